@@ -1,0 +1,39 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# nd_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [XVFB])
+#   One GoogleTest executable; its cases are listed to CTest one by one.
+#   QT:   links the Qt test main (a QApplication exists, offscreen platform).
+#   XVFB: needs a real X display; CTest gives it the label "xvfb" and the
+#         test command runs it under Xvfb.
+function(nd_add_test name)
+    cmake_parse_arguments(T "QT;XVFB" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    if(T_QT OR T_XVFB)
+        target_link_libraries(${name} PRIVATE nd_qt_test_main)
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    set(env "ND_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/fixtures"
+            "ND_RUNTIME_DIR=${ND_RUNTIME_DIR}"
+            "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+            "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    if(T_XVFB)
+        set(labels xvfb)
+    else()
+        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+        set(labels unit)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT 120)
+endfunction()
+
+# nd_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+function(nd_add_bench name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,30 @@
+#include "platform/Paths.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace {
+std::mutex g_lock;
+std::string g_override;
+} // namespace
+
+std::string ExeDir() {
+    {
+        std::lock_guard lock(g_lock);
+        if (!g_override.empty())
+            return g_override;
+    }
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::string dir = ec ? std::filesystem::current_path().string() : exe.parent_path().string();
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+void SetExeDirOverride(const std::string& dir) {
+    std::lock_guard lock(g_lock);
+    g_override = dir;
+    if (!g_override.empty() && g_override.back() != '/')
+        g_override += '/';
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: a normal build, then a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Widget tests run offscreen;
+# the tests labelled "xvfb" need a real X display and get one from Xvfb.
+#   scripts/test.sh            both builds
+#   scripts/test.sh --quick    the normal build only
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+run_suite() {
+    local build=$1
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE xvfb
+    if ctest --test-dir "$build" -N -L xvfb | grep -q "Total Tests: [1-9]"; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+            ctest --test-dir "$build" --output-on-failure -j 1 -L xvfb
+    fi
+}
+
+"$root/scripts/setup.sh" "$root/build"
+run_suite "$root/build"
+
+if [ "${1:-}" != "--quick" ]; then
+    "$root/scripts/setup.sh" "$root/build-asan" -DND_SANITIZE=ON -DND_BUILD_BENCH=OFF \
+        -DCMAKE_BUILD_TYPE=Debug
+    run_suite "$root/build-asan"
+fi
