@@ -9,12 +9,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 run_suite() {
-    local build=$1
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE xvfb
-    if ctest --test-dir "$build" -N -L xvfb | grep -q "Total Tests: [1-9]"; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" \
-            ctest --test-dir "$build" --output-on-failure -j 1 -L xvfb
-    fi
+    # One CTest run under Xvfb: offscreen tests ignore the display, the tests
+    # labelled "xvfb" draw on it.
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
 "$root/scripts/setup.sh" "$root/build"
