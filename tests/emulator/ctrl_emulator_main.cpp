@@ -1,0 +1,108 @@
+// ctrl-emulator: the controller emulator as a program, for manual tries.
+//
+//   ctrl-emulator [--udp PORT] [--address A.B.C.D] [--per-spindle] [--serial]
+//                 [--low-byte-first] [--version N]
+//
+// With --serial it prints the pseudo-terminal to point the link's COM port at.
+// Runs until interrupted (Ctrl+C) and prints each frame it received.
+#include "tests/emulator/Emulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) {
+    g_stop = 1;
+}
+
+void Usage() {
+    std::fprintf(stderr, "usage: ctrl-emulator [--udp PORT] [--address A.B.C.D] [--per-spindle] "
+                         "[--serial] [--low-byte-first] [--version N]\n");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    int port = 0;
+    std::string address = "127.0.0.2";
+    bool perSpindle = false, serial = false, lowFirst = false;
+    int version = emu::kDefaultVersion;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--udp")
+            port = std::atoi(value());
+        else if (a == "--address")
+            address = value();
+        else if (a == "--per-spindle")
+            perSpindle = true;
+        else if (a == "--serial")
+            serial = true;
+        else if (a == "--low-byte-first")
+            lowFirst = true;
+        else if (a == "--version")
+            version = std::atoi(value());
+        else {
+            Usage();
+            return 2;
+        }
+    }
+    if (port <= 0 && !serial) {
+        Usage();
+        return 2;
+    }
+    if (port > 65535 || version < -32768 || version > 32767) {
+        std::fprintf(stderr, "ctrl-emulator: port or version out of range\n");
+        return 2;
+    }
+    emu::Emulator e;
+    e.SetHighByteFirst(!lowFirst);
+    for (int s = 1; s <= emu::kSpindles; ++s)
+        e.SetVersion(s, static_cast<int16_t>(version));
+    if (port > 0) {
+        bool ok = perSpindle ? e.ListenUdpPerSpindle(port) : e.ListenUdp(port, address);
+        if (!ok) {
+            std::fprintf(stderr, "ctrl-emulator: cannot bind UDP port %d: %s\n", port,
+                         std::strerror(errno));
+            return 1;
+        }
+        std::printf("UDP port %d on %s\n", port, perSpindle ? "127.0.0.2-32" : address.c_str());
+    }
+    if (serial) {
+        if (!e.ListenSerial()) {
+            std::fprintf(stderr, "ctrl-emulator: cannot open a pseudo-terminal\n");
+            return 1;
+        }
+        std::printf("serial line %s\n", e.SerialPath().c_str());
+    }
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    size_t shown = 0;
+    while (!g_stop) {
+        e.WaitForLog(shown + 1, std::chrono::milliseconds(200));
+        auto log = e.Log();
+        for (; shown < log.size(); ++shown) {
+            const auto& l = log[shown];
+            if (!l.valid) {
+                std::printf("bad frame of %zu bytes\n", l.raw.size());
+                continue;
+            }
+            const auto& r = l.request;
+            std::printf("%c spindle %d group %d frame %02X %c%06u count %d%s\n", r.command,
+                        r.spindle, r.group, r.frameNo, r.area, r.address, r.count,
+                        l.answered ? "" : " (no answer)");
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
