@@ -1,0 +1,13 @@
+// Text files are read as UTF-8; a byte sequence that is not valid UTF-8 is
+// taken as Windows-1252 (a superset of Latin-1) so that old files still
+// load. Files the program writes are UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+bool IsValidUtf8(std::string_view bytes);
+// UTF-8 text of `bytes`. A leading UTF-8 byte-order mark is dropped.
+std::string DecodeText(std::string_view bytes);
+// Every byte as one Windows-1252 character, in UTF-8.
+std::string Windows1252ToUtf8(std::string_view bytes);
