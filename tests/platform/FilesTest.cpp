@@ -1,0 +1,227 @@
+#include "platform/Files.h"
+#include "platform/DateTime.h"
+#include "platform/Paths.h"
+#include "tests/platform/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::string s;
+    EXPECT_TRUE(ReadFileText(path, s)) << path;
+    return s;
+}
+
+std::vector<std::string> Names(const std::vector<FileEntry>& v) {
+    std::vector<std::string> r;
+    for (const auto& e : v)
+        r.push_back(e.name);
+    return r;
+}
+
+struct MaskCase {
+    const char* name;
+    const char* mask;
+    bool match;
+};
+
+TEST(Files, MaskMatchesTheWholeName) {
+    const MaskCase cases[] = {
+        {"a.ggi", "*.ggi", true},
+        {"a.ggi_", "*.ggi", false},
+        {"a.ggi_", "*.ggi_", true},
+        {"a.ggi", "*.ggi_", false},
+        {"A.GGI", "*.ggi", true},
+        {"x.ggi.bak", "*.ggi", false},
+        {"2026-12-12.gnd",
+         "????"
+         "-??"
+         "-??.gnd",
+         true},
+        {"2026-1-12.gnd",
+         "????"
+         "-??"
+         "-??.gnd",
+         false},
+        {"anything", "*", true},
+        {"", "*", true},
+        {"abc", "a*c", true},
+        {"abbbc", "a*b*c", true},
+        {"ab", "a*c", false},
+        {".hidden", "*", true},
+        {"CommLog_2026.txt", "CommLog_*.txt", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
+}
+
+TEST(Files, ListingWithSizesTimesAndMasks) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "b.ggi", "12345"));
+    ASSERT_TRUE(WriteFileBytes(dir / "a.ggi", ""));
+    ASSERT_TRUE(WriteFileBytes(dir / "c.ggi_", "x"));
+    ASSERT_TRUE(WriteFileBytes(dir / "a.ggd", "x"));
+    ASSERT_TRUE(ForceDirectories(dir / "sub.ggi"));
+
+    auto plain = FindFiles(dir.path(), "*.ggi");
+    EXPECT_EQ(Names(plain), (std::vector<std::string>{"a.ggi", "b.ggi", "sub.ggi"}));
+    EXPECT_EQ(plain[1].size, 5u);
+    EXPECT_FALSE(plain[1].isDir);
+    EXPECT_TRUE(plain[2].isDir);
+    EXPECT_NEAR(plain[1].mtime, Now(), 1.0 / 24); // local time, within the hour
+    EXPECT_EQ(Names(FindFiles(dir.path(), "*.ggi_")), (std::vector<std::string>{"c.ggi_"}));
+    EXPECT_TRUE(FindFiles(dir / "missing", "*").empty());
+}
+
+TEST(Files, SizesBeyondFourGigabytes) {
+    TempDir dir;
+    const std::string f = dir / "big.ggd";
+    int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const off_t size = (off_t{5} << 30) + 3; // sparse: takes no disk space
+    const bool sparse = ::ftruncate(fd, size) == 0;
+    ::close(fd);
+    if (!sparse)
+        GTEST_SKIP() << "file system refuses sparse files";
+    EXPECT_EQ(FileSize(f), static_cast<std::int64_t>(size));
+    auto v = FindFiles(dir.path(), "*.ggd");
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].size, static_cast<std::uint64_t>(size));
+    char tail[3] = {1, 1, 1};
+    EXPECT_TRUE(ReadFileAt(f, static_cast<std::uint64_t>(size) - 3, tail, 3));
+    EXPECT_EQ(tail[0] | tail[1] | tail[2], 0);
+}
+
+TEST(Files, RenameNeverReplaces) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "a.ggi", "A"));
+    ASSERT_TRUE(WriteFileBytes(dir / "b.ggi", "B"));
+    EXPECT_FALSE(RenameFileNoReplace(dir / "a.ggi", dir / "b.ggi"));
+    EXPECT_EQ(Slurp(dir / "a.ggi"), "A");
+    EXPECT_EQ(Slurp(dir / "b.ggi"), "B");
+    EXPECT_TRUE(RenameFileNoReplace(dir / "a.ggi", dir / "a.ggi_"));
+    EXPECT_FALSE(FileExists(dir / "a.ggi"));
+    EXPECT_EQ(Slurp(dir / "a.ggi_"), "A");
+    EXPECT_FALSE(RenameFileNoReplace(dir / "missing", dir / "c"));
+}
+
+TEST(Files, FoldersExistenceAndDelete) {
+    TempDir dir;
+    EXPECT_TRUE(ForceDirectories(dir / "Data\\2026/12"));
+    EXPECT_TRUE(DirectoryExists(dir / "Data/2026/12"));
+    EXPECT_TRUE(ForceDirectories(dir / "Data/2026/12/")); // already there
+    EXPECT_FALSE(FileExists(dir / "Data"));
+    ASSERT_TRUE(WriteFileBytes(dir / "f", "x"));
+    EXPECT_FALSE(ForceDirectories(dir / "f/sub")); // a file in the way
+    EXPECT_FALSE(DirectoryExists(dir / "f"));
+    EXPECT_TRUE(FileExists(dir / "f"));
+    EXPECT_TRUE(DeleteFile(dir / "f"));
+    EXPECT_FALSE(DeleteFile(dir / "f"));
+    EXPECT_FALSE(DeleteFile(dir / "Data")); // never a folder
+}
+
+TEST(Files, ExactSizeReadWriteAndAppend) {
+    TempDir dir;
+    const std::string f = dir / "rec.bin";
+    const unsigned char rec[4] = {0, 0xFF, 0x10, 0};
+    ASSERT_TRUE(WriteFileBytes(f, rec, sizeof rec));
+    ASSERT_TRUE(AppendBytes(f, rec, 2));
+    std::vector<std::uint8_t> back;
+    ASSERT_TRUE(ReadFileBytes(f, back));
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{0, 0xFF, 0x10, 0, 0, 0xFF}));
+    unsigned char two[2];
+    EXPECT_TRUE(ReadFileAt(f, 4, two, 2));
+    EXPECT_FALSE(ReadFileAt(f, 5, two, 2)); // past the end
+    EXPECT_FALSE(ReadFileBytes(dir / "missing", back));
+    EXPECT_TRUE(back.empty());
+    EXPECT_FALSE(ReadFileBytes(dir.path(), back)); // a folder is no file
+    EXPECT_TRUE(AppendBytes(dir / "new.bin", "abc"));
+    EXPECT_EQ(FileSize(dir / "new.bin"), 3);
+}
+
+TEST(Files, FailedWritesAreReported) {
+    TempDir dir;
+    // A device that is always full: every write fails.
+    if (::access("/dev/full", W_OK) == 0) {
+        EXPECT_FALSE(AppendBytes("/dev/full", "x"));
+        EXPECT_FALSE(WriteFileBytes("/dev/full", "x"));
+    }
+    EXPECT_FALSE(AppendBytes(dir / "no/such/file", "x"));
+    EXPECT_FALSE(WriteFileBytes(dir.path(), "x"));
+    EXPECT_FALSE(WriteFileAtomic(dir / "no/such/file", "x"));
+}
+
+TEST(Files, AtomicRewriteReplacesWholeAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::string f = dir / "OperationHistory.txt";
+    ASSERT_TRUE(WriteFileBytes(f, "old old old old"));
+    ::chmod(f.c_str(), 0600);
+    ASSERT_TRUE(WriteFileAtomic(f, "new"));
+    EXPECT_EQ(Slurp(f), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Names(FindFiles(dir.path(), "*")),
+              (std::vector<std::string>{"OperationHistory.txt"}));
+}
+
+struct PathCase {
+    const char* path;
+    const char* dir;
+    const char* name;
+    const char* ext;
+};
+
+TEST(Paths, SplitIntoFolderNameAndExtension) {
+    const PathCase cases[] = {
+        {"/a/b/2026-12-12.ggi", "/a/b/", "2026-12-12.ggi", ".ggi"},
+        {"C:\\Data\\x.ggi_", "C:\\Data\\", "x.ggi_", ".ggi_"},
+        {"noext", "", "noext", ""},
+        {"/dir.d/file", "/dir.d/", "file", ""},
+        {"Icons\\", "Icons\\", "", ""},
+        {"a.b.c", "", "a.b.c", ".c"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
+        EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+    }
+    EXPECT_EQ(ChangeFileExt("/d/x.ggi", ".ggd"), "/d/x.ggd");
+    EXPECT_EQ(ChangeFileExt("/d.x/name", ".gin"), "/d.x/name.gin");
+    EXPECT_EQ(NormalizePath("Help\\help.html"), "Help/help.html");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/x"), "/x/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/x/"), "/x/");
+}
+
+TEST(Paths, ShippedFilesAreFoundWithoutRegardToCase) {
+    TempDir dir;
+    ASSERT_TRUE(ForceDirectories(dir / "help"));
+    ASSERT_TRUE(WriteFileBytes(dir / "help/Help.HTML", "x"));
+    ASSERT_TRUE(WriteFileBytes(dir / "Language.gls", "x"));
+    EXPECT_EQ(FindFileNoCase(dir.path(), "language.GLS"), dir / "Language.gls");
+    EXPECT_EQ(FindFileNoCase(dir.path(), "Language.gls"), dir / "Language.gls");
+    EXPECT_EQ(FindFileNoCase(dir.path(), "Help\\help.html"), dir / "help/Help.HTML");
+    EXPECT_EQ(FindFileNoCase(dir.path(), "Icons\\x.bmp"), "");
+    EXPECT_EQ(FindFileNoCase(dir.path(), "Help\\"), "");
+}
+
+TEST(Paths, ExeDirEndsWithSeparator) {
+    const std::string d = ExeDir();
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d.back(), '/');
+    EXPECT_TRUE(DirectoryExists(d));
+    SetExeDirOverride("/tmp/x");
+    EXPECT_EQ(ExeDir(), "/tmp/x/");
+    SetExeDirOverride("");
+    EXPECT_EQ(ExeDir(), d);
+}
+
+} // namespace
