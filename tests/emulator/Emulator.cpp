@@ -302,10 +302,10 @@ void Emulator::Run(const Task& task) {
     taskCv_.wait(lock, [&] { return *done; });
 }
 
-void Emulator::Inject(Fault fault, int frames, char command) {
+void Emulator::Inject(Fault fault, int frames, char command, int skip) {
     std::lock_guard lock(mu_);
     if (frames > 0)
-        pending_.push_back({fault, frames, command});
+        pending_.push_back({fault, frames, command, skip > 0 ? skip : 0});
 }
 
 void Emulator::DropEveryNth(int n) {
@@ -355,6 +355,10 @@ Fault Emulator::TakeFault(char command) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->command != 0 && it->command != command)
             continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return Fault::None;
+        }
         Fault f = it->fault;
         if (--it->frames <= 0)
             pending_.erase(it);
@@ -398,7 +402,7 @@ Bytes Emulator::Answer(const Request& r, Fault fault, bool& answer) {
             return out;
         }
     }
-    const Access a{r.spindle, r.area, r.address, r.count, false};
+    const Access a{r.spindle, r.area, r.address, r.count, false, r.frameNo};
     RunHooks(false, a);
     auto words = memory_.GetWords(r.spindle, r.area, r.address, r.count);
     const int group = r.group;
@@ -475,7 +479,7 @@ void Emulator::HandleFrame(const Endpoint& from, uint32_t senderIp, const Bytes&
         if (inRange && fault != Fault::Nak) {
             for (int s = first; s <= last; ++s) {
                 memory_.SetWords(s, r.area, r.address, r.words);
-                RunHooks(true, {s, r.area, r.address, r.count, true});
+                RunHooks(true, {s, r.area, r.address, r.count, true, broadcast ? 0 : r.frameNo});
             }
         }
         if (!broadcast) {

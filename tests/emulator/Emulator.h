@@ -66,6 +66,7 @@ struct Access {
     uint32_t address = 0;
     int count = 0;
     bool write = false;
+    int frameNo = 0; // frame number of the request (0 for broadcast copies)
 };
 
 using Hook = std::function<void(Memory&, const Access&)>;
@@ -138,8 +139,9 @@ public:
     void Run(const Task& task);
 
     // --- faults ---
-    // The next `frames` requests (of command 'R', 'W' or any when 0) get fault.
-    void Inject(Fault fault, int frames = 1, char command = 0);
+    // The next `frames` requests (of command 'R', 'W' or any when 0) get
+    // fault, after `skip` such requests passed untouched. Injections queue up.
+    void Inject(Fault fault, int frames = 1, char command = 0, int skip = 0);
     void DropEveryNth(int n); // 0 = off; counts every request received
     void SetLatency(std::chrono::milliseconds latency);
     void SetLateDelay(std::chrono::milliseconds delay); // default 300 ms
@@ -183,6 +185,7 @@ private:
         Fault fault;
         int frames;
         char command;
+        int skip;
     };
 
     void StartThread();

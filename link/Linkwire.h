@@ -1,0 +1,131 @@
+// Linkwire: the link to the spindle controllers. One object owns the serial
+// port or the UDP sockets; ZTQRead and ZTQWrite move runs of 16-bit words at a
+// device address ("R050000") of one spindle, framed, checksummed and retried.
+// All calls are synchronous and run on the caller's thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TRs232c;
+class TUdp;
+
+// The link's 30 counters (see the numbering in Linkwire.cpp).
+struct COMERR {
+    int32_t Value[30];
+};
+static_assert(sizeof(COMERR) == 120);
+
+// Counter numbers.
+enum ComErrIndex : int {
+    kSerialOpen = 0,
+    kSerialClose = 1,
+    kSerialStatus = 2,
+    kSerialWrite = 3,
+    kSerialShortWrite = 4,
+    kSerialRead = 5,
+    kSerialLengthMismatch = 6,
+    kUdpOpen = 7,
+    kUdpClose = 8,
+    kUdpSelect = 9,
+    kUdpSend = 10,
+    kUdpSendFail = 11,
+    kUdpReceive = 12,
+    kUdpReceiveFail = 13,
+    kOpenCalls = 14,
+    kCloseCalls = 15,
+    kIsReceiveCalls = 16,
+    kWriteCalls = 17,
+    kWriteFailed = 18,
+    kReadCalls = 19,
+    kReadFailed = 20,
+    kRetryCountCopy = 21,
+    kErrorSleepCopy = 22,
+    kPacketSleepCopy = 23,
+    kChecksumChecks = 24,
+    kChecksumErrors = 25,
+    kWriteRetried = 26,
+    kReadRetried = 27,
+    kAnswerReads = 28,
+    kAnswerBad = 29,
+};
+
+// The socket record shared with the UDP transport; -1 means "no socket".
+struct LinkSockets {
+    int32_t SendSocket = -1;
+    int32_t ReceiveSocket = -1;
+    bool ReceiveBound = false;
+};
+
+class Linkwire {
+public:
+    Linkwire();
+    ~Linkwire();
+    Linkwire(const Linkwire&) = delete;
+    Linkwire& operator=(const Linkwire&) = delete;
+
+    // Reads section "Communication" of iniPath, writes some keys back and
+    // opens the transport of the mode. An open link is closed first.
+    bool Open(const int defaultLanPort, const int defaultSubnet, const char* iniPath);
+    void Close();
+    int GetMode();
+
+    bool ZTQWrite(const int spindle, const int index, const short* data, const char* device,
+                  const int count);
+    bool ZTQRead(const int spindle, const int index, short* data, const char* device,
+                 const int count);
+    // mode 1 stores the checksum of the frame in buffer, any other mode checks
+    // it. Looks at no more than 1000 bytes of buffer.
+    bool Checksum(char* buffer, const int mode);
+
+    void GetErrorInfo(COMERR& out);
+    void ClearErrorInfo();
+    void Version(char* out);
+    bool IsReceive();
+    bool GetSelfIP(char* out);
+    void DissolutionIP(const char* address, int& octet1, int& octet2, int& octet3, int& octet4);
+    short RepB2W(const char high, const char low);
+    short RepB2W2(const char first, const char second);
+    int RepB2D(const char b1, const char b2, const char b3, const char b4);
+    void ByteReplace(const bool on);
+
+    // Where a UDP frame for spindle goes: the stored address, or for an
+    // address ending in "*" a.b.c.<spindle>, and a.b.255.255 for spindle 255.
+    std::string Destination(int spindle) const;
+
+    // Serial ports are named "COM%d". COMn is the device /dev/ttyS<n-1> unless
+    // a path was set here for n (an empty path removes the setting).
+    static void SetSerialDevice(int port, const std::string& path);
+    static std::string SerialDevicePath(int port);
+
+    // Checksum over a buffer of known size; a length field that points past
+    // size fails. The exported Checksum uses size 1000.
+    bool ChecksumOf(uint8_t* buffer, size_t size, int mode);
+
+    // --- fields, in the order of the exported class ---
+    TRs232c* Rs232c = nullptr;
+    TUdp* Udp = nullptr;
+    int32_t Mode = 0;
+    LinkSockets Sockets;
+    char LanAddress[64] = {};
+    int32_t LanPort = 0;
+    int32_t Octet1 = 0, Octet2 = 0, Octet3 = 0, Octet4 = 0;
+    int32_t RetryCount = 0;
+    int32_t ErrorSleepInterval = 0;
+    int32_t PacketSleepInterval = 0;
+    bool ByteReplaceOn = true;
+    COMERR ErrorInfo = {};
+    int32_t LogWriteFlg = 0;
+    std::string ExeFolder; // with a trailing '/'; the communication log lies here
+
+private:
+    void WriteLog(const char* text);
+    bool SendFrame(int spindle, const uint8_t* frame, size_t size);
+    void Flush();
+    void Pause(bool success);
+    int ReadAnswer(uint8_t frameNo);
+    bool ReadReply(int spindle, uint8_t* buffer, size_t expected);
+    bool PrepareTransfer(int spindle, int index, const void* data, const char* device, int count,
+                         int64_t& start);
+    void CloseTransport();
+};
