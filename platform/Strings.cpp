@@ -69,14 +69,7 @@ std::string QuoteCommaItem(std::string_view item) {
         quote = quote || c == ',' || c == '"' || IsBlank(c);
     if (!quote)
         return std::string(item);
-    std::string r = "\"";
-    for (char c : item) {
-        if (c == '"')
-            r += '"';
-        r += c;
-    }
-    r += '"';
-    return r;
+    return QuotedField(item);
 }
 
 std::string JoinCommaText(const std::vector<std::string>& items) {
@@ -87,6 +80,25 @@ std::string JoinCommaText(const std::vector<std::string>& items) {
         r += QuoteCommaItem(items[i]);
     }
     return r;
+}
+
+std::string QuotedField(std::string_view field) {
+    std::string r = "\"";
+    for (char c : field) {
+        if (c == '"')
+            r += '"';
+        r += c;
+    }
+    r += '"';
+    return r;
+}
+
+std::string FixedFieldText(const void* field, std::size_t size) {
+    const char* p = static_cast<const char*>(field);
+    std::size_t n = 0;
+    while (n < size && p[n] != 0)
+        ++n;
+    return std::string(p, n);
 }
 
 void TStringList::Check(int i) const {

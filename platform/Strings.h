@@ -24,6 +24,13 @@ std::string CommaItem(std::string_view text, int index);
 std::string QuoteCommaItem(std::string_view item);
 std::string JoinCommaText(const std::vector<std::string>& items);
 
+// A field written in double quotes, each double quote inside doubled, so
+// that the comma-text splitter reads it back as one item: a"b -> "a""b".
+std::string QuotedField(std::string_view field);
+// The text of a fixed-size character field of a record: at most `size`
+// bytes, ending at the first zero byte.
+std::string FixedFieldText(const void* field, std::size_t size);
+
 class EStringListError : public std::out_of_range {
 public:
     using std::out_of_range::out_of_range;

@@ -73,6 +73,23 @@ TEST(CommaText, JoinReadsBackAsTheSameItems) {
     EXPECT_EQ(JoinCommaText({"a", "b c", ""}), "a,\"b c\",\"\"");
 }
 
+TEST(CommaText, QuotedFieldsReadBackWhole) {
+    const char* fields[] = {"", "plain", "say \"hi\"", "a,b", "\"", "Main window"};
+    for (const char* f : fields) {
+        const std::string line = QuotedField(f) + "," + QuotedField("next");
+        EXPECT_EQ(SplitCommaText(line), (Items{f, "next"})) << line;
+    }
+    EXPECT_EQ(QuotedField("a\"b"), "\"a\"\"b\"");
+}
+
+TEST(FixedField, StopsAtZeroOrSize) {
+    const char full[4] = {'A', 'B', 'C', 'D'}; // no terminator
+    const char shortText[4] = {'A', 0, 'C', 0};
+    EXPECT_EQ(FixedFieldText(full, sizeof full), "ABCD");
+    EXPECT_EQ(FixedFieldText(shortText, sizeof shortText), "A");
+    EXPECT_EQ(FixedFieldText(full, 0), "");
+}
+
 TEST(StringList, EditAndLookUp) {
     TStringList l;
     EXPECT_EQ(l.Add("Alpha"), 0);
