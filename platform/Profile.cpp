@@ -157,9 +157,9 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::string& file) {
     section = TrimView(section);
     key = TrimView(key);
-    if (HasLineBreak(section) || section.find(']') != std::string_view::npos || key.empty() ||
-        HasLineBreak(key) || key.find('=') != std::string_view::npos || key.front() == '[' ||
-        key.front() == ';' || HasLineBreak(value))
+    if (section.empty() || HasLineBreak(section) || section.find(']') != std::string_view::npos ||
+        key.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos ||
+        key.front() == '[' || key.front() == ';' || HasLineBreak(value))
         return false;
     const std::string line = std::string(key) + "=" + std::string(TrimView(value));
 

@@ -24,8 +24,8 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, const std::string& file);
 // Creates the file, the section or the key when missing. Returns false when
-// the file cannot be written, and refuses (false, file unchanged) a section
-// name holding ']' or a line break, an empty key, a key holding '=' or a
+// the file cannot be written, and refuses (false, file unchanged) an empty
+// section name or one holding ']' or a line break, an empty key, a key holding '=' or a
 // line break or starting with '[' or ';', and a value holding a line break:
 // each would change what the file says elsewhere.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,

@@ -123,6 +123,7 @@ TEST_F(ProfileTest, WriteRefusesTextThatWouldChangeOtherLines) {
         {"A", "[B]", "1"},
         {"A]", "x", "1"},
         {"A", ";c", "1"},
+        {"", "x", "1"},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, file)) << c.key;
