@@ -109,6 +109,18 @@ public:
     // Set when the last save of "ReceiveSetting.gdt" failed.
     bool ReceiveSaveFailed = false;
 
+    // ---- Operation history, fixed-width text fields, file kinds and file
+    // maintenance (DBaseHistory.cpp, DBaseMaintenance.cpp) ----
+    // Appends one line to "OperationHistory.txt"; never fails the caller.
+    void LogOperation(const std::string& caption, int spindle, const std::string& key);
+    static void PadAfterTerminator(char* field, char fill, int length);
+    static void TrimTrailingBlanks(char* field, int length);
+    // Mode 1 folder, 2 extension, 3 search mask of a kind bit (0 does
+    // nothing); always built from the data folder in force.
+    void GetFileKindText(int mode, unsigned kind, std::string& text) const;
+    // Prunes the memo list of one file kind.
+    void FileManage(unsigned kind);
+
 private:
     void InsertResult(const ResultRecord& record);
     void InsertWave(const WaveRecord& wave);
