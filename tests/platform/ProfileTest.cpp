@@ -1,4 +1,5 @@
 #include "platform/Profile.h"
+#include "platform/Convert.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "tests/platform/TempDir.h"
@@ -167,6 +168,24 @@ TEST_F(ProfileTest, MissingCommunicationSectionGivesDefaultsAndWriteBack) {
                            "[Communication]\r\n"
                            "Serial_GroupNo=0\r\nRetryCount=2\r\nErrorSleepInterval=50\r\n"
                            "PacketSleepInterval=20\r\nLogWriteFlg=0\r\n");
+}
+
+// Numbered texts: the keys are listed in file order and read as integers,
+// so a key written 012 also matches code 12 and a key that is no number
+// matches nothing.
+TEST_F(ProfileTest, NumberedKeysMatchTheirIntegerValue) {
+    Put("[Application]\r\nabc=no number\r\n012=Twelve\r\n12=second twelve\r\n"
+        "default=Other\r\n");
+    auto textOf = [&](int code) {
+        for (const auto& k : GetPrivateProfileKeys("Application", file))
+            if (StrToIntDef(k, -1) == code)
+                return GetPrivateProfileString("Application", k, "", file);
+        return GetPrivateProfileString("Application", "default", "", file);
+    };
+    EXPECT_EQ(GetPrivateProfileKeys("Application", file),
+              (std::vector<std::string>{"abc", "012", "12", "default"}));
+    EXPECT_EQ(textOf(12), "Twelve");
+    EXPECT_EQ(textOf(13), "Other");
 }
 
 TEST_F(ProfileTest, SectionEntriesDeleteAndErase) {
