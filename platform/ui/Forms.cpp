@@ -1,0 +1,1029 @@
+#include "platform/ui/Forms.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/QtBridge.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+TApplication* Application = new TApplication;
+TScreen* Screen = new TScreen;
+
+// ---- dispatch --------------------------------------------------------------
+
+static TForm* FormOfComponent(TComponent* c) {
+    for (TComponent* o = c; o; o = o->Owner()) {
+        if (auto* ctl = dynamic_cast<TControl*>(o)) {
+            if (TForm* f = ctl->ParentForm())
+                return f;
+        }
+    }
+    return nullptr;
+}
+
+static bool gIdleDone = false;
+
+DispatchScope::DispatchScope(TComponent* source) : form_(FormOfComponent(source)) {
+    Application->MarkBusy(form_);
+    gIdleDone = false;
+}
+
+DispatchScope::~DispatchScope() {
+    Application->UnmarkBusy(form_);
+}
+
+void ShowHandlerException(const char* what) {
+    Application->ShowException(what ? what : "");
+}
+
+void Dispatch(TComponent* source, const std::function<void()>& f) {
+    DispatchScope scope(source);
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ShowHandlerException(e.what());
+    } catch (...) {
+        ShowHandlerException("Unknown exception");
+    }
+}
+
+bool RouteEvent(TControl* control, QObject* receiver, QEvent* e,
+                const std::function<bool()>& base) {
+    DispatchScope scope(control);
+    bool consumed = false;
+    try {
+        consumed = control->EventBefore(receiver, e);
+    } catch (const std::exception& ex) {
+        ShowHandlerException(ex.what());
+    } catch (...) {
+        ShowHandlerException("Unknown exception");
+    }
+    if (consumed)
+        return true;
+    bool result = base();
+    try {
+        control->EventAfter(receiver, e);
+    } catch (const std::exception& ex) {
+        ShowHandlerException(ex.what());
+    } catch (...) {
+        ShowHandlerException("Unknown exception");
+    }
+    return result;
+}
+
+// ---- keys ------------------------------------------------------------------
+
+static uint16_t VirtualKey(int key) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return static_cast<uint16_t>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<uint16_t>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return static_cast<uint16_t>(VK_F1 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+        return VK_TAB;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Period:
+        return 0xBE;
+    case Qt::Key_Comma:
+        return 0xBC;
+    case Qt::Key_Minus:
+        return 0xBD;
+    default:
+        return 0;
+    }
+}
+
+static char KeyChar(const QKeyEvent* ke) {
+    switch (ke->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    default:
+        break;
+    }
+    QString t = ke->text();
+    if (t.size() == 1 && t[0].unicode() > 0 && t[0].unicode() < 128)
+        return static_cast<char>(t[0].unicode());
+    return 0;
+}
+
+static TControl* FindButton(TWinControl* w, bool wantDefault) {
+    for (int i = 0; i < w->ControlCount(); ++i) {
+        TControl* c = w->Controls(i);
+        if (!c->Visible() || !c->Enabled())
+            continue;
+        if (wantDefault ? c->IsDefaultButton() : c->IsCancelButton())
+            return c;
+        if (auto* wc = dynamic_cast<TWinControl*>(c))
+            if (TControl* found = FindButton(wc, wantDefault))
+                return found;
+    }
+    return nullptr;
+}
+
+// Key events reach the form first when its KeyPreview is on, then the
+// control that has the focus; a handler that sets the key to 0 consumes
+// it. Enter and Escape then press the form's default and cancel buttons.
+class KeyRouter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        if (!obj->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(obj);
+        // Only the first receiver; propagation to parents is not routed again.
+        if (QApplication::focusWidget() && QApplication::focusWidget() != w)
+            return false;
+        TControl* ctl = ControlOfWidget(w);
+        if (!ctl)
+            return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        bool consumed = false;
+        Dispatch(ctl, [&] { consumed = Route(ctl, ke); });
+        return consumed;
+    }
+
+private:
+    static bool Route(TControl* ctl, QKeyEvent* ke) {
+        TForm* form = ctl->ParentForm();
+        auto* wc = dynamic_cast<TWinControl*>(ctl);
+        bool preview = form && form->KeyPreview() && static_cast<TControl*>(form) != ctl;
+        TShiftState shift = ShiftFromQt(ke->modifiers());
+        uint16_t vk = VirtualKey(ke->key());
+        if (ke->type() == QEvent::KeyRelease) {
+            if (preview && form->OnKeyUp) {
+                form->OnKeyUp(form, vk, shift);
+                if (vk == 0)
+                    return true;
+            }
+            if (wc && wc->OnKeyUp) {
+                wc->OnKeyUp(wc, vk, shift);
+                if (vk == 0)
+                    return true;
+            }
+            return false;
+        }
+        if (preview && form->OnKeyDown) {
+            form->OnKeyDown(form, vk, shift);
+            if (vk == 0)
+                return true;
+        }
+        if (wc && wc->OnKeyDown) {
+            wc->OnKeyDown(wc, vk, shift);
+            if (vk == 0)
+                return true;
+        }
+        char ch = KeyChar(ke);
+        if (ch != 0) {
+            if (preview && form->OnKeyPress) {
+                form->OnKeyPress(form, ch);
+                if (ch == 0)
+                    return true;
+            }
+            if (wc && wc->OnKeyPress) {
+                wc->OnKeyPress(wc, ch);
+                if (ch == 0)
+                    return true;
+            }
+        }
+        if (form && !form->Modal() && !form->KeyPreview() && form->FormStyle() == fsMDIForm)
+            return false;
+        if (form && ch == 13 && !ctl->WantsReturns()) {
+            if (TControl* b = form->DefaultButton()) {
+                b->Click();
+                return true;
+            }
+        }
+        if (form && ch == 27) {
+            if (TControl* b = form->CancelButton()) {
+                b->Click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// ---- TApplication ----------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::~TApplication() = default;
+
+void TApplication::SetTitle(const std::string& t) {
+    title_ = t;
+    if (qApp)
+        QGuiApplication::setApplicationDisplayName(Qs(t));
+}
+
+void TApplication::EnsureHooks() {
+    if (hooked_ || !qApp)
+        return;
+    hooked_ = true;
+    qApp->installEventFilter(new KeyRouter);
+    if (auto* d = QAbstractEventDispatcher::instance()) {
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            if (!OnIdle || idleScheduled_ || gIdleDone || depth_ > 0)
+                return;
+            idleScheduled_ = true;
+            QTimer::singleShot(0, [this] {
+                idleScheduled_ = false;
+                if (depth_ == 0)
+                    DoIdle();
+            });
+        });
+    }
+}
+
+void TApplication::DoIdle() {
+    if (!OnIdle)
+        return;
+    bool done = true;
+    TIdleEvent handler = OnIdle; // the handler may remove itself
+    Dispatch(this, [&] { handler(this, done); });
+    gIdleDone = done;
+}
+
+void TApplication::Run() {
+    EnsureHooks();
+    terminated_ = false;
+    if (mainForm_ && !mainForm_->Visible())
+        mainForm_->Show();
+    if (!terminated_)
+        QApplication::exec();
+    CompleteDeferredFrees();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    if (qApp)
+        QCoreApplication::quit();
+}
+
+void TApplication::ProcessMessages() {
+    if (qApp) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    CompleteDeferredFrees();
+}
+
+void TApplication::CompleteDeferredFrees() {
+    for (;;) {
+        auto it =
+            std::find_if(pending_.begin(), pending_.end(), [this](TForm* f) { return !Busy(f); });
+        if (it == pending_.end())
+            return;
+        TForm* f = *it;
+        pending_.erase(it);
+        delete f;
+    }
+}
+
+void TApplication::ScheduleFrees() {
+    if (freesScheduled_ || !qApp)
+        return;
+    freesScheduled_ = true;
+    QTimer::singleShot(0, [this] {
+        freesScheduled_ = false;
+        CompleteDeferredFrees();
+    });
+}
+
+void TApplication::AddPendingFree(TForm* f) {
+    if (std::find(pending_.begin(), pending_.end(), f) == pending_.end())
+        pending_.push_back(f);
+    ScheduleFrees();
+}
+
+void TApplication::RemovePendingFree(TForm* f) {
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), f), pending_.end());
+}
+
+void TApplication::MarkBusy(TForm* f) {
+    ++depth_;
+    busy_.push_back(f);
+}
+
+void TApplication::UnmarkBusy(TForm* f) {
+    --depth_;
+    auto it = std::find(busy_.rbegin(), busy_.rend(), f);
+    if (it != busy_.rend())
+        busy_.erase(std::next(it).base());
+    if (f && !Busy(f) && std::find(pending_.begin(), pending_.end(), f) != pending_.end())
+        ScheduleFrees();
+}
+
+bool TApplication::Busy(const TForm* f) const {
+    return f && std::find(busy_.begin(), busy_.end(), f) != busy_.end();
+}
+
+void TApplication::ShowException(const std::string& message) {
+    MessageBox(message, title_, MB_OK | MB_ICONERROR);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    return DialogSeam().MessageBox(text, caption, flags);
+}
+
+// ---- TScreen ---------------------------------------------------------------
+
+int TScreen::Width() const {
+    if (override_)
+        return screenOverride_.Width();
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 1024;
+}
+
+int TScreen::Height() const {
+    if (override_)
+        return screenOverride_.Height();
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 768;
+}
+
+TRect TScreen::WorkAreaRect() const {
+    if (override_)
+        return workOverride_;
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? FromQRect(s->availableGeometry()) : TRect(0, 0, 1024, 768);
+}
+
+void TScreen::SetWorkAreaOverride(const TRect& screen, const TRect& workArea) {
+    override_ = true;
+    screenOverride_ = screen;
+    workOverride_ = workArea;
+}
+
+void TScreen::ClearWorkAreaOverride() {
+    override_ = false;
+}
+
+void TScreen::SetCursor(TCursor c) {
+    if (c == cursor_)
+        return;
+    if (cursor_ != crDefault && qApp)
+        QApplication::restoreOverrideCursor();
+    cursor_ = c;
+    if (c != crDefault && qApp)
+        QApplication::setOverrideCursor(c == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+TForm* TScreen::Forms(int index) const {
+    if (index < 0 || index >= FormCount())
+        return nullptr;
+    return forms_[static_cast<size_t>(index)];
+}
+
+TForm* TScreen::ActiveForm() const {
+    for (TForm* f : forms_)
+        if (f->Active())
+            return f;
+    return nullptr;
+}
+
+void TScreen::AddForm(TForm* f) {
+    forms_.push_back(f);
+}
+void TScreen::RemoveForm(TForm* f) {
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
+}
+
+// ---- TForm -----------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new NdWidget<QWidget>(this)) {
+    visible_ = false;
+    Screen->AddForm(this);
+    Application->EnsureHooks();
+    QWidget* frame = Widget();
+    frame->setWindowFlags(Qt::Window);
+    frame->setFocusPolicy(Qt::NoFocus);
+    auto* client = new NdWidget<QWidget>(this, frame);
+    client_ = client;
+    ArmWidget(client_);
+    client_->setFocusPolicy(Qt::NoFocus);
+    client_->setAutoFillBackground(true);
+    frame->resize(320, 240);
+    LayoutFrame();
+    SetColor(clBtnFace);
+}
+
+TForm::~TForm() {
+    destroying_ = true;
+    Application->RemovePendingFree(this);
+    if (OnDestroy) {
+        try {
+            OnDestroy(this);
+        } catch (const std::exception& e) {
+            ShowHandlerException(e.what());
+        } catch (...) {
+            ShowHandlerException("Unknown exception");
+        }
+    }
+    SetMenu(nullptr);
+    DestroyComponents();
+    if (modalLoop_)
+        modalLoop_->quit();
+    if (Application->MainForm() == this)
+        Application->SetMainForm(nullptr);
+    Screen->RemoveForm(this);
+    if (mdiArea_) {
+        // Children owned elsewhere leave the MDI area before it goes.
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            TForm* f = Screen->Forms(i);
+            if (f->subWindow_ && f->subWindow_->mdiArea() == mdiArea_) {
+                f->Widget()->setParent(nullptr);
+                delete f->subWindow_;
+                f->subWindow_ = nullptr;
+                f->formStyle_ = fsNormal;
+            }
+        }
+    }
+    DisarmWidget(client_);
+    if (subWindow_) {
+        Widget()->setParent(nullptr);
+        delete subWindow_;
+        subWindow_ = nullptr;
+    }
+}
+
+QWidget* TForm::FrameWidget() const {
+    return subWindow_ ? static_cast<QWidget*>(subWindow_) : Widget();
+}
+
+QWidget* TForm::ClientWidget() const {
+    return client_;
+}
+int TForm::ClientWidth() const {
+    return client_ ? client_->width() : 0;
+}
+int TForm::ClientHeight() const {
+    return client_ ? client_->height() : 0;
+}
+
+bool TForm::NameTaken(const std::string& name) const {
+    if (TComponent::NameTaken(name))
+        return true;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TForm* f = Screen->Forms(i);
+        if (f != this && f->Name() == name)
+            return true;
+    }
+    return false;
+}
+
+void TForm::LayoutFrame() {
+    QWidget* frame = Widget();
+    if (!frame || !client_)
+        return;
+    int mh = 0;
+    if (menuBar_ && !menuBar_->isHidden()) {
+        mh = menuBar_->sizeHint().height();
+        menuBar_->setGeometry(0, 0, frame->width(), mh);
+    }
+    client_->setGeometry(0, mh, frame->width(), std::max(0, frame->height() - mh));
+    Realign();
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    QWidget* f = FrameWidget();
+    if (!f)
+        return;
+    if (subWindow_) {
+        f->setGeometry(left, top, std::max(0, width), std::max(0, height));
+        // The subwindow lays out its widget when it is shown; keep the
+        // client size right before that.
+        QMargins m = subWindow_->contentsMargins();
+        Widget()->resize(std::max(0, width - m.left() - m.right()),
+                         std::max(0, height - m.top() - m.bottom()));
+    } else {
+        f->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    }
+    LayoutFrame();
+}
+
+void TForm::Loaded() {
+    if (formStyle_ == fsMDIChild)
+        Show();
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    if (style == formStyle_)
+        return;
+    formStyle_ = style;
+    QWidget* frame = Widget();
+    if (style == fsMDIForm) {
+        if (!mdiArea_) {
+            mdiArea_ = new QMdiArea(client_);
+            mdiArea_->setBackground(ToQColor(clAppWorkSpace));
+            mdiArea_->show();
+        }
+        if (!Application->MainForm())
+            Application->SetMainForm(this);
+        Realign();
+        return;
+    }
+    if (style == fsMDIChild) {
+        TForm* main = Application->MainForm();
+        if (main && main->mdiArea_ && !subWindow_) {
+            QRect g = frame->geometry();
+            subWindow_ = main->mdiArea_->addSubWindow(frame);
+            subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+            subWindow_->hide();
+            subWindow_->resize(g.size());
+            QObject::connect(subWindow_, &QMdiSubWindow::windowStateChanged,
+                             [this](Qt::WindowStates, Qt::WindowStates) { Invalidate(); });
+        }
+        return;
+    }
+    ApplyWindowFlags();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle s) {
+    borderStyle_ = s;
+    ApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+    borderIcons_ = icons;
+    ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags() {
+    Qt::WindowFlags f;
+    switch (borderStyle_) {
+    case bsDialog:
+        f = Qt::Dialog;
+        break;
+    case bsToolWindow:
+    case bsSizeToolWin:
+        f = Qt::Tool;
+        break;
+    default:
+        f = Qt::Window;
+        break;
+    }
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (borderStyle_ == bsNone)
+        f |= Qt::FramelessWindowHint;
+    if (borderIcons_ & biSystemMenu)
+        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    bool sizeable = borderStyle_ == bsSizeable || borderStyle_ == bsSingle;
+    if (sizeable && (borderIcons_ & biMinimize))
+        f |= Qt::WindowMinimizeButtonHint;
+    if (sizeable && (borderIcons_ & biMaximize))
+        f |= Qt::WindowMaximizeButtonHint;
+    if (formStyle_ == fsStayOnTop)
+        f |= Qt::WindowStaysOnTopHint;
+    if (subWindow_) {
+        subWindow_->setWindowFlags((f & ~(Qt::Dialog | Qt::Tool)) | Qt::SubWindow);
+        return;
+    }
+    QWidget* frame = Widget();
+    bool wasVisible = frame->isVisible();
+    frame->setWindowFlags(f);
+    if (wasVisible)
+        frame->show();
+}
+
+TWindowState TForm::WindowState() const {
+    QWidget* f = FrameWidget();
+    if (!f)
+        return wsNormal;
+    Qt::WindowStates s = f->windowState();
+    if (s & Qt::WindowMinimized)
+        return wsMinimized;
+    if (s & Qt::WindowMaximized)
+        return wsMaximized;
+    return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState s) {
+    QWidget* f = FrameWidget();
+    if (!f)
+        return;
+    Qt::WindowStates ws = f->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (s == wsMinimized)
+        ws |= Qt::WindowMinimized;
+    else if (s == wsMaximized)
+        ws |= Qt::WindowMaximized;
+    f->setWindowState(ws);
+    if (subWindow_ && visible_) {
+        if (s == wsMinimized)
+            subWindow_->showMinimized();
+        else if (s == wsMaximized)
+            subWindow_->showMaximized();
+        else
+            subWindow_->showNormal();
+    }
+}
+
+void TForm::SetConstraints(const TSizeConstraints& c) {
+    constraints_ = c;
+    QWidget* f = FrameWidget();
+    f->setMinimumSize(std::max(0, c.MinWidth), std::max(0, c.MinHeight));
+    f->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX,
+                      c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
+}
+
+TControl* TForm::DefaultButton() const {
+    return FindButton(const_cast<TForm*>(this), true);
+}
+TControl* TForm::CancelButton() const {
+    return FindButton(const_cast<TForm*>(this), false);
+}
+
+void TForm::PlaceAtShow() {
+    if (everShown_)
+        return;
+    everShown_ = true;
+    if (subWindow_)
+        return;
+    TRect area;
+    switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter:
+        area = Screen->WorkAreaRect();
+        break;
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+        TForm* over = Application->MainForm();
+        if (position_ == poOwnerFormCenter)
+            over = dynamic_cast<TForm*>(Owner());
+        if (over && over != this)
+            area = over->BoundsRect();
+        else
+            area = Screen->WorkAreaRect();
+        break;
+    }
+    default:
+        return;
+    }
+    int left = area.left + (area.Width() - Width()) / 2;
+    int top = area.top + (area.Height() - Height()) / 2;
+    Widget()->move(left, top);
+}
+
+void TForm::DoShow() {
+    if (shown_)
+        return;
+    shown_ = true;
+    if (OnShow)
+        OnShow(this);
+}
+
+void TForm::DoHide() {
+    if (!shown_)
+        return;
+    shown_ = false;
+    if (OnHide)
+        OnHide(this);
+}
+
+void TForm::SetVisible(bool v) {
+    if (v) {
+        if (visible_ && shown_) {
+            BringToFront();
+            return;
+        }
+        visible_ = true;
+        PlaceAtShow();
+        DoShow();
+        if (!visible_)
+            return; // OnShow hid it again
+        if (subWindow_) {
+            subWindow_->show();
+            Widget()->show();
+            subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
+        } else {
+            Widget()->show();
+            Widget()->raise();
+        }
+        LayoutFrame();
+    } else {
+        if (!visible_)
+            return;
+        visible_ = false;
+        if (subWindow_)
+            subWindow_->hide();
+        else
+            Widget()->hide();
+        DoHide();
+    }
+}
+
+void TForm::BringToFront() {
+    if (subWindow_) {
+        subWindow_->raise();
+        if (visible_)
+            subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
+        return;
+    }
+    Widget()->raise();
+    if (visible_)
+        Widget()->activateWindow();
+}
+
+bool TForm::Active() const {
+    if (subWindow_)
+        return subWindow_->mdiArea()->activeSubWindow() == subWindow_;
+    return Widget()->isActiveWindow();
+}
+
+bool TForm::CloseQuery() {
+    if (mdiArea_) {
+        for (int i = 0; i < MDIChildCount(); ++i)
+            if (!MDIChildren(i)->CloseQuery())
+                return false;
+    }
+    bool can = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, can);
+    return can;
+}
+
+void TForm::Close() {
+    DoClose(false);
+}
+
+void TForm::DoClose(bool) {
+    if (modal_) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (closing_ || releasing_)
+        return;
+    closing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{closing_};
+    if (!CloseQuery())
+        return;
+    TCloseAction action = formStyle_ == fsMDIChild ? caMinimize : caHide;
+    if (OnClose)
+        OnClose(this, action);
+    switch (action) {
+    case caHide:
+        SetVisible(false);
+        break;
+    case caMinimize:
+        SetWindowState(wsMinimized);
+        break;
+    case caFree:
+        Release();
+        break;
+    case caNone:
+        break;
+    }
+    if (action != caNone && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::Release() {
+    if (releasing_ || destroying_)
+        return;
+    releasing_ = true;
+    Application->AddPendingFree(this);
+}
+
+void TForm::SetModalResult(TModalResult r) {
+    modalResult_ = r;
+    if (r != mrNone && modalLoop_)
+        modalLoop_->quit();
+}
+
+void TForm::RunModalLoop() {
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    while (modalResult_ == mrNone && visible_)
+        loop.exec();
+    modalLoop_ = nullptr;
+    if (modalResult_ == mrNone)
+        modalResult_ = mrCancel;
+}
+
+int TForm::ShowModal() {
+    if (modal_ || (visible_ && shown_) || subWindow_)
+        throw std::logic_error("Cannot make a visible window modal");
+    modal_ = true;
+    modalResult_ = mrNone;
+    QWidget* frame = Widget();
+    frame->setWindowModality(Qt::ApplicationModal);
+    struct Restore {
+        TForm* f;
+        ~Restore() {
+            f->modal_ = false;
+            f->Widget()->setWindowModality(Qt::NonModal);
+        }
+    } restore{this};
+    SetVisible(true);
+    TCloseAction action = caHide;
+    for (;;) {
+        if (modalResult_ == mrNone)
+            DialogSeam().RunModal(*this);
+        if (modalResult_ == mrNone)
+            modalResult_ = mrCancel;
+        if (!CloseQuery()) {
+            modalResult_ = mrNone;
+            continue;
+        }
+        action = caHide;
+        if (OnClose)
+            OnClose(this, action);
+        if (action == caNone) {
+            modalResult_ = mrNone;
+            continue;
+        }
+        break;
+    }
+    TModalResult result = modalResult_;
+    SetVisible(false);
+    if (action == caFree)
+        Release();
+    return result;
+}
+
+int TForm::MDIChildCount() const {
+    return mdiArea_ ? static_cast<int>(mdiArea_->subWindowList().size()) : 0;
+}
+
+TForm* TForm::MDIChildren(int index) const {
+    if (!mdiArea_ || index < 0)
+        return nullptr;
+    auto list = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+    if (index >= list.size())
+        return nullptr;
+    QMdiSubWindow* sw = list[list.size() - 1 - index];
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->subWindow_ == sw)
+            return Screen->Forms(i);
+    return nullptr;
+}
+
+TForm* TForm::ActiveMDIChild() const {
+    if (!mdiArea_)
+        return nullptr;
+    QMdiSubWindow* sw = mdiArea_->activeSubWindow();
+    if (!sw)
+        return MDIChildren(0);
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->subWindow_ == sw)
+            return Screen->Forms(i);
+    return nullptr;
+}
+
+void TForm::Cascade() {
+    if (mdiArea_)
+        mdiArea_->cascadeSubWindows();
+}
+
+void TForm::Tile() {
+    if (mdiArea_)
+        mdiArea_->tileSubWindows();
+}
+
+void TForm::MinimizeAllChildren() {
+    for (int i = 0; i < MDIChildCount(); ++i)
+        if (TForm* f = MDIChildren(i))
+            f->SetWindowState(wsMinimized);
+}
+
+// Minimised children line up along the bottom of the MDI area, left to
+// right, wrapping upwards.
+void TForm::ArrangeIcons() {
+    if (!mdiArea_)
+        return;
+    int x = 0, rowTop = mdiArea_->viewport()->height();
+    int areaW = mdiArea_->viewport()->width();
+    for (QMdiSubWindow* sw : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sw->isMinimized())
+            continue;
+        QSize s = sw->size();
+        if (x > 0 && x + s.width() > areaW) {
+            x = 0;
+            rowTop -= s.height();
+        }
+        sw->move(x, rowTop - s.height());
+        x += s.width();
+    }
+}
+
+void TForm::AlignRemainder(const TRect& r) {
+    if (mdiArea_)
+        mdiArea_->setGeometry(ToQRect(r));
+}
+
+void TForm::ColorChanged() {
+    TWinControl::ColorChanged();
+    if (client_) {
+        QPalette pal = client_->palette();
+        pal.setColor(QPalette::Window, ToQColor(Color()));
+        client_->setPalette(pal);
+    }
+}
+
+void TForm::CaptionChanged() {
+    QString t = Qs(Caption());
+    Widget()->setWindowTitle(t);
+    if (subWindow_)
+        subWindow_->setWindowTitle(t);
+}
+
+bool TForm::EventBefore(QObject* receiver, QEvent* e) {
+    if (receiver == Widget() && e->type() == QEvent::Close) {
+        e->ignore();
+        if (!destroying_)
+            DoClose(true);
+        return true;
+    }
+    if (receiver != client_)
+        return false;
+    return TWinControl::EventBefore(receiver, e);
+}
+
+void TForm::EventAfter(QObject* receiver, QEvent* e) {
+    if (receiver == Widget()) {
+        if (e->type() == QEvent::Resize)
+            LayoutFrame();
+        if (e->type() == QEvent::WindowActivate && OnActivate)
+            OnActivate(this);
+        if (e->type() == QEvent::WindowDeactivate && OnDeactivate)
+            OnDeactivate(this);
+        if (e->type() == QEvent::Resize && OnResize)
+            OnResize(this);
+        return;
+    }
+    if (receiver == client_ && e->type() == QEvent::Paint && OnPaint) {
+        QPainter p(client_);
+        canvas_.BeginPaint(&p, TRect(0, 0, client_->width(), client_->height()));
+        struct End {
+            TCanvas& c;
+            ~End() { c.EndPaint(); }
+        } end{canvas_};
+        OnPaint(this);
+        return;
+    }
+    if (receiver == client_ && e->type() != QEvent::Resize)
+        TWinControl::EventAfter(receiver, e);
+    else if (receiver == client_)
+        Realign();
+}

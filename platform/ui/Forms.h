@@ -1,0 +1,231 @@
+// Windows (TForm), the application object and the screen.
+#pragma once
+
+#include "platform/ui/Controls.h"
+
+#include <string>
+#include <vector>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenuBar;
+class QEventLoop;
+class TMainMenu;
+
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0; // 0: no limit
+    int MaxHeight = 0;
+};
+
+// A window. Window classes derive from it, hold their controls as members
+// and build them in their form description (forms/<Name>.cpp), which ends
+// with Loaded(). An MDI child is shown by Loaded(), so its OnShow runs
+// inside construction, before OnCreate and before the rest of the window's
+// constructor.
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    QWidget* FrameWidget() const override;
+    QWidget* ClientWidget() const override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+
+    // End of the form description: fires OnCreate; an MDI child is shown
+    // first (OnShow, then OnCreate).
+    void Loaded();
+
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle style);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle s);
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons icons);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition p) { position_ = p; }
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState s);
+    TSizeConstraints Constraints() const { return constraints_; }
+    void SetConstraints(const TSizeConstraints& c);
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool v) { keyPreview_ = v; }
+    TMainMenu* Menu() const { return menu_; }
+    void SetMenu(TMainMenu* menu);
+    TCanvas* Canvas() { return &canvas_; }
+    // The control that presses itself on Enter / Escape.
+    TControl* DefaultButton() const;
+    TControl* CancelButton() const;
+
+    void SetVisible(bool v) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void BringToFront();
+    bool Active() const;
+
+    // Closing: Close asks OnCloseQuery (which may refuse), then OnClose
+    // chooses the action: caHide, caMinimize, caFree (deferred, completed
+    // when messages run) or caNone. On a modal window Close sets the modal
+    // result mrCancel.
+    void Close();
+    bool CloseQuery();
+    // Schedules deletion for when pending messages run.
+    void Release();
+    bool Releasing() const { return releasing_; }
+
+    // Modal: shows the window, waits for a modal result (any integer),
+    // closes it and returns the result. Runs through the dialog seam.
+    int ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult r);
+    bool Modal() const { return modal_; }
+    // Waits in a nested loop until ModalResult is set (the real seam).
+    void RunModalLoop();
+
+    // MDI parent.
+    int MDIChildCount() const;
+    // Child i, the active (top) one first.
+    TForm* MDIChildren(int index) const;
+    TForm* ActiveMDIChild() const;
+    void Cascade();
+    void Tile();
+    void ArrangeIcons();
+    void MinimizeAllChildren();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnPaint;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnDestroy;
+
+    bool EventBefore(QObject* receiver, QEvent* e) override;
+    void EventAfter(QObject* receiver, QEvent* e) override;
+
+protected:
+    bool NameTaken(const std::string& name) const override;
+    void AlignRemainder(const TRect& r) override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+
+private:
+    void ApplyWindowFlags();
+    void LayoutFrame();
+    void PlaceAtShow();
+    void DoShow();
+    void DoHide();
+    void DoClose(bool fromWindowSystem);
+    QMdiArea* MdiArea() const { return mdiArea_; }
+
+    QWidget* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QMdiArea* mdiArea_ = nullptr;
+    QMdiSubWindow* subWindow_ = nullptr;
+    QEventLoop* modalLoop_ = nullptr;
+    TMainMenu* menu_ = nullptr;
+    TCanvas canvas_;
+    TFormStyle formStyle_ = fsNormal;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    TPosition position_ = poDesigned;
+    TSizeConstraints constraints_;
+    TModalResult modalResult_ = mrNone;
+    bool keyPreview_ = false;
+    bool modal_ = false;
+    bool releasing_ = false;
+    bool shown_ = false;     // OnShow has run for the current showing
+    bool everShown_ = false; // placed by Position once
+    bool destroying_ = false;
+    bool closing_ = false;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& t);
+    TForm* MainForm() const { return mainForm_; }
+    void SetMainForm(TForm* f) { mainForm_ = f; }
+
+    // Runs the message loop until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Lets pending messages run, then completes the deferred frees.
+    void ProcessMessages();
+    // Deletes the windows waiting for a deferred free (those whose events
+    // are still being dispatched wait further).
+    void CompleteDeferredFrees();
+
+    // Idle handler: called when the message queue has run empty.
+    TIdleEvent OnIdle;
+    // Calls OnIdle once now (as the loop does when it runs empty).
+    void DoIdle();
+
+    // The exception display: an error box with the application title.
+    void ShowException(const std::string& message);
+    // A message box through the dialog seam (flags MB_*; answers IDOK,
+    // IDYES, IDNO, ...).
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+
+    // Layer internals.
+    void AddPendingFree(TForm* f);
+    void RemovePendingFree(TForm* f);
+    void MarkBusy(TForm* f);
+    void UnmarkBusy(TForm* f);
+    bool Busy(const TForm* f) const;
+    int DispatchDepth() const { return depth_; }
+    void EnsureHooks();
+
+private:
+    void ScheduleFrees();
+    std::string title_;
+    TForm* mainForm_ = nullptr;
+    std::vector<TForm*> pending_;
+    std::vector<TForm*> busy_;
+    int depth_ = 0;
+    bool terminated_ = false;
+    bool hooked_ = false;
+    bool freesScheduled_ = false;
+    bool idleScheduled_ = false;
+};
+
+class TScreen {
+public:
+    int Width() const;
+    int Height() const;
+    // The screen without the task bar.
+    TRect WorkAreaRect() const;
+    int WorkAreaWidth() const { return WorkAreaRect().Width(); }
+    int WorkAreaHeight() const { return WorkAreaRect().Height(); }
+    int PixelsPerInch() const { return 96; }
+    TCursor Cursor() const { return cursor_; }
+    // crHourGlass shows the busy cursor until crDefault.
+    void SetCursor(TCursor c);
+    int FormCount() const { return static_cast<int>(forms_.size()); }
+    TForm* Forms(int index) const;
+    TForm* ActiveForm() const;
+
+    // Layer internals.
+    void AddForm(TForm* f);
+    void RemoveForm(TForm* f);
+    // Tests may stand in a work area (e.g. 1280 x 1024 with a task bar).
+    void SetWorkAreaOverride(const TRect& screen, const TRect& workArea);
+    void ClearWorkAreaOverride();
+
+private:
+    std::vector<TForm*> forms_;
+    TCursor cursor_ = crDefault;
+    bool override_ = false;
+    TRect screenOverride_;
+    TRect workOverride_;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
