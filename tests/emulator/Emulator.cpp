@@ -425,6 +425,11 @@ Bytes Emulator::Answer(const Request& r, Fault fault, bool& answer) {
         else
             words.push_back(0);
         return EncodeReadReply(r.spindle, group, r.frameNo, words, highFirst_);
+    case Fault::Truncated: {
+        Bytes out = EncodeReadReply(r.spindle, group, r.frameNo, words, highFirst_);
+        out.resize(out.size() - 2);
+        return out;
+    }
     case Fault::MissingEtx: {
         Bytes out = EncodeReadReply(r.spindle, group, r.frameNo, words, highFirst_);
         out[out.size() - 2] = 0;

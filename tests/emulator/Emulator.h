@@ -83,6 +83,7 @@ enum class Fault {
     BadChecksum,  // read reply with a wrong checksum byte
     WrongLength,  // read reply framed for one word fewer; write answer of 1 byte
     MissingEtx,   // read reply whose ETX is replaced
+    Truncated,    // read reply cut off after its data (no ETX, no checksum)
 };
 
 // One frame the emulator received, in order of arrival.

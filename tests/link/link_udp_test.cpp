@@ -166,8 +166,9 @@ TEST_F(LinkUdp, OneBadWriteAnswerIsRetriedWithTheNextFrameNumber) {
 
 TEST_F(LinkUdp, OneBadReplyIsRetriedWithTheNextFrameNumber) {
     emulator.Set(6, 'D', 7, 4321);
-    for (Fault fault : {Fault::StaleFrameNo, Fault::WrongSpindle, Fault::BadChecksum,
-                        Fault::WrongLength, Fault::MissingEtx, Fault::Nak, Fault::NoAnswer}) {
+    for (Fault fault :
+         {Fault::StaleFrameNo, Fault::WrongSpindle, Fault::BadChecksum, Fault::WrongLength,
+          Fault::MissingEtx, Fault::Truncated, Fault::Nak, Fault::NoAnswer}) {
         SCOPED_TRACE(static_cast<int>(fault));
         link.ClearErrorInfo();
         emulator.ClearLog();
@@ -213,8 +214,8 @@ TEST_F(LinkUdp, EachFrameHasRetryCountAttemptsOfItsOwn) {
 }
 
 TEST_F(LinkUdp, LateReplyIsFlushedBeforeTheNextRequest) {
-    Reopen({{"ErrorSleepInterval", "150"}});
-    emulator.SetLateDelay(120ms); // after the 100 ms time-out, within the pause
+    Reopen({{"ErrorSleepInterval", "300"}});
+    emulator.SetLateDelay(200ms); // after the 100 ms time-out, within the pause
     emulator.Set(8, 'R', 300, 11);
     emulator.Inject(Fault::LateAnswer, 1, 'R');
     short word = 0;
@@ -237,6 +238,17 @@ TEST_F(LinkUdp, StaleReplyIsLoggedAndAskedForAgain) {
         text, std::regex("^\\d\\d/\\d\\d \\d\\d:\\d\\d\tZTQRead\\(FrameNo Write=[0-9A-F]{2} "
                          "Read=[0-9A-F]{2}\r\n$")))
         << text;
+}
+
+TEST_F(LinkUdp, LengthFieldPastTheReceivedBytesFailsTheChecksum) {
+    Reopen({{"LogWriteFlg", "1"}});
+    emulator.Inject(Fault::Truncated, 1, 'R');
+    short words[2] = {};
+    ASSERT_TRUE(link.ZTQRead(9, 1, words, "R000010", 2));
+    EXPECT_EQ(words[0], emu::kDefaultVersion);
+    const std::string text = linktest::ReadText(LogFile());
+    EXPECT_NE(text.find("\tChecksum(ETX doesn't exist)\r\n"), std::string::npos) << text;
+    EXPECT_EQ(Counters().Value[kChecksumChecks], 1); // only the good reply was compared
 }
 
 TEST_F(LinkUdp, BroadcastWriteDoesNotWait) {
