@@ -589,4 +589,57 @@ TEST_F(CommsTest, StoredWavesDownload) {
     EXPECT_EQ(progress.closed, 0); // refused before any window was made
 }
 
+TEST_F(CommsTest, StoredWavesStopAfterThirtyOneWaves) {
+    TWinComms& c = Comms();
+    c.WaveCount = 34;
+    model_ = std::make_unique<emu::PressModel>(emulator_, 3600, 34);
+    for (int k = 0; k < 34; ++k) {
+        emu::Cycle cyc;
+        cyc.spindle = 8;
+        cyc.program = 1;
+        cyc.index = 500 + k;
+        cyc.samples = 10;
+        model_->Push(8, Ring::Waves, emu::PressModel::WaveWords(cyc));
+    }
+    EXPECT_EQ(model_->Pointers(8, Ring::Waves), std::vector<int16_t>({0, 0, 1}));
+    auto out = std::make_unique<WaveRecord[]>(34);
+    std::vector<uint8_t> select(34, 1);
+    ASSERT_TRUE(c.ReceiveStoredWaves(8, out.get(), 0, select.data(), nullptr));
+    EXPECT_EQ(out[0].Result.Index, 500);
+    EXPECT_EQ(out[30].Result.Index, 530);
+    EXPECT_EQ(out[31].Result.Spindle, 0); // not read
+    EXPECT_FLOAT_EQ(out[33].Channel[0][0], 0.0f);
+}
+
+TEST_F(CommsTest, PeriodicProducerFeedsTheRings) {
+    TWinComms& c = Comms();
+    Collect(9, 1, 0, 2, 0);
+    model_->StartProducer(std::chrono::milliseconds(20), {9});
+    int results = 0;
+    int waves = 0;
+    auto w = std::make_unique<WaveRecord>();
+    for (int tries = 0; tries < 200 && (results < 3 || waves < 3); ++tries) {
+        ResultRecord r{};
+        int code = c.ReceiveResult(9, &r);
+        ASSERT_TRUE(code == 0 || code == 3) << code;
+        if (code == 0) {
+            EXPECT_EQ(r.Spindle, 9);
+            ++results;
+        }
+        code = c.ReceiveWave(9, w.get());
+        ASSERT_TRUE(code == 0 || code == 3) << code;
+        if (code == 0) {
+            EXPECT_GE(w->Count, 100);
+            // Load rises with stroke.
+            EXPECT_LE(w->Channel[0][0], w->Channel[0][w->Count - 1]);
+            EXPECT_LE(w->Channel[1][0], w->Channel[1][w->Count - 1]);
+            ++waves;
+        }
+        usleep(10000);
+    }
+    model_->StopProducer();
+    EXPECT_GE(results, 3);
+    EXPECT_GE(waves, 3);
+}
+
 } // namespace
