@@ -30,6 +30,10 @@ constexpr size_t kMaxFrameBytes = 2 * kWordsPerFrame + 20; // a full write frame
 constexpr size_t kExportedChecksumLimit = 1000;
 constexpr const char* kSection = "Communication";
 constexpr const char* kVersionText = "0.99.18";
+// Attempts per frame and pauses are taken from the settings but bounded, so
+// that a mistyped value cannot hang the program for hours.
+constexpr int kMaxAttempts = 100;
+constexpr int kMaxPauseMs = 60000;
 
 // Frame numbers of the process, shared by every link object.
 uint8_t g_writeFrameNo = 0;
@@ -267,7 +271,7 @@ bool Linkwire::SendFrame(int spindle, const uint8_t* frame, size_t size) {
 }
 
 void Linkwire::Pause(bool success) {
-    const int ms = std::clamp(success ? PacketSleepInterval : ErrorSleepInterval, 0, 60000);
+    const int ms = std::clamp(success ? PacketSleepInterval : ErrorSleepInterval, 0, kMaxPauseMs);
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -346,7 +350,7 @@ bool Linkwire::ZTQWrite(const int spindle, const int index, const short* data, c
             const int n = std::min(remaining, kWordsPerFrame);
             ok = false;
             // Every frame has RetryCount attempts of its own.
-            for (int attempt = 0; attempt < RetryCount && !ok; ++attempt) {
+            for (int attempt = 0; attempt < std::min(RetryCount, kMaxAttempts) && !ok; ++attempt) {
                 const uint8_t frameNo = g_writeFrameNo;
                 PutHeader(frame, spindle, Octet3, frameNo, 2 * n + 9);
                 PutAddress(frame, 'W', device[0], static_cast<uint32_t>(start), n);
@@ -398,7 +402,7 @@ bool Linkwire::ZTQRead(const int spindle, const int index, short* data, const ch
             const int n = std::min(remaining, kWordsPerFrame);
             const size_t expected = static_cast<size_t>(2 * n + 11);
             ok = false;
-            for (int attempt = 0; attempt < RetryCount && !ok; ++attempt) {
+            for (int attempt = 0; attempt < std::min(RetryCount, kMaxAttempts) && !ok; ++attempt) {
                 const uint8_t frameNo = g_readFrameNo;
                 PutHeader(request, spindle, Octet3, frameNo, 8);
                 PutAddress(request, 'R', device[0], static_cast<uint32_t>(start), n);

@@ -199,6 +199,15 @@ TEST_F(LinkUdp, EveryAttemptFailingAnswersFalseAndCounts) {
     EXPECT_EQ(e.Value[kReadRetried], 0);
 }
 
+TEST_F(LinkUdp, AttemptsPerFrameAreBounded) {
+    Reopen({{"RetryCount", "100000"}, {"LAN_ReadTimeout", "1"}});
+    emulator.Inject(Fault::NoAnswer, 1000000, 'W');
+    short word = 1;
+    EXPECT_FALSE(link.ZTQWrite(5, 1, &word, "R000100", 1));
+    EXPECT_EQ(Counters().Value[kUdpSend], 100);
+    EXPECT_EQ(Counters().Value[kRetryCountCopy], 100000); // the setting itself is kept
+}
+
 TEST_F(LinkUdp, EachFrameHasRetryCountAttemptsOfItsOwn) {
     // Frames 2 and 3 of a 1000-word write each fail once.
     emulator.Inject(Fault::Nak, 1, 'W', 1);
