@@ -510,9 +510,15 @@ bool TControl::EventBefore(QObject*, QEvent* e) {
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(e);
         QPoint p = me->position().toPoint();
+        bool click = mouseCaptured_ && me->button() == Qt::LeftButton && widget_ &&
+                     widget_->rect().contains(p) && ClicksOnRelease();
+        if (me->button() == Qt::LeftButton)
+            mouseCaptured_ = false;
         if (OnMouseUp)
             OnMouseUp(this, ButtonOf(me->button()), ShiftFromQt(me->modifiers(), me->buttons()),
                       p.x(), p.y());
+        if (click)
+            Click();
         break;
     }
     case QEvent::MouseButtonDblClick: {

@@ -147,6 +147,9 @@ public:
     virtual bool IsDefaultButton() const { return false; }
     virtual bool IsCancelButton() const { return false; }
     virtual bool WantsReturns() const { return false; }
+    // Controls whose OnClick comes from a mouse press and release on them
+    // (buttons fire it from their own click instead).
+    virtual bool ClicksOnRelease() const { return true; }
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;

@@ -25,13 +25,20 @@ namespace ndui {
 
 QCursor CursorOf(TCursor c) {
     switch (c) {
-    case crCross: return QCursor(Qt::CrossCursor);
-    case crHandPoint: return QCursor(Qt::PointingHandCursor);
-    case crIBeam: return QCursor(Qt::IBeamCursor);
-    case crHourGlass: return QCursor(Qt::WaitCursor);
-    case crSizeWE: return QCursor(Qt::SizeHorCursor);
-    case crSizeNS: return QCursor(Qt::SizeVerCursor);
-    default: return QCursor(Qt::ArrowCursor);
+    case crCross:
+        return QCursor(Qt::CrossCursor);
+    case crHandPoint:
+        return QCursor(Qt::PointingHandCursor);
+    case crIBeam:
+        return QCursor(Qt::IBeamCursor);
+    case crHourGlass:
+        return QCursor(Qt::WaitCursor);
+    case crSizeWE:
+        return QCursor(Qt::SizeHorCursor);
+    case crSizeNS:
+        return QCursor(Qt::SizeVerCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
     }
 }
 
@@ -67,9 +74,7 @@ public:
     QScrollBar* hbar() const { return hbar_; }
     // Client area: the widget less the scroll bars shown.
     int clientWidth() const { return width() - (vbar_->isVisibleTo(this) ? vbar_->width() : 0); }
-    int clientHeight() const {
-        return height() - (hbar_->isVisibleTo(this) ? hbar_->height() : 0);
-    }
+    int clientHeight() const { return height() - (hbar_->isVisibleTo(this) ? hbar_->height() : 0); }
     void layoutBars() {
         const int vw = vbar_->sizeHint().width();
         const int hh = hbar_->sizeHint().height();
@@ -196,8 +201,12 @@ void TStringGrid::Resize(int cols, int rows) {
     Invalidate();
 }
 
-void TStringGrid::SetColCount(int n) { Resize(n, rowCount_); }
-void TStringGrid::SetRowCount(int n) { Resize(colCount_, n); }
+void TStringGrid::SetColCount(int n) {
+    Resize(n, rowCount_);
+}
+void TStringGrid::SetRowCount(int n) {
+    Resize(colCount_, n);
+}
 
 void TStringGrid::SetFixedCols(int n) {
     fixedCols_ = std::clamp(n, 0, std::max(0, colCount_ - 1));
@@ -437,7 +446,9 @@ void TStringGrid::SetRowItems(int row, const std::vector<std::string>& items) {
         SetCells(c, row, std::size_t(c) < items.size() ? items[std::size_t(c)] : std::string());
 }
 
-std::string TStringGrid::RowCommaText(int row) const { return JoinCommaText(RowItems(row)); }
+std::string TStringGrid::RowCommaText(int row) const {
+    return JoinCommaText(RowItems(row));
+}
 
 void TStringGrid::SetRowCommaText(int row, const std::string& commaText) {
     SetRowItems(row, SplitCommaText(commaText));
@@ -521,9 +532,15 @@ bool TStringGrid::MoveCurrent(int col, int row, bool anchor) {
     return true;
 }
 
-bool TStringGrid::FocusCell(int col, int row) { return MoveCurrent(col, row, true); }
-void TStringGrid::SetCol(int col) { MoveCurrent(col, row_, true); }
-void TStringGrid::SetRow(int row) { MoveCurrent(col_, row, true); }
+bool TStringGrid::FocusCell(int col, int row) {
+    return MoveCurrent(col, row, true);
+}
+void TStringGrid::SetCol(int col) {
+    MoveCurrent(col, row_, true);
+}
+void TStringGrid::SetRow(int row) {
+    MoveCurrent(col_, row, true);
+}
 
 TGridRect TStringGrid::Selection() const {
     if (options_ & goRowSelect)
@@ -787,8 +804,8 @@ void TStringGrid::PaintAll(QPainter& painter, const QRect& dirty) {
                     // Lines right of and below the cell.
                     painter.save();
                     painter.setClipRect(clip);
-                    const QColor lineColor = ToQColor(
-                        (c < fixedCols_ || r < fixedRows_) ? clBlack : clSilver);
+                    const QColor lineColor =
+                        ToQColor((c < fixedCols_ || r < fixedRows_) ? clBlack : clSilver);
                     const int lw = gridLineWidth_;
                     if (lw > 0 && (options_ & (goFixedVertLine | goVertLine))) {
                         const bool draw =
@@ -821,8 +838,7 @@ void TStringGrid::SetEditorMode(bool on) {
         CommitEditor();
         return;
     }
-    if (!(options_ & goEditing) || !InRange(col_, row_) || col_ < fixedCols_ ||
-        row_ < fixedRows_)
+    if (!(options_ & goEditing) || !InRange(col_, row_) || col_ < fixedCols_ || row_ < fixedRows_)
         return;
     editCol_ = col_;
     editRow_ = row_;
@@ -921,7 +937,8 @@ void GridView::mousePressEvent(QMouseEvent* e) {
             drag_ = Drag::MoveCol;
             dragIndex_ = col;
         } else if (col >= g.fixedCols_ && row >= g.fixedRows_) {
-            const bool extend = (e->modifiers() & Qt::ShiftModifier) && (g.options_ & goRangeSelect);
+            const bool extend =
+                (e->modifiers() & Qt::ShiftModifier) && (g.options_ & goRangeSelect);
             g.MoveCurrent(col, row, !extend);
             drag_ = Drag::Select;
             clickPending_ = true;
@@ -996,8 +1013,12 @@ void GridView::keyPressEvent(QKeyEvent* e) {
     int col = g.col_, row = g.row_;
     const int page = std::max(1, g.VisibleRowCount());
     switch (e->key()) {
-    case Qt::Key_Up: row = std::max(g.fixedRows_, row - 1); break;
-    case Qt::Key_Down: row = std::min(g.rowCount_ - 1, row + 1); break;
+    case Qt::Key_Up:
+        row = std::max(g.fixedRows_, row - 1);
+        break;
+    case Qt::Key_Down:
+        row = std::min(g.rowCount_ - 1, row + 1);
+        break;
     case Qt::Key_Left:
         if (g.options_ & goRowSelect)
             g.SetLeftCol(g.leftCol_ - 1);
@@ -1010,8 +1031,12 @@ void GridView::keyPressEvent(QKeyEvent* e) {
         else
             col = std::min(g.colCount_ - 1, col + 1);
         break;
-    case Qt::Key_PageUp: row = std::max(g.fixedRows_, row - page); break;
-    case Qt::Key_PageDown: row = std::min(g.rowCount_ - 1, row + page); break;
+    case Qt::Key_PageUp:
+        row = std::max(g.fixedRows_, row - page);
+        break;
+    case Qt::Key_PageDown:
+        row = std::min(g.rowCount_ - 1, row + page);
+        break;
     case Qt::Key_Home:
         if (e->modifiers() & Qt::ControlModifier)
             row = g.fixedRows_;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/StdCtrls.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,9 +24,6 @@
 
 class QPainter;
 class QRect;
-
-// Scroll bars of a grid or memo.
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 namespace ndui {
 class GridView;
@@ -67,10 +65,8 @@ struct TGridRect {
 
 using TDrawCellEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>;
-using TSelectCellEvent =
-    std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
-using TGetEditEvent =
-    std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)>;
+using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
+using TGetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)>;
 using TSetEditEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, const std::string& Value)>;
 using TMovedEvent = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
@@ -166,7 +162,7 @@ public:
     // --- in-place editor ---
     bool EditorMode() const { return editorMode_; }
     void SetEditorMode(bool on);
-    std::string EditorText() const;    // the editor's current text
+    std::string EditorText() const; // the editor's current text
     void SetEditorText(const std::string& s);
 
     // --- events ---
@@ -180,6 +176,9 @@ public:
 
 protected:
     void ColorChanged() override;
+    // OnClick follows a click on a cell (and a move by keyboard), not every
+    // release of the button.
+    bool ClicksOnRelease() const override { return false; }
 
 private:
     friend class ndui::GridView;

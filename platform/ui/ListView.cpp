@@ -43,7 +43,8 @@ public:
         const int c = index.column();
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: return Qs(item->ColumnText(c));
+        case Qt::EditRole:
+            return Qs(item->ColumnText(c));
         case Qt::DecorationRole:
             if (c == 0 && lv_->smallImages_ && item->ImageIndex() >= 0 &&
                 item->ImageIndex() < lv_->smallImages_->Count())
@@ -57,11 +58,12 @@ public:
             const TListColumn* col = lv_->columns_.Items(c);
             const TAlignment a = col ? col->Alignment() : taLeftJustify;
             const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight
-                                    : a == taCenter    ? Qt::AlignHCenter
-                                                       : Qt::AlignLeft;
+                                    : a == taCenter     ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft;
             return QVariant::fromValue(h | Qt::AlignVCenter);
         }
-        default: return {};
+        default:
+            return {};
         }
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -75,8 +77,8 @@ public:
         if (role == Qt::TextAlignmentRole) {
             const TAlignment a = col->Alignment();
             const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight
-                                    : a == taCenter    ? Qt::AlignHCenter
-                                                       : Qt::AlignLeft;
+                                    : a == taCenter     ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft;
             return QVariant::fromValue(h | Qt::AlignVCenter);
         }
         return {};
@@ -136,9 +138,7 @@ public:
         if (published_ > 0)
             emit dataChanged(index(0, 0), index(published_ - 1, columnCount() - 1));
     }
-    void headerChanged(int first, int last) {
-        emit headerDataChanged(Qt::Horizontal, first, last);
-    }
+    void headerChanged(int first, int last) { emit headerDataChanged(Qt::Horizontal, first, last); }
     void aboutToSort() { emit layoutAboutToBeChanged(); }
     void sorted(const std::vector<int>& newRowOfOld) {
         const QModelIndexList old = persistentIndexList();
@@ -222,7 +222,8 @@ protected:
     bool viewportEvent(QEvent* e) override {
         if (!armed || !control)
             return QTableView::viewportEvent(e);
-        return RouteEvent(control, viewport(), e, [this, e] { return QTableView::viewportEvent(e); });
+        return RouteEvent(control, viewport(), e,
+                          [this, e] { return QTableView::viewportEvent(e); });
     }
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         if (!index.isValid() || index.column() != 0 || lv_->readOnly_)
@@ -354,7 +355,9 @@ void TListSubItems::Clear() {
 
 TListItem::~TListItem() = default;
 
-void TListItem::Changed() { view_->RowChanged(this); }
+void TListItem::Changed() {
+    view_->RowChanged(this);
+}
 
 void TListItem::SetCaption(const std::string& s) {
     caption_ = s;
@@ -374,9 +377,13 @@ void TListItem::SetChecked(bool on) {
         view_->OnChange(view_, this, ctState);
 }
 
-void TListItem::SetSelected(bool on) { view_->ItemSelectedFromCode(this, on); }
+void TListItem::SetSelected(bool on) {
+    view_->ItemSelectedFromCode(this, on);
+}
 
-bool TListItem::Focused() const { return view_->ItemFocused() == this; }
+bool TListItem::Focused() const {
+    return view_->ItemFocused() == this;
+}
 
 void TListItem::SetFocused(bool on) {
     if (on)
@@ -399,7 +406,9 @@ int TListItem::Index() const {
     return index_;
 }
 
-TListItems* TListItem::Owner() const { return &view_->items_; }
+TListItems* TListItem::Owner() const {
+    return &view_->items_;
+}
 
 void TListItem::MakeVisible(bool partialOk) {
     const int row = Index();
@@ -420,7 +429,9 @@ bool TListItem::EditCaption() {
     return view_->IsEditing();
 }
 
-void TListItem::Delete() { view_->items_.Delete(Index()); }
+void TListItem::Delete() {
+    view_->items_.Delete(Index());
+}
 
 TRect TListItem::DisplayRect() const {
     const int row = Index();
@@ -448,7 +459,9 @@ int TListItems::IndexOf(const TListItem* item) const {
     return item->Index();
 }
 
-TListItem* TListItems::Add() { return Insert(Count()); }
+TListItem* TListItems::Add() {
+    return Insert(Count());
+}
 
 TListItem* TListItems::Insert(int index) {
     index = std::clamp(index, 0, Count());
@@ -484,7 +497,9 @@ void TListItems::Clear() {
     view_->ResetRows();
 }
 
-void TListItems::BeginUpdate() { ++updating_; }
+void TListItems::BeginUpdate() {
+    ++updating_;
+}
 
 void TListItems::EndUpdate() {
     if (updating_ > 0 && --updating_ == 0)
@@ -549,7 +564,9 @@ void TListView::SetMultiSelect(bool on) {
     }
 }
 
-void TListView::SetRowSelect(bool on) { rowSelect_ = on; }
+void TListView::SetRowSelect(bool on) {
+    rowSelect_ = on;
+}
 
 void TListView::SetGridLines(bool on) {
     gridLines_ = on;
@@ -560,9 +577,9 @@ void TListView::SetHideSelection(bool on) {
     hideSelection_ = on;
     QPalette pal = view_->palette();
     if (on) {
-        pal.setColor(QPalette::Inactive, QPalette::Highlight,
-                     view_->style()->standardPalette().color(QPalette::Inactive,
-                                                             QPalette::Highlight));
+        pal.setColor(
+            QPalette::Inactive, QPalette::Highlight,
+            view_->style()->standardPalette().color(QPalette::Inactive, QPalette::Highlight));
     } else {
         // The selection stays as visible as with the focus.
         pal.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -610,8 +627,8 @@ void TListView::ColumnChanged(int index) {
     if (col->width_ > 0)
         view_->setColumnWidth(index, col->width_);
     const bool fixed = col->minWidth_ > 0 && col->minWidth_ == col->maxWidth_;
-    view_->horizontalHeader()->setSectionResizeMode(
-        index, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
+    view_->horizontalHeader()->setSectionResizeMode(index, fixed ? QHeaderView::Fixed
+                                                                 : QHeaderView::Interactive);
     --syncing_;
     view_->viewport()->update();
 }
@@ -730,10 +747,10 @@ void TListView::ItemSelectedFromCode(TListItem* item, bool on) {
     const int row = item->Index();
     if (!items_.Updating() && row < model_->published()) {
         ++syncing_;
-        view_->selectionModel()->select(model_->index(row, 0),
-                                        (on ? QItemSelectionModel::Select
-                                            : QItemSelectionModel::Deselect) |
-                                            QItemSelectionModel::Rows);
+        view_->selectionModel()->select(
+            model_->index(row, 0),
+            (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                QItemSelectionModel::Rows);
         --syncing_;
     }
     if (OnSelectItem)
@@ -762,7 +779,9 @@ int TListView::ItemIndex() const {
     return s ? s->Index() : -1;
 }
 
-void TListView::SetItemIndex(int index) { SetSelected(items_.Item(index)); }
+void TListView::SetItemIndex(int index) {
+    SetSelected(items_.Item(index));
+}
 
 TListItem* TListView::ItemFocused() const {
     const QModelIndex cur = view_->currentIndex();
@@ -817,7 +836,9 @@ TListItem* TListView::GetItemAt(int x, int y) const {
     return idx.isValid() ? items_.Item(idx.row()) : nullptr;
 }
 
-void TListView::ClearSelection() { SetSelected(nullptr); }
+void TListView::ClearSelection() {
+    SetSelected(nullptr);
+}
 
 void TListView::SelectAll() {
     if (!multiSelect_)
@@ -845,9 +866,11 @@ void TListView::SortItems(const std::function<int(TListItem*, TListItem*)>& cmp)
     items_.Renumber();
     if (live)
         model_->aboutToSort();
-    std::stable_sort(items_.items_.begin(), items_.items_.end(),
-                     [&cmp](const std::unique_ptr<TListItem>& a,
-                            const std::unique_ptr<TListItem>& b) { return cmp(a.get(), b.get()) < 0; });
+    std::stable_sort(
+        items_.items_.begin(), items_.items_.end(),
+        [&cmp](const std::unique_ptr<TListItem>& a, const std::unique_ptr<TListItem>& b) {
+            return cmp(a.get(), b.get()) < 0;
+        });
     std::vector<int> newRowOfOld(items_.items_.size());
     for (std::size_t i = 0; i < items_.items_.size(); ++i) {
         TListItem* it = items_.items_[i].get();

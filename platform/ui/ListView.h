@@ -195,8 +195,8 @@ using TLVEditedEvent = std::function<void(TObject* Sender, TListItem* Item, std:
 using TLVChangeEvent = std::function<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
 using TLVCustomDrawItemEvent = std::function<void(TObject* Sender, TListItem* Item,
                                                   TCustomDrawState State, bool& DefaultDraw)>;
-using TLVCustomDrawSubItemEvent = std::function<void(
-    TObject* Sender, TListItem* Item, int SubItem, TCustomDrawState State, bool& DefaultDraw)>;
+using TLVCustomDrawSubItemEvent = std::function<void(TObject* Sender, TListItem* Item, int SubItem,
+                                                     TCustomDrawState State, bool& DefaultDraw)>;
 
 class TListView : public TWinControl {
 public:
@@ -243,8 +243,7 @@ public:
     int VisibleRowCount() const;
     // The next item after `start` (from the first when null) in the
     // direction that has all of `states` (isNone: any item).
-    TListItem* GetNextItem(TListItem* start, TSearchDirection direction,
-                           TItemStates states) const;
+    TListItem* GetNextItem(TListItem* start, TSearchDirection direction, TItemStates states) const;
     TListItem* GetItemAt(int x, int y) const;
     void ClearSelection();
     void SelectAll();
