@@ -14,3 +14,33 @@ public:
         OnFailure = [](const std::string& m) { ADD_FAILURE() << "dialog script: " << m; };
     }
 };
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+// A left click as a user makes it: press and release in the middle of the
+// control's widget.
+inline void ClickAsUser(TControl* c) {
+    QWidget* w = c->Widget();
+    QPointF p(w->width() / 2.0, w->height() / 2.0);
+    QPointF g = w->mapToGlobal(p);
+    QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// A key press and release delivered to the control as the focused widget.
+inline void KeyAsUser(TControl* c, int qtKey, const QString& text = QString()) {
+    QWidget* w = c->Widget();
+    w->setFocus();
+    QApplication::setActiveWindow(w->window());
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
