@@ -61,6 +61,10 @@ TEST(LinkSettings, EmptyFileGivesSerialDefaultsAndWritesKeysBack) {
     EXPECT_EQ(e.Value[kErrorSleepCopy], 50);
     EXPECT_EQ(e.Value[kPacketSleepCopy], 20);
     EXPECT_EQ(e.Value[kSerialOpen], 0);
+    lw.ClearErrorInfo(); // the settings copies go too, until the next Open
+    lw.GetErrorInfo(e);
+    for (int v : e.Value)
+        EXPECT_EQ(v, 0);
 }
 
 TEST(LinkSettings, UdpWithoutAddressTakesTheProgramDefaults) {
