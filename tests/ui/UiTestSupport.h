@@ -15,6 +15,7 @@ public:
     }
 };
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,6 +25,10 @@ public:
 // control's widget.
 inline void ClickAsUser(TControl* c) {
     QWidget* w = c->Widget();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->click(); // what a press and release on the button does
+        return;
+    }
     QPointF p(w->width() / 2.0, w->height() / 2.0);
     QPointF g = w->mapToGlobal(p);
     QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton,

@@ -1,0 +1,376 @@
+// Windows: ownership, names, MDI order, closing and deferred frees, modal
+// scripting, exceptions in handlers, key preview.
+#include "tests/ui/UiTestSupport.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gTrace;
+
+// A small keypad-like dialog with its form description, as windows of the
+// program are written.
+class TAPad : public TForm {
+public:
+    explicit TAPad(TComponent* Owner);
+    TPanel* Ans = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr; // "1"
+    TSpeedButton* SpeedButton2 = nullptr; // "Enter"
+    TSpeedButton* SpeedButton3 = nullptr; // "ESC"
+    void FormKeyPress(TObject* Sender, char& Key);
+    void SpeedButtonClick(TObject* Sender);
+    std::string Execute(const std::string& initial);
+};
+
+void BuildAPad(TAPad* f) {
+    f->SetName("APad");
+    f->SetCaption("Pad");
+    f->SetBorderStyle(bsDialog);
+    f->SetBorderIcons(biMinimize | biMaximize);
+    f->SetPosition(poMainFormCenter);
+    f->SetKeyPreview(true);
+    f->SetBounds(0, 0, 200, 120);
+    f->Ans = new TPanel(f);
+    f->Ans->SetName("Ans");
+    f->Ans->SetParent(f);
+    f->Ans->SetAlignment(taRightJustify);
+    f->Ans->SetBounds(8, 8, 180, 30);
+    struct Key {
+        TSpeedButton** field;
+        const char* name;
+        const char* caption;
+        int tag;
+    } keys[] = {{&f->SpeedButton1, "SpeedButton1", "1", '1'},
+                {&f->SpeedButton2, "SpeedButton2", "Enter", 13},
+                {&f->SpeedButton3, "SpeedButton3", "ESC", 27}};
+    int x = 8;
+    for (const Key& k : keys) {
+        auto* b = new TSpeedButton(f);
+        b->SetName(k.name);
+        b->SetParent(f);
+        b->SetCaption(k.caption);
+        b->Tag = k.tag;
+        b->SetBounds(x, 50, 41, 37);
+        b->OnClick = [f](TObject* s) { f->SpeedButtonClick(s); };
+        *k.field = b;
+        x += 44;
+    }
+    f->OnKeyPress = [f](TObject* s, char& k) { f->FormKeyPress(s, k); };
+    f->Loaded();
+}
+
+TAPad::TAPad(TComponent* Owner) : TForm(Owner) {
+    BuildAPad(this);
+}
+
+void TAPad::FormKeyPress(TObject*, char& Key) {
+    char k = Key;
+    Key = 0; // every key is consumed
+    if (k == 13)
+        SetModalResult(mrOk);
+    else if (k == 27)
+        SetModalResult(mrCancel);
+    else if (k >= '0' && k <= '9')
+        Ans->SetCaption(Ans->Caption() + k);
+}
+
+void TAPad::SpeedButtonClick(TObject* Sender) {
+    char k = static_cast<char>(static_cast<TComponent*>(Sender)->Tag);
+    FormKeyPress(this, k);
+}
+
+std::string TAPad::Execute(const std::string& initial) {
+    Ans->SetCaption(initial);
+    return ShowModal() == mrOk ? Ans->Caption() : std::string();
+}
+
+// An MDI child that records the order of its events.
+class TCChild : public TForm {
+public:
+    explicit TCChild(TComponent* Owner) : TForm(Owner) {
+        SetName("CChild");
+        SetFormStyle(fsMDIChild);
+        OnShow = [](TObject*) { gTrace.push_back("show"); };
+        OnCreate = [](TObject*) { gTrace.push_back("create"); };
+        OnDestroy = [this](TObject*) {
+            gTrace.push_back("destroy " + Name());
+            if (Pointer && *Pointer == this)
+                *Pointer = nullptr;
+        };
+        Loaded();
+        gTrace.push_back("constructor body");
+    }
+    TCChild** Pointer = nullptr;
+};
+
+class TMainWin : public TForm {
+public:
+    TMainWin() : TForm(nullptr) {
+        SetName("Main");
+        SetFormStyle(fsMDIForm);
+        SetBounds(0, 0, 800, 600);
+        Loaded();
+    }
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override { gTrace.clear(); }
+    void TearDown() override { Application->ProcessMessages(); }
+};
+
+TEST_F(FormsTest, MdiChildShowsInsideConstruction) {
+    TMainWin main;
+    main.Show();
+    auto* child = new TCChild(&main);
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"show", "create", "constructor body"}));
+    EXPECT_TRUE(child->Visible());
+    EXPECT_EQ(main.MDIChildCount(), 1);
+    EXPECT_EQ(main.MDIChildren(0), child);
+    // Showing again brings it to the front without another OnShow; so does
+    // a restore.
+    child->SetWindowState(wsMinimized);
+    EXPECT_EQ(child->WindowState(), wsMinimized);
+    child->SetWindowState(wsNormal);
+    child->Show();
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "show"), 1);
+}
+
+TEST_F(FormsTest, OwnedWindowDiesWithOwnerAndNamesGetSuffixes) {
+    auto* main = new TMainWin;
+    TCChild* first = new TCChild(main);
+    TCChild* second = new TCChild(main);
+    TCChild* third = new TCChild(main);
+    EXPECT_EQ(first->Name(), "CChild");
+    EXPECT_EQ(second->Name(), "CChild_1");
+    EXPECT_EQ(third->Name(), "CChild_2");
+    EXPECT_EQ(main->FindComponent("CChild_1"), second);
+    EXPECT_EQ(main->ComponentCount(), 3);
+    TCChild* pointer = first;
+    first->Pointer = &pointer;
+    delete main;
+    EXPECT_EQ(pointer, nullptr);
+    EXPECT_EQ(std::count_if(gTrace.begin(), gTrace.end(),
+                            [](const std::string& s) { return s.rfind("destroy", 0) == 0; }),
+              3);
+}
+
+TEST_F(FormsTest, CloseWithFreeIsCompletedByProcessMessages) {
+    TMainWin main;
+    TCChild* pointer = new TCChild(&main);
+    pointer->Pointer = &pointer;
+    pointer->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+    pointer->Close();
+    // Still there until messages run, so a handler can finish.
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(pointer->Releasing());
+    Application->ProcessMessages();
+    EXPECT_EQ(pointer, nullptr);
+    // The same pointer can take a new window at once.
+    pointer = new TCChild(&main);
+    EXPECT_EQ(pointer->Name(), "CChild");
+}
+
+TEST_F(FormsTest, FreeWaitsForTheRunningHandlerOfThatWindow) {
+    TMainWin main;
+    TCChild* pointer = new TCChild(&main);
+    pointer->Pointer = &pointer;
+    pointer->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+    bool stillThere = false;
+    Dispatch(pointer, [&] {
+        pointer->Close();
+        Application->ProcessMessages(); // a handler letting messages run
+        stillThere = pointer != nullptr;
+    });
+    EXPECT_TRUE(stillThere);
+    Application->ProcessMessages();
+    EXPECT_EQ(pointer, nullptr);
+}
+
+TEST_F(FormsTest, CloseQueryMayRefuseAndDefaultActions) {
+    TMainWin main;
+    auto* child = new TCChild(&main);
+    bool allow = false;
+    child->OnCloseQuery = [&](TObject*, bool& can) { can = allow; };
+    child->Close();
+    EXPECT_EQ(child->WindowState(), wsNormal);
+    EXPECT_FALSE(main.CloseQuery()); // the main window asks its children
+    allow = true;
+    child->Close(); // an MDI child minimises by default
+    EXPECT_EQ(child->WindowState(), wsMinimized);
+    TForm plain(nullptr);
+    plain.Show();
+    plain.Close(); // other windows hide
+    EXPECT_FALSE(plain.Visible());
+}
+
+TEST_F(FormsTest, MinimiseAllAndArrangeIcons) {
+    TMainWin main;
+    main.Show();
+    auto* a = new TCChild(&main);
+    auto* b = new TCChild(&main);
+    a->Tag = 1000;
+    main.MinimizeAllChildren();
+    EXPECT_EQ(a->WindowState(), wsMinimized);
+    EXPECT_EQ(b->WindowState(), wsMinimized);
+    main.ArrangeIcons();
+    EXPECT_NE(a->Left(), b->Left());
+    int tagged = 0;
+    for (int i = 0; i < main.MDIChildCount(); ++i)
+        if (main.MDIChildren(i)->ClassName() == "TCChild" && main.MDIChildren(i)->Tag == 1000)
+            ++tagged;
+    EXPECT_EQ(tagged, 1);
+}
+
+TEST_F(FormsTest, KeypadStyleModalScript) {
+    GTestSeam seam;
+    TMainWin main;
+    main.SetBounds(100, 50, 801, 601);
+    // The script acts on the dialog as a user would, then it closes itself.
+    seam.Modal([](TForm& f) {
+        auto& pad = static_cast<TAPad&>(f);
+        EXPECT_TRUE(pad.Visible());
+        EXPECT_EQ(pad.Left(), 100 + (801 - 200) / 2); // centred on the main window
+        EXPECT_EQ(pad.Top(), 50 + (601 - 120) / 2);
+        pad.SpeedButton1->Click();
+        KeyAsUser(pad.Ans, Qt::Key_1, "1"); // key preview: the form takes it
+        ClickAsUser(pad.SpeedButton2);      // Enter
+    });
+    seam.Modal([](TForm& f) { static_cast<TAPad&>(f).SpeedButton3->Click(); });
+    TAPad pad(&main);
+    EXPECT_EQ(pad.Execute("7"), "711");
+    EXPECT_EQ(pad.Execute("7"), "");
+    EXPECT_EQ(pad.BorderIcons() & biSystemMenu, 0u); // no close box
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(FormsTest, ModalResultsAreAnyInteger) {
+    GTestSeam seam;
+    for (int result : {1, 2, 3, 5, 42}) {
+        TForm dlg(nullptr);
+        seam.Modal(result);
+        EXPECT_EQ(dlg.ShowModal(), result);
+        EXPECT_FALSE(dlg.Visible());
+    }
+}
+
+TEST_F(FormsTest, ModalButtonSetsResultAndCloseMeansCancel) {
+    GTestSeam seam;
+    TForm dlg(nullptr);
+    auto* ok = new TBitBtn(&dlg);
+    ok->SetParent(&dlg);
+    ok->SetKind(bkOK);
+    EXPECT_EQ(ok->Caption(), "OK");
+    EXPECT_TRUE(ok->Default());
+    seam.Modal([ok](TForm&) { ClickAsUser(ok); });
+    EXPECT_EQ(dlg.ShowModal(), mrOk);
+    seam.Modal([](TForm& f) { f.Close(); });
+    EXPECT_EQ(dlg.ShowModal(), mrCancel);
+    // A modal window that frees itself on close goes when messages run.
+    auto* self = new TForm(nullptr);
+    self->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+    seam.Modal(mrOk);
+    EXPECT_EQ(self->ShowModal(), mrOk);
+    EXPECT_TRUE(self->Releasing());
+    Application->ProcessMessages();
+    EXPECT_EQ(Screen->FormCount(), 1);
+}
+
+TEST_F(FormsTest, ExceptionInHandlerShowsErrorBoxAndGoesOn) {
+    GTestSeam seam;
+    Application->SetTitle("KX Test");
+    TForm form(nullptr);
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) {
+        ++clicks;
+        throw std::runtime_error("Conversion failed");
+    };
+    seam.Box(IDOK, "Conversion failed");
+    seam.Box(IDOK, "Conversion failed");
+    ClickAsUser(button);
+    ClickAsUser(button);
+    EXPECT_EQ(clicks, 2);
+    ASSERT_EQ(seam.Log.size(), 2u);
+    EXPECT_EQ(seam.Log[0].caption, "KX Test");
+    EXPECT_EQ(seam.Log[0].flags & MB_ICONERROR, MB_ICONERROR);
+    // Called from the program, the same handler's exception reaches the
+    // caller.
+    EXPECT_THROW(button->Click(), std::runtime_error);
+}
+
+TEST_F(FormsTest, KeyPreviewConsumesKeys) {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    std::string seen;
+    form.SetKeyPreview(true);
+    form.OnKeyPress = [&](TObject*, char& k) {
+        seen += k;
+        if (k == 'x')
+            k = 0;
+    };
+    int editKeys = 0;
+    edit->OnKeyPress = [&](TObject*, char&) { ++editKeys; };
+    KeyAsUser(edit, Qt::Key_X, "x");
+    KeyAsUser(edit, Qt::Key_Y, "y");
+    EXPECT_EQ(seen, "xy");
+    EXPECT_EQ(editKeys, 1);
+    EXPECT_EQ(edit->Text(), "y");
+}
+
+TEST_F(FormsTest, EnterInEditFiresKeyPressThenExitOnFocusLoss) {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    auto* other = new TEdit(&form);
+    other->SetParent(&form);
+    other->SetTop(40);
+    int exits = 0;
+    edit->OnExit = [&](TObject*) { ++exits; };
+    form.Show();
+    QApplication::setActiveWindow(form.Widget());
+    edit->SetFocus();
+    other->SetFocus();
+    EXPECT_EQ(exits, 1);
+    int enters = 0;
+    edit->OnKeyPress = [&](TObject*, char& k) {
+        if (k == 13) {
+            ++enters;
+            k = 0;
+        }
+    };
+    KeyAsUser(edit, Qt::Key_Return, "\r");
+    EXPECT_EQ(enters, 1);
+}
+
+TEST_F(FormsTest, IdleHandlerRunsOnce) {
+    int runs = 0;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        ++runs;
+        Application->OnIdle = nullptr;
+        done = true;
+    };
+    Application->DoIdle();
+    Application->DoIdle();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(FormsTest, StayOnTopAndWorkArea) {
+    TForm wait(nullptr);
+    wait.SetFormStyle(fsStayOnTop);
+    wait.Show();
+    EXPECT_TRUE(wait.Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    Screen->SetWorkAreaOverride(TRect(0, 0, 1280, 1024), TRect(0, 0, 1280, 994));
+    EXPECT_EQ(Screen->WorkAreaHeight(), 994);
+    EXPECT_EQ(Screen->Height() - Screen->WorkAreaHeight(), 30);
+    Screen->ClearWorkAreaOverride();
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    Screen->SetCursor(crDefault);
+}
+
+} // namespace
