@@ -6,52 +6,6 @@
 
 const WaveChannelList* ActiveWaveChannels = nullptr;
 
-std::vector<std::string> SplitCommaText(std::string_view s) {
-    std::vector<std::string> items;
-    size_t i = 0;
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (i < s.size() && blank(s[i]))
-        ++i;
-    if (i >= s.size())
-        return items;
-    while (true) {
-        std::string item;
-        if (i < s.size() && s[i] == '"') {
-            ++i;
-            while (i < s.size()) {
-                if (s[i] == '"') {
-                    if (i + 1 < s.size() && s[i + 1] == '"') {
-                        item += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += s[i++];
-            }
-        } else {
-            while (i < s.size() && s[i] != ',' && !blank(s[i]))
-                item += s[i++];
-        }
-        items.push_back(std::move(item));
-        while (i < s.size() && blank(s[i]))
-            ++i;
-        if (i >= s.size())
-            break;
-        if (s[i] == ',') {
-            ++i;
-            while (i < s.size() && blank(s[i]))
-                ++i;
-            if (i >= s.size()) {
-                items.emplace_back();
-                break;
-            }
-        }
-    }
-    return items;
-}
-
 void WaveChannelList::AddLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);

@@ -3,6 +3,8 @@
 // point, 1..3 = the store's scale values) and the channel's name.
 #pragma once
 
+#include "platform/Strings.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,9 +30,7 @@ private:
     std::vector<WaveChannel> entries_;
 };
 
-// Splits a comma text: items are separated by commas or blanks, double
-// quotes group (a doubled quote inside stands for one).
-std::vector<std::string> SplitCommaText(std::string_view text);
+// Comma texts are split by SplitCommaText of platform/Strings.h.
 
 // The channel list of the running program (set by the controller access
 // object); lookups answer false while there is none.
