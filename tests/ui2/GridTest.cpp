@@ -1,0 +1,289 @@
+// TStringGrid: the semantics windows rely on (hidden columns, drawing order,
+// cell selection veto, in-place editor hooks, scrolling of large grids).
+#include "platform/ui/Grids.h"
+#include "platform/ui/QtBridge.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TStringGrid> MakeGrid(int cols, int rows, int width = 400, int height = 300) {
+    auto g = std::make_unique<TStringGrid>(nullptr);
+    g->SetColCount(cols);
+    g->SetRowCount(rows);
+    g->SetDefaultColWidth(50);
+    g->SetDefaultRowHeight(16);
+    g->SetBounds(0, 0, width, height);
+    return g;
+}
+
+QImage Render(TStringGrid& g) {
+    return g.Widget()->grab().toImage();
+}
+
+TColor PixelAt(const QImage& img, int x, int y) {
+    return FromQColor(img.pixelColor(x, y));
+}
+
+void Click(TStringGrid& g, int x, int y, Qt::MouseButton b = Qt::LeftButton) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y),
+                      g.Widget()->mapToGlobal(QPointF(x, y)), b, b, Qt::NoModifier);
+    QApplication::sendEvent(g.Widget(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, y),
+                        g.Widget()->mapToGlobal(QPointF(x, y)), b, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g.Widget(), &release);
+}
+
+void Key(QWidget* w, int key, const QString& text = QString()) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST(StringGrid, HiddenColumnTakesNoSpaceAndNoLine) {
+    auto g = MakeGrid(4, 3);
+    g->SetColWidths(1, -1);
+    EXPECT_EQ(g->ColWidths(1), -1);
+    EXPECT_EQ(g->CellRect(1, 1), TRect());
+    const TRect c0 = g->CellRect(0, 1);
+    const TRect c2 = g->CellRect(2, 1);
+    EXPECT_EQ(c0, TRect(0, 17, 50, 33));
+    // Column 2 follows column 0 and its one line directly.
+    EXPECT_EQ(c2.left, c0.right + 1);
+    int col = -1, row = -1;
+    g->MouseToCell(c2.left + 1, c2.top + 1, col, row);
+    EXPECT_EQ(col, 2);
+    EXPECT_EQ(row, 1);
+    // A width of 0 keeps the line.
+    g->SetColWidths(1, 0);
+    EXPECT_EQ(g->CellRect(2, 1).left, c0.right + 2);
+    g->SetColWidths(1, 50);
+    EXPECT_EQ(g->CellRect(2, 1).left, c0.right + 52);
+}
+
+TEST(StringGrid, MouseToCellOutsideGivesMinusOne) {
+    auto g = MakeGrid(2, 2);
+    int col = 0, row = 0;
+    g->MouseToCell(390, 290, col, row);
+    EXPECT_EQ(col, -1);
+    EXPECT_EQ(row, -1);
+}
+
+// The raised edge of a fixed cell is drawn after OnDrawCell, and only when
+// default drawing is on once the handler returns.
+TEST(StringGrid, FixedCellEdgeFollowsHandlerAndSwitch) {
+    struct Case {
+        bool switchOffInHandler;
+        bool switchOnAgain;
+        bool edgeExpected;
+    };
+    const Case cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        auto g = MakeGrid(3, 3);
+        std::vector<std::pair<int, int>> order;
+        g->OnDrawCell = [&](TObject*, int ACol, int ARow, TRect rect, TGridDrawState state) {
+            order.emplace_back(ACol, ARow);
+            TCanvas* cv = g->Canvas();
+            ASSERT_TRUE(cv->Drawing());
+            if (ACol == 1 && ARow == 0) {
+                EXPECT_TRUE(state & gdFixed);
+                if (c.switchOffInHandler)
+                    g->SetDefaultDrawing(false);
+                cv->Brush()->SetColor(clRed);
+                cv->FillRect(rect);
+                if (c.switchOnAgain)
+                    g->SetDefaultDrawing(true);
+            } else {
+                g->SetDefaultDrawing(true);
+            }
+        };
+        const QImage img = Render(*g);
+        const TRect r = g->CellRect(1, 0);
+        // Middle of the cell is the handler's red either way.
+        EXPECT_EQ(PixelAt(img, r.left + 10, r.top + 8), clRed);
+        const TColor corner = PixelAt(img, r.left, r.top);
+        if (c.edgeExpected)
+            EXPECT_NE(corner, clRed) << "edge expected";
+        else
+            EXPECT_EQ(corner, clRed) << "no edge expected";
+        EXPECT_FALSE(order.empty());
+    }
+}
+
+TEST(StringGrid, DefaultDrawingFillsBeforeHandlerAndDisabledGridPaints) {
+    auto g = MakeGrid(3, 3);
+    g->SetCells(1, 1, "abc");
+    g->SetEnabled(false);
+    int calls = 0;
+    TColor brushSeen = 0;
+    g->OnDrawCell = [&](TObject*, int ACol, int ARow, TRect, TGridDrawState state) {
+        ++calls;
+        if (ACol == 2 && ARow == 2) {
+            EXPECT_EQ(state & gdFixed, 0u);
+            brushSeen = g->Canvas()->Brush()->Color();
+        }
+    };
+    g->SetColor(clYellow);
+    const QImage img = Render(*g);
+    EXPECT_EQ(calls, 9);
+    EXPECT_EQ(brushSeen, clYellow);
+    const TRect r = g->CellRect(2, 2);
+    EXPECT_EQ(PixelAt(img, r.left + 40, r.top + 3), clYellow);
+}
+
+TEST(StringGrid, SelectCellVetoKeepsCurrentCell) {
+    auto g = MakeGrid(5, 5);
+    std::vector<std::pair<int, int>> asked;
+    g->OnSelectCell = [&](TObject*, int ACol, int ARow, bool& can) {
+        asked.emplace_back(ACol, ARow);
+        can = ACol != 3;
+    };
+    int clicks = 0;
+    g->OnClick = [&](TObject*) { ++clicks; };
+    EXPECT_EQ(g->Col(), 1);
+    g->SetCol(3);
+    EXPECT_EQ(g->Col(), 1);
+    g->SetCol(2);
+    EXPECT_EQ(g->Col(), 2);
+    const TRect r3 = g->CellRect(3, 2);
+    Click(*g, r3.left + 5, r3.top + 5);
+    EXPECT_EQ(g->Col(), 2);
+    const TRect r4 = g->CellRect(4, 3);
+    Click(*g, r4.left + 5, r4.top + 5);
+    EXPECT_EQ(g->Col(), 4);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(clicks, 2);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[2], std::make_pair(3, 2));
+    // A click on a fixed cell selects nothing.
+    Click(*g, 5, 5);
+    EXPECT_EQ(g->Col(), 4);
+}
+
+// The editor shows what OnGetEditText gives (HEX) and OnSetEditText stores
+// what the user typed back in the cell's own form (decimal).
+TEST(StringGrid, EditorHooksConvertBothWays) {
+    auto g = MakeGrid(3, 4);
+    g->SetOptions(g->Options() | goEditing);
+    g->SetCells(2, 1, "255");
+    g->OnGetEditText = [](TObject*, int, int, std::string& v) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%X", std::stoi(v));
+        v = buf;
+    };
+    std::vector<std::string> set;
+    g->OnSetEditText = [&](TObject*, int c, int r, const std::string& v) {
+        EXPECT_FALSE(g->EditorMode());
+        set.push_back(v);
+        g->SetCells(c, r, std::to_string(std::stoi(v, nullptr, 16)));
+    };
+    g->FocusCell(2, 1);
+    g->SetEditorMode(true);
+    ASSERT_TRUE(g->EditorMode());
+    EXPECT_EQ(g->EditorText(), "FF");
+    g->SetEditorText("1F");
+    g->SetEditorMode(false);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0], "1F");
+    EXPECT_EQ(g->Cells(2, 1), "31");
+
+    // Escape leaves the cell as it was and tells nobody.
+    g->SetEditorMode(true);
+    auto* editor = g->Widget()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("77");
+    Key(editor, Qt::Key_Escape);
+    EXPECT_FALSE(g->EditorMode());
+    EXPECT_EQ(set.size(), 1u);
+    EXPECT_EQ(g->Cells(2, 1), "31");
+
+    // Editing switched off at run time: the editor does not open.
+    g->SetOptions(g->Options() & ~goEditing);
+    g->SetEditorMode(true);
+    EXPECT_FALSE(g->EditorMode());
+}
+
+TEST(StringGrid, EnterAndTypingOpenTheEditor) {
+    auto g = MakeGrid(3, 3);
+    g->SetOptions(g->Options() | goEditing);
+    g->FocusCell(1, 1);
+    Key(g->Widget(), Qt::Key_7, "7");
+    ASSERT_TRUE(g->EditorMode());
+    EXPECT_EQ(g->EditorText(), "7");
+    auto* editor = g->Widget()->findChild<QLineEdit*>();
+    Key(editor, Qt::Key_Return, "\r");
+    EXPECT_FALSE(g->EditorMode());
+    EXPECT_EQ(g->Cells(1, 1), "7");
+}
+
+TEST(StringGrid, CellsSurviveResizeAndRowsMove) {
+    auto g = MakeGrid(3, 3);
+    g->SetRowCommaText(0, "Name,\"A b\",C");
+    EXPECT_EQ(g->Cells(1, 0), "A b");
+    EXPECT_EQ(g->RowCommaText(0), "Name,\"A b\",C");
+    g->SetCells(2, 2, "x");
+    g->SetObjects(2, 2, 42);
+    g->SetColCount(5);
+    g->SetRowCount(6);
+    EXPECT_EQ(g->Cells(2, 2), "x");
+    EXPECT_EQ(g->Objects(2, 2), 42);
+    EXPECT_EQ(g->Cells(1, 0), "A b");
+    g->SetRowCount(2);
+    EXPECT_EQ(g->Cells(2, 2), "");
+    g->SetRowCount(4);
+    EXPECT_EQ(g->Cells(2, 2), "");
+    g->SetCells(0, 1, "r1");
+    g->SetCells(0, 3, "r3");
+    int from = -1, to = -1;
+    g->OnRowMoved = [&](TObject*, int f, int t) {
+        from = f;
+        to = t;
+    };
+    g->MoveRow(3, 1);
+    EXPECT_EQ(g->Cells(0, 1), "r3");
+    EXPECT_EQ(g->Cells(0, 2), "r1");
+    EXPECT_EQ(from, 3);
+    EXPECT_EQ(to, 1);
+    // Out-of-range access reads empty and writes nothing.
+    EXPECT_EQ(g->Cells(-1, 0), "");
+    g->SetCells(99, 0, "no");
+    EXPECT_EQ(g->Cells(99, 0), "");
+}
+
+TEST(StringGrid, LargeGridScrollsByRows) {
+    auto g = MakeGrid(101, 2001, 600, 400);
+    g->SetOptions(g->Options() | goThumbTracking);
+    EXPECT_EQ(g->TopRow(), 1);
+    g->SetTopRow(1500);
+    EXPECT_EQ(g->TopRow(), 1500);
+    EXPECT_EQ(g->CellRect(5, 1500).top, 17);
+    EXPECT_EQ(g->CellRect(5, 10), TRect());
+    // The last rows stay in view: the top row stops early.
+    g->SetTopRow(5000);
+    EXPECT_LT(g->TopRow(), 2000);
+    EXPECT_GT(g->TopRow() + g->VisibleRowCount(), 1999);
+    // Moving the current cell down with the keyboard scrolls it into view.
+    g->SetTopRow(1);
+    g->FocusCell(1, 1);
+    for (int i = 0; i < 40; ++i)
+        Key(g->Widget(), Qt::Key_Down);
+    EXPECT_EQ(g->Row(), 41);
+    EXPECT_GT(g->CellRect(1, 41).bottom, 0);
+    int cells = 0;
+    g->OnDrawCell = [&](TObject*, int, int, TRect, TGridDrawState) { ++cells; };
+    Render(*g);
+    // Only what is on screen is drawn.
+    EXPECT_LT(cells, 30 * 12);
+}
