@@ -2,16 +2,23 @@
 //
 //   ctrl-emulator [--udp PORT] [--address A.B.C.D] [--per-spindle] [--serial]
 //                 [--low-byte-first] [--version N]
+//                 [--press S,S,... [--period MS]]
 //
+// With --press the listed spindles stand ready and produce a pressing cycle
+// (a result and a wave in their rings) every period (default 2000 ms).
 // With --serial it prints the pseudo-terminal to point the link's COM port at.
 // Runs until interrupted (Ctrl+C) and prints each frame it received.
 #include "tests/emulator/Emulator.h"
+#include "tests/emulator/PressModel.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -21,7 +28,8 @@ void OnSignal(int) {
 
 void Usage() {
     std::fprintf(stderr, "usage: ctrl-emulator [--udp PORT] [--address A.B.C.D] [--per-spindle] "
-                         "[--serial] [--low-byte-first] [--version N]\n");
+                         "[--serial] [--low-byte-first] [--version N] "
+                         "[--press S,S,... [--period MS]]\n");
 }
 } // namespace
 
@@ -30,6 +38,8 @@ int main(int argc, char** argv) {
     std::string address = "127.0.0.2";
     bool perSpindle = false, serial = false, lowFirst = false;
     int version = emu::kDefaultVersion;
+    std::vector<int> press;
+    int period = 2000;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* {
@@ -51,6 +61,19 @@ int main(int argc, char** argv) {
             lowFirst = true;
         else if (a == "--version")
             version = std::atoi(value());
+        else if (a == "--press") {
+            std::stringstream list(value());
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                int s = std::atoi(item.c_str());
+                if (s < 1 || s > emu::kSpindles) {
+                    std::fprintf(stderr, "ctrl-emulator: spindle %s out of range\n", item.c_str());
+                    return 2;
+                }
+                press.push_back(s);
+            }
+        } else if (a == "--period")
+            period = std::atoi(value());
         else {
             Usage();
             return 2;
@@ -83,6 +106,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("serial line %s\n", e.SerialPath().c_str());
+    }
+    std::unique_ptr<emu::PressModel> model;
+    if (!press.empty()) {
+        if (period < 100) {
+            std::fprintf(stderr, "ctrl-emulator: period below 100 ms\n");
+            return 2;
+        }
+        model = std::make_unique<emu::PressModel>(e);
+        for (int s : press)
+            model->SetState(s, 0x4000);
+        model->StartProducer(std::chrono::milliseconds(period), press);
+        std::printf("pressing on %zu spindle(s) every %d ms\n", press.size(), period);
     }
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);

@@ -1,0 +1,91 @@
+// A private folder beside a fake executable, a settings set that points the
+// link at the emulator on loopback, the store and the controller access
+// object.
+#pragma once
+
+#include "core/DBase.h"
+#include "core/WinComms.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "tests/emulator/Emulator.h"
+#include "tests/emulator/PressModel.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mainwin {
+
+inline int FreeUdpPort() {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    close(fd);
+    return ntohs(sa.sin_port);
+}
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The test's own folder as the executable's folder, with the link settings
+// written first (loopback only).
+class ExeFolder {
+public:
+    ExeFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "nd_mainwin_XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            std::abort();
+        dir_ = tmpl;
+        std::filesystem::create_directories(dir_ / "Data");
+        SetExeDirOverride(dir_.string());
+        port_ = FreeUdpPort();
+        const std::string ini = TDBase::MainSettingsFile();
+        const std::pair<const char*, std::string> keys[] = {
+            {"Mode", "1"},
+            {"LAN_IPAddress", "127.0.0.2"},
+            {"LAN_PortNumber", std::to_string(port_)},
+            {"LAN_ReadTimeout", "100"},
+            {"RetryCount", "1"},
+            {"ErrorSleepInterval", "0"},
+            {"PacketSleepInterval", "0"}};
+        for (const auto& [k, v] : keys)
+            WritePrivateProfileString("Communication", k, v, ini);
+        WritePrivateProfileString("DataSave", "Folder", (dir_ / "Data").string(),
+                                  TDBase::FolderSettingFile());
+    }
+    ~ExeFolder() {
+        SetExeDirOverride("");
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    ExeFolder(const ExeFolder&) = delete;
+    ExeFolder& operator=(const ExeFolder&) = delete;
+
+    const std::filesystem::path& Dir() const { return dir_; }
+    std::filesystem::path Data() const { return dir_ / "Data"; }
+    int Port() const { return port_; }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path dir_;
+    int port_ = 0;
+};
+
+} // namespace mainwin
