@@ -1,11 +1,74 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs the program.
+# Sets everything up, builds, starts the controller emulator on loopback and
+# runs the program against it.
+#
+#   scripts/run.sh                 emulator + program (a demo settings set is
+#                                  written beside the program on first run)
+#   ND_NO_EMULATOR=1 scripts/run.sh
+#                                  the program alone, with whatever settings
+#                                  lie beside it (for a real controller)
+#
+# Environment: ND_EMULATOR_PORT (UDP port on 127.0.0.2, default 47808),
+# ND_SPINDLES (pressing spindles, default 1,2,3), ND_PERIOD_MS (one cycle per
+# spindle every ND_PERIOD_MS, default 2000).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" "$root/build"
-exe="$root/build/bin/nutdesk"
+bin="$root/build/bin"
+exe="$bin/nutdesk"
 if [ ! -x "$exe" ]; then
-    echo "Built everything. The program's main window is not part of the build yet, so there is nothing to start."
-    exit 0
+    echo "The program was not built ($exe is missing)." >&2
+    exit 1
 fi
-exec "$exe" "$@"
+
+port=${ND_EMULATOR_PORT:-47808}
+spindles=${ND_SPINDLES:-1,2,3}
+period=${ND_PERIOD_MS:-2000}
+settings="$bin/nutdesk.gin"
+
+# The demo settings set, written only when the program has no settings file
+# yet: a real set is never overwritten.
+if [ -z "${ND_NO_EMULATOR:-}" ] && [ ! -e "$settings" ]; then
+    echo "Writing a demo settings set beside the program (link to 127.0.0.2:$port)."
+    printf '[Communication]\r\nMode=1\r\nLAN_IPAddress=127.0.0.2\r\nLAN_PortNumber=%s\r\nLAN_ReadTimeout=200\r\nRetryCount=2\r\n' \
+        "$port" > "$settings"
+    mkdir -p "$bin/Data"
+    # Numerical results and four-channel waves of the pressing spindles.
+    python3 - "$bin/ReceiveSetting.gdt" "$spindles" <<'PY'
+import struct, sys
+on = {int(s) for s in sys.argv[2].split(",") if s.strip()}
+with open(sys.argv[1], "wb") as f:
+    for s in range(1, 33):
+        f.write(struct.pack("<5i", *((1, 0, 2, 0, 3) if s in on else (0, 0, 0, 0, 0))))
+PY
+    [ -e "$bin/Forms.gin" ] ||
+        printf '[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\nWave=0\r\nMultiWave=0\r\n' > "$bin/Forms.gin"
+fi
+
+emulator_pid=""
+cleanup() {
+    if [ -n "$emulator_pid" ]; then
+        kill "$emulator_pid" 2>/dev/null || true
+        wait "$emulator_pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+if [ -z "${ND_NO_EMULATOR:-}" ]; then
+    "$bin/ctrl-emulator" --udp "$port" --address 127.0.0.2 --press "$spindles" --period "$period" \
+        > "$root/build/ctrl-emulator.log" 2>&1 &
+    emulator_pid=$!
+    sleep 0.5
+    if ! kill -0 "$emulator_pid" 2>/dev/null; then
+        echo "The emulator did not start; see build/ctrl-emulator.log." >&2
+        exit 1
+    fi
+    echo "Emulator on 127.0.0.2:$port, spindles $spindles pressing every $period ms (log: build/ctrl-emulator.log)."
+fi
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    "$exe" "$@"
+else
+    echo "No display: running under Xvfb."
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" "$@"
+fi
