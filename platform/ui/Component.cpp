@@ -69,10 +69,20 @@ TControl* TComponent::AsControl() {
     return dynamic_cast<TControl*>(this);
 }
 
+void TComponent::Free() {
+    BeforeDestruction();
+    delete this;
+}
+
 void TComponent::DestroyComponents() {
     while (!components_.empty()) {
         TComponent* c = components_.back();
-        components_.pop_back();
+        c->BeforeDestruction();
+        // The handler may have deleted other components; take c out now.
+        auto it = std::find(components_.begin(), components_.end(), c);
+        if (it == components_.end())
+            continue; // it went on its own
+        components_.erase(it);
         c->owner_ = nullptr;
         delete c;
     }

@@ -48,6 +48,12 @@ public:
     void InsertComponent(TComponent* c);
     void RemoveComponent(TComponent* c);
 
+    // Deletes the component after BeforeDestruction, so that a window's
+    // OnDestroy still sees the whole window (use it rather than delete).
+    void Free();
+    // Runs while the object is still whole, before its destructors.
+    virtual void BeforeDestruction() {}
+
     // True for a visual control (something with a font and a place on
     // screen).
     virtual bool IsVisualControl() const { return false; }

@@ -332,7 +332,7 @@ void TApplication::CompleteDeferredFrees() {
             return;
         TForm* f = *it;
         pending_.erase(it);
-        delete f;
+        f->Free();
     }
 }
 
@@ -464,7 +464,10 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new NdWidget<QWidget>(thi
     SetColor(clBtnFace);
 }
 
-TForm::~TForm() {
+void TForm::BeforeDestruction() {
+    if (destroyFired_)
+        return;
+    destroyFired_ = true;
     destroying_ = true;
     Application->RemovePendingFree(this);
     if (OnDestroy) {
@@ -476,6 +479,12 @@ TForm::~TForm() {
             ShowHandlerException("Unknown exception");
         }
     }
+}
+
+TForm::~TForm() {
+    // A window deleted without Free gets its OnDestroy here, when only the
+    // TForm part is left.
+    BeforeDestruction();
     SetMenu(nullptr);
     DestroyComponents();
     if (modalLoop_)

@@ -105,6 +105,8 @@ public:
 
     bool EventBefore(QObject* receiver, QEvent* e) override;
     void EventAfter(QObject* receiver, QEvent* e) override;
+    // Fires OnDestroy once, while the window is whole.
+    void BeforeDestruction() override;
 
 protected:
     bool NameTaken(const std::string& name) const override;
@@ -140,6 +142,7 @@ private:
     bool shown_ = false;     // OnShow has run for the current showing
     bool everShown_ = false; // placed by Position once
     bool destroying_ = false;
+    bool destroyFired_ = false;
     bool closing_ = false;
 };
 

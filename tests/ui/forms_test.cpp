@@ -150,7 +150,7 @@ TEST_F(FormsTest, OwnedWindowDiesWithOwnerAndNamesGetSuffixes) {
     EXPECT_EQ(main->ComponentCount(), 3);
     TCChild* pointer = first;
     first->Pointer = &pointer;
-    delete main;
+    main->Free();
     EXPECT_EQ(pointer, nullptr);
     EXPECT_EQ(std::count_if(gTrace.begin(), gTrace.end(),
                             [](const std::string& s) { return s.rfind("destroy", 0) == 0; }),
