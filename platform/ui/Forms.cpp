@@ -276,7 +276,9 @@ void TApplication::EnsureHooks() {
     if (hooked_ || !qApp)
         return;
     hooked_ = true;
-    qApp->installEventFilter(new KeyRouter);
+    auto* router = new KeyRouter;
+    router->setParent(qApp);
+    qApp->installEventFilter(router);
     if (auto* d = QAbstractEventDispatcher::instance()) {
         QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] {
             if (!OnIdle || idleScheduled_ || gIdleDone || depth_ > 0)

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 
@@ -349,6 +350,33 @@ TEST_F(ControlsTest, FontsAndColoursAreKeptAsGiven) {
     EXPECT_EQ(panel->Color(), 0xFF0000);
     EXPECT_EQ(panel->Widget()->palette().color(QPalette::Window), QColor(0, 0, 255));
     EXPECT_TRUE(label->ParentFont() == false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImageListTest, IconsFromFilesByIndex) {
+    QTemporaryDir tmp;
+    std::string png = tmp.path().toStdString() + "/collect.png";
+    TBitmap picture(16, 16);
+    picture.Canvas()->Brush()->SetColor(clGreen);
+    picture.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    ASSERT_TRUE(picture.SaveToFile(png));
+    TForm form(nullptr);
+    auto* images = new TImageList(&form);
+    EXPECT_EQ(images->AddFromFile(tmp.path().toStdString() + "/missing.ico"), -1);
+    EXPECT_EQ(images->AddFromFile(png), 0);
+    EXPECT_EQ(images->Count(), 1);
+    auto* menu = new TMainMenu(&form);
+    menu->SetImages(images);
+    auto* item = new TMenuItem(&form);
+    item->SetCaption("Collect");
+    menu->Items()->Add(item);
+    item->SetImageIndex(0);
+    EXPECT_FALSE(item->Action()->icon().isNull());
+    item->SetImageIndex(99); // beyond the list: no picture
+    EXPECT_TRUE(item->Action()->icon().isNull());
 }
 
 } // namespace
