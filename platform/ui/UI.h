@@ -14,3 +14,8 @@
 #include "platform/ui/Printers.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Types.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls2.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Spin.h"
