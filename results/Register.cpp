@@ -1,0 +1,13 @@
+#include "results/Register.h"
+
+#include "core/Dispatcher.h"
+#include "results/ZTQMasterCNume.h"
+
+void RegisterResultsWindows() {
+    TDispatcher& d = MainDispatcher();
+    d.RegisterWindow<TCNume>(2010, CNume, [](const OpenContext& c) { return new TCNume(c.owner); });
+    d.SetNumericalRefresh([] {
+        if (CNume)
+            CNume->RefreshNumerical();
+    });
+}

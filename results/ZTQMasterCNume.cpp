@@ -1,0 +1,291 @@
+#include "results/ZTQMasterCNume.h"
+
+#include "core/DBase.h"
+#include "core/Language.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+#include "results/ZTQMasterCNumeJ.h"
+#include "results/ZTQMasterCNumeL.h"
+#include "results/ZTQMasterCNumeS.h"
+
+#include <cstring>
+
+TCNume* CNume = nullptr;
+
+namespace {
+
+constexpr const char* kSection = "CNume";
+
+// Text positions in a cell (shared drawing flags).
+constexpr int kCentreAcross = 4;
+constexpr int kCentreDown = 8;
+constexpr int kTop = 64;
+
+TUtils& SharedUtils() {
+    static TUtils fallback;
+    return Utils ? *Utils : fallback;
+}
+
+std::string LanguageText(const char* key, const char* def) {
+    return Language ? Language->GetText(kSection, key, def) : std::string(def);
+}
+
+} // namespace
+
+TCNume::TCNume(TComponent* Owner) : TForm(Owner) {
+    BuildCNume(this);
+    if (Language)
+        Language->TranslateForm(this);
+    modeText[0] = LanguageText("BitBtn1_1", "New");
+    modeText[1] = LanguageText("BitBtn1_2", "History");
+    baseCaption = Caption();
+    // The numerical file viewer that Receive fills is not part of the
+    // program yet: the button stays disabled.
+    BitBtn2->SetEnabled(false);
+    // A child of the main window, visible at once; shown only now so that
+    // FormShow finds the translated texts.
+    SetFormStyle(fsMDIChild);
+    Show();
+}
+
+// FormDestroy runs here, while the window is still whole.
+TCNume::~TCNume() {
+    FormDestroy(this);
+}
+
+std::string TCNume::FormsFile() {
+    return ExeDir() + "Forms.gin";
+}
+
+void TCNume::FormShow(TObject*) {
+    LoadSaveSettings(0);
+    StringGrid->SetRowCount(StringGrid->FixedRows() + kRows);
+    StringGrid->SetColCount(kNumericColumns);
+    StringGrid->SetRowCommaText(0, kNumericHeader);
+    UpdateDisplayButton();
+    ApplyColumnVisibility(columnSet);
+    RefreshNumerical();
+}
+
+void TCNume::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCNume::FormCloseQuery(TObject*, bool& CanClose) {
+    LoadSaveSettings(1);
+    CanClose = true;
+}
+
+void TCNume::FormDestroy(TObject*) {
+    if (CNume == this)
+        CNume = nullptr;
+}
+
+void TCNume::FormKeyPress(TObject*, char& Key) {
+    if (Key == 27) {
+        Key = 0;
+        Close();
+    }
+}
+
+void TCNume::LoadSaveSettings(int mode) {
+    TIniFile ini(FormsFile());
+    if (mode == 0) {
+        const int top = ini.ReadInteger(kSection, "FormTop", 0);
+        const int left = ini.ReadInteger(kSection, "FormLeft", 0);
+        const int width = ini.ReadInteger(kSection, "FormWidth", kDesignWidth);
+        const int height = ini.ReadInteger(kSection, "FormHeight", kDesignHeight);
+        // A size that cannot be a window takes the design size.
+        SetBounds(left, top, width > 0 && width <= 10000 ? width : kDesignWidth,
+                  height > 0 && height <= 10000 ? height : kDesignHeight);
+        for (int i = 0; i < kNumericColumns; ++i) {
+            const int w = StringGrid->ColWidths(i);
+            columnSet.Width[i] = w >= 0 ? w : StringGrid->DefaultColWidth();
+            columnSet.Visible[i] = ini.ReadInteger(kSection, Format("ItemChecked%d", i), 1);
+        }
+        const int dm = ini.ReadInteger(kSection, "DisplayMode", 0);
+        displayMode = (dm == 0 || dm == 1) ? dm : 0;
+        for (int n = 1; n <= 32; ++n)
+            filter.Spindle(n) = ini.ReadInteger(kSection, Format("Scb%d", n), 1);
+        for (int n = 1; n <= 31; ++n)
+            filter.Program(n) = ini.ReadInteger(kSection, Format("Pcb%d", n), 1);
+        const int judge = ini.ReadInteger(kSection, "Judge", 0);
+        filter.Judge() = (judge >= 0 && judge <= 2) ? judge : 0;
+        return;
+    }
+    if (mode != 1)
+        return;
+    if (WindowState() == wsNormal) {
+        ini.WriteInteger(kSection, "FormTop", Top());
+        ini.WriteInteger(kSection, "FormLeft", Left());
+        ini.WriteInteger(kSection, "FormWidth", Width());
+        ini.WriteInteger(kSection, "FormHeight", Height());
+    }
+    for (int i = 0; i < kNumericColumns; ++i)
+        ini.WriteInteger(kSection, Format("ItemChecked%d", i), columnSet.Visible[i]);
+    ini.WriteInteger(kSection, "DisplayMode", displayMode);
+    for (int n = 1; n <= 32; ++n)
+        ini.WriteInteger(kSection, Format("Scb%d", n), filter.Spindle(n));
+    for (int n = 1; n <= 31; ++n)
+        ini.WriteInteger(kSection, Format("Pcb%d", n), filter.Program(n));
+    ini.WriteInteger(kSection, "Judge", filter.Judge());
+}
+
+void TCNume::UpdateDisplayButton() {
+    BitBtn1->SetCaption(modeText[displayMode == 1 ? 1 : 0]);
+}
+
+void TCNume::ApplyColumnVisibility(const NumericColumnSet& set) {
+    for (int i = 0; i < kNumericColumns; ++i)
+        StringGrid->SetColWidths(i, set.Visible[i] != 0 ? set.Width[i] : -1);
+}
+
+void TCNume::RefreshNumerical() {
+    std::memset(rows, 0, sizeof rows);
+    int count = 0;
+    SetCaption(baseCaption + " - " + modeText[displayMode == 1 ? 0 : 1]);
+
+    if (DBase) {
+        for (int i = 0; i < TDBase::kResultSlots; ++i) {
+            const ResultRecord& r = DBase->Results[i];
+            if (IsEmptyRow(r))
+                break;
+            const int spindle = r.Spindle;
+            const int program = r.Program;
+            // Numbers outside 1..32 and 1..31 have no filter word and are
+            // never shown.
+            if (spindle == 0 || program == 0 || !filter.SpindleShown(spindle) ||
+                !filter.ProgramShown(program))
+                continue;
+            const int judge = TDBase::JudgeResult(&r);
+            if (filter.Word[NumericFilter::kJudge] == 1 && judge != 0)
+                continue;
+            if (filter.Word[NumericFilter::kJudge] == 2 && judge == 0)
+                continue;
+            if (displayMode == 0) {
+                rows[count++] = r;
+            } else if (IsEmptyRow(rows[spindle - 1])) {
+                rows[spindle - 1] = r;
+            }
+        }
+    }
+    rowCount = count;
+    const int fixed = StringGrid->FixedRows();
+    StringGrid->SetRowCount(displayMode == 0 ? fixed + (count > 1 ? count : 1) : fixed + 32);
+    StringGrid->Invalidate();
+}
+
+const ResultRecord* TCNume::RowRecord(int gridRow) const {
+    const int r = gridRow - StringGrid->FixedRows();
+    if (r < 0 || r >= kRows)
+        return nullptr;
+    return &rows[r];
+}
+
+bool TCNume::HighlightNgCell(const ResultRecord& record, int column) const {
+    if (column < 0 || column >= kNumericColumns)
+        return false;
+    return (TDBase::ResultNgMask(record) & masks.Mask[static_cast<size_t>(column)]) != 0;
+}
+
+std::string TCNume::CellText(int col, int row) const {
+    if (col < 0 || col >= kNumericColumns)
+        return {};
+    if (row < StringGrid->FixedRows())
+        return StringGrid->Cells(col, row);
+    const ResultRecord* rec = RowRecord(row);
+    if (!rec)
+        return {};
+    const int r = row - StringGrid->FixedRows();
+    if (displayMode == 1 && col == kColumnSpindle)
+        return Format("%02d", r + 1);
+    if (IsEmptyRow(*rec) || !DBase)
+        return {};
+    std::string text;
+    DBase->FormatResult(rec, text, masks.Low(col), masks.High(col));
+    return text;
+}
+
+bool TCNume::CellIsNg(int col, int row) const {
+    if (row < StringGrid->FixedRows())
+        return false;
+    const ResultRecord* rec = RowRecord(row);
+    return rec && !IsEmptyRow(*rec) && HighlightNgCell(*rec, col);
+}
+
+void TCNume::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState State) {
+    TCanvas* canvas = paintTarget_ ? paintTarget_ : StringGrid->Canvas();
+    canvas->Brush()->SetColor((State & gdFixed) ? StringGrid->FixedColor() : StringGrid->Color());
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Font()->Assign(*StringGrid->Font());
+    canvas->FillRect(Rect);
+
+    const std::string text = CellText(ACol, ARow);
+    int flags = kCentreAcross | kCentreDown;
+    if (ARow < StringGrid->FixedRows()) {
+        flags = kCentreAcross | kTop;
+    } else if (CellIsNg(ACol, ARow)) {
+        canvas->Font()->SetColor(clRed);
+        canvas->Font()->SetStyle(fsBold);
+    }
+    if (text.empty())
+        return;
+    const TPoint p = SharedUtils().GetTextPosition(canvas, text, flags, Rect);
+    canvas->TextRect(Rect, p.x, p.y, text);
+}
+
+void TCNume::PaintCellTo(TCanvas* canvas, int col, int row, const TRect& rect) {
+    paintTarget_ = canvas;
+    StringGrid->PaintCell(canvas, col, row, rect);
+    paintTarget_ = nullptr;
+}
+
+void TCNume::StringGridClick(TObject*) {
+    if (StringGrid->Col() != kColumnJudgeCode)
+        return;
+    const ResultRecord* rec = RowRecord(StringGrid->Row());
+    if (!rec || IsEmptyRow(*rec))
+        return;
+    auto* view = new TCNumeJ(this, *rec);
+    CNumeJ = view;
+    view->ShowModal();
+}
+
+void TCNume::BitBtnClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (!button)
+        return;
+    switch (button->Tag) {
+    case 0:
+        displayMode = displayMode == 0 ? 1 : 0;
+        UpdateDisplayButton();
+        RefreshNumerical();
+        break;
+    case 1:
+        // Receive: opens the numerical file viewer, which the program does
+        // not have yet (the button is disabled).
+        break;
+    case 2: {
+        auto* dlg = new TCNumeS(this, &columnSet);
+        CNumeS = dlg;
+        if (dlg->ShowModal() == mrOk)
+            ApplyColumnVisibility(columnSet);
+        break;
+    }
+    case 3: {
+        auto* dlg = new TCNumeL(this, &filter);
+        CNumeL = dlg;
+        if (dlg->ShowModal() == mrOk)
+            RefreshNumerical();
+        break;
+    }
+    case 4:
+        Close();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,78 @@
+// A private folder as the executable's folder, a store whose newest results
+// the test fills directly, and result records of every judgement.
+#pragma once
+
+#include "core/DBase.h"
+#include "core/Records.h"
+#include "platform/Paths.h"
+#include "platform/ui/UI.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace results_test {
+
+enum class J { Ok, Ng, Alarm, Stop, Error };
+
+// A result of the spindle and program with a valid controller date; the
+// status byte sets the judgement.
+inline ResultRecord MakeResult(int spindle, int program, int index, J judge = J::Ok) {
+    ResultRecord r{};
+    r.Spindle = static_cast<uint8_t>(spindle);
+    r.Program = static_cast<uint8_t>(program);
+    r.Index = static_cast<uint16_t>(index);
+    r.DateTime = {0x01, 0x13, 0x03, 0x24, 0x05, 0x04};
+    r.PLoad = 12.5f;
+    r.PStroke = 3.25f;
+    r.FLoad = 11.0f;
+    r.JudgeEnable = 0xFFFF;
+    static const uint8_t status[] = {0x04, 0x08, 0x01, 0x02, 0x10};
+    r.Word50 = status[static_cast<int>(judge)];
+    if (judge == J::Ng)
+        r.JudgeCode = 0x0002; // P.Load above its limit
+    return r;
+}
+
+class ResultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "nd_results_XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            std::abort();
+        dir_ = tmpl;
+        std::filesystem::create_directories(dir_ / "Data");
+        SetExeDirOverride(dir_.string() + "/");
+        std::ofstream(dir_ / "FolderSetting.gin")
+            << "[DataSave]\nFolder=" << (dir_ / "Data").string() << "\n";
+        store_ = std::make_unique<TDBase>();
+        DBase = store_.get();
+    }
+    void TearDown() override {
+        Application->ProcessMessages();
+        DBase = nullptr;
+        store_.reset();
+        SetExeDirOverride("");
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // Puts records into the store's list, the first as the newest.
+    void Fill(std::initializer_list<ResultRecord> records) {
+        std::memset(store_->Results, 0, sizeof store_->Results);
+        int i = 0;
+        for (const ResultRecord& r : records)
+            store_->Results[i++] = r;
+    }
+    std::string FormsFile() const { return (dir_ / "Forms.gin").string(); }
+    void WriteForms(const std::string& text) const { std::ofstream(dir_ / "Forms.gin") << text; }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<TDBase> store_;
+};
+
+} // namespace results_test
