@@ -1,7 +1,10 @@
 #include "platform/ui/Grids.h"
 
 #include "platform/Strings.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
+
+#include <QContextMenuEvent>
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -1074,3 +1077,12 @@ void GridView::keyPressEvent(QKeyEvent* e) {
 }
 
 } // namespace ndui
+
+bool TStringGrid::EventBefore(QObject* receiver, QEvent* e) {
+    if (e->type() == QEvent::ContextMenu && popupMenu_) {
+        const QPoint at = static_cast<QContextMenuEvent*>(e)->globalPos();
+        popupMenu_->Popup(at.x(), at.y());
+        return true;
+    }
+    return TWinControl::EventBefore(receiver, e);
+}

@@ -25,6 +25,8 @@
 class QPainter;
 class QRect;
 
+class TPopupMenu;
+
 namespace ndui {
 class GridView;
 }
@@ -172,6 +174,11 @@ public:
     TSetEditEvent OnSetEditText; // editor text when editing ends (stored in Cells first)
     TMovedEvent OnRowMoved;
     TMovedEvent OnColumnMoved;
+    // Shown at the pointer on a right click (context menu request).
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+    bool EventBefore(QObject* receiver, QEvent* e) override;
+
     TNotifyEvent OnTopLeftChanged;
 
 protected:
@@ -210,6 +217,7 @@ private:
     TGridDrawState DrawStateOf(int col, int row) const;
 
     ndui::GridView* view_ = nullptr;
+    TPopupMenu* popupMenu_ = nullptr;
     TCanvas canvas_;
     int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
     int defaultColWidth_ = 64, defaultRowHeight_ = 24, gridLineWidth_ = 1;

@@ -1,7 +1,10 @@
 #include "platform/ui/ListView.h"
 
 #include "platform/ui/ImgList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
+
+#include <QContextMenuEvent>
 
 #include <QIcon>
 
@@ -902,4 +905,13 @@ bool TListView::CustomSort(TLVCompare compare, std::intptr_t data) {
 bool TListView::AlphaSort() {
     SortItems([](TListItem* a, TListItem* b) { return a->Caption().compare(b->Caption()); });
     return true;
+}
+
+bool TListView::EventBefore(QObject* receiver, QEvent* e) {
+    if (e->type() == QEvent::ContextMenu && popupMenu_) {
+        const QPoint at = static_cast<QContextMenuEvent*>(e)->globalPos();
+        popupMenu_->Popup(at.x(), at.y());
+        return true;
+    }
+    return TWinControl::EventBefore(receiver, e);
 }

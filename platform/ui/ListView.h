@@ -18,6 +18,8 @@ class TListItem;
 class TListItems;
 class TImageList;
 
+class TPopupMenu;
+
 namespace ndui {
 class ListModel;
 class ListTable;
@@ -255,6 +257,11 @@ public:
 
     bool IsEditing() const;
 
+    // Shown at the pointer on a right click (context menu request).
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+    bool EventBefore(QObject* receiver, QEvent* e) override;
+
     TLVColumnClickEvent OnColumnClick;
     TLVCompareEvent OnCompare;
     TLVSelectItemEvent OnSelectItem;
@@ -291,6 +298,7 @@ private:
     TListColumns columns_;
     TListItems items_;
     ndui::ListTable* view_ = nullptr;
+    TPopupMenu* popupMenu_ = nullptr;
     ndui::ListModel* model_ = nullptr;
     TCanvas canvas_;
     TViewStyle viewStyle_ = vsIcon;

@@ -2,7 +2,11 @@
 // notifications, updates in bulk, hidden columns, caption editing and the
 // custom font colour of a sub-item.
 #include "platform/ui/ListView.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <QContextMenuEvent>
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -281,4 +285,41 @@ TEST(ListView, CustomDrawColoursOneSubItem) {
     EXPECT_EQ(redPixels(1), 0);
     EXPECT_EQ(redPixels(0), 0);
     EXPECT_NE(std::find(subItems.begin(), subItems.end(), 1), subItems.end());
+}
+
+// A right click opens the list's pop-up menu at the pointer; the menu's
+// OnPopup runs first (the viewer enables its items there).
+TEST(ListView, RightClickOpensPopupMenu) {
+    auto lv = MakeList(1);
+    AddRow(*lv, {"a"});
+    TPopupMenu menu(nullptr);
+    auto* item = new TMenuItem(&menu);
+    item->SetCaption("JudgeTable");
+    menu.Items()->Add(item);
+    int popups = 0, clicks = 0;
+    menu.OnPopup = [&](TObject*) { ++popups; };
+    item->OnClick = [&](TObject*) { ++clicks; };
+    lv->SetPopupMenu(&menu);
+    GTestSeam seam;
+    seam.Popup("JudgeTable");
+    QWidget* vp = Table(*lv)->viewport();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), vp->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(vp, &e);
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(seam.Done());
+    lv->SetPopupMenu(nullptr);
+}
+
+TEST(ListView, DoubleClickReachesTheWindow) {
+    auto lv = MakeList(1);
+    AddRow(*lv, {"a"});
+    int dbl = 0;
+    lv->OnDblClick = [&](TObject*) { ++dbl; };
+    QWidget* vp = Table(*lv)->viewport();
+    const QPointF at(5, 5);
+    QMouseEvent e(QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &e);
+    EXPECT_EQ(dbl, 1);
 }
