@@ -526,7 +526,3 @@ void TMain::ProgramEditorChosen(TMenuItem* item) {
         }
     }
 }
-
-// ---- windows of core -------------------------------------------------------
-
-void RegisterCoreWindows(TMain*) {}

@@ -1,9 +1,11 @@
 // The tool bar customisation and start display windows, headless.
 #include "TempDir.h"
+#include "core/Dispatcher.h"
 #include "core/Language.h"
 #include "core/ToolbarLayout.h"
 #include "core/ZTQMasterCCust.h"
 #include "core/ZTQMasterCStartDisp.h"
+#include "core/ZTQMasterMain.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "tests/ui/UiTestSupport.h"
@@ -278,4 +280,25 @@ TEST_F(CustomisationWindows, StartDisplayOkWritesAllFourKeysCancelNone) {
     EXPECT_EQ(CStartDisp, nullptr);
     EXPECT_EQ(GetPrivateProfileString("StartDisplay", "Numerical", "none", forms), "none");
     EXPECT_EQ(GetPrivateProfileString("CStartDisp", "FormLeft", "", forms), "0");
+}
+
+TEST_F(CustomisationWindows, DispatcherOpensOneInstanceOfEach) {
+    RegisterCoreWindows(nullptr);
+    OpenContext context;
+    context.owner = main;
+    auto warn = [](int n) { ADD_FAILURE() << "message " << n; };
+    EXPECT_EQ(MainDispatcher().Dispatch(7010, context, warn), DispatchOutcome::Created);
+    ASSERT_NE(CCust, nullptr);
+    TCCust* first = CCust;
+    EXPECT_EQ(MainDispatcher().Dispatch(7010, context, warn), DispatchOutcome::BroughtToFront);
+    EXPECT_EQ(CCust, first);
+    EXPECT_EQ(MainDispatcher().Dispatch(7060, context, warn), DispatchOutcome::Created);
+    ASSERT_NE(CStartDisp, nullptr);
+    CCust->BitBtn9->Click();
+    CStartDisp->BitBtn2->Click();
+    Application->ProcessMessages();
+    EXPECT_EQ(CCust, nullptr);
+    EXPECT_EQ(CStartDisp, nullptr);
+    MainDispatcher().Unregister(7010);
+    MainDispatcher().Unregister(7060);
 }
