@@ -3,6 +3,7 @@
 #include "core/WinComms.h"
 
 #include "core/DBase.h"
+#include "core/Language.h"
 
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -46,6 +47,8 @@ void TWinComms::LoadSettings(const std::string& ini) {
 void TWinComms::Warn(int message) {
     if (ShowWarning)
         ShowWarning(message);
+    else if (Msge)
+        Msge->ShowWarningMessage(message);
 }
 
 bool TWinComms::WriteWords(int spindle, int block, const short* data, const char* device,

@@ -90,7 +90,8 @@ public:
     int32_t LinkCheck[32] = {};
 
     // Shows a numbered warning message (6: the spindle does not answer, 137:
-    // the controller is not supported). Set by the main window.
+    // the controller is not supported). When not set, the message table's
+    // warning box is shown.
     std::function<void(int message)> ShowWarning;
     // Creates the progress window of a bulk download (panels 1, 2 and 4).
     // Without it the downloads run without one.
