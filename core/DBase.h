@@ -120,6 +120,9 @@ public:
     void GetFileKindText(int mode, unsigned kind, std::string& text) const;
     // Prunes the memo list of one file kind.
     void FileManage(unsigned kind);
+    // The number chosen in a spindle or number list: 0 when nothing is
+    // chosen, else the item's number, else the list's text as a number.
+    static int GetSelectedNumber(class TComboBox* list);
 
 private:
     void InsertResult(const ResultRecord& record);

@@ -1,5 +1,6 @@
 // The tool bar customisation and start display windows, headless.
 #include "TempDir.h"
+#include "core/DBase.h"
 #include "core/Dispatcher.h"
 #include "core/Language.h"
 #include "core/ToolbarLayout.h"
@@ -301,4 +302,23 @@ TEST_F(CustomisationWindows, DispatcherOpensOneInstanceOfEach) {
     EXPECT_EQ(CStartDisp, nullptr);
     MainDispatcher().Unregister(7010);
     MainDispatcher().Unregister(7060);
+}
+
+TEST(SelectedNumberOfAList, NumberObjectThenText) {
+    TForm form(nullptr);
+    auto* list = new TComboBox(&form);
+    list->SetParent(&form);
+    EXPECT_EQ(TDBase::GetSelectedNumber(nullptr), 0);
+    list->Items()->Add("Select");
+    list->Items()->AddObject("Spindle 3", 3);
+    list->Items()->Add("07");
+    EXPECT_EQ(TDBase::GetSelectedNumber(list), 0); // nothing chosen
+    struct Case {
+        int index;
+        int number;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 3}, Case{2, 7}}) {
+        list->SetItemIndex(c.index);
+        EXPECT_EQ(TDBase::GetSelectedNumber(list), c.number) << c.index;
+    }
 }
