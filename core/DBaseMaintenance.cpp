@@ -215,6 +215,9 @@ void TDBase::GetFileKindText(int mode, unsigned kind, std::string& text) const {
 }
 
 void TDBase::FileManage(unsigned kind) {
+    // A kind from the settings that names no list touches no file.
+    if (FileKindIndex(kind) < 0)
+        return;
     PruneMemoList(MemoListPath(kind, ExeDir()));
 }
 

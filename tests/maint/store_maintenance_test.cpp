@@ -84,8 +84,10 @@ TEST_F(StoreInTempDir, FileManagePrunesTheChosenKind) {
     dir.Write("FileManage/gtl.gls", "\"" + dir.Path("Tool/a.gtl").string() + "\",\"\"\r\n");
     store->FileManage(256);
     EXPECT_EQ(dir.Read("FileManage/gtl.gls"), "");
-    store->FileManage(3); // no such kind: nothing happens
-    EXPECT_FALSE(fs::exists(dir.Path("FileManage/.gls")));
+    // A kind bit that names no list leaves even a list named ".gls" alone.
+    dir.Write("FileManage/.gls", "\"/nonexistent/x.ggi\",\"memo\"\r\n");
+    store->FileManage(3);
+    EXPECT_EQ(dir.Read("FileManage/.gls"), "\"/nonexistent/x.ggi\",\"memo\"\r\n");
 }
 
 TEST(StoreFields, PadAndTrimIgnoreBadLengths) {
