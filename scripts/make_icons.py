@@ -149,15 +149,6 @@ def folder():
     return i
 
 
-def helpicon():
-    i = Icon(BLUE)
-    i.circle(11.5, 8, 4, WHITE, fill=False)
-    i.rect(11, 12, 12, 15, WHITE)
-    i.rect(11, 17, 12, 18, WHITE)
-    i.rect(7, 4, 10, 8, BLUE)
-    return i
-
-
 def exit_icon():
     i = Icon(GREY)
     i.rect(6, 5, 13, 18, WHITE)
@@ -182,6 +173,6 @@ if __name__ == "__main__":
     for name, draw in [("collect.png", collect), ("numerical.png", numerical), ("wave.png", wave),
                        ("sensor.png", sensor), ("io.png", io), ("editor.png", editor),
                        ("execute.png", execute), ("tool.png", tool), ("allclose.png", all_close),
-                       ("folder.png", folder), ("help.png", helpicon), ("exit.png", exit_icon),
+                       ("folder.png", folder), ("exit.png", exit_icon),
                        ("alarm.png", alarm)]:
         draw().save(name)

@@ -1,0 +1,330 @@
+// The program end to end: the real binary, started in a real window (Xvfb)
+// with a settings set of its own, collects from the emulator over UDP on
+// loopback; after N cycles it is closed as a user would close it, and the
+// day's files must hold exactly what the emulator produced.
+#include "tests/e2e/X11Window.h"
+#include "tests/emulator/Emulator.h"
+#include "tests/emulator/PressModel.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kCycles = 4;
+constexpr int kSpindles[] = {3, 5};
+constexpr const char* kCaption = "VE_Zivoradizozo";
+
+int FreeUdpPort() {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    close(fd);
+    return ntohs(sa.sin_port);
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+// The bytes the program files for a record of controller words: the words as
+// they are, then the 32-bit values (high word first) in place as integers or
+// as floats divided by their scale.
+std::string DecodedBytes(const std::vector<int16_t>& words, size_t wordCount) {
+    std::string bytes(wordCount * 2, '\0');
+    std::memcpy(bytes.data(), words.data(), wordCount * 2);
+    auto value = [&](size_t w) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(words[w])) << 16 |
+                                    static_cast<uint16_t>(words[w + 1]));
+    };
+    auto scaled = [&](size_t w, int scale) {
+        float f = static_cast<float>(static_cast<double>(value(w)) / scale);
+        std::memcpy(&bytes[w * 2], &f, 4);
+    };
+    auto integer = [&](size_t w) {
+        int32_t v = value(w);
+        std::memcpy(&bytes[w * 2], &v, 4);
+    };
+    for (size_t w = 6; w <= 18; w += 2) // peak, final and back loads, strokes, rates
+        scaled(w, 100);
+    scaled(20, 1000); // cycle time
+    for (size_t w = 22; w <= 28; w += 2)
+        scaled(w, 100);
+    integer(30); // PIO
+    integer(32); // judge code
+    for (size_t w = 36; w <= 46; w += 2)
+        scaled(w, 100);
+    return bytes;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (the test suite runs it under Xvfb)";
+        std::string tmpl = (fs::temp_directory_path() / "nd_e2e_XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (model_)
+            model_->StopProducer();
+        model_.reset();
+        emulator_.Stop();
+        std::error_code ec;
+        if (!dir_.empty())
+            fs::remove_all(dir_, ec);
+    }
+
+    // The program and its shipped files in the test's folder, and the test's
+    // own settings set: the link to the emulator on loopback only, numerical
+    // and four-channel wave collection on two spindles, collection on at
+    // start, a short poll interval.
+    void Install(int port) {
+        fs::copy_file(ND_NUTDESK, dir_ / "nutdesk");
+        fs::permissions(dir_ / "nutdesk", fs::perms::owner_all);
+        for (const char* f :
+             {"Message.gls", "Language.gls", "ErrorCode.gls", "WaveSelect.gls", "IconList.gin"})
+            if (fs::exists(fs::path(ND_RUNTIME) / f))
+                fs::copy_file(fs::path(ND_RUNTIME) / f, dir_ / f);
+        if (fs::is_directory(fs::path(ND_RUNTIME) / "Icons"))
+            fs::copy(fs::path(ND_RUNTIME) / "Icons", dir_ / "Icons");
+        fs::create_directories(dir_ / "Data");
+        WriteFile(dir_ / "nutdesk.gin",
+                  "[Communication]\r\nMode=1\r\nLAN_IPAddress=127.0.0.2\r\nLAN_PortNumber=" +
+                      std::to_string(port) +
+                      "\r\nLAN_ReadTimeout=200\r\nRetryCount=2\r\nErrorSleepInterval=0\r\n"
+                      "PacketSleepInterval=0\r\n");
+        WriteFile(dir_ / "FolderSetting.gin",
+                  "[DataSave]\r\nFolder=" + (dir_ / "Data").string() + "\r\n");
+        int32_t table[32][5] = {};
+        for (int s : kSpindles) {
+            table[s - 1][0] = 1; // numerical results, all judgements
+            table[s - 1][2] = 2; // waves, four channels
+            table[s - 1][4] = 3;
+        }
+        WriteFile(dir_ / "ReceiveSetting.gdt",
+                  std::string(reinterpret_cast<const char*>(table), sizeof table));
+        WriteFile(dir_ / "Forms.gin",
+                  "[Main]\r\nTimer2Interval=100\r\n[StartDisplay]\r\nCollect=1\r\n");
+    }
+
+    void Start() {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string exe = (dir_ / "nutdesk").string();
+        char* argv[] = {exe.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    }
+
+    int WaitExit(std::chrono::milliseconds timeout) {
+        int status = 0;
+        const bool exited = WaitFor(
+            [&] {
+                pid_t r = waitpid(pid_, &status, WNOHANG);
+                return r == pid_;
+            },
+            timeout);
+        if (!exited)
+            return -1;
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    bool StateWasRead() {
+        for (const auto& e : emulator_.Log())
+            if (e.valid && e.request.command == 'R' && e.request.area == 'D' &&
+                e.request.address == 1)
+                return true;
+        return false;
+    }
+
+    fs::path dir_;
+    pid_t pid_ = 0;
+    emu::Emulator emulator_;
+    std::unique_ptr<emu::PressModel> model_;
+};
+
+TEST_F(EndToEnd, CollectsTheCyclesOfTwoSpindlesIntoTheDayFiles) {
+    const int port = FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, "127.0.0.2"));
+    model_ = std::make_unique<emu::PressModel>(emulator_);
+    for (int s : kSpindles)
+        model_->SetState(s, 0x4000);
+    Install(port);
+    Start();
+
+    X11Windows x;
+    ASSERT_TRUE(x.Open());
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = x.Find(kCaption)) != 0; }, 20s))
+        << "the main window did not appear";
+    // Collection is on once the poll reads the spindles' state words.
+    ASSERT_TRUE(WaitFor([&] { return StateWasRead(); }, 10s));
+
+    // N cycles per spindle, as a press would make them; the words of every
+    // record are taken from the controller's rings.
+    std::map<int, std::vector<std::vector<int16_t>>> results, waves;
+    for (int k = 0; k < kCycles; ++k) {
+        for (int s : kSpindles) {
+            const int rslot = model_->Pointers(s, emu::Ring::Results)[0];
+            const int wslot = model_->Pointers(s, emu::Ring::Waves)[0];
+            model_->Produce(s, k % 2 ? emu::Judge::Ng : emu::Judge::Ok);
+            results[s].push_back(emulator_.GetWords(s, 'R', emu::kResultBase + 60u * rslot, 60));
+            waves[s].push_back(
+                emulator_.GetWords(s, 'R', emu::kWaveBase + 8176u * wslot, emu::kWaveWords));
+        }
+        std::this_thread::sleep_for(300ms);
+    }
+    // Every ring read to its end, and the last records filed.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (int s : kSpindles)
+                for (emu::Ring r : {emu::Ring::Results, emu::Ring::Waves}) {
+                    auto p = model_->Pointers(s, r);
+                    if (p[0] != p[1])
+                        return false;
+                }
+            return true;
+        },
+        30s));
+    std::this_thread::sleep_for(1500ms);
+
+    // The main window with its status bar filled, kept as an artifact.
+    fs::create_directories(ND_ARTIFACT_DIR);
+    const std::string shot = std::string(ND_ARTIFACT_DIR) + "/e2e_main_window.png";
+    fs::remove(shot);
+    const std::string cmd = "import -window root '" + shot + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(fs::exists(shot));
+
+    x.RequestClose(window);
+    EXPECT_EQ(WaitExit(20s), 0) << "the program did not end normally";
+
+    // The day's result file: the N results of each spindle, in the order the
+    // poll takes turns, byte for byte.
+    std::vector<fs::path> gnd, ggi;
+    for (const auto& e : fs::directory_iterator(dir_ / "Data")) {
+        if (e.path().extension() == ".gnd")
+            gnd.push_back(e.path());
+        if (e.path().extension() == ".ggi")
+            ggi.push_back(e.path());
+    }
+    ASSERT_EQ(gnd.size(), 1u);
+    ASSERT_EQ(ggi.size(), 1u);
+    const std::string gndBytes = ReadFile(gnd[0]);
+    ASSERT_EQ(gndBytes.size(), 2u * kCycles * 120u);
+    std::map<int, std::vector<std::string>> filed;
+    for (size_t at = 0; at < gndBytes.size(); at += 120)
+        filed[static_cast<uint8_t>(gndBytes[at + 1])].push_back(gndBytes.substr(at, 120));
+    for (int s : kSpindles) {
+        ASSERT_EQ(filed[s].size(), static_cast<size_t>(kCycles)) << "spindle " << s;
+        for (int k = 0; k < kCycles; ++k)
+            EXPECT_EQ(filed[s][k], DecodedBytes(results[s][k], 60))
+                << "spindle " << s << " cycle " << k;
+    }
+
+    // The wave pair: one index entry per wave, pointing at the header and the
+    // four channels in the data file.
+    const std::string index = ReadFile(ggi[0]);
+    const std::string data = ReadFile(fs::path(ggi[0]).replace_extension(".ggd"));
+    ASSERT_EQ(index.size(), 2u * kCycles * 136u);
+    std::map<int, int> seen;
+    uint64_t expectedOffset = 0;
+    for (size_t at = 0; at < index.size(); at += 136) {
+        const int s = static_cast<uint8_t>(index[at + 1]);
+        ASSERT_TRUE(s == kSpindles[0] || s == kSpindles[1]);
+        const int k = seen[s]++;
+        ASSERT_LT(k, kCycles);
+        const std::vector<int16_t>& w = waves[s][k];
+        uint32_t count = 0, offset = 0, length = 0, mode = 0;
+        std::memcpy(&count, &index[at + 120], 4);
+        std::memcpy(&offset, &index[at + 124], 4);
+        std::memcpy(&length, &index[at + 128], 4);
+        std::memcpy(&mode, &index[at + 132], 4);
+        const uint32_t n = static_cast<uint16_t>(w[158]);
+        EXPECT_EQ(count, n);
+        EXPECT_EQ(mode, 2u);
+        EXPECT_EQ(offset, expectedOffset);
+        EXPECT_EQ(length, 352u + 16u * n);
+        expectedOffset += length;
+        EXPECT_EQ(index.substr(at, 120), DecodedBytes(w, 60)) << "spindle " << s << " wave " << k;
+        ASSERT_LE(static_cast<uint64_t>(offset) + length, data.size());
+        EXPECT_EQ(data.substr(offset, 120), DecodedBytes(w, 60));
+        for (uint32_t i = 0; i < n; i += 97) { // load and stroke samples
+            for (int c = 0; c < 2; ++c) {
+                const size_t word = 176 + 2000u * c + 2u * i;
+                const int32_t raw = static_cast<int32_t>(
+                    static_cast<uint32_t>(static_cast<uint16_t>(w[word])) << 16 |
+                    static_cast<uint16_t>(w[word + 1]));
+                const float expected = static_cast<float>(static_cast<double>(raw) / 100);
+                float got = 0;
+                std::memcpy(&got, &data[offset + 352 + 4u * n * c + 4u * i], 4);
+                EXPECT_EQ(got, expected) << "spindle " << s << " channel " << c << " sample " << i;
+            }
+        }
+    }
+    EXPECT_EQ(data.size(), expectedOffset);
+
+    // The layout and the settings were written on the way out.
+    const std::string forms = ReadFile(dir_ / "Forms.gin");
+    EXPECT_NE(forms.find("FormWidth="), std::string::npos);
+    EXPECT_NE(forms.find("WindowState=0"), std::string::npos);
+    const std::string settings = ReadFile(dir_ / "nutdesk.gin");
+    EXPECT_NE(settings.find("[Maintenance]"), std::string::npos);
+    EXPECT_NE(settings.find("[TWinComms]"), std::string::npos);
+    EXPECT_EQ(fs::file_size(dir_ / "ReceiveSetting.gdt"), 640u);
+}
+
+} // namespace
