@@ -65,6 +65,9 @@ void BuildCNume(TCNume* f) {
     f->StringGrid->SetColCount(kNumericColumns);
     f->StringGrid->SetRowCount(1 + TCNume::kRows);
     f->StringGrid->SetFixedCols(0);
+    // No fixed column: the view and the current cell start at column 0.
+    f->StringGrid->SetLeftCol(0);
+    f->StringGrid->SetCol(0);
     f->StringGrid->SetFixedRows(1);
     f->StringGrid->SetDefaultColWidth(74);
     f->StringGrid->SetDefaultRowHeight(16);

@@ -17,6 +17,9 @@ void BuildCNumeJ(TCNumeJ* f) {
     f->StringGrid->SetColCount(2);
     f->StringGrid->SetRowCount(17);
     f->StringGrid->SetFixedCols(0);
+    // No fixed column: the view and the current cell start at column 0.
+    f->StringGrid->SetLeftCol(0);
+    f->StringGrid->SetCol(0);
     f->StringGrid->SetFixedRows(1);
     f->StringGrid->SetDefaultRowHeight(16);
     f->StringGrid->SetColWidths(0, 113);

@@ -32,6 +32,7 @@ TEST(JudgeView, ItemStatesFollowTheTwoHalvesAndTheEnableMask) {
     for (const Case& c : cases) {
         auto* view = new TCNumeJ(nullptr, WithJudge(c.low, c.high, c.enable));
         ASSERT_EQ(view->StringGrid->RowCount(), 17);
+        EXPECT_EQ(view->StringGrid->LeftCol(), 0);
         EXPECT_EQ(view->StringGrid->Cells(0, 0), "Name");
         EXPECT_EQ(view->StringGrid->Cells(1, 0), "Judge");
         EXPECT_EQ(view->StringGrid->Cells(0, 2), "P_LOAD");

@@ -44,6 +44,7 @@ TEST_F(MonitorTest, HistoryListsTheNewestFirstAndNewModeKeepsOnePerSpindle) {
     EXPECT_EQ(w->CellText(2, 1), "20");
     EXPECT_EQ(w->CellText(2, 3), "10");
     EXPECT_EQ(w->StringGrid->Cells(4, 0), "P.Load");
+    EXPECT_EQ(w->StringGrid->LeftCol(), 0); // the Spindle column is in view
 
     w->BitBtn1->Click(); // Display: to New
     ASSERT_EQ(w->displayMode, 1);
