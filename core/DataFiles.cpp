@@ -182,6 +182,8 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
         dataPath = ChangeExtension(name, ".ggd");
     }
 
+    // Mode 1 is two channels; every other mode is filed as four (mode 2).
+    mode = mode == 1 ? 1 : 2;
     const int channels = mode == 1 ? 2 : 4;
     const uint32_t length = kWaveHeaderBytes + 4 * n * channels;
     uint32_t offset = 0;

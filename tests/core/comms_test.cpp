@@ -97,6 +97,8 @@ protected:
             comms_ = std::make_unique<TWinComms>();
             comms_->ExeFolder = dir_.string() + "/";
             comms_->ShowWarning = [this](int m) { warnings_.push_back(m); };
+            // No windows here: the downloads report to a recorder.
+            comms_->CreateProgress = [this](TComponent*) { return &quiet_; };
             EXPECT_TRUE(comms_->Open(5008, 10, ini_.c_str()));
         }
         return *comms_;
@@ -120,6 +122,7 @@ protected:
     std::unique_ptr<TDBase> db_;
     std::unique_ptr<TWinComms> comms_;
     std::vector<int> warnings_;
+    FakeProgress quiet_;
 };
 
 TEST_F(CommsTest, SettingsDefaultsAreWrittenBackAndBounded) {

@@ -322,9 +322,9 @@ TEST_F(StoreTest, UserNamedWaveSaveLeavesCollectionAlone) {
     db.CsvSave[1] = 1;
     WaveFixture w = MakeWave(4, 7, 20);
     const std::string name = (dir_ / "mine.ggd").string();
-    ASSERT_TRUE(db.SaveWave(name, *AsWave(w), 2));
+    ASSERT_TRUE(db.SaveWave(name, *AsWave(w), 7)); // not 1: four channels, mode 2
     EXPECT_EQ(ReadAll(dir_ / "mine.ggd"), WaveFileBytes(w, 4));
-    EXPECT_EQ(ReadAll(dir_ / "mine.ggi").size(), 136u);
+    EXPECT_EQ(ReadAll(dir_ / "mine.ggi"), IndexEntryBytes(w, 20, 0, 352 + 320, 2));
     EXPECT_EQ(GetPrivateProfileString("UpdatingFile", "Name", "none", TDBase::MainSettingsFile()),
               "none");
     EXPECT_EQ(db.Waves[3][0].Result.Spindle, 0);
