@@ -25,10 +25,14 @@ function(nd_add_test name)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
         set(labels unit)
     endif()
+    # The variables reach the test through "cmake -E env" around its command:
+    # a list given as the ENVIRONMENT property does not survive the
+    # discovery step (only its first item would arrive).
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${env})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT 120)
+        PROPERTIES LABELS "${labels}" TIMEOUT 120)
 endfunction()
 
 # nd_add_bench(<name> SOURCES <files...> LIBS <targets...>)
