@@ -7,6 +7,7 @@
 #include "tests/results/ResultsFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include "core/Language.h"
 #include "platform/Profile.h"
 
 using results_test::J;
@@ -302,6 +303,34 @@ TEST(DisplayFilter, ShowsTheWordsAndWritesThemOnOk) {
     for (int n = 1; n <= 31; ++n)
         EXPECT_EQ(filter.Program(n), 1);
     EXPECT_EQ(filter.Judge(), 1);
+}
+
+TEST_F(MonitorTest, ShippedLanguageFileKeepsTheTexts) {
+    TLanguage lang(std::string(ND_SOURCE_DIR) + "/data/Language.gls");
+    Language = &lang;
+    TCNume* w = Open();
+    EXPECT_EQ(w->Caption(), "Numerical - History");
+    EXPECT_EQ(w->modeText[0], "New");
+    EXPECT_EQ(w->modeText[1], "History");
+    EXPECT_EQ(w->BitBtn3->Caption(), "Setting");
+    GTestSeam seam;
+    seam.Modal([](TForm& f) {
+        auto& d = dynamic_cast<TCNumeL&>(f);
+        EXPECT_EQ(d.Jud->Caption(), "Judge");
+        EXPECT_EQ(d.Jud->Items()->Count(), 3);
+        EXPECT_EQ(d.BitBtn4->Caption(), "ALL OFF");
+        d.BitBtn6->Click();
+    });
+    seam.Modal([](TForm& f) {
+        auto& d = dynamic_cast<TCNumeS&>(f);
+        EXPECT_EQ(d.CheckBoxes[27]->Caption(), "Work position");
+        EXPECT_EQ(d.GroupBox1->Caption(), "Display data selection");
+        d.BitBtn2->Click();
+    });
+    w->BitBtn4->Click();
+    w->BitBtn3->Click();
+    EXPECT_TRUE(seam.Done());
+    Language = nullptr;
 }
 
 } // namespace
