@@ -276,15 +276,19 @@ bool AppendBytes(const std::string& path, std::string_view data) {
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
+    // A file marked read-only is not replaced, whoever runs the program.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 &&
+        (S_ISDIR(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+        return false;
     const std::string dir = DirOf(path);
     std::string tmpl = dir + "." + ExtractFileName(path) + ".XXXXXX";
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     // Keep the permissions of the file being replaced.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        (void)::fchmod(fd, st.st_mode & 07777);
+    if (old.st_mode != 0)
+        (void)::fchmod(fd, old.st_mode & 07777);
     else
         (void)::fchmod(fd, 0644);
     bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;

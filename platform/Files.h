@@ -49,7 +49,8 @@ bool WriteFileBytes(const std::string& path, std::string_view data);
 bool AppendBytes(const std::string& path, const void* data, std::size_t size);
 bool AppendBytes(const std::string& path, std::string_view data);
 // Whole-file rewrite: a temporary file in the same folder, flushed to disk,
-// then renamed over `path`. On failure the original is untouched.
+// then renamed over `path`. On failure the original is untouched. A file
+// without any write permission (read-only) is not replaced: false.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 

@@ -171,6 +171,10 @@ TEST(Files, AtomicRewriteReplacesWholeAndLeavesNoTemporary) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(Names(FindFiles(dir.path(), "*")),
               (std::vector<std::string>{"OperationHistory.txt"}));
+    ::chmod(f.c_str(), 0444); // read-only: left alone
+    EXPECT_FALSE(WriteFileAtomic(f, "newer"));
+    EXPECT_EQ(Slurp(f), "new");
+    EXPECT_FALSE(WriteFileAtomic(dir.path(), "x")); // a folder is no file
 }
 
 struct PathCase {
