@@ -28,6 +28,13 @@ int TPrinter::YDpi() const {
     return printer_->logicalDpiY();
 }
 
+void TPrinter::SetResolution(int dpi) {
+    if (printing_ || dpi <= 0)
+        return;
+    printer_->setResolution(dpi);
+    canvas_.Font()->SetPixelsPerInch(XDpi());
+}
+
 TPrinterOrientation TPrinter::Orientation() const {
     return printer_->pageLayout().orientation() == QPageLayout::Landscape ? poLandscape
                                                                           : poPortrait;

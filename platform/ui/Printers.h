@@ -27,6 +27,8 @@ public:
     // Device resolution in pixels per inch.
     int XDpi() const;
     int YDpi() const;
+    // Chooses the device resolution (before BeginDoc).
+    void SetResolution(int dpi);
     int PageNumber() const { return page_; }
     bool Printing() const { return printing_; }
 

@@ -210,9 +210,16 @@ void TMemo::Push() {
     QStringList l;
     for (const auto& s : lines_.ToVector())
         l << Qs(s);
-    const QSignalBlocker block(memo_);
-    memo_->setPlainText(l.join('\n'));
+    QString text = l.join('\n');
+    if (text == memo_->toPlainText() && !dirty_)
+        return;
+    {
+        const QSignalBlocker block(memo_);
+        memo_->setPlainText(text);
+    }
     dirty_ = false;
+    if (OnChange)
+        OnChange(this);
 }
 
 std::string TMemo::Caption() const {

@@ -197,12 +197,15 @@ TEST_F(ControlsTest, EditProperties) {
 
 TEST_F(ControlsTest, MemoLinesFollowTheUser) {
     auto* memo = Make<TMemo>();
+    int changes = 0;
+    memo->OnChange = [&](TObject*) { ++changes; };
     memo->Lines()->Add("first");
     memo->Lines()->Add("second");
     EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText(), "first\nsecond");
     static_cast<QPlainTextEdit*>(memo->Widget())->setPlainText("a\nb\nc");
     EXPECT_EQ(memo->Lines()->Count(), 3);
     EXPECT_EQ(memo->Lines()->Strings(2), "c");
+    EXPECT_EQ(changes, 3);
     memo->Lines()->Clear();
     EXPECT_EQ(memo->Lines()->Count(), 0);
 }

@@ -105,14 +105,16 @@ TEST_F(DialogsTest, PrinterWritesPdfPages) {
     p->SetOutputFileName(Path("out.pdf"));
     p->SetTitle("Tool");
     p->SetOrientation(poPortrait);
+    p->SetResolution(600);
     ASSERT_TRUE(p->BeginDoc());
-    EXPECT_GT(p->XDpi(), 96);
+    EXPECT_EQ(p->XDpi(), 600);
     EXPECT_GT(p->PageWidth(), p->XDpi() * 7); // wider than 7 inches
     TCanvas* c = p->Canvas();
     c->Font()->SetName("Arial");
     c->Font()->SetSize(10);
     EXPECT_EQ(c->Font()->Height(), -(10 * p->XDpi() + 36) / 72);
     int leftPx = static_cast<int>(p->XDpi() * 15 * (1 / 25.4L));
+    EXPECT_EQ(leftPx, 354);
     c->TextOut(leftPx, 100, "Printing date");
     c->Pen()->SetWidth(3);
     c->MoveTo(leftPx, 300);
