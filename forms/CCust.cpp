@@ -59,14 +59,14 @@ void BuildCCust(TCCust* f) {
         f->ListViewEditing(s, i, allow);
     };
 
-    struct ButtonSpec {
+    struct ButtonPlace {
         TBitBtn* TCCust::*member;
         const char* name;
         const char* caption;
         int top;
         bool enabled;
     };
-    const ButtonSpec buttons[] = {
+    const ButtonPlace buttons[] = {
         {&TCCust::BitBtn1, "BitBtn1", "Add -->", 30, false},
         {&TCCust::BitBtn2, "BitBtn2", "Delete", 64, false},
         {&TCCust::BitBtn3, "BitBtn3", "Clear", 98, true},
@@ -75,7 +75,7 @@ void BuildCCust(TCCust* f) {
         {&TCCust::BitBtn6, "BitBtn6", "Up", 200, false},
         {&TCCust::BitBtn7, "BitBtn7", "Down", 234, false},
     };
-    for (const ButtonSpec& b : buttons) {
+    for (const ButtonPlace& b : buttons) {
         TBitBtn* btn = new TBitBtn(f);
         f->*b.member = btn;
         btn->SetName(b.name);

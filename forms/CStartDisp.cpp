@@ -9,20 +9,20 @@ void BuildCStartDisp(TCStartDisp* f) {
     f->SetBorderIcons(biSystemMenu | biMinimize);
     f->SetBounds(0, 0, 220, 190);
 
-    struct BoxSpec {
+    struct BoxPlace {
         TCheckBox* TCStartDisp::*member;
         const char* name;
         const char* caption;
         int top;
         bool visible;
     };
-    const BoxSpec boxes[] = {
+    const BoxPlace boxes[] = {
         {&TCStartDisp::CheckBox_Collect, "CheckBox_Collect", "Collect", 12, true},
         {&TCStartDisp::CheckBox_Numerical, "CheckBox_Numerical", "Numerical", 40, true},
         {&TCStartDisp::CheckBox_Wave, "CheckBox_Wave", "Wave", 68, true},
         {&TCStartDisp::CheckBox_MultiWave, "CheckBox_MultiWave", "Multi wave", 96, false},
     };
-    for (const BoxSpec& b : boxes) {
+    for (const BoxPlace& b : boxes) {
         TCheckBox* box = new TCheckBox(f);
         f->*b.member = box;
         box->SetName(b.name);
