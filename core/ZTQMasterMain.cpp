@@ -64,6 +64,12 @@ TMain::TMain(TComponent* Owner) : TForm(Owner) {
 }
 
 TMain::~TMain() {
+    // Deleted without Free: the destroy work runs here, while the window's
+    // members still exist.
+    if (!destroyed_) {
+        OnDestroy = nullptr;
+        FormDestroy(this);
+    }
     if (Main == this)
         Main = nullptr;
 }
@@ -344,6 +350,9 @@ void TMain::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TMain::FormDestroy(TObject*) {
+    if (destroyed_)
+        return;
+    destroyed_ = true;
     Application->OnIdle = nullptr;
     Timer1->SetEnabled(false);
     Timer2->SetEnabled(false);
@@ -353,7 +362,7 @@ void TMain::FormDestroy(TObject*) {
         children.push_back(MDIChildren(i));
     for (TForm* child : children) {
         Application->RemovePendingFree(child);
-        delete child;
+        child->Free();
     }
     delete Utils;
     Utils = nullptr;

@@ -89,6 +89,7 @@ private:
     OpenContext Context();
 
     TToolButton* collectButton_ = nullptr;
+    bool destroyed_ = false;
     TCollectionPoll poll_;
 };
 

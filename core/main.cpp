@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         Application->SetMainForm(main);
         Application->Run();
         // Closed without the loop running its deferred free.
-        delete Main;
+        if (Main)
+            Main->Free();
     } catch (const std::exception& e) {
         Application->ShowException(e.what());
         return 1;

@@ -85,7 +85,7 @@ protected:
     }
     void Destroy() {
         if (main_) {
-            delete main_;
+            main_->Free();
             main_ = nullptr;
         }
         Application->ProcessMessages();
