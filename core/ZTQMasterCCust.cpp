@@ -89,6 +89,12 @@ void TCCust::FormShow(TObject*) {
     SetTop(GetPrivateProfileInt("CCust", "FormTop", 0, forms));
     SetLeft(GetPrivateProfileInt("CCust", "FormLeft", 0, forms));
 
+    // Both lists show the icons of the main window's menu.
+    if (MainMenu && MainMenu->Images()) {
+        ListView1->SetSmallImages(MainMenu->Images());
+        ListView2->SetSmallImages(MainMenu->Images());
+    }
+
     Lst->Items()->Clear();
     if (MainMenu) {
         TMenuItem* root = MainMenu->Items();

@@ -105,7 +105,11 @@ protected:
 } // namespace
 
 TEST_F(CustomisationWindows, MenuSideListsCommandsWithImagesOnly) {
+    auto* images = new TImageList(main);
+    menu->SetImages(images);
     TCCust* w = OpenCust();
+    EXPECT_EQ(w->ListView1->SmallImages(), images);
+    EXPECT_EQ(w->ListView2->SmallImages(), images);
     EXPECT_EQ(w->Caption(), "Toolbar custumise");
     ASSERT_EQ(w->Lst->Items()->Count(), 2);
     EXPECT_EQ(w->Lst->Items()->Strings(0), "File");
