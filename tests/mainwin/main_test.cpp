@@ -17,6 +17,19 @@
 
 namespace fs = std::filesystem;
 
+// A program editor stand-in: several may be open at once.
+class TTestEditor : public TForm {
+public:
+    TTestEditor(TComponent* owner, int number) : TForm(owner), Number(number) {
+        SetName("CProg");
+        SetCaption("Program " + std::to_string(number));
+        SetFormStyle(fsMDIChild);
+        OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+        Loaded();
+    }
+    int Number;
+};
+
 namespace {
 
 // A feature window as the dispatcher sees one: an MDI child that frees itself
@@ -352,6 +365,52 @@ TEST_F(MainTest, MaintenanceAtStartAsksFirst) {
     seam.Box(IDNO, Msge->Text(97));
     Application->DoIdle();
     EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(MainTest, ProgramEditorListOpensNewEditorsAndBringsOpenOnes) {
+    std::vector<int> numbers;
+    MainDispatcher().RegisterProgramEditor("TTestEditor", [&](const OpenContext& c, int n) {
+        numbers.push_back(n);
+        return new TTestEditor(c.owner, n);
+    });
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_TRUE(m.FindMenuItemByTag(3010)->Enabled());
+    seam.Popup("New");
+    m.RunCommand(3010); // "New", "-": the new editor gets 1
+    ASSERT_EQ(m.MDIChildCount(), 1);
+    TForm* first = m.MDIChildren(0);
+    seam.Popup("New");
+    m.RunCommand(3010); // "New", "-", one editor: 2
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(m.PopupMenu->Items()->Count(), 3);
+    first->SetWindowState(wsMinimized);
+    seam.Popup(first->Caption());
+    m.RunCommand(3010); // an open editor comes back
+    EXPECT_EQ(m.MDIChildCount(), 2);
+    EXPECT_EQ(first->WindowState(), wsNormal);
+    EXPECT_EQ(m.PopupMenu->Items()->Items(2)->Hint(), m.MDIChildren(0)->Name());
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(MainTest, WindowsGetTheDebugMenuStateAndMinimiseTogether) {
+    folder_->Write("Forms.gin", "[Main]\r\nMainMenu_Debug=1\r\n");
+    bool debugSeen = false;
+    TTestWindow* info = nullptr;
+    TTestWindow** p = &info;
+    MainDispatcher().RegisterWindow(5010, info, [&, p](const OpenContext& c) {
+        debugSeen = c.debugMenuVisible;
+        return new TTestWindow(c.owner, p, "CMainI");
+    });
+    RegisterTestWindow(2040, CIOmo, "CIOmo");
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(5010);
+    m.RunCommand(2040);
+    EXPECT_TRUE(debugSeen);
+    m.RunCommand(7020);
+    EXPECT_EQ(info->WindowState(), wsMinimized);
+    EXPECT_EQ(CIOmo->WindowState(), wsMinimized);
 }
 
 TEST_F(MainTest, ToolBarAndStatusBarToggles) {
