@@ -152,6 +152,12 @@ void TTabSheet::SetParent(TWinControl* parent) {
         pc->InsertPage(this);
 }
 
+void TTabSheet::SetVisible(bool v) {
+    TWinControl::SetVisible(v);
+    if (pageControl_)
+        pageControl_->ShowActive(); // only the active page shows
+}
+
 void TTabSheet::SetTabVisible(bool v) {
     tabVisible_ = v;
     if (pageControl_)
@@ -555,7 +561,9 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner, new ndui::TrackVi
     Apply();
 }
 
-TTrackBar::~TTrackBar() = default;
+TTrackBar::~TTrackBar() {
+    QObject::disconnect(view_, nullptr, view_, nullptr);
+}
 
 void TTrackBar::Apply() {
     const QSignalBlocker block(view_);
@@ -659,8 +667,10 @@ public:
                          [this] { Dispatch(ud_, [this] { ud_->ClickButton(btPrev); }); });
         arrange();
     }
+    // The control is not constructed yet while its widget is: the view
+    // keeps the orientation itself.
+    bool vertical = true;
     void arrange() {
-        const bool vertical = ud_->orientation_ == udVertical;
         next->setArrowType(vertical ? Qt::UpArrow : Qt::RightArrow);
         prev->setArrowType(vertical ? Qt::DownArrow : Qt::LeftArrow);
         const int w = width(), h = height();
@@ -704,6 +714,7 @@ void TUpDown::SetMax(short v) {
 
 void TUpDown::SetOrientation(TUDOrientation o) {
     orientation_ = o;
+    view_->vertical = o == udVertical;
     view_->arrange();
 }
 
@@ -803,7 +814,9 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner)
     Show();
 }
 
-TDateTimePicker::~TDateTimePicker() = default;
+TDateTimePicker::~TDateTimePicker() {
+    QObject::disconnect(view_, nullptr, view_, nullptr);
+}
 
 void TDateTimePicker::Show() {
     const QSignalBlocker block(view_);
@@ -871,7 +884,9 @@ TRichEdit::TRichEdit(TComponent* AOwner)
     SetWordWrap(true);
 }
 
-TRichEdit::~TRichEdit() = default;
+TRichEdit::~TRichEdit() {
+    QObject::disconnect(view_, nullptr, view_, nullptr);
+}
 
 int TRichLines::Count() const {
     QTextDocument* doc = owner_->view_->document();

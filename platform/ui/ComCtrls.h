@@ -48,6 +48,7 @@ public:
     void SetPageControl(TPageControl* pc);
     // Placing a sheet in a page control makes it one of its pages.
     void SetParent(TWinControl* parent) override;
+    void SetVisible(bool v) override;
     bool TabVisible() const { return tabVisible_; }
     void SetTabVisible(bool v);
     int PageIndex() const;

@@ -64,15 +64,18 @@ public:
         editor_->installEventFilter(this);
         connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
             if (!syncing_)
-                grid_->SetTopRow(grid_->FixedRows() + v);
+                if (grid_)
+                    grid_->SetTopRow(grid_->FixedRows() + v);
         });
         connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) {
             if (!syncing_)
-                grid_->SetLeftCol(grid_->FixedCols() + v);
+                if (grid_)
+                    grid_->SetLeftCol(grid_->FixedCols() + v);
         });
     }
 
     QLineEdit* editor() const { return editor_; }
+    void Detach() { grid_ = nullptr; }
     QScrollBar* vbar() const { return vbar_; }
     QScrollBar* hbar() const { return hbar_; }
     // Client area: the widget less the scroll bars shown.
@@ -90,9 +93,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter painter(this);
-        grid_->PaintAll(painter, e->rect());
+        if (grid_)
+            grid_->PaintAll(painter, e->rect());
     }
     void resizeEvent(QResizeEvent*) override {
+        if (!grid_)
+            return;
         grid_->ClampScroll();
         grid_->UpdateScrollBars();
         grid_->PositionEditor();
@@ -104,12 +110,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override {
         const int steps = e->angleDelta().y() / 120;
-        if (steps != 0)
+        if (steps != 0 && grid_)
             grid_->SetTopRow(grid_->TopRow() - steps * 3);
         e->accept();
     }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == editor_) {
+        if (o == editor_ && grid_) {
             if (e->type() == QEvent::KeyPress) {
                 auto* k = static_cast<QKeyEvent*>(e);
                 if (k->key() == Qt::Key_Escape) {
@@ -162,13 +168,18 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner, new GridView(
     UpdateScrollBars();
 }
 
-TStringGrid::~TStringGrid() = default;
+TStringGrid::~TStringGrid() {
+    // The widget goes after this object: it must not call back.
+    editorMode_ = false;
+    if (view_)
+        view_->Detach();
+}
 
 // ---------------------------------------------------------------- size and layout
 
 void TStringGrid::Resize(int cols, int rows) {
-    cols = std::clamp(cols, 0, kMaxGridCols);
-    rows = std::clamp(rows, 0, kMaxGridRows);
+    cols = std::clamp(cols, 1, kMaxGridCols);
+    rows = std::clamp(rows, 1, kMaxGridRows);
     if (std::int64_t(cols) * rows > kMaxGridCells)
         rows = cols > 0 ? kMaxGridCells / cols : rows;
     if (cols != colCount_ || cells_.size() != std::size_t(colCount_) * rowCount_) {
@@ -717,6 +728,11 @@ void TStringGrid::SetFixedColor(TColor c) {
     Invalidate();
 }
 
+void TStringGrid::FontChanged() {
+    TWinControl::FontChanged();
+    Invalidate();
+}
+
 void TStringGrid::ColorChanged() {
     TWinControl::ColorChanged();
     Invalidate();
@@ -908,6 +924,8 @@ void TStringGrid::PositionEditor() {
 namespace ndui {
 
 void GridView::mousePressEvent(QMouseEvent* e) {
+    if (!grid_)
+        return;
     TStringGrid& g = *grid_;
     const int x = int(e->position().x()), y = int(e->position().y());
     int col = -1, row = -1;
@@ -950,6 +968,8 @@ void GridView::mousePressEvent(QMouseEvent* e) {
 }
 
 void GridView::mouseMoveEvent(QMouseEvent* e) {
+    if (!grid_)
+        return;
     TStringGrid& g = *grid_;
     const int x = int(e->position().x()), y = int(e->position().y());
     switch (drag_) {
@@ -984,6 +1004,8 @@ void GridView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* e) {
+    if (!grid_)
+        return;
     TStringGrid& g = *grid_;
     if (drag_ == Drag::MoveRow || drag_ == Drag::MoveCol) {
         int col = -1, row = -1;
@@ -1001,6 +1023,8 @@ void GridView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!grid_)
+        return;
     TStringGrid& g = *grid_;
     if (g.options_ & goEditing) {
         int col = -1, row = -1;
@@ -1011,6 +1035,8 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void GridView::keyPressEvent(QKeyEvent* e) {
+    if (!grid_)
+        return;
     TStringGrid& g = *grid_;
     const bool shift = (e->modifiers() & Qt::ShiftModifier) && (g.options_ & goRangeSelect);
     int col = g.col_, row = g.row_;

@@ -183,6 +183,7 @@ public:
 
 protected:
     void ColorChanged() override;
+    void FontChanged() override;
     // OnClick follows a click on a cell (and a move by keyboard), not every
     // release of the button.
     bool ClicksOnRelease() const override { return false; }

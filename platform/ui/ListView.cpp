@@ -413,13 +413,12 @@ TListItems* TListItem::Owner() const {
     return &view_->items_;
 }
 
-void TListItem::MakeVisible(bool partialOk) {
+void TListItem::MakeVisible(bool) {
     const int row = Index();
     if (row < 0 || row >= view_->model_->published())
         return;
-    view_->view_->scrollTo(view_->model_->index(row, 0), partialOk
-                                                             ? QAbstractItemView::EnsureVisible
-                                                             : QAbstractItemView::EnsureVisible);
+    // A row is always brought wholly into view.
+    view_->view_->scrollTo(view_->model_->index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 bool TListItem::EditCaption() {
@@ -491,9 +490,6 @@ void TListItems::Delete(int index) {
 }
 
 void TListItems::Clear() {
-    for (auto& item : items_)
-        if (item->selected_)
-            --view_->selCount_;
     items_.clear();
     indexDirty_ = false;
     view_->selCount_ = 0;
@@ -548,8 +544,11 @@ TListView::TListView(TComponent* AOwner)
 
 TListView::~TListView() {
     // The model asks for items while the view goes; detach it first.
-    if (view_)
+    ++syncing_;
+    if (view_) {
+        QObject::disconnect(view_->selectionModel(), nullptr, view_, nullptr);
         view_->setModel(nullptr);
+    }
 }
 
 void TListView::SetCheckboxes(bool on) {

@@ -30,7 +30,9 @@ TSpinEdit::TSpinEdit(TComponent* AOwner) : TWinControl(AOwner, new ndui::SpinVie
     });
 }
 
-TSpinEdit::~TSpinEdit() = default;
+TSpinEdit::~TSpinEdit() {
+    QObject::disconnect(view_, nullptr, view_, nullptr);
+}
 
 int TSpinEdit::Clamp(int v) const {
     if (min_ == max_)
