@@ -1,6 +1,9 @@
 // Canvas drawing rules, compared pixel by pixel on a small bitmap.
 #include "tests/ui/UiTestSupport.h"
 
+#include <QImage>
+#include <QPixmap>
+
 #include <string>
 #include <vector>
 
@@ -120,6 +123,50 @@ TEST(Canvas, FontSizeAndHeight) {
     c->TextOut(0, 0, "Ab");
     EXPECT_EQ(bmp.Pixel(0, 0), clYellow);
     EXPECT_EQ(c->PenPos().x, c->TextWidth("Ab"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Canvas, TextRectStaysInsideItsRectangle) {
+    TBitmap bmp(60, 30);
+    TCanvas* c = bmp.Canvas();
+    c->Brush()->SetColor(clAqua);
+    c->Font()->SetColor(clBlack);
+    c->Font()->SetSize(12);
+    c->TextRect(TRect(10, 5, 30, 25), 12, 6, "WWWWWWWW");
+    EXPECT_EQ(bmp.Pixel(10, 5), clAqua); // filled with the brush
+    EXPECT_EQ(bmp.Pixel(9, 5), clWhite); // nothing left of it
+    for (int y = 0; y < 30; ++y)         // nor right of it
+        EXPECT_EQ(bmp.Pixel(35, y), clWhite) << y;
+    bool ink = false;
+    for (int y = 5; y < 25; ++y)
+        for (int x = 10; x < 30; ++x)
+            ink = ink || bmp.Pixel(x, y) == clBlack;
+    EXPECT_TRUE(ink);
+}
+
+TEST(Canvas, PaintHandlersDrawOnTheirSurface) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 120, 90);
+    auto* box = new TPaintBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(10, 10, 40, 30);
+    box->OnPaint = [box](TObject*) {
+        box->Canvas()->Brush()->SetColor(clRed);
+        box->Canvas()->FillRect(box->ClientRect());
+    };
+    form.OnPaint = [&form](TObject*) {
+        form.Canvas()->Pen()->SetColor(clBlue);
+        form.Canvas()->MoveTo(0, 80);
+        form.Canvas()->LineTo(120, 80);
+    };
+    form.Show();
+    QImage shot = form.Widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(25, 25), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(60, 80), QColor(0, 0, 255));
+    EXPECT_FALSE(form.Canvas()->Drawing()); // bound only while painting
 }
 
 } // namespace
