@@ -208,6 +208,8 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             if (!ok)
                 Panels[3] = kSaveErrorText;
             MainDispatcher().RefreshNumerical();
+        } else if (saveFailing_[0]) {
+            Panels[3] = kSaveErrorText; // until a result is written again
         }
     } else {
         Panels[3] = CollectOutcomeName(4);
@@ -223,6 +225,8 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             if (!ok)
                 Panels[4] = kSaveErrorText;
             MainDispatcher().RefreshWaveMonitor(s);
+        } else if (saveFailing_[1]) {
+            Panels[4] = kSaveErrorText; // until a wave is written again
         }
     } else {
         Panels[4] = CollectOutcomeName(4);

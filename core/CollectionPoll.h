@@ -37,7 +37,8 @@ class TCollectionPoll {
 public:
     static constexpr int kPanels = 8;
     static constexpr int kSpindles = 32;
-    // Panel 3 / 4 while the store cannot write the collected data.
+    // Panel 3 / 4 from a failed write of the collected data until a write of
+    // that kind succeeds again.
     static constexpr const char* kSaveErrorText = "Save error";
 
     TCollectionPoll();

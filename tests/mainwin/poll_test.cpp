@@ -243,6 +243,8 @@ TEST_F(PollTest, FailedStoreWriteWarnsOncePerRunOfFailures) {
         EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText);
     }
     EXPECT_EQ(warnings_, (std::vector<int>{87}));
+    Tick(); // nothing new: the failure stays in view
+    EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText);
     store_->DataFolder = folder_->Data().string();
     model_->Produce(1, Judge::Ok, false);
     Tick();
