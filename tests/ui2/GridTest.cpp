@@ -2,6 +2,7 @@
 // cell selection veto, in-place editor hooks, scrolling of large grids).
 #include "platform/ui/Grids.h"
 #include "platform/ui/QtBridge.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -286,4 +287,28 @@ TEST(StringGrid, LargeGridScrollsByRows) {
     Render(*g);
     // Only what is on screen is drawn.
     EXPECT_LT(cells, 30 * 12);
+}
+
+// The window sees a key first; a key it swallows neither moves nor edits.
+TEST(StringGrid, KeyPressHandlerSeesKeysFirst) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto g = MakeGrid(3, 3);
+    g->SetParent(&form);
+    form.Show();
+    g->SetOptions(g->Options() | goEditing);
+    g->FocusCell(1, 1);
+    std::vector<char> keys;
+    g->OnKeyPress = [&](TObject*, char& key) {
+        keys.push_back(key);
+        if (key == '7')
+            key = 0;
+    };
+    KeyAsUser(g.get(), Qt::Key_7, "7");
+    EXPECT_FALSE(g->EditorMode());
+    KeyAsUser(g.get(), Qt::Key_8, "8");
+    EXPECT_TRUE(g->EditorMode());
+    EXPECT_EQ(g->EditorText(), "8");
+    EXPECT_EQ(keys, (std::vector<char>{'7', '8'}));
+    g->SetParent(nullptr);
 }
