@@ -103,6 +103,14 @@ protected:
         grid_->UpdateScrollBars();
         grid_->PositionEditor();
     }
+    void focusInEvent(QFocusEvent* e) override {
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QWidget::focusOutEvent(e);
+        update();
+    }
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -776,8 +784,14 @@ void TStringGrid::PaintCell(TCanvas* canvas, int col, int row, const TRect& rect
         OnDrawCell(this, col, row, rect, state);
     // The raised edge of a fixed cell follows the handler and is decided by
     // the default-drawing switch as the handler left it.
-    if (defaultDrawing_ && (state & gdFixed) && gridLineWidth_ > 0)
-        DrawEdge(canvas, rect, BDR_RAISEDINNER, BF_RECT);
+    // Its sides are those whose fixed grid lines are on.
+    unsigned sides = 0;
+    if (options_ & goFixedVertLine)
+        sides |= BF_LEFT | BF_RIGHT;
+    if (options_ & goFixedHorzLine)
+        sides |= BF_TOP | BF_BOTTOM;
+    if (defaultDrawing_ && (state & gdFixed) && gridLineWidth_ > 0 && sides != 0)
+        DrawEdge(canvas, rect, BDR_RAISEDINNER, sides);
 }
 
 void TStringGrid::PaintAll(QPainter& painter, const QRect& dirty) {
@@ -846,6 +860,19 @@ void TStringGrid::PaintAll(QPainter& painter, const QRect& dirty) {
         }
     }
     canvas_.EndPaint();
+    // The focused cell of a grid that has the focus gets a dotted frame.
+    if (view_->hasFocus() && !editorMode_ && !(options_ & goRowSelect)) {
+        const TRect f = CellRect(col_, row_);
+        if (f.right > f.left && f.bottom > f.top) {
+            painter.save();
+            painter.setClipRect(QRect(fixedW, fixedH, vw - fixedW, vh - fixedH));
+            QPen pen(Qt::black, 1, Qt::DotLine);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(f.left, f.top, f.Width() - 1, f.Height() - 1));
+            painter.restore();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- in-place editor

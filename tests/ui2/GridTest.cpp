@@ -88,11 +88,17 @@ TEST(StringGrid, FixedCellEdgeFollowsHandlerAndSwitch) {
     struct Case {
         bool switchOffInHandler;
         bool switchOnAgain;
+        bool fixedLines;
         bool edgeExpected;
     };
-    const Case cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+    const Case cases[] = {{false, false, true, true},
+                          {true, false, true, false},
+                          {true, true, true, true},
+                          {false, false, false, false}};
     for (const Case& c : cases) {
         auto g = MakeGrid(3, 3);
+        if (!c.fixedLines)
+            g->SetOptions(g->Options() & ~(goFixedVertLine | goFixedHorzLine));
         std::vector<std::pair<int, int>> order;
         g->OnDrawCell = [&](TObject*, int ACol, int ARow, TRect rect, TGridDrawState state) {
             order.emplace_back(ACol, ARow);
