@@ -7,6 +7,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -322,4 +323,35 @@ TEST(ListView, DoubleClickReachesTheWindow) {
                   Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vp, &e);
     EXPECT_EQ(dbl, 1);
+}
+
+// A click on a column header names the column; the viewer sorts there.
+TEST(ListView, HeaderClickNamesTheColumnAndFocusFollowsCode) {
+    auto lv = MakeList(3);
+    AddRow(*lv, {"b", "2", "x"}, 0);
+    AddRow(*lv, {"a", "1", "y"}, 1);
+    std::vector<int> clicked;
+    lv->OnColumnClick = [&](TObject*, TListColumn* col) {
+        clicked.push_back(col->Index());
+        lv->AlphaSort();
+    };
+    QHeaderView* header = Table(*lv)->horizontalHeader();
+    const QPointF at(header->sectionViewportPosition(2) + 5, header->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    QApplication::sendEvent(header->viewport(), &release);
+    EXPECT_EQ(clicked, (std::vector<int>{2}));
+    EXPECT_EQ(DataOrder(*lv), (std::vector<std::intptr_t>{1, 0}));
+
+    TListItem* second = lv->Items()->Item(1);
+    second->SetFocused(true);
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(lv->ItemFocused(), second);
+    EXPECT_EQ(lv->GetNextItem(nullptr, sdAll, isFocused), second);
+    EXPECT_EQ(lv->SelCount(), 0); // focus is not selection
+    second->MakeVisible(false);
+    EXPECT_EQ(lv->GetItemAt(5, second->DisplayRect().top + 2), second);
 }
