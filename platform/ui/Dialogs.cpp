@@ -419,8 +419,11 @@ void TScriptedSeam::RunModal(TForm& form) {
         form.SetModalResult(mrCancel);
         return;
     }
+    auto alive = form.AliveFlag();
     if (s.act)
         s.act(form);
+    if (!*alive)
+        return; // the script let the window go
     if (form.ModalResult() == mrNone) {
         Fail("modal window " + form.ClassName() + " was left open by the script");
         form.SetModalResult(mrCancel);

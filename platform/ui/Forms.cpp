@@ -487,6 +487,7 @@ TForm::~TForm() {
     // A window deleted without Free gets its OnDestroy here, when only the
     // TForm part is left.
     BeforeDestruction();
+    *alive_ = false;
     SetMenu(nullptr);
     DestroyComponents();
     if (modalLoop_)
@@ -863,10 +864,13 @@ void TForm::SetModalResult(TModalResult r) {
 }
 
 void TForm::RunModalLoop() {
+    auto alive = alive_;
     QEventLoop loop;
     modalLoop_ = &loop;
-    while (modalResult_ == mrNone && visible_)
+    while (*alive && modalResult_ == mrNone && visible_)
         loop.exec();
+    if (!*alive)
+        return; // destroyed while it was shown (its owner went)
     modalLoop_ = nullptr;
     if (modalResult_ == mrNone)
         modalResult_ = mrCancel;
@@ -879,18 +883,26 @@ int TForm::ShowModal() {
     modalResult_ = mrNone;
     QWidget* frame = Widget();
     frame->setWindowModality(Qt::ApplicationModal);
+    auto alive = alive_;
     struct Restore {
         TForm* f;
+        std::shared_ptr<bool> alive;
         ~Restore() {
+            if (!*alive)
+                return;
             f->modal_ = false;
             f->Widget()->setWindowModality(Qt::NonModal);
         }
-    } restore{this};
+    } restore{this, alive};
     SetVisible(true);
     TCloseAction action = caHide;
     for (;;) {
+        if (!*alive)
+            return mrCancel;
         if (modalResult_ == mrNone)
             DialogSeam().RunModal(*this);
+        if (!*alive)
+            return mrCancel;
         if (modalResult_ == mrNone)
             modalResult_ = mrCancel;
         if (!CloseQuery()) {

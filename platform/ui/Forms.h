@@ -3,6 +3,7 @@
 
 #include "platform/ui/Controls.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ public:
     bool Modal() const { return modal_; }
     // Waits in a nested loop until ModalResult is set (the real seam).
     void RunModalLoop();
+    // False once the window is destroyed (for code that waits on it).
+    std::shared_ptr<const bool> AliveFlag() const { return alive_; }
 
     // MDI parent.
     int MDIChildCount() const;
@@ -128,6 +131,8 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     QMdiSubWindow* subWindow_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
+    // Cleared when the window is destroyed (a modal loop may outlive it).
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     TMainMenu* menu_ = nullptr;
     TCanvas canvas_;
     TFormStyle formStyle_ = fsNormal;

@@ -374,3 +374,16 @@ TEST_F(FormsTest, StayOnTopAndWorkArea) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModalEdge, DialogDestroyedWithItsOwnerWhileShown) {
+    GTestSeam seam;
+    auto* owner = new TForm(nullptr);
+    auto* dlg = new TForm(owner);
+    seam.Modal([owner](TForm&) { owner->Free(); }); // the owner goes meanwhile
+    EXPECT_EQ(dlg->ShowModal(), mrCancel);
+    EXPECT_EQ(Screen->FormCount(), 0);
+}
+
+} // namespace
