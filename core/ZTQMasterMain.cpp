@@ -26,6 +26,8 @@ constexpr int kCollectTag = 6011;
 constexpr int kEditorItemTag = 30100;
 constexpr int kDefaultTimer2Interval = 400;
 constexpr int kMinTimerInterval = 50;
+constexpr int kMinFormSize = 100;
+constexpr int kMaxFormSize = 20000;
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {
@@ -53,6 +55,23 @@ void ForEachItem(TMenuItem* root, const std::function<void(TMenuItem*)>& f) {
 
 bool ReadBool(const char* key, bool def, const std::string& file) {
     return GetPrivateProfileInt("Main", key, def ? 1 : 0, file) != 0;
+}
+
+// The reset commands of the Manual menu ask first, then send the reset to
+// every spindle; they exist once the controller access object has its alarm
+// reset accessor.
+template <class Comms> void RegisterResetCommands() {
+    if constexpr (requires(Comms & c) { c.ResetAlarms(1); }) {
+        struct Reset {
+            int tag, message, value;
+        };
+        for (const Reset r : {Reset{4030, 61, 2}, Reset{4040, 62, 1}}) {
+            MainDispatcher().RegisterAction(r.tag, [r](const OpenContext&) {
+                if (Msge && Msge->AskMessage(r.message) == IDYES && WinComms)
+                    static_cast<Comms*>(WinComms)->ResetAlarms(r.value);
+            });
+        }
+    }
 }
 
 } // namespace
@@ -136,6 +155,7 @@ void TMain::FormCreate(TObject*) {
     LoadIcons();
     Language->TranslateForm(this);
     RegisterCoreWindows(this);
+    RegisterResetCommands<TWinComms>();
     RebuildToolBar();
     UpdateCommandStates();
 }
@@ -147,8 +167,13 @@ void TMain::LoadSaveLayout(int mode) {
     const int outsideW = screen.Width() - work.Width();
     const int outsideH = screen.Height() - work.Height();
     if (mode == 0) {
-        const int width = GetPrivateProfileInt("Main", "FormWidth", 1024 - outsideW, file);
-        const int height = GetPrivateProfileInt("Main", "FormHeight", 768 - outsideH, file);
+        // A size no window can have (a hand-edited file) takes the default.
+        auto size = [&](const char* key, int def) {
+            const int v = GetPrivateProfileInt("Main", key, def, file);
+            return v >= kMinFormSize && v <= kMaxFormSize ? v : def;
+        };
+        const int width = size("FormWidth", 1024 - outsideW);
+        const int height = size("FormHeight", 768 - outsideH);
         const int top = GetPrivateProfileInt("Main", "FormTop",
                                              (screen.Height() - height - outsideH) / 2, file);
         const int left =

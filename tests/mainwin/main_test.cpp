@@ -171,6 +171,16 @@ TEST_F(MainTest, MaximisedCloseKeepsThePositionAndReopensMaximised) {
     EXPECT_TRUE(seam.Done());
 }
 
+TEST_F(MainTest, ImpossibleSizesInTheLayoutTakeTheDefaults) {
+    folder_->Write("Forms.gin", "[Main]\r\nFormWidth=0\r\nFormHeight=-40\r\nFormTop=10\r\n"
+                                "FormLeft=10\r\nTimer2Interval=250\r\n");
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_EQ(m.Width(), 1024);
+    EXPECT_EQ(m.Height(), 738);
+    EXPECT_EQ(m.Timer2->Interval(), 250);
+}
+
 TEST_F(MainTest, DefaultToolBarAndIcons) {
     folder_->Write("IconList.gin", "[Monitor]\r\nWave=missing.png\r\n");
     GTestSeam seam;
