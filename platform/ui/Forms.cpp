@@ -183,6 +183,9 @@ static TControl* FindButton(TWinControl* w, bool wantDefault) {
 class KeyRouter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override {
+        // Any message but a timer's makes the idle handler due again.
+        if (e->type() != QEvent::Timer && e->type() != QEvent::MetaCall)
+            gIdleDone = false;
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         if (!obj->isWidgetType())
@@ -294,6 +297,7 @@ void TApplication::EnsureHooks() {
 }
 
 void TApplication::DoIdle() {
+    EnsureHooks();
     if (!OnIdle)
         return;
     bool done = true;
@@ -319,6 +323,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ProcessMessages() {
+    EnsureHooks();
     if (qApp) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -2,6 +2,9 @@
 // scripting, exceptions in handlers, key preview.
 #include "tests/ui/UiTestSupport.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -243,6 +246,7 @@ TEST_F(FormsTest, KeypadStyleModalScript) {
     EXPECT_EQ(pad.Execute("7"), "711");
     EXPECT_EQ(pad.Execute("7"), "");
     EXPECT_EQ(pad.BorderIcons() & biSystemMenu, 0u); // no close box
+    EXPECT_FALSE(pad.Widget()->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(seam.Done());
 }
 
@@ -348,7 +352,18 @@ TEST_F(FormsTest, EnterInEditFiresKeyPressThenExitOnFocusLoss) {
 }
 
 TEST_F(FormsTest, IdleHandlerRunsOnce) {
+    // In the message loop: once, when the queue first runs empty; the
+    // handler removes itself.
     int runs = 0;
+    Application->OnIdle = [&](TObject*, bool&) {
+        ++runs;
+        Application->OnIdle = nullptr;
+    };
+    Application->EnsureHooks();
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(runs, 1);
     Application->OnIdle = [&](TObject*, bool& done) {
         ++runs;
         Application->OnIdle = nullptr;
@@ -356,7 +371,7 @@ TEST_F(FormsTest, IdleHandlerRunsOnce) {
     };
     Application->DoIdle();
     Application->DoIdle();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(FormsTest, StayOnTopAndWorkArea) {
