@@ -277,6 +277,22 @@ TEST_F(MonitorTest, JudgeCodeClickOpensTheViewOnlyOnAFilledRow) {
     EXPECT_TRUE(seam.Done());
     Application->ProcessMessages();
     EXPECT_EQ(CNumeJ, nullptr);
+
+    // The same by a mouse click on the cell, in the history.
+    w->BitBtn1->Click();
+    w->SetBounds(0, 0, 1400, 300);
+    const TRect cell = w->StringGrid->CellRect(kColumnJudgeCode, 1);
+    ASSERT_GT(cell.Width(), 0);
+    seam.Modal([](TForm& f) { dynamic_cast<TCNumeJ&>(f).BitBtn1->Click(); });
+    const QPointF at(cell.left + 5, cell.top + 5);
+    QWidget* grid = w->StringGrid->Widget();
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &release);
+    EXPECT_TRUE(seam.Done());
 }
 
 TEST(DisplayFilter, ShowsTheWordsAndWritesThemOnOk) {
