@@ -171,6 +171,26 @@ TEST_F(MainTest, MaximisedCloseKeepsThePositionAndReopensMaximised) {
     EXPECT_TRUE(seam.Done());
 }
 
+TEST_F(MainTest, NoLinkAndNoDataFolderAreReportedAndTheProgramGoesOn) {
+    // An address of three parts cannot be opened; nothing is sent anywhere.
+    WritePrivateProfileString("Communication", "LAN_IPAddress", "127.0.0",
+                              TDBase::MainSettingsFile());
+    const fs::path data = folder_->Dir() / "NewData";
+    WritePrivateProfileString("DataSave", "Folder", data.string(), TDBase::FolderSettingFile());
+    GTestSeam seam;
+    seam.Box(IDOK, "");
+    seam.Box(IDOK, "");
+    main_ = new TMain(nullptr);
+    const std::string t11 = Msge->Text(11), t102 = Msge->Text(102);
+    main_->Show();
+    ASSERT_EQ(seam.Log.size(), 2u);
+    EXPECT_EQ(seam.Log[0].text, t11);
+    EXPECT_EQ(seam.Log[0].flags & MB_ICONWARNING, MB_ICONWARNING);
+    EXPECT_EQ(seam.Log[1].text, t102);
+    EXPECT_TRUE(fs::is_directory(data));
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+}
+
 TEST_F(MainTest, ImpossibleSizesInTheLayoutTakeTheDefaults) {
     folder_->Write("Forms.gin", "[Main]\r\nFormWidth=0\r\nFormHeight=-40\r\nFormTop=10\r\n"
                                 "FormLeft=10\r\nTimer2Interval=250\r\n");
