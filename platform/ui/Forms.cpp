@@ -10,10 +10,12 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -244,6 +246,22 @@ private:
                 wc->OnKeyPress(wc, ch);
                 if (ch == 0)
                     return true;
+            }
+            // A handler that replaced the character has it typed instead.
+            char typed = KeyChar(ke);
+            if (ch != typed && static_cast<unsigned char>(ch) >= 32 && typed >= 32) {
+                QWidget* target =
+                    QApplication::focusWidget() ? QApplication::focusWidget() : ctl->Widget();
+                if (auto* le = qobject_cast<QLineEdit*>(target)) {
+                    if (!le->isReadOnly())
+                        le->insert(QString(QChar(ch)));
+                    return true;
+                }
+                if (auto* pe = qobject_cast<QPlainTextEdit*>(target)) {
+                    if (!pe->isReadOnly())
+                        pe->insertPlainText(QString(QChar(ch)));
+                    return true;
+                }
             }
         }
         if (form && !form->Modal() && !form->KeyPreview() && form->FormStyle() == fsMDIForm)

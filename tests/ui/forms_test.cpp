@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -324,6 +325,10 @@ TEST_F(FormsTest, KeyPreviewConsumesKeys) {
     EXPECT_EQ(seen, "xy");
     EXPECT_EQ(editKeys, 1);
     EXPECT_EQ(edit->Text(), "y");
+    // A handler may replace the character.
+    edit->OnKeyPress = [](TObject*, char& k) { k = static_cast<char>(std::toupper(k)); };
+    KeyAsUser(edit, Qt::Key_Z, "z");
+    EXPECT_EQ(edit->Text(), "yZ");
 }
 
 TEST_F(FormsTest, EnterInEditFiresKeyPressThenExitOnFocusLoss) {
