@@ -231,20 +231,30 @@ void TStringGrid::SetRowCount(int n) {
 }
 
 void TStringGrid::SetFixedCols(int n) {
-    fixedCols_ = std::clamp(n, 0, std::max(0, colCount_ - 1));
-    col_ = std::max(col_, fixedCols_);
-    anchorCol_ = std::max(anchorCol_, fixedCols_);
-    leftCol_ = std::max(leftCol_, fixedCols_);
-    ClampScroll();
-    UpdateScrollBars();
-    Invalidate();
+    n = std::clamp(n, 0, std::max(0, colCount_ - 1));
+    if (n == fixedCols_)
+        return;
+    fixedCols_ = n;
+    Initialize();
 }
 
 void TStringGrid::SetFixedRows(int n) {
-    fixedRows_ = std::clamp(n, 0, std::max(0, rowCount_ - 1));
-    row_ = std::max(row_, fixedRows_);
-    anchorRow_ = std::max(anchorRow_, fixedRows_);
-    topRow_ = std::max(topRow_, fixedRows_);
+    n = std::clamp(n, 0, std::max(0, rowCount_ - 1));
+    if (n == fixedRows_)
+        return;
+    fixedRows_ = n;
+    Initialize();
+}
+
+// A new number of fixed rows or columns puts the view and the current cell
+// on the first cell that is not fixed, as the original grid does.
+void TStringGrid::Initialize() {
+    if (editorMode_)
+        CancelEditor();
+    leftCol_ = col_ = anchorCol_ = fixedCols_;
+    topRow_ = row_ = anchorRow_ = fixedRows_;
+    if (options_ & goRowSelect)
+        anchorCol_ = colCount_ - 1;
     ClampScroll();
     UpdateScrollBars();
     Invalidate();

@@ -84,6 +84,8 @@ public:
     int RowCount() const { return rowCount_; }
     void SetRowCount(int n);
     int FixedCols() const { return fixedCols_; }
+    // Setting the fixed counts moves the current cell and the view to the
+    // first cell that is not fixed.
     void SetFixedCols(int n);
     int FixedRows() const { return fixedRows_; }
     void SetFixedRows(int n);
@@ -199,6 +201,7 @@ private:
         return col >= 0 && row >= 0 && col < colCount_ && row < rowCount_;
     }
     void Resize(int cols, int rows);
+    void Initialize();
     int ExtentCol(int col) const; // width + line, 0 when hidden
     int ExtentRow(int row) const;
     int FixedWidth() const;

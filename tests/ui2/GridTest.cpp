@@ -318,3 +318,23 @@ TEST(StringGrid, KeyPressHandlerSeesKeysFirst) {
     EXPECT_EQ(keys, (std::vector<char>{'7', '8'}));
     g->SetParent(nullptr);
 }
+
+TEST(StringGrid, NewFixedCountsStartAtTheFirstFreeCell) {
+    auto g = MakeGrid(6, 40);
+    g->FocusCell(4, 20);
+    g->SetTopRow(15);
+    g->SetFixedCols(0);
+    EXPECT_EQ(g->Col(), 0);
+    EXPECT_EQ(g->LeftCol(), 0);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->TopRow(), 1);
+    g->SetFixedRows(2);
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->TopRow(), 2);
+    // Counts are bounded by the size: at least one free row and column.
+    g->SetFixedCols(99);
+    EXPECT_EQ(g->FixedCols(), 5);
+    g->SetColCount(0);
+    EXPECT_EQ(g->ColCount(), 1);
+    EXPECT_EQ(g->FixedCols(), 0);
+}
