@@ -93,6 +93,22 @@ void BM_Fill100kRows29Cols(benchmark::State& state) {
 }
 BENCHMARK(BM_Fill100kRows29Cols)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Windows that list a few thousand rows add them one by one, without
+// suspending the updates.
+void BM_Add20kRowsOneByOne(benchmark::State& state) {
+    for (auto _ : state) {
+        auto lv = MakeList();
+        for (int r = 0; r < 20000; ++r) {
+            TListItem* item = lv->Items()->Add();
+            item->SetCaption(Cell(r, 0));
+            for (int c = 1; c < 5; ++c)
+                item->SubItems()->Add(Cell(r, c));
+        }
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Add20kRowsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_SortNumericColumn(benchmark::State& state) {
     auto lv = MakeList();
     Fill(*lv);
