@@ -108,6 +108,12 @@ DispatchOutcome TDispatcher::Dispatch(int tag, const OpenContext& context,
         return DispatchOutcome::ShownModal;
     }
 
+    TForm* current = e.instance();
+    if (current && current->Releasing()) {
+        // The window is on its way out: its deferred free completes (and its
+        // destroy clears the pointer) before a new one takes the pointer.
+        Application->ProcessMessages();
+    }
     TForm* open = Live(e.instance());
     if (e.rules.manual && !open && OpenManualWindowOtherThan(tag)) {
         if (warn)

@@ -327,6 +327,23 @@ TEST_F(MainTest, WindowOpenedForAnotherIsReplaced) {
     EXPECT_EQ(m.MDIChildCount(), 1);
 }
 
+TEST_F(MainTest, ClosedWindowIsGoneBeforeItsSuccessorTakesThePointer) {
+    int destroyedAtCreation = -1;
+    TTestWindow** p = &CTable;
+    MainDispatcher().RegisterWindow(3030, CTable, [&, p](const OpenContext& c) {
+        destroyedAtCreation = TTestWindow::destroyed;
+        return new TTestWindow(c.owner, p, "CTabl");
+    });
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(3030);
+    CTable->Close(); // freed when messages run
+    m.RunCommand(3030);
+    EXPECT_EQ(destroyedAtCreation, 1);
+    ASSERT_NE(CTable, nullptr);
+    EXPECT_EQ(m.MDIChildCount(), 1);
+}
+
 TEST_F(MainTest, AllCloseGoesThroughEachWindowsClose) {
     RegisterTestWindow(2040, CIOmo, "CIOmo");
     RegisterTestWindow(3030, CTable, "CTabl");
