@@ -1002,8 +1002,8 @@ void TRichEdit::SetScrollBars(TScrollStyle s) {
     scrollBars_ = s;
     const bool v = s == ssVertical || s == ssBoth;
     const bool h = s == ssHorizontal || s == ssBoth;
-    view_->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-    view_->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    view_->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    view_->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 int TRichEdit::GetTextLen() const {

@@ -26,25 +26,6 @@ const std::string kEmpty;
 
 namespace ndui {
 
-QCursor CursorOf(TCursor c) {
-    switch (c) {
-    case crCross:
-        return QCursor(Qt::CrossCursor);
-    case crHandPoint:
-        return QCursor(Qt::PointingHandCursor);
-    case crIBeam:
-        return QCursor(Qt::IBeamCursor);
-    case crHourGlass:
-        return QCursor(Qt::WaitCursor);
-    case crSizeWE:
-        return QCursor(Qt::SizeHorCursor);
-    case crSizeNS:
-        return QCursor(Qt::SizeVerCursor);
-    default:
-        return QCursor(Qt::ArrowCursor);
-    }
-}
-
 // The grid's Qt face: a widget that paints the visible cells through the
 // owning TStringGrid, with its own scroll bars. Scrolling is by whole rows
 // and columns.
@@ -1036,7 +1017,10 @@ void GridView::mouseMoveEvent(QMouseEvent* e) {
             const TRect r = g.CellRect(col, row);
             sizing = std::abs(x - r.right) <= 2;
         }
-        setCursor(sizing ? QCursor(Qt::SplitHCursor) : CursorOf(g.Cursor()));
+        if (sizing)
+            setCursor(QCursor(Qt::SplitHCursor));
+        else
+            g.SetCursor(g.Cursor()); // the control's own
     }
 }
 
