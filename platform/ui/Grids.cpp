@@ -43,6 +43,8 @@ public:
         editor_->setFrame(false);
         editor_->hide();
         editor_->installEventFilter(this);
+        // A right click on the editor is a context request of the grid.
+        editor_->setContextMenuPolicy(Qt::NoContextMenu);
         connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
             if (!syncing_)
                 if (grid_)
@@ -997,14 +999,15 @@ void GridView::mouseMoveEvent(QMouseEvent* e) {
     case Drag::SizeRow:
         g.SetRowHeights(dragIndex_, std::max(0, dragOrigSize_ + y - dragStart_));
         break;
-    case Drag::Select:
-        if (g.options_ & goRangeSelect) {
-            int col = -1, row = -1;
-            g.MouseToCell(x, y, col, row);
-            if (col >= g.fixedCols_ && row >= g.fixedRows_)
-                g.MoveCurrent(col, row, false);
-        }
+    case Drag::Select: {
+        // The current cell follows the pointer (not into fixed cells); with
+        // range selection the anchor stays where the press was.
+        int col = -1, row = -1;
+        g.MouseToCell(x, y, col, row);
+        if (col >= g.fixedCols_ && row >= g.fixedRows_ && (col != g.col_ || row != g.row_))
+            g.MoveCurrent(col, row, !(g.options_ & goRangeSelect));
         break;
+    }
     default:
         break;
     }
@@ -1126,10 +1129,16 @@ void GridView::keyPressEvent(QKeyEvent* e) {
 } // namespace ndui
 
 bool TStringGrid::EventBefore(QObject* receiver, QEvent* e) {
-    if (e->type() == QEvent::ContextMenu && popupMenu_) {
-        const QPoint at = static_cast<QContextMenuEvent*>(e)->globalPos();
-        popupMenu_->Popup(at.x(), at.y());
-        return true;
+    if (e->type() == QEvent::ContextMenu) {
+        auto* ce = static_cast<QContextMenuEvent*>(e);
+        bool handled = false;
+        if (OnContextPopup) {
+            const QPoint local = view_->mapFromGlobal(ce->globalPos());
+            OnContextPopup(this, TPoint(local.x(), local.y()), handled);
+        }
+        if (!handled && popupMenu_)
+            popupMenu_->Popup(ce->globalPos().x(), ce->globalPos().y());
+        return handled || popupMenu_ != nullptr;
     }
     return TWinControl::EventBefore(receiver, e);
 }

@@ -180,6 +180,9 @@ public:
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
     bool EventBefore(QObject* receiver, QEvent* e) override;
+    // A context request (right click, also on the open editor), before the
+    // pop-up menu; Handled = true shows no menu. MousePos in client pixels.
+    std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)> OnContextPopup;
 
     TNotifyEvent OnTopLeftChanged;
 

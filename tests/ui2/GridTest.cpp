@@ -5,6 +5,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -337,4 +338,50 @@ TEST(StringGrid, NewFixedCountsStartAtTheFirstFreeCell) {
     g->SetColCount(0);
     EXPECT_EQ(g->ColCount(), 1);
     EXPECT_EQ(g->FixedCols(), 0);
+}
+
+// Dragging with the button held moves the current cell; the program editor
+// builds its own selection on that.
+TEST(StringGrid, DragMovesTheCurrentCell) {
+    auto g = MakeGrid(5, 10);
+    g->SetOptions(g->Options() & ~goRangeSelect);
+    std::vector<int> rows;
+    g->OnSelectCell = [&](TObject*, int, int r, bool&) { rows.push_back(r); };
+    const TRect a = g->CellRect(2, 2), b = g->CellRect(2, 5);
+    QWidget* w = g->Widget();
+    auto send = [w](QEvent::Type t, const TRect& r, Qt::MouseButtons held) {
+        const QPointF at(r.left + 5, r.top + 5);
+        QMouseEvent e(t, at, w->mapToGlobal(at),
+                      t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+    send(QEvent::MouseMove, b, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+    EXPECT_EQ(g->Row(), 5);
+    EXPECT_EQ(rows, (std::vector<int>{2, 5}));
+    EXPECT_EQ(g->Selection().top, 5); // no range without range selection
+}
+
+TEST(StringGrid, ContextRequestOnTheEditorGoesToTheGrid) {
+    auto g = MakeGrid(3, 3);
+    g->SetOptions(g->Options() | goEditing);
+    g->FocusCell(1, 1);
+    g->SetEditorMode(true);
+    int asked = 0;
+    TPoint where;
+    g->OnContextPopup = [&](TObject*, TPoint p, bool& handled) {
+        ++asked;
+        where = p;
+        g->SetEditorMode(false);
+        handled = true;
+    };
+    auto* editor = g->Widget()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(3, 3), editor->mapToGlobal(QPoint(3, 3)));
+    QApplication::sendEvent(editor, &e);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(g->EditorMode());
+    const TRect cell = g->CellRect(1, 1);
+    EXPECT_EQ(where, TPoint(cell.left + 3, cell.top + 3));
 }
