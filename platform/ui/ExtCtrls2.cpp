@@ -288,9 +288,21 @@ void TShape::Paint(TCanvas* canvas) {
     switch (shape_) {
     case stRectangle:
     case stSquare:
+        canvas->Rectangle(x, y, x + w, y + h);
+        break;
     case stRoundRect:
     case stRoundSquare:
-        canvas->Rectangle(x, y, x + w, y + h);
+        if (QPainter* p = canvas->Painter()) {
+            // Corners of a quarter of the smaller side, as the original.
+            const int r = std::min(w, h) / 4;
+            p->save();
+            p->setPen(pen_.Style() == psClear ? QPen(Qt::NoPen)
+                                              : QPen(ToQColor(pen_.Color()), pen_.Width()));
+            p->setBrush(brush_.Style() == bsClear ? QBrush(Qt::NoBrush)
+                                                  : QBrush(ToQColor(brush_.Color())));
+            p->drawRoundedRect(QRectF(x, y, w - 1, h - 1), r / 2.0, r / 2.0);
+            p->restore();
+        }
         break;
     case stEllipse:
     case stCircle:

@@ -168,6 +168,14 @@ TEST(Shape, CircleIsFilledWithBrushAndBevelPaints) {
     EXPECT_EQ(FromQColor(shot.pixelColor(1, 1)), clBlack);  // outside the circle
     EXPECT_EQ(FromQColor(shot.pixelColor(20, 5)), clBlack); // square part beside it
 
+    shape.SetShape(stRoundRect);
+    shape.SetBounds(0, 0, 40, 40);
+    QImage round(40, 40, QImage::Format_RGB32);
+    round.fill(Qt::black);
+    shape.Widget()->render(&round, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(FromQColor(round.pixelColor(20, 20)), clRed);
+    EXPECT_EQ(FromQColor(round.pixelColor(0, 0)), clBlack); // the corner is cut
+
     TBevel bevel(nullptr);
     bevel.SetShape(bsTopLine);
     bevel.SetBounds(0, 0, 10, 4);
