@@ -86,6 +86,23 @@ protected:
         grid_->UpdateScrollBars();
         grid_->PositionEditor();
     }
+    // With goTabs, Tab and Shift+Tab move between cells instead of leaving.
+    bool focusNextPrevChild(bool next) override {
+        if (!grid_ || !(grid_->options_ & goTabs) || grid_->editorMode_)
+            return QWidget::focusNextPrevChild(next);
+        TStringGrid& g = *grid_;
+        int col = g.col_ + (next ? 1 : -1), row = g.row_;
+        if (col >= g.colCount_) {
+            col = g.fixedCols_;
+            row = std::min(g.rowCount_ - 1, row + 1);
+        } else if (col < g.fixedCols_) {
+            col = g.colCount_ - 1;
+            row = std::max(g.fixedRows_, row - 1);
+        }
+        if (g.MoveCurrent(col, row, true))
+            g.Click();
+        return true;
+    }
     void focusInEvent(QFocusEvent* e) override {
         QWidget::focusInEvent(e);
         update();

@@ -385,3 +385,18 @@ TEST(StringGrid, ContextRequestOnTheEditorGoesToTheGrid) {
     const TRect cell = g->CellRect(1, 1);
     EXPECT_EQ(where, TPoint(cell.left + 3, cell.top + 3));
 }
+
+TEST(StringGrid, TabMovesBetweenCellsOnlyWithTheOption) {
+    auto g = MakeGrid(3, 3);
+    g->FocusCell(2, 1);
+    Key(g->Widget(), Qt::Key_Tab);
+    EXPECT_EQ(g->Col(), 2); // Tab leaves the grid
+    g->SetOptions(g->Options() | goTabs);
+    Key(g->Widget(), Qt::Key_Tab);
+    EXPECT_EQ(g->Col(), 1);
+    EXPECT_EQ(g->Row(), 2); // wrapped to the next row
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(g->Widget(), &back);
+    EXPECT_EQ(g->Col(), 2);
+    EXPECT_EQ(g->Row(), 1);
+}
