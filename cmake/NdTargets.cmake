@@ -20,8 +20,11 @@ function(nd_add_test name)
             "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     if(T_XVFB)
+        # Tests on the real display share one screen and its focus: one at a time.
         set(labels xvfb)
+        set(serial TRUE)
     else()
+        set(serial FALSE)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
         set(labels unit)
     endif()
@@ -32,7 +35,7 @@ function(nd_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" TIMEOUT 120)
+        PROPERTIES LABELS "${labels}" TIMEOUT 120 RUN_SERIAL ${serial})
 endfunction()
 
 # nd_add_bench(<name> SOURCES <files...> LIBS <targets...>)
