@@ -185,11 +185,12 @@ void TLanguage::TranslateControl(TComponent* component, const std::string& value
     } else if (cls == "TStringGrid") {
         auto* grid = static_cast<TStringGrid*>(component);
         if (value.compare(0, 10, "CellString") == 0) {
-            const auto items = SplitCommaText(value.substr(10));
-            const int col = IntOr(Item(items, 0), 0);
-            const int row = IntOr(Item(items, 1), 0);
+            // "CellString", column, row, text.
+            const auto items = SplitCommaText(value);
+            const int col = IntOr(Item(items, 1), 0);
+            const int row = IntOr(Item(items, 2), 0);
             if (col >= 0 && col < grid->ColCount() && row >= 0 && row < grid->RowCount())
-                grid->SetCells(col, row, Item(items, 2));
+                grid->SetCells(col, row, Item(items, 3));
         } else if (grid->RowCount() > 0) {
             const auto items = SplitCommaText(value);
             LayItems(items, grid->ColCount(),
@@ -198,10 +199,11 @@ void TLanguage::TranslateControl(TComponent* component, const std::string& value
     } else if (cls == "TListView") {
         auto* view = static_cast<TListView*>(component);
         if (value.compare(0, 13, "CaptionString") == 0) {
-            const auto items = SplitCommaText(value.substr(13));
-            const int index = IntOr(Item(items, 0), -1);
+            // "CaptionString", index, text.
+            const auto items = SplitCommaText(value);
+            const int index = IntOr(Item(items, 1), -1);
             if (index >= 0 && index < view->Items()->Count())
-                view->Items()->Item(index)->SetCaption(Item(items, 1));
+                view->Items()->Item(index)->SetCaption(Item(items, 2));
         } else {
             LayItems(
                 SplitCommaText(value), view->Columns()->Count(),

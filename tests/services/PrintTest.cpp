@@ -1,0 +1,133 @@
+// The print-out service, printed into a PDF file and read back.
+#include "core/Print.h"
+#include "platform/IniFile.h"
+#include "tests/services/TempDir.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe.get())) > 0)
+        out.append(buf, n);
+    return out;
+}
+
+int PdfPages(const std::string& pdf) {
+    const std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
+    const size_t p = info.find("Pages:");
+    return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + 6);
+}
+
+class PrintOut : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Printer()->SetResolution(600);
+        Printer()->SetOutputFileName(pdf);
+    }
+    void TearDown() override { Printer()->SetOutputFileName(""); }
+    ServicesTempDir dir;
+    const std::string ini = dir / "Nutdesk.gin";
+    const std::string pdf = dir / "out.pdf";
+};
+
+TEST_F(PrintOut, DefaultsMarginsColumnsAndAPageBreak) {
+    GTestSeam seam;
+    seam.Print(true);
+    int rowsOnFirstPage = 0;
+    {
+        TPrint p(ini);
+        EXPECT_EQ(p.Working().fontName, "Arial");
+        EXPECT_EQ(p.Working().fontSize, 10);
+        EXPECT_EQ(p.Working().fontStyle, 0u);
+        ASSERT_TRUE(p.BeginPrint("Tool", 0));
+        EXPECT_EQ(Printer()->XDpi(), 600);
+        EXPECT_EQ(p.LeftPx(), 354); // 600 x 15 / 25.4 = 354.3
+        EXPECT_EQ(p.TopPx(), 118);  // 600 x 5 / 25.4 = 118.1
+        EXPECT_GT(p.LineHeight(), 0);
+
+        p.PrintText("Tool", 14, fsBold, true);
+        p.AdvanceLines(1);
+        EXPECT_FALSE(p.PrintLineText("The printing date : 2026/12/12 10:00"));
+        p.AdvanceLines(1);
+        p.SetColumnCount(8);
+        EXPECT_EQ(p.ColumnWidth(), (Printer()->PageWidth() - 354) / 8);
+        p.DrawRule(0, 7);
+        EXPECT_EQ(p.GetLine(), 3);
+
+        bool broke = false;
+        for (int row = 0; row < 500 && !broke; ++row) {
+            for (int c = 0; c < 8; ++c)
+                p.PrintColumnText(c, "R" + std::to_string(row) + "C" + std::to_string(c), c % 3);
+            broke = p.PrintColumnText(0, "", 3);
+            if (broke) {
+                EXPECT_EQ(p.GetLine(), 0); // the next row starts at the top margin
+                rowsOnFirstPage = row + 1;
+            } else {
+                p.AdvanceLines(1);
+            }
+        }
+        ASSERT_TRUE(broke);
+        EXPECT_EQ(Printer()->PageNumber(), 2);
+        p.PrintColumnText(2, "12.5", 2);
+        p.PrintColumnText(0, "After", 0);
+        p.AdvanceLines(1);
+        p.EndPrint();
+    }
+    EXPECT_TRUE(seam.Done());
+    EXPECT_GT(rowsOnFirstPage, 10);
+
+    ASSERT_EQ(PdfPages(pdf), 2);
+    const std::string text = Shell("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    for (const char* s : {"Tool", "The printing date", "R0C0", "R0C7", "After", "12.5"})
+        EXPECT_NE(text.find(s), std::string::npos) << s;
+    const std::string last = "R" + std::to_string(rowsOnFirstPage - 1) + "C0";
+    EXPECT_NE(text.find(last), std::string::npos);
+
+    // The section exists with the defaults afterwards.
+    TIniFile f(ini);
+    struct Key {
+        const char* key;
+        const char* value;
+    } keys[] = {{"LeftMargin", "15"},         {"TopMargin", "5"},
+                {"FontName", "Arial"},        {"FontSize", "10"},
+                {"FontStyle_Bold", "0"},      {"FontStyle_Italic", "0"},
+                {"FontStyle_Underline", "0"}, {"FontStyle_StrikeOut", "0"}};
+    for (const Key& k : keys)
+        EXPECT_EQ(f.ReadString("Printer", k.key, "-"), k.value) << k.key;
+}
+
+TEST_F(PrintOut, SettingsFromTheSectionAndCancelledDialog) {
+    {
+        TIniFile f(ini);
+        f.WriteInteger("Printer", "LeftMargin", 20);
+        f.WriteInteger("Printer", "TopMargin", 10);
+        f.WriteString("Printer", "FontName", "Courier");
+        f.WriteBool("Printer", "FontStyle_Italic", true);
+    }
+    GTestSeam seam;
+    seam.Print(false);
+    {
+        TPrint p(ini);
+        EXPECT_EQ(p.Working().leftMargin, 20);
+        EXPECT_EQ(p.Working().fontName, "Courier");
+        EXPECT_EQ(p.Working().fontStyle, static_cast<unsigned>(fsItalic));
+        EXPECT_FALSE(p.BeginPrint("Wave", 0)); // nothing is printed
+    }
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(PdfPages(pdf), -1);
+    TIniFile f(ini);
+    EXPECT_EQ(f.ReadString("Printer", "LeftMargin", ""), "20");
+    EXPECT_EQ(f.ReadString("Printer", "FontStyle_Italic", ""), "1");
+    EXPECT_EQ(f.ReadString("Printer", "FontSize", ""), "10");
+}
+
+} // namespace
