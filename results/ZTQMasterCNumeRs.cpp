@@ -1,0 +1,92 @@
+#include "results/ZTQMasterCNumeRs.h"
+
+#include "core/Language.h"
+#include "core/ZTQMasterAKeyN.h"
+#include "platform/Convert.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <cstring>
+
+TCNumeRs* CNumeRs = nullptr;
+
+namespace {
+
+constexpr const char* kSection = "CNumeRs";
+
+} // namespace
+
+TCNumeRs::TCNumeRs(TComponent* Owner, std::int32_t* spindle, std::int32_t* count)
+    : TForm(Owner), spindle_(spindle), count_(count) {
+    BuildCNumeRs(this);
+    for (int n = 1; n <= 32; ++n)
+        Sp->Items()->Add(Format("%2.2d", n));
+    if (Language)
+        Language->TranslateForm(this);
+}
+
+TCNumeRs::~TCNumeRs() {
+    FormDestroy(this);
+}
+
+void TCNumeRs::LoadSaveSettings(int mode) {
+    TIniFile ini(ExeDir() + "Forms.gin");
+    if (mode == 0) {
+        const int index = ini.ReadInteger(kSection, "SpIndex", 0);
+        // An index outside the list leaves no selection.
+        Sp->SetItemIndex(index >= 0 && index < Sp->Items()->Count() ? index : -1);
+        Num->SetText(ini.ReadString(kSection, "ReceiveCount", "100"));
+    } else if (mode == 1) {
+        ini.WriteInteger(kSection, "SpIndex", Sp->ItemIndex());
+        ini.WriteString(kSection, "ReceiveCount", Num->Text());
+    }
+}
+
+void TCNumeRs::FormShow(TObject*) {
+    LoadSaveSettings(0);
+}
+
+void TCNumeRs::FormCloseQuery(TObject*, bool& CanClose) {
+    LoadSaveSettings(1);
+    CanClose = true;
+}
+
+void TCNumeRs::NumClick(TObject*) {
+    ValueRange range{};
+    range.min = 10;
+    range.max = 4000;
+    range.decimals = 0;
+    std::strncpy(range.caption, "Number", sizeof range.caption - 1);
+    auto* keypad = new TAKeyN(this);
+    const std::string entry = keypad->ExecuteKeypad(&range, Num->Text());
+    delete keypad;
+    if (!entry.empty())
+        Num->SetText(entry);
+}
+
+void TCNumeRs::NumKeyPress(TObject* Sender, char& Key) {
+    if (Key == 13) {
+        Key = 0;
+        NumClick(Sender);
+    }
+}
+
+void TCNumeRs::BitBtnClick(TObject*) {
+    if (spindle_)
+        *spindle_ = StrToIntDef(Sp->Text(), 0);
+    if (count_)
+        *count_ = StrToIntDef(Num->Text(), 0);
+    SetModalResult(mrOk);
+}
+
+void TCNumeRs::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCNumeRs::FormDestroy(TObject*) {
+    if (CNumeRs == this)
+        CNumeRs = nullptr;
+}
