@@ -588,7 +588,12 @@ void TForm::SetBounds(int left, int top, int width, int height) {
         Widget()->resize(std::max(0, width - m.left() - m.right()),
                          std::max(0, height - m.top() - m.bottom()));
     } else {
-        f->setGeometry(left, top, std::max(0, width), std::max(0, height));
+        // A top-level window reports its position with the window manager's
+        // frame (x(), y()); move() takes the same kind of position, while
+        // setGeometry() would place the inside and the saved position would
+        // creep by the frame on every run.
+        f->resize(std::max(0, width), std::max(0, height));
+        f->move(left, top);
     }
     LayoutFrame();
 }
