@@ -126,10 +126,9 @@ TEST_F(MainTest, FirstStartFillsTheWorkArea) {
     EXPECT_EQ(m.Caption(), "VE_Zivoradizozo  Ver1.01.63");
     EXPECT_EQ(m.Width(), 1024);
     EXPECT_EQ(m.Height(), 738);
-    // Centred in the work area; the platform may report the position of the
-    // window frame a few pixels further out.
-    EXPECT_NEAR(m.Left(), 128, 2);
-    EXPECT_NEAR(m.Top(), 128, 2);
+    // Centred in the work area.
+    EXPECT_EQ(m.Left(), 128);
+    EXPECT_EQ(m.Top(), 128);
     EXPECT_EQ(m.StatusBar->PanelCount(), 8);
     EXPECT_EQ(m.Timer1->Interval(), 10000);
     EXPECT_EQ(m.Timer2->Interval(), 400);
