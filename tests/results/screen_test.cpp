@@ -1,6 +1,9 @@
 // The monitor on a real display (Xvfb) with NG rows, grabbed from the screen
 // and kept as a test artifact.
 #include "results/ZTQMasterCNume.h"
+#include "results/ZTQMasterCNumeJ.h"
+#include "results/ZTQMasterCNumeL.h"
+#include "results/ZTQMasterCNumeS.h"
 #include "tests/results/ResultsFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -70,6 +73,53 @@ TEST_F(MonitorScreenTest, MonitorWithNgRowsIsGrabbedFromTheScreen) {
         }
     EXPECT_GT(red, 20) << file.toStdString();
     delete CNume;
+}
+
+TEST_F(MonitorScreenTest, JudgeCodeViewIsKeptAsAPicture) {
+    ResultRecord r = MakeResult(2, 3, 41, J::Ng);
+    r.JudgeCode = 0x00060012;
+    r.JudgeEnable = 0x00FF;
+    GTestSeam seam;
+    QImage image;
+    seam.Modal([&](TForm& f) {
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        image = f.Widget()->grab().toImage();
+        dynamic_cast<TCNumeJ&>(f).BitBtn1->Click();
+    });
+    auto* view = new TCNumeJ(nullptr, r);
+    EXPECT_EQ(view->ShowModal(), mrOk);
+    EXPECT_TRUE(seam.Done());
+    ASSERT_FALSE(image.isNull());
+    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    ASSERT_TRUE(dir.mkpath("."));
+    EXPECT_TRUE(image.save(dir.absoluteFilePath("results_judge_code_view.png")));
+}
+
+TEST_F(MonitorScreenTest, FilterAndColumnDialogsAreKeptAsPictures) {
+    NumericFilter filter{};
+    for (int n = 1; n <= 8; ++n)
+        filter.Spindle(n) = 1;
+    filter.Judge() = 2;
+    NumericColumnSet columns{};
+    for (int i = 0; i < kNumericColumns; ++i)
+        columns.Visible[i] = i % 4 != 3;
+    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    ASSERT_TRUE(dir.mkpath("."));
+    auto keep = [&](const char* name) {
+        return [&dir, name](TForm& f) {
+            for (int i = 0; i < 10; ++i)
+                QApplication::processEvents();
+            EXPECT_TRUE(f.Widget()->grab().save(dir.absoluteFilePath(name)));
+            f.SetModalResult(mrCancel);
+        };
+    };
+    GTestSeam seam;
+    seam.Modal(keep("results_display_filter.png"));
+    seam.Modal(keep("results_column_setting.png"));
+    EXPECT_EQ((new TCNumeL(nullptr, &filter))->ShowModal(), mrCancel);
+    EXPECT_EQ((new TCNumeS(nullptr, &columns))->ShowModal(), mrCancel);
+    EXPECT_TRUE(seam.Done());
 }
 
 } // namespace
