@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/UI.h"
@@ -209,6 +210,14 @@ void TLanguage::TranslateControl(TComponent* component, const std::string& value
                 SplitCommaText(value), view->Columns()->Count(),
                 [view](int i, const std::string& s) { view->Columns()->Items(i)->SetCaption(s); });
         }
+    } else if (cls == "TPageControl") {
+        auto* pages = static_cast<TPageControl*>(component);
+        LayItems(SplitCommaText(value), pages->PageCount(),
+                 [pages](int i, const std::string& s) { pages->Pages(i)->SetCaption(s); });
+    } else if (cls == "TTabControl") {
+        auto* tabs = static_cast<TTabControl*>(component);
+        LayItems(SplitCommaText(value), tabs->Tabs()->Count(),
+                 [tabs](int i, const std::string& s) { tabs->Tabs()->SetString(i, s); });
     }
 }
 

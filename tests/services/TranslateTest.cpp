@@ -1,5 +1,8 @@
 // Translation of windows, message boxes and the cell helpers.
 #include "core/Language.h"
+#include "core/ZTQMasterAWait.h"
+#include "platform/Paths.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/ListView.h"
 #include "tests/services/TempDir.h"
@@ -41,6 +44,19 @@ public:
         Grid->SetColCount(4);
         Grid->SetRowCount(3);
         RadioGroup1 = make(new TRadioGroup(this), "RadioGroup1");
+        PageControl1 = new TPageControl(this);
+        PageControl1->SetName("PageControl1");
+        PageControl1->SetParent(this);
+        for (int i = 0; i < 3; ++i) {
+            auto* sheet = new TTabSheet(this);
+            sheet->SetPageControl(PageControl1);
+            sheet->SetCaption("p" + std::to_string(i));
+        }
+        TabControl1 = new TTabControl(this);
+        TabControl1->SetName("TabControl1");
+        TabControl1->SetParent(this);
+        TabControl1->Tabs()->Add("t0");
+        TabControl1->Tabs()->Add("t1");
         RadioGroup1->Items()->Add("old");
         Loaded();
     }
@@ -53,6 +69,8 @@ public:
     TListView* ListView1;
     TStringGrid* Grid;
     TRadioGroup* RadioGroup1;
+    TPageControl* PageControl1;
+    TTabControl* TabControl1;
 };
 
 const char* const kLanguage = "[Font]\r\n"
@@ -69,6 +87,8 @@ const char* const kLanguage = "[Font]\r\n"
                               "StringGrid1=H0,H1\r\n"
                               "StringGrid1=CellString,2,1,cell\r\n"
                               "RadioGroup1=Title,One,\"Two more\"\r\n"
+                              "PageControl1=One,Two,Three,Four\r\n"
+                              "TabControl1=First\r\n"
                               "Unknown1=nothing\r\n"
                               "no equals sign\r\n"
                               "ClassFont=TLabel,Courier,14,2\r\n"
@@ -105,6 +125,12 @@ TEST(Translate, SectionByNameUpToUnderscoreAndEntriesByClass) {
     EXPECT_EQ(form.Grid->Cells(2, 0), "");
     EXPECT_EQ(form.Grid->Cells(2, 1), "cell");
 
+    // Three pages and four items: the three pages; one item for two tabs.
+    ASSERT_EQ(form.PageControl1->PageCount(), 3);
+    EXPECT_EQ(form.PageControl1->Pages(2)->Caption(), "Three");
+    EXPECT_EQ(form.TabControl1->Tabs()->Strings(0), "First");
+    EXPECT_EQ(form.TabControl1->Tabs()->Strings(1), "t1");
+
     EXPECT_EQ(form.RadioGroup1->Caption(), "Title");
     ASSERT_EQ(form.RadioGroup1->Items()->Count(), 2);
     EXPECT_EQ(form.RadioGroup1->Items()->Strings(1), "Two more");
@@ -122,6 +148,19 @@ TEST(Translate, SectionByNameUpToUnderscoreAndEntriesByClass) {
     EXPECT_EQ(form.Label1->Font()->Name(), "Tahoma");
     EXPECT_EQ(form.Label1->Font()->Size(), 11);
     EXPECT_EQ(form.Label1->Font()->Charset(), 0);
+}
+
+TEST(Translate, ShippedFileDressesTheWaitDialog) {
+    TLanguage lang(ExeDir() + "Language.gls");
+    Language = &lang;
+    auto* wait = new TAWait(nullptr, 0x0B);
+    Language = nullptr;
+    EXPECT_EQ(wait->Caption(), "During processing...");
+    EXPECT_EQ(wait->BitBtn1->Caption(), "Cancel");
+    EXPECT_EQ(wait->Msg1->Font()->Size(), 16);
+    EXPECT_EQ(wait->Msg2->Font()->Size(), 16);
+    EXPECT_EQ(wait->BitBtn1->Font()->Name(), lang.fontName);
+    delete wait;
 }
 
 TEST(Translate, EmptyOrMissingSectionKeepsTheDesign) {
