@@ -282,12 +282,10 @@ void TAKeyN::FormKeyPress(TObject*, char& Key) {
         typeChar(sep);
         break;
     case 127:
-        if (!feedingButton_) {
-            // From the keyboard: the button has not toggled itself.
-            if (!HexButton()->Enabled())
-                break;
-            HexButton()->SetDown(!HexButton()->Down());
-        }
+        // Only the HEX button, which has toggled itself, switches the mode;
+        // the same code typed on the keyboard does nothing.
+        if (!feedingButton_)
+            return;
         HexToggled();
         return;
     default:

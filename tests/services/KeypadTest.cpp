@@ -179,6 +179,18 @@ TEST_F(Keypad, DigitsBeyondTheMaximumLengthAreIgnored) {
     EXPECT_EQ(r, "2999");
 }
 
+TEST_F(Keypad, KeyboardKeysReachTheKeyHandler) {
+    const std::string r = Run(Range(0, 100, 0, "N", ""), "1", [](TAKeyN& k) {
+        KeyAsUser(k.Ans, Qt::Key_9, "9");
+        KeyAsUser(k.Ans, Qt::Key_Delete, QString(QChar(127))); // not the HEX key
+        EXPECT_FALSE(k.HexButton()->Down());
+        KeyAsUser(k.Ans, Qt::Key_4, "4");
+        EXPECT_EQ(k.Ans->Caption(), "94");
+        KeyAsUser(k.Ans, Qt::Key_Return, "\r");
+    });
+    EXPECT_EQ(r, "94");
+}
+
 TEST_F(Keypad, LocaleSeparatorIsTheKeyAndTheFormat) {
     SetDecimalSeparatorOverride(',');
     const std::string r = Run(Range(0, 10, 2, "X", ""), "1,00", [](TAKeyN& k) {
