@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,19 @@ int PdfPages(const std::string& pdf) {
     return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + 6);
 }
 
+// The left edge (points) of the first word `word` in the PDF.
+std::optional<double> WordLeft(const std::string& pdf, const std::string& word) {
+    const std::string html = Shell("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+    const std::string tail = ">" + word + "</word>";
+    const size_t end = html.find(tail);
+    if (end == std::string::npos)
+        return std::nullopt;
+    const size_t x = html.rfind("xMin=\"", end);
+    if (x == std::string::npos)
+        return std::nullopt;
+    return std::atof(html.c_str() + x + 6);
+}
+
 class PrintOut : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,6 +57,7 @@ TEST_F(PrintOut, DefaultsMarginsColumnsAndAPageBreak) {
     GTestSeam seam;
     seam.Print(true);
     int rowsOnFirstPage = 0;
+    int titleX = 0, rightEdge = 0, valueWidth = 0;
     {
         TPrint p(ini);
         EXPECT_EQ(p.Working().fontName, "Arial");
@@ -54,6 +69,11 @@ TEST_F(PrintOut, DefaultsMarginsColumnsAndAPageBreak) {
         EXPECT_EQ(p.TopPx(), 118);  // 600 x 5 / 25.4 = 118.1
         EXPECT_GT(p.LineHeight(), 0);
 
+        TFont* font = Printer()->Canvas()->Font();
+        font->SetSize(14);
+        font->SetStyle(fsBold);
+        const int titleWidth = Printer()->Canvas()->TextWidth("Tool");
+        titleX = (Printer()->PageWidth() - 2 * 354 - titleWidth) / 2;
         p.PrintText("Tool", 14, fsBold, true);
         p.AdvanceLines(1);
         EXPECT_FALSE(p.PrintLineText("The printing date : 2026/12/12 10:00"));
@@ -78,6 +98,10 @@ TEST_F(PrintOut, DefaultsMarginsColumnsAndAPageBreak) {
         ASSERT_TRUE(broke);
         EXPECT_EQ(Printer()->PageNumber(), 2);
         p.PrintColumnText(2, "12.5", 2);
+        font->SetSize(10);
+        font->SetStyle(0);
+        rightEdge = 3 * p.ColumnWidth() + 354;
+        valueWidth = Printer()->Canvas()->TextWidth("12.5");
         p.PrintColumnText(0, "After", 0);
         p.AdvanceLines(1);
         p.EndPrint();
@@ -91,6 +115,16 @@ TEST_F(PrintOut, DefaultsMarginsColumnsAndAPageBreak) {
         EXPECT_NE(text.find(s), std::string::npos) << s;
     const std::string last = "R" + std::to_string(rowsOnFirstPage - 1) + "C0";
     EXPECT_NE(text.find(last), std::string::npos);
+
+    // Positions, relative to the left margin (the text of row 0, column 0):
+    // the centred title measured from the page's edge, "12.5" ending at the
+    // right edge of column 2. 600 pixels are 72 points.
+    const auto left = WordLeft(pdf, "R0C0");
+    const auto title = WordLeft(pdf, "Tool");
+    const auto value = WordLeft(pdf, "12.5");
+    ASSERT_TRUE(left && title && value);
+    EXPECT_NEAR(*title - *left, (titleX - 354) * 72.0 / 600, 1.0);
+    EXPECT_NEAR(*value - *left, (rightEdge - valueWidth - 354) * 72.0 / 600, 1.0);
 
     // The section exists with the defaults afterwards.
     TIniFile f(ini);
