@@ -1,5 +1,7 @@
 // Reading rules of the language and message files and the plain helpers.
 #include "core/Language.h"
+#include "platform/Convert.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "tests/services/TempDir.h"
@@ -105,6 +107,37 @@ TEST(LanguageFile, ShippedFilesHaveTheRequiredEntries) {
         EXPECT_FALSE(msge.Text(n).empty()) << n;
         EXPECT_FALSE(msge.Caption(n).empty()) << n;
     }
+}
+
+TEST(LanguageFile, ShippedAlarmTextsAndWaveChannels) {
+    const std::string dir = ExeDir();
+    TIniFile codes(dir + "ErrorCode.gls");
+    for (const char* section : {"Application", "MR-J3Alarm", "Driver"}) {
+        EXPECT_NE(codes.ReadString(section, "default", ""), "") << section;
+        EXPECT_GE(codes.ReadSection(section).size(), 5u) << section;
+        for (const std::string& key : codes.ReadSection(section)) {
+            if (key != "default") {
+                EXPECT_TRUE(TryStrToInt(key).has_value()) << section << " " << key;
+            }
+        }
+    }
+
+    TStringList channels;
+    ASSERT_TRUE(channels.LoadFromFile(dir + "WaveSelect.gls"));
+    int entries = 0;
+    for (const std::string& line : channels) {
+        if (line.size() < 10 || line[0] == ';')
+            continue;
+        const auto items = SplitCommaText(line);
+        ASSERT_EQ(items.size(), 4u) << line;
+        const int code = StrToIntDef(items[1], -1);
+        const int scale = StrToIntDef(items[2], -1);
+        EXPECT_TRUE(code >= 0 && code <= 65535) << line;
+        EXPECT_TRUE(scale >= 0 && scale <= 3) << line;
+        EXPECT_FALSE(items[3].empty()) << line;
+        ++entries;
+    }
+    EXPECT_GE(entries, 4);
 }
 
 TEST(MessageFile, LinesBecomeCaptionsAndTextsWithLineFeeds) {

@@ -97,6 +97,12 @@ const char* const kLanguage = "[Font]\r\n"
                               "Panel1=Panel caption\r\n"
                               "Instruction=EndSection\r\n"
                               "Panel2=not applied\r\n"
+                              "[CFonts]\r\n"
+                              "DefaultFont=Verdana,8,1\r\n"
+                              "ClassFontSize=TPanel,15\r\n"
+                              "ClassFontSize=TSample,30\r\n"
+                              "ControlFont=Panel1,Georgia,x,y\r\n"
+                              "ClassFont=TLabel\r\n"
                               "[CEmpty]\r\n"
                               "[Next]\r\n"
                               "Caption=x\r\n";
@@ -148,6 +154,26 @@ TEST(Translate, SectionByNameUpToUnderscoreAndEntriesByClass) {
     EXPECT_EQ(form.Label1->Font()->Name(), "Tahoma");
     EXPECT_EQ(form.Label1->Font()->Size(), 11);
     EXPECT_EQ(form.Label1->Font()->Charset(), 0);
+}
+
+TEST(Translate, FontEntriesInFileOrder) {
+    ServicesTempDir dir;
+    TLanguage lang(dir.Write("Language.gls", kLanguage));
+    TSample form("CFonts");
+    lang.TranslateForm(&form);
+    // DefaultFont on every control, then the class size, then one control;
+    // a field that is not a number takes the default size, charset 0.
+    EXPECT_EQ(form.Panel2->Font()->Name(), "Verdana");
+    EXPECT_EQ(form.Panel2->Font()->Size(), 15);
+    EXPECT_EQ(form.Panel2->Font()->Charset(), 1);
+    EXPECT_EQ(form.Panel1->Font()->Name(), "Georgia");
+    EXPECT_EQ(form.Panel1->Font()->Size(), 9);
+    EXPECT_EQ(form.Panel1->Font()->Charset(), 0);
+    // Empty fields of ClassFont take the defaults of the file.
+    EXPECT_EQ(form.Label1->Font()->Name(), "Tahoma");
+    EXPECT_EQ(form.Label1->Font()->Size(), 9);
+    EXPECT_EQ(form.ComboBox1->Font()->Size(), 8);
+    EXPECT_EQ(form.Caption(), "design");
 }
 
 TEST(Translate, ShippedFileDressesTheWaitDialog) {
