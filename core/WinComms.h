@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class TComponent;
@@ -93,9 +94,13 @@ public:
     // the controller is not supported). When not set, the message table's
     // warning box is shown.
     std::function<void(int message)> ShowWarning;
-    // Creates the progress window of a bulk download (panels 1, 2 and 4).
-    // Without it the downloads run without one.
+    // Replaces the wait dialog of the bulk downloads (tests): answers a
+    // progress window that stays the caller's.
     std::function<TransferProgress*(TComponent* owner)> CreateProgress;
+
+    // The wait dialog of a bulk download; null without windows (refused
+    // false) or while another wait-dialog transfer runs (refused true).
+    static std::unique_ptr<TransferProgress> OpenWaitDialog(TComponent* owner, bool& refused);
 
 private:
     void Warn(int message);

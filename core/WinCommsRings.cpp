@@ -25,16 +25,25 @@ const CollectionEntry* EntryOf(int spindle) {
     return &DBase->Receive.Entry[spindle - 1];
 }
 
-// Closes the progress window on every way out of a download.
+// The progress window of a download, closed on every way out of it.
 class ProgressGuard {
 public:
-    explicit ProgressGuard(TransferProgress* p) : p_(p) {}
+    ProgressGuard(const TWinComms& comms, TComponent* owner) {
+        if (comms.CreateProgress) {
+            p_ = comms.CreateProgress(owner);
+        } else {
+            owned_ = TWinComms::OpenWaitDialog(owner, refused_);
+            p_ = owned_.get();
+        }
+    }
     ~ProgressGuard() {
         if (p_)
             p_->Close();
     }
     ProgressGuard(const ProgressGuard&) = delete;
     ProgressGuard& operator=(const ProgressGuard&) = delete;
+    // Another wait-dialog transfer is running.
+    bool Refused() const { return refused_; }
     void Begin(int max) {
         if (p_)
             p_->Begin(max);
@@ -48,7 +57,9 @@ public:
     bool Cancelled() const { return p_ && p_->Cancelled(); }
 
 private:
-    TransferProgress* p_;
+    std::unique_ptr<TransferProgress> owned_;
+    TransferProgress* p_ = nullptr;
+    bool refused_ = false;
 };
 
 } // namespace
@@ -315,7 +326,9 @@ int TWinComms::ReceiveStoredResults(int spindle, ResultRecord* out, TComponent* 
         if (start < 0)
             start += NumeCount;
     }
-    ProgressGuard progress(CreateProgress ? CreateProgress(owner) : nullptr);
+    ProgressGuard progress(*this, owner);
+    if (progress.Refused())
+        return -1;
     progress.Begin(count);
     for (int k = 0; k < count && !progress.Cancelled(); ++k) {
         if (!ReadWords(spindle, start + 1, reinterpret_cast<short*>(&out[k]), "R050000",
@@ -447,7 +460,9 @@ bool TWinComms::ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const
     if (w[0] < 0 || w[0] >= capacity)
         return false;
     const int entries = w[2] != 0 ? capacity : w[0];
-    ProgressGuard progress(CreateProgress ? CreateProgress(owner) : nullptr);
+    ProgressGuard progress(*this, owner);
+    if (progress.Refused())
+        return false;
     progress.Begin(entries);
     int wavesRead = 0;
     for (int i = 0; i < entries && !progress.Cancelled(); ++i) {
