@@ -454,6 +454,12 @@ TEST_F(CommsTest, WaveRingAndDecoding) {
     EXPECT_FLOAT_EQ(w->Channel[2][10], 1.0f);   // 65536 * 10 / 10 in 16.16
     EXPECT_FLOAT_EQ(w->Channel[3][10], 100.0f); // 1000 / 10
 
+    // A channel code that is not listed: the raw int32, unscaled.
+    cyc.exp2 = 99;
+    model_->Push(4, Ring::Waves, emu::PressModel::WaveWords(cyc));
+    ASSERT_EQ(c.ReceiveWave(4, w.get()), 0);
+    EXPECT_FLOAT_EQ(w->Channel[3][10], 1000.0f);
+
     // Two channels: only 4176 words are read, channels 3 and 4 stay zero.
     Collect(4, 0, 0, 1, 0);
     cyc.samples = 500;
@@ -470,14 +476,14 @@ TEST_F(CommsTest, WaveRingAndDecoding) {
     words[158] = 1001;
     model_->Push(4, Ring::Waves, words);
     EXPECT_EQ(c.ReceiveWave(4, w.get()), 2);
-    EXPECT_EQ(emulator_.Get(4, 'R', 47214), 6);
+    EXPECT_EQ(emulator_.Get(4, 'R', 47214), 7);
 
     // Filter: OK only, an NG wave is skipped after its header.
     Collect(4, 0, 0, 2, 1);
     cyc.judge = Judge::Ng;
     model_->Push(4, Ring::Waves, emu::PressModel::WaveWords(cyc));
     EXPECT_EQ(c.ReceiveWave(4, w.get()), 4);
-    EXPECT_EQ(emulator_.Get(4, 'R', 47214), 7);
+    EXPECT_EQ(emulator_.Get(4, 'R', 47214), 8);
 
     // Out of range pointers.
     model_->SetPointers(4, Ring::Waves, 25, 0, 0);
