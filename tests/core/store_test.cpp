@@ -448,4 +448,26 @@ TEST_F(StoreTest, WaveCsvFile) {
     EXPECT_NE(text.find("\r\n03,02,42,\"2013/01/24 14:07\","), std::string::npos);
 }
 
+TEST_F(StoreTest, AppendsStopAtFourGigabytes) {
+    TDBase& db = Open();
+    // A sparse day file just short of the 32-bit positions.
+    const fs::path day = Data("2013-01-24.gnd");
+    { std::ofstream(day, std::ios::binary); }
+    fs::resize_file(day, 0xFFFFFFFFull - 100);
+    EXPECT_FALSE(db.AddResult(AsResult(ResultBytes(1, 1, 1))));
+    EXPECT_EQ(fs::file_size(day), 0xFFFFFFFFull - 100);
+    fs::resize_file(day, 0xFFFFFFFFull - 120);
+    EXPECT_TRUE(db.AddResult(AsResult(ResultBytes(1, 1, 2))));
+    EXPECT_EQ(fs::file_size(day), 0xFFFFFFFFull);
+    fs::remove(day);
+    // The same for the wave data file: no data and no index entry.
+    const fs::path data = dir_ / "big.ggd";
+    { std::ofstream(data, std::ios::binary); }
+    fs::resize_file(data, 0xFFFFFFFFull - 1000);
+    EXPECT_FALSE(db.SaveWave(data.string(), *AsWave(MakeWave(1, 1, 1000)), 2));
+    EXPECT_EQ(fs::file_size(data), 0xFFFFFFFFull - 1000);
+    EXPECT_FALSE(fs::exists(dir_ / "big.ggi"));
+    fs::remove(data);
+}
+
 } // namespace
