@@ -271,4 +271,14 @@ TEST(WaveChannelTest, CommaTextSplitting) {
     EXPECT_EQ(items, expected);
 }
 
+TEST_F(FormatTest, FileNameDateFormat) {
+    db_->SetDateFormat("yyyy/MM/dd");
+    EXPECT_EQ(db_->FileDateFormat, "yyyy-MM-dd");
+    EXPECT_EQ(db_->DayText(BcdDateTime{0x01, 0x13, 0x22, 0x24, 0x09, 0x07}), "2013-01-24");
+    db_->SetDateFormat("dd/MM/yyyy");
+    EXPECT_EQ(db_->DayText(BcdDateTime{0x01, 0x13, 0x22, 0x24, 0x09, 0x07}), "24-01-2013");
+    // A date that is no date gives no day (nothing is filed under it).
+    EXPECT_EQ(db_->DayText(BcdDateTime{0x13, 0x13, 0x22, 0x24, 0x09, 0x07}), "");
+}
+
 } // namespace
