@@ -470,4 +470,14 @@ TEST_F(StoreTest, AppendsStopAtFourGigabytes) {
     fs::remove(data);
 }
 
+TEST_F(StoreTest, RecordWithoutAValidDateIsListedButNotFiled) {
+    TDBase& db = Open();
+    db.CsvSave[0] = 1;
+    Bytes b = ResultBytes(2, 1, 5);
+    b[4] = 0x13; // month 13
+    EXPECT_FALSE(db.AddResult(AsResult(b)));
+    EXPECT_EQ(db.Results[0].Index, 5);
+    EXPECT_TRUE(fs::is_empty(dir_ / "Data"));
+}
+
 } // namespace
