@@ -1,6 +1,7 @@
 // The store: settings files, data folder, collection switches and the lists
 // of the newest results and waves.
 #include "core/DBase.h"
+#include "core/Language.h"
 
 #include "platform/DateTime.h"
 #include "platform/Locale.h"
@@ -175,6 +176,10 @@ bool TDBase::LoadSaveReceiveSetting(ReceiveSetting* table, int mode) {
         // The table stays in memory as it is, so the next save (at the
         // latest when the store is deleted) tries again.
         ReceiveSaveFailed = !WriteFileAtomically(file, table, sizeof(ReceiveSetting));
+        // A lost collection table must not go unnoticed: say so while the
+        // message table is there (at exit it is already gone).
+        if (ReceiveSaveFailed && Msge)
+            Msge->ShowWarningMessage(9);
         return !ReceiveSaveFailed;
     }
     return true;
