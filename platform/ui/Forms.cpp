@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/StdCtrls.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -267,6 +268,12 @@ private:
         if (form && !form->Modal() && !form->KeyPreview() && form->FormStyle() == fsMDIForm)
             return false;
         if (form && ch == 13 && !ctl->WantsReturns()) {
+            // A push button that has the focus takes Enter itself; otherwise
+            // the form's default button does.
+            if (dynamic_cast<TButton*>(ctl) && ctl->Enabled()) {
+                ctl->Click();
+                return true;
+            }
             if (TControl* b = form->DefaultButton()) {
                 b->Click();
                 return true;

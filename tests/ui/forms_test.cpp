@@ -283,6 +283,51 @@ TEST_F(FormsTest, ModalButtonSetsResultAndCloseMeansCancel) {
     EXPECT_EQ(Screen->FormCount(), 1);
 }
 
+// Enter presses the default button (or the push button that has the
+// focus), Escape the cancel button; their modal results end the dialog.
+TEST_F(FormsTest, EnterAndEscapePressTheDialogsButtons) {
+    GTestSeam seam;
+    TForm dlg(nullptr);
+    auto* edit = new TEdit(&dlg);
+    edit->SetParent(&dlg);
+    auto* ok = new TBitBtn(&dlg);
+    ok->SetParent(&dlg);
+    ok->SetDefault(true);
+    ok->ModalResult = 5;
+    auto* cancel = new TButton(&dlg);
+    cancel->SetParent(&dlg);
+    cancel->SetCancel(true);
+    cancel->ModalResult = 3;
+    int okClicks = 0;
+    ok->OnClick = [&](TObject*) { ++okClicks; };
+    struct Case {
+        TControl* focus;
+        int key;
+        const char* text;
+        int result;
+    };
+    const Case cases[] = {
+        {edit, Qt::Key_Return, "\r", 5},
+        {edit, Qt::Key_Escape, "\x1b", 3},
+        {cancel, Qt::Key_Return, "\r", 3}, // the focused button, not the default
+        {ok, Qt::Key_Escape, "\x1b", 3},
+    };
+    for (const Case& c : cases) {
+        seam.Modal([&c](TForm&) { KeyAsUser(c.focus, c.key, QString::fromLatin1(c.text)); });
+        EXPECT_EQ(dlg.ShowModal(), c.result) << c.text;
+    }
+    EXPECT_EQ(okClicks, 1);
+    // A disabled default button is not pressed.
+    ok->SetEnabled(false);
+    seam.Modal([&](TForm& f) {
+        KeyAsUser(edit, Qt::Key_Return, "\r");
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        f.Close();
+    });
+    EXPECT_EQ(dlg.ShowModal(), mrCancel);
+    EXPECT_TRUE(seam.Done());
+}
+
 TEST_F(FormsTest, ExceptionInHandlerShowsErrorBoxAndGoesOn) {
     GTestSeam seam;
     Application->SetTitle("KX Test");
