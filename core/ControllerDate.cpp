@@ -1,5 +1,7 @@
 #include "core/ControllerDate.h"
 
+#include "platform/DateTime.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -60,44 +62,6 @@ BcdDateTime EncodeBcdDateTime(const ClockParts& parts) {
     return bcd;
 }
 
-namespace {
-
-bool IsLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int y, int m) {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
-
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-long long DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void CivilFromDays(long long z, int& y, int& m, int& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-// 1899-12-30 counted from 1970-01-01.
-constexpr long long kEpochOffset = -25569;
-
-} // namespace
-
 bool IsValidDateParts(const ClockParts& p) {
     if (p.Year < 1 || p.Year > 9999 || p.Month < 1 || p.Month > 12)
         return false;
@@ -110,9 +74,11 @@ bool IsValidDateParts(const ClockParts& p) {
 std::optional<DateTimeValue> EncodeDateTimeValue(const ClockParts& p) {
     if (!IsValidDateParts(p))
         return std::nullopt;
-    long long days = DaysFromCivil(p.Year, p.Month, p.Day) - kEpochOffset;
+    TDateTime days = 0;
+    if (!TryEncodeDate(p.Year, p.Month, p.Day, days))
+        return std::nullopt;
     double frac = (p.Hour * 3600.0 + p.Minute * 60.0 + p.Second) / 86400.0;
-    return static_cast<double>(days) + frac;
+    return days + frac;
 }
 
 ClockParts DecodeDateTimeValue(DateTimeValue value) {
@@ -124,7 +90,8 @@ ClockParts DecodeDateTimeValue(DateTimeValue value) {
     long long secs = static_cast<long long>(totalSeconds);
     long long days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
     long long rem = secs - days * 86400;
-    CivilFromDays(days + kEpochOffset, p.Year, p.Month, p.Day);
+    // A whole day number decodes the same whatever the sign.
+    DecodeDate(static_cast<TDateTime>(days), p.Year, p.Month, p.Day);
     p.Hour = static_cast<int>(rem / 3600);
     p.Minute = static_cast<int>((rem / 60) % 60);
     p.Second = static_cast<int>(rem % 60);

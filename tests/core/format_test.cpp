@@ -237,6 +237,20 @@ TEST(ControllerDateTest, DateValueRoundTrip) {
     EXPECT_EQ(q.Hour, 15);
     EXPECT_EQ(q.Minute, 4);
     EXPECT_EQ(q.Second, 5);
+    // Day numbers count from 1899-12-30; the time of day is the fraction.
+    EXPECT_DOUBLE_EQ(*v, 41298.0 + (15 * 3600 + 4 * 60 + 5) / 86400.0);
+    EXPECT_EQ(*EncodeDateTimeValue(ClockParts{1899, 12, 30, 0, 0, 0}), 0.0);
+    EXPECT_EQ(*EncodeDateTimeValue(ClockParts{2000, 2, 29, 12, 0, 0}), 36585.5);
+    EXPECT_FALSE(EncodeDateTimeValue(ClockParts{2013, 2, 29, 0, 0, 0}));
+    // Decoding rounds to whole seconds, across midnight too.
+    q = DecodeDateTimeValue(41298.0 - 0.4 / 86400.0);
+    EXPECT_EQ(q.Day, 24);
+    EXPECT_EQ(q.Hour, 0);
+    EXPECT_EQ(q.Second, 0);
+    q = DecodeDateTimeValue(36585.5);
+    EXPECT_EQ(q.Month, 2);
+    EXPECT_EQ(q.Day, 29);
+    EXPECT_EQ(q.Hour, 12);
 }
 
 TEST(WaveChannelTest, ChannelListLines) {
