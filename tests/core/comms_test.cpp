@@ -5,14 +5,12 @@
 #include "core/WinComms.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/support/LoopbackLink.h"
 
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -27,18 +25,6 @@ using emu::Judge;
 using emu::Ring;
 
 namespace {
-
-int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
 
 // A progress window that records what the download did with it.
 struct FakeProgress : TransferProgress {
@@ -60,17 +46,9 @@ protected:
         fs::create_directories(dir_ / "Data");
         SetExeDirOverride(dir_.string());
         ini_ = TDBase::MainSettingsFile();
-        port_ = FreeUdpPort();
+        port_ = ndtest::FreeUdpPort();
         // The link talks only to the emulator on loopback.
-        const std::pair<const char*, std::string> keys[] = {
-            {"Mode", "1"},
-            {"LAN_IPAddress", "127.0.0.2"},
-            {"LAN_PortNumber", std::to_string(port_)},
-            {"LAN_ReadTimeout", "100"},
-            {"RetryCount", "2"},
-            {"ErrorSleepInterval", "0"},
-            {"PacketSleepInterval", "0"}};
-        for (const auto& [k, v] : keys)
+        for (const auto& [k, v] : ndtest::LoopbackLinkKeys(port_))
             WritePrivateProfileString("Communication", k, v, ini_);
         WritePrivateProfileString("DataSave", "Folder", (dir_ / "Data").string(),
                                   TDBase::FolderSettingFile());
@@ -78,7 +56,7 @@ protected:
                                                << "01,1,2,Torque\r\n"
                                                << "05,5,0,\"Motor current\"\r\n"
                                                << "07,7,1,\"Analog input 1\"\r\n";
-        ASSERT_TRUE(emulator_.ListenUdp(port_, "127.0.0.2"));
+        ASSERT_TRUE(emulator_.ListenUdp(port_, ndtest::kEmulatorAddress));
         model_ = std::make_unique<emu::PressModel>(emulator_);
         db_ = std::make_unique<TDBase>();
         DBase = db_.get();

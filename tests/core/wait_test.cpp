@@ -6,6 +6,7 @@
 #include "core/ZTQMasterAWait.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/support/LoopbackLink.h"
 
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -14,10 +15,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QTimer>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,18 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
 
 class WaitDownloadTest : public ::testing::Test {
 protected:
@@ -50,18 +36,10 @@ protected:
         fs::create_directories(dir_);
         SetExeDirOverride(dir_.string());
         const std::string ini = TDBase::MainSettingsFile();
-        const int port = FreeUdpPort();
-        const std::pair<const char*, std::string> keys[] = {
-            {"Mode", "1"},
-            {"LAN_IPAddress", "127.0.0.2"},
-            {"LAN_PortNumber", std::to_string(port)},
-            {"LAN_ReadTimeout", "100"},
-            {"RetryCount", "2"},
-            {"ErrorSleepInterval", "0"},
-            {"PacketSleepInterval", "0"}};
-        for (const auto& [k, v] : keys)
+        const int port = ndtest::FreeUdpPort();
+        for (const auto& [k, v] : ndtest::LoopbackLinkKeys(port))
             WritePrivateProfileString("Communication", k, v, ini);
-        ASSERT_TRUE(emulator_.ListenUdp(port, "127.0.0.2"));
+        ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
         model_ = std::make_unique<emu::PressModel>(emulator_);
         comms_ = std::make_unique<TWinComms>();
         comms_->ExeFolder = dir_.string() + "/";

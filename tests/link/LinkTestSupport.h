@@ -2,15 +2,14 @@
 // loopback and settings files written by the test itself.
 #pragma once
 
-#include <arpa/inet.h>
+#include "tests/support/LoopbackLink.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <netinet/in.h>
 #include <sstream>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace linktest {
@@ -34,18 +33,7 @@ private:
     std::string path_;
 };
 
-// A UDP port that nothing on 127.0.0.1 uses right now.
-inline int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
+using ndtest::FreeUdpPort;
 
 // Writes a settings file with the section "Communication" holding keys.
 inline void WriteSettings(const std::string& file, const std::map<std::string, std::string>& keys) {
