@@ -15,7 +15,16 @@ const char* const kSection = "Printer";
 // held in extended precision.
 int MillimetresToPixels(int dpi, int mm) {
     const long double perMm = 1.0L / 25.4L;
-    return static_cast<int>(static_cast<long double>(dpi * mm) * perMm);
+    return static_cast<int>(static_cast<long double>(static_cast<long long>(dpi) * mm) * perMm);
+}
+
+// Margins and font sizes a sheet of paper can take; a value from the
+// settings file outside them prints with the default (the file keeps it).
+constexpr int kMaxMarginMm = 500;
+constexpr int kMaxFontSize = 500;
+
+int Bounded(int value, int low, int high, int fallback) {
+    return value >= low && value <= high ? value : fallback;
 }
 
 } // namespace
@@ -25,6 +34,9 @@ TPrint::TPrint() : TPrint(TDBase::MainSettingsFile()) {}
 TPrint::TPrint(const std::string& file) : settingsFile(file) {
     ReadSettings();
     working = saved;
+    working.leftMargin = Bounded(working.leftMargin, 0, kMaxMarginMm, 15);
+    working.topMargin = Bounded(working.topMargin, 0, kMaxMarginMm, 5);
+    working.fontSize = Bounded(working.fontSize, 1, kMaxFontSize, 10);
     printDialog = new TPrintDialog(nullptr);
 }
 

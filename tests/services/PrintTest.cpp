@@ -164,4 +164,39 @@ TEST_F(PrintOut, SettingsFromTheSectionAndCancelledDialog) {
     EXPECT_EQ(f.ReadString("Printer", "FontSize", ""), "10");
 }
 
+TEST_F(PrintOut, MarginsAndSizesBeyondAPageTakeTheDefaults) {
+    struct Case {
+        const char* left;
+        const char* top;
+        const char* size;
+    } cases[] = {{"2147483647", "-5", "0"}, {"501", "100000000", "-12"}, {"-1", "501", "501"}};
+    for (const Case& c : cases) {
+        {
+            TIniFile f(ini);
+            f.WriteString("Printer", "LeftMargin", c.left);
+            f.WriteString("Printer", "TopMargin", c.top);
+            f.WriteString("Printer", "FontSize", c.size);
+        }
+        GTestSeam seam;
+        seam.Print(true);
+        {
+            TPrint p(ini);
+            EXPECT_EQ(p.Working().leftMargin, 15) << c.left;
+            EXPECT_EQ(p.Working().topMargin, 5) << c.top;
+            EXPECT_EQ(p.Working().fontSize, 10) << c.size;
+            ASSERT_TRUE(p.BeginPrint("Tool", 0));
+            EXPECT_EQ(p.LeftPx(), 354);
+            EXPECT_EQ(p.TopPx(), 118);
+            EXPECT_FALSE(p.PrintLineText("line"));
+            p.EndPrint();
+        }
+        EXPECT_TRUE(seam.Done());
+        EXPECT_EQ(PdfPages(pdf), 1);
+        // The file keeps what the user wrote.
+        TIniFile f(ini);
+        EXPECT_EQ(f.ReadString("Printer", "LeftMargin", ""), c.left);
+        EXPECT_EQ(f.ReadString("Printer", "FontSize", ""), c.size);
+    }
+}
+
 } // namespace
