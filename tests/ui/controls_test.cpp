@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolButton>
 #include <QWidget>
 
 #include <string>
@@ -309,6 +310,59 @@ TEST_F(ControlsTest, ToolBarInsertBeforeAndDeleteAll) {
     bar->DeleteAllButtons();
     EXPECT_EQ(bar->ButtonCount(), 0);
     EXPECT_EQ(form.ComponentCount(), 1);
+}
+
+// What a click does for each tool button style: separators and dividers
+// are not buttons, a check button toggles, the others only click.
+TEST_F(ControlsTest, ToolButtonStyles) {
+    auto* bar = Make<TToolBar>();
+    struct Case {
+        TToolButtonStyle style;
+        int clicks;
+        bool down;
+        int width;
+    };
+    const Case cases[] = {
+        {tbsButton, 1, false, 23},   {tbsCheck, 1, true, 23},   {tbsDropDown, 1, false, 23},
+        {tbsSeparator, 0, false, 8}, {tbsDivider, 0, false, 8},
+    };
+    for (const Case& c : cases) {
+        auto* b = new TToolButton(&form);
+        b->SetStyle(c.style);
+        bar->InsertButton(bar->ButtonCount(), b);
+        int clicks = 0;
+        b->OnClick = [&](TObject*) { ++clicks; };
+        ClickAsUser(b);
+        EXPECT_EQ(clicks, c.clicks) << "style " << c.style;
+        EXPECT_EQ(b->Down(), c.down) << "style " << c.style;
+        EXPECT_EQ(b->Width(), c.width) << "style " << c.style;
+    }
+    // A drop-down button carries its menu.
+    auto* menu = new TPopupMenu(&form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption("Editor 1");
+    menu->Items()->Add(item);
+    TToolButton* drop = bar->Buttons(2);
+    drop->DropdownMenu = menu;
+    drop->UpdateLook();
+    EXPECT_EQ(static_cast<QToolButton*>(drop->Widget())->menu(), menu->QtMenu());
+    drop->SetStyle(tbsButton);
+    EXPECT_EQ(static_cast<QToolButton*>(drop->Widget())->menu(), nullptr);
+}
+
+// The monitor's timer leaves the list alone while the user has it open.
+TEST_F(ControlsTest, ComboBoxDroppedDownFollowsThePopup) {
+    form.Show();
+    auto* combo = Make<TComboBox>();
+    combo->SetStyle(csDropDownList);
+    for (const char* s : {"No", "Input", "Output"})
+        combo->Items()->Add(s);
+    EXPECT_FALSE(combo->DroppedDown());
+    combo->SetDroppedDown(true);
+    EXPECT_TRUE(combo->DroppedDown());
+    combo->SetDroppedDown(false);
+    EXPECT_FALSE(combo->DroppedDown());
+    form.Hide();
 }
 
 TEST_F(ControlsTest, StatusBarPanelsAndAlign) {
