@@ -4,41 +4,27 @@
 // floor of the wave read; "over_floor" is the share above it.
 #include "link/Linkwire.h"
 #include "tests/emulator/Emulator.h"
+#include "tests/support/LoopbackLink.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
 
 struct Setup {
     Setup() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "linkwire-bench-XXXXXX").string();
         dir = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
-        port = FreeUdpPort();
-        emulator.ListenUdp(port, "127.0.0.2");
+        port = ndtest::FreeUdpPort();
+        emulator.ListenUdp(port, ndtest::kEmulatorAddress);
         std::vector<int16_t> wave(8176);
         for (size_t i = 0; i < wave.size(); ++i)
             wave[i] = static_cast<int16_t>(i);

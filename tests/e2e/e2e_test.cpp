@@ -5,13 +5,11 @@
 #include "tests/e2e/X11Window.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/support/LoopbackLink.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,18 +34,6 @@ namespace {
 constexpr int kCycles = 4;
 constexpr int kSpindles[] = {3, 5};
 constexpr const char* kCaption = "VE_Zivoradizozo";
-
-int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -135,11 +121,7 @@ protected:
         if (fs::is_directory(fs::path(ND_RUNTIME) / "Icons"))
             fs::copy(fs::path(ND_RUNTIME) / "Icons", dir_ / "Icons");
         fs::create_directories(dir_ / "Data");
-        WriteFile(dir_ / "nutdesk.gin",
-                  "[Communication]\r\nMode=1\r\nLAN_IPAddress=127.0.0.2\r\nLAN_PortNumber=" +
-                      std::to_string(port) +
-                      "\r\nLAN_ReadTimeout=200\r\nRetryCount=2\r\nErrorSleepInterval=0\r\n"
-                      "PacketSleepInterval=0\r\n");
+        WriteFile(dir_ / "nutdesk.gin", ndtest::LoopbackLinkSection(port, 2, 200));
         WriteFile(dir_ / "FolderSetting.gin",
                   "[DataSave]\r\nFolder=" + (dir_ / "Data").string() + "\r\n");
         int32_t table[32][5] = {};
@@ -197,8 +179,8 @@ protected:
 };
 
 TEST_F(EndToEnd, CollectsTheCyclesOfTwoSpindlesIntoTheDayFiles) {
-    const int port = FreeUdpPort();
-    ASSERT_TRUE(emulator_.ListenUdp(port, "127.0.0.2"));
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
     model_ = std::make_unique<emu::PressModel>(emulator_);
     for (int s : kSpindles)
         model_->SetState(s, 0x4000);

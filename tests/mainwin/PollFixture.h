@@ -9,11 +9,9 @@
 #include "platform/Profile.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/support/LoopbackLink.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,18 +22,6 @@
 #include <vector>
 
 namespace mainwin {
-
-inline int FreeUdpPort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
 
 inline std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -53,17 +39,9 @@ public:
         dir_ = tmpl;
         std::filesystem::create_directories(dir_ / "Data");
         SetExeDirOverride(dir_.string());
-        port_ = FreeUdpPort();
+        port_ = ndtest::FreeUdpPort();
         const std::string ini = TDBase::MainSettingsFile();
-        const std::pair<const char*, std::string> keys[] = {
-            {"Mode", "1"},
-            {"LAN_IPAddress", "127.0.0.2"},
-            {"LAN_PortNumber", std::to_string(port_)},
-            {"LAN_ReadTimeout", "100"},
-            {"RetryCount", "1"},
-            {"ErrorSleepInterval", "0"},
-            {"PacketSleepInterval", "0"}};
-        for (const auto& [k, v] : keys)
+        for (const auto& [k, v] : ndtest::LoopbackLinkKeys(port_, 1))
             WritePrivateProfileString("Communication", k, v, ini);
         WritePrivateProfileString("DataSave", "Folder", (dir_ / "Data").string(),
                                   TDBase::FolderSettingFile());
