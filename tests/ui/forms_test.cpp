@@ -210,6 +210,25 @@ TEST_F(FormsTest, CloseQueryMayRefuseAndDefaultActions) {
     EXPECT_FALSE(plain.Visible());
 }
 
+// Showing a window that is already shown brings it to the front: it is the
+// first of the MDI children and the active one.
+TEST_F(FormsTest, ShowBringsAShownChildToTheFront) {
+    TMainWin main;
+    main.Show();
+    auto* a = new TCChild(&main);
+    auto* b = new TCChild(&main);
+    EXPECT_EQ(main.MDIChildren(0), b);
+    EXPECT_EQ(main.MDIChildren(1), a);
+    a->Show();
+    EXPECT_EQ(main.MDIChildren(0), a);
+    EXPECT_TRUE(a->Active());
+    EXPECT_FALSE(b->Active());
+    b->BringToFront();
+    EXPECT_EQ(main.MDIChildren(0), b);
+    EXPECT_EQ(main.MDIChildren(2), nullptr);
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "show"), 2);
+}
+
 TEST_F(FormsTest, MinimiseAllAndArrangeIcons) {
     TMainWin main;
     main.Show();

@@ -400,3 +400,37 @@ TEST(StringGrid, TabMovesBetweenCellsOnlyWithTheOption) {
     EXPECT_EQ(g->Col(), 2);
     EXPECT_EQ(g->Row(), 1);
 }
+
+// A left click on a data cell: the release handler finds the cell under the
+// pointer and the cell is already the current one; a right click moves
+// nothing and fires no OnClick.
+TEST(StringGrid, MouseUpSeesTheClickedCell) {
+    auto g = MakeGrid(4, 5);
+    struct Up {
+        TMouseButton button;
+        int col, row;       // under the pointer
+        int curCol, curRow; // current cell at that time
+    };
+    std::vector<Up> ups;
+    g->OnMouseUp = [&](TObject*, TMouseButton b, TShiftState, int x, int y) {
+        Up u{b, -1, -1, g->Col(), g->Row()};
+        g->MouseToCell(x, y, u.col, u.row);
+        ups.push_back(u);
+    };
+    int clicks = 0;
+    g->OnClick = [&](TObject*) { ++clicks; };
+    const TRect r = g->CellRect(2, 3);
+    Click(*g, r.left + 3, r.top + 3);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].button, mbLeft);
+    EXPECT_EQ(std::make_pair(ups[0].col, ups[0].row), std::make_pair(2, 3));
+    EXPECT_EQ(std::make_pair(ups[0].curCol, ups[0].curRow), std::make_pair(2, 3));
+    EXPECT_EQ(clicks, 1);
+    const TRect r2 = g->CellRect(3, 1);
+    Click(*g, r2.left + 3, r2.top + 3, Qt::RightButton);
+    ASSERT_EQ(ups.size(), 2u);
+    EXPECT_EQ(ups[1].button, mbRight);
+    EXPECT_EQ(std::make_pair(ups[1].col, ups[1].row), std::make_pair(3, 1));
+    EXPECT_EQ(std::make_pair(g->Col(), g->Row()), std::make_pair(2, 3));
+    EXPECT_EQ(clicks, 1);
+}
