@@ -138,6 +138,14 @@ TEST_F(ControlsTest, RadioGroupItemIndexFiresClick) {
     group->SetItemIndex(-1);
     EXPECT_EQ(group->ItemIndex(), -1);
     EXPECT_EQ(clicks, 1);
+    // A user's choice clicks once; choosing the checked item again does not.
+    auto buttons = group->Widget()->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    buttons[2]->click();
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 2);
+    buttons[2]->click();
+    EXPECT_EQ(clicks, 2);
     // The translator's way: clear and refill keeps a valid index.
     group->SetItemIndex(2);
     group->Items()->Clear();
