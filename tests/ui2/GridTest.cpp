@@ -217,8 +217,14 @@ TEST(StringGrid, EditorHooksConvertBothWays) {
     EXPECT_EQ(set.size(), 1u);
     EXPECT_EQ(g->Cells(2, 1), "31");
 
-    // Editing switched off at run time: the editor does not open.
+    // Editing switched off at run time while the editor is open: what was
+    // typed is kept, and the editor does not open again.
+    g->SetEditorMode(true);
+    g->SetEditorText("A");
     g->SetOptions(g->Options() & ~goEditing);
+    EXPECT_FALSE(g->EditorMode());
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(g->Cells(2, 1), "10");
     g->SetEditorMode(true);
     EXPECT_FALSE(g->EditorMode());
 }
