@@ -80,6 +80,8 @@ TDBase::TDBase() {
     LoadSaveReceiveSetting(&Receive, 0);
     std::memset(Results, 0, sizeof Results);
     std::memset(Waves, 0, sizeof Waves);
+    // The file-kind lookup (DBaseMaintenance) keeps no tables: it answers
+    // from the data folder in force on every call, so nothing is built here.
     SetDateSeparator('/');
     SetDateFormat(ShortDateFormat());
     ListSeparator = std::string(1, ::ListSeparator());
