@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -439,4 +440,41 @@ TEST(StringGrid, MouseUpSeesTheClickedCell) {
     EXPECT_EQ(std::make_pair(ups[1].col, ups[1].row), std::make_pair(3, 1));
     EXPECT_EQ(std::make_pair(g->Col(), g->Row()), std::make_pair(2, 3));
     EXPECT_EQ(clicks, 1);
+}
+
+// Scroll bars show only where asked for and where there is something to
+// scroll; without them the keyboard still scrolls.
+TEST(StringGrid, ScrollBarsFollowTheSetting) {
+    auto g = MakeGrid(20, 60, 300, 200);
+    auto bars = g->Widget()->findChildren<QScrollBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    auto shown = [&](Qt::Orientation o) {
+        for (QScrollBar* b : bars)
+            if (b->orientation() == o)
+                return !b->isHidden();
+        return false;
+    };
+    struct Case {
+        TScrollStyle style;
+        bool vert, horz;
+    };
+    const Case cases[] = {{ssBoth, true, true},
+                          {ssVertical, true, false},
+                          {ssHorizontal, false, true},
+                          {ssNone, false, false}};
+    for (const Case& c : cases) {
+        g->SetScrollBars(c.style);
+        EXPECT_EQ(shown(Qt::Vertical), c.vert) << c.style;
+        EXPECT_EQ(shown(Qt::Horizontal), c.horz) << c.style;
+    }
+    g->FocusCell(1, 1);
+    for (int i = 0; i < 30; ++i)
+        Key(g->Widget(), Qt::Key_Down);
+    EXPECT_EQ(g->Row(), 31);
+    EXPECT_GT(g->TopRow(), 1);
+    // A grid that fits has nothing to scroll.
+    auto small = MakeGrid(3, 3);
+    small->SetScrollBars(ssBoth);
+    for (QScrollBar* b : small->Widget()->findChildren<QScrollBar*>())
+        EXPECT_TRUE(b->isHidden());
 }
