@@ -590,10 +590,11 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     if (subWindow_) {
         f->setGeometry(left, top, std::max(0, width), std::max(0, height));
         // The subwindow lays out its widget when it is shown; keep the
-        // client size right before that.
+        // client size right before that, from the frame's size as the
+        // size constraints left it.
         QMargins m = subWindow_->contentsMargins();
-        Widget()->resize(std::max(0, width - m.left() - m.right()),
-                         std::max(0, height - m.top() - m.bottom()));
+        Widget()->resize(std::max(0, f->width() - m.left() - m.right()),
+                         std::max(0, f->height() - m.top() - m.bottom()));
     } else {
         // A top-level window reports its position with the window manager's
         // frame (x(), y()); move() takes the same kind of position, while

@@ -229,6 +229,36 @@ TEST_F(FormsTest, ShowBringsAShownChildToTheFront) {
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "show"), 2);
 }
 
+// Size constraints hold for sizes set by the program, for a top-level
+// window and for an MDI child alike; the client area follows the frame.
+TEST_F(FormsTest, SizeConstraintsHoldForProgramSizes) {
+    TMainWin main;
+    main.SetBounds(0, 0, 1000, 800);
+    main.Show();
+    TForm top(nullptr);
+    auto* child = new TCChild(&main);
+    for (TForm* f : {&top, static_cast<TForm*>(child)}) {
+        TSizeConstraints c;
+        c.MinWidth = 329;
+        c.MinHeight = 290;
+        c.MaxWidth = 775;
+        c.MaxHeight = 574;
+        f->SetConstraints(c);
+        struct Case {
+            int w, h, wantW, wantH;
+        };
+        const Case cases[] = {{418, 300, 418, 300}, {200, 276, 329, 290}, {900, 600, 775, 574}};
+        for (const Case& k : cases) {
+            f->SetBounds(10, 10, k.w, k.h);
+            EXPECT_EQ(f->Width(), k.wantW) << f->ClassName() << " " << k.w;
+            EXPECT_EQ(f->Height(), k.wantH) << f->ClassName() << " " << k.h;
+            EXPECT_LE(f->ClientWidth(), f->Width());
+            EXPECT_GT(f->ClientWidth(), f->Width() - 30) << f->ClassName();
+            EXPECT_LE(f->ClientHeight(), f->Height());
+        }
+    }
+}
+
 TEST_F(FormsTest, MinimiseAllAndArrangeIcons) {
     TMainWin main;
     main.Show();
