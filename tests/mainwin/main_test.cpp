@@ -9,6 +9,7 @@
 #include "tests/mainwin/PollFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -411,6 +412,47 @@ TEST_F(MainTest, MaintenanceAtStartAsksFirst) {
     seam.Box(IDNO, Msge->Text(97));
     Application->DoIdle();
     EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(MainTest, FirstIdleRunsTheMaintenanceOnYesAndTheMemoListOptimisation) {
+    struct Case {
+        int answer;
+        bool oldPairKept;
+    } cases[] = {{IDNO, true}, {IDYES, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string ini = TDBase::MainSettingsFile();
+        const std::pair<const char*, const char*> keys[] = {{"AtStart", "1"},
+                                                            {"Flg1", "1"},
+                                                            {"SpecifiedDays", "20"},
+                                                            {"OptimizationStarting", "1"},
+                                                            {"OptimizationFileType", "256"}};
+        for (const auto& [k, v] : keys)
+            WritePrivateProfileString("Maintenance", k, v, ini);
+        const fs::path data = folder_->Data();
+        const auto old = std::chrono::system_clock::now() - std::chrono::hours(24 * 30);
+        folder_->Write("Data/old.ggd", "d");
+        folder_->Write("Data/old.ggi", "i");
+        fs::last_write_time(data / "old.ggd", std::chrono::file_clock::from_sys(old));
+        folder_->Write("Data/new.ggd", "d");
+        folder_->Write("Data/new.ggi", "i");
+        // The tool memo list names a file that is gone: the optimisation
+        // drops the line whatever the answer to the maintenance question.
+        fs::create_directories(folder_->Dir() / "FileManage");
+        folder_->Write("FileManage/gtl.gls",
+                       "\"" + (folder_->Dir() / "Tool" / "gone.gtl").string() + "\",\"memo\"\r\n");
+
+        GTestSeam seam;
+        Create();
+        seam.Box(c.answer, Msge->Text(97));
+        Application->DoIdle();
+        EXPECT_TRUE(seam.Done());
+        EXPECT_EQ(fs::exists(data / "old.ggd"), c.oldPairKept);
+        EXPECT_EQ(fs::exists(data / "old.ggi"), c.oldPairKept);
+        EXPECT_TRUE(fs::exists(data / "new.ggd"));
+        EXPECT_EQ(mainwin::ReadFile(folder_->Dir() / "FileManage" / "gtl.gls"), "");
+        Destroy();
+    }
 }
 
 TEST_F(MainTest, ProgramEditorListOpensNewEditorsAndBringsOpenOnes) {
