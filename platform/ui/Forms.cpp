@@ -765,8 +765,10 @@ void TForm::PlaceAtShow() {
     default:
         return;
     }
-    int left = area.left + (area.Width() - Width()) / 2;
-    int top = area.top + (area.Height() - Height()) / 2;
+    // A window larger than the one it is centred on keeps its top-left
+    // corner (and its title bar) on the screen.
+    int left = std::max(0, area.left + (area.Width() - Width()) / 2);
+    int top = std::max(0, area.top + (area.Height() - Height()) / 2);
     Widget()->move(left, top);
 }
 

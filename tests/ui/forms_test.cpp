@@ -300,6 +300,26 @@ TEST_F(FormsTest, KeypadStyleModalScript) {
     EXPECT_TRUE(seam.Done());
 }
 
+// Centred on a main window smaller than itself, a dialog keeps its
+// top-left corner on the screen.
+TEST_F(FormsTest, CentringNeverPlacesAWindowAboveOrLeftOfTheScreen) {
+    TMainWin main;
+    main.SetBounds(0, 0, 300, 200);
+    main.Show();
+    struct Case {
+        int w, h, left, top;
+    };
+    const Case cases[] = {{100, 80, 100, 60}, {500, 100, 0, 50}, {400, 300, 0, 0}};
+    for (const Case& c : cases) {
+        TForm dlg(nullptr);
+        dlg.SetPosition(poMainFormCenter);
+        dlg.SetBounds(0, 0, c.w, c.h);
+        dlg.Show();
+        EXPECT_EQ(dlg.Left(), c.left) << c.w;
+        EXPECT_EQ(dlg.Top(), c.top) << c.h;
+    }
+}
+
 TEST_F(FormsTest, ModalResultsAreAnyInteger) {
     GTestSeam seam;
     for (int result : {1, 2, 3, 5, 42}) {
