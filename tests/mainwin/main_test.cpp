@@ -6,6 +6,7 @@
 #include "core/Language.h"
 #include "core/WinComms.h"
 #include "core/ZTQMasterMain.h"
+#include "platform/IniFile.h"
 #include "tests/mainwin/PollFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -216,6 +217,45 @@ TEST_F(MainTest, DefaultToolBarAndIcons) {
     EXPECT_EQ(m.FindMenuItem("MainMenu2_2")->ImageIndex(), 99);
     EXPECT_EQ(m.ToolBar->Buttons(3)->ImageIndex(), -1);
     EXPECT_EQ(m.FindMenuItem("MainMenu10_2")->ImageIndex(), -1);
+}
+
+TEST_F(MainTest, ShippedIconListNamesMenuItemsAndItsIconsLoad) {
+    const fs::path data = fs::path(ND_SOURCE_DIR) / "data";
+    fs::copy_file(data / "IconList.gin", folder_->Dir() / "IconList.gin");
+    fs::copy(data / "Icons", folder_->Dir() / "Icons", fs::copy_options::recursive);
+    GTestSeam seam;
+    TMain& m = Create();
+    const int images = m.ImageList->Count();
+    ASSERT_GT(images, 0);
+
+    // Every key is the caption of a menu item, and that item shows an icon.
+    std::vector<TMenuItem*> items;
+    std::function<void(TMenuItem*)> walk = [&](TMenuItem* parent) {
+        for (int i = 0; i < parent->Count(); ++i) {
+            items.push_back(parent->Items(i));
+            walk(parent->Items(i));
+        }
+    };
+    walk(m.MainMenu->Items());
+    TIniFile list((folder_->Dir() / "IconList.gin").string());
+    for (const std::string& section : list.ReadSections()) {
+        for (const std::string& key : list.ReadSection(section)) {
+            bool found = false;
+            for (TMenuItem* item : items)
+                if (item->Caption() == key && item->ImageIndex() >= 0 &&
+                    item->ImageIndex() < images)
+                    found = true;
+            EXPECT_TRUE(found) << section << "/" << key;
+        }
+    }
+    // The default tool bar shows an icon on every button.
+    for (int i = 0; i < m.ToolBar->ButtonCount(); ++i) {
+        TToolButton* b = m.ToolBar->Buttons(i);
+        if (b->Style() == tbsSeparator)
+            continue;
+        EXPECT_GE(b->ImageIndex(), 0) << b->Caption();
+        EXPECT_LT(b->ImageIndex(), images) << b->Caption();
+    }
 }
 
 TEST_F(MainTest, ToolBarFromTheCustomisationFile) {
