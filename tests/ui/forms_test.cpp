@@ -470,6 +470,49 @@ TEST_F(FormsTest, EnterInEditFiresKeyPressThenExitOnFocusLoss) {
     EXPECT_EQ(enters, 1);
 }
 
+// A long handler that lets messages run sees a second press of its own
+// button: the nested click only sets a stop flag that the loop tests.
+TEST_F(FormsTest, HandlerLettingMessagesRunSeesASecondPress) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 10, 80, 25);
+    form.Show();
+    bool scanning = false, stop = false;
+    int steps = 0, presses = 0;
+    auto press = [&] {
+        QWidget* w = button->Widget();
+        const QPointF p(w->width() / 2.0, w->height() / 2.0);
+        const QPointF g = w->mapToGlobal(p);
+        QCoreApplication::postEvent(w,
+                                    new QMouseEvent(QEvent::MouseButtonPress, p, g, Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(w,
+                                    new QMouseEvent(QEvent::MouseButtonRelease, p, g,
+                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    button->OnClick = [&](TObject*) {
+        ++presses;
+        if (scanning) {
+            stop = true;
+            return;
+        }
+        scanning = true;
+        for (int spindle = 1; spindle <= 32 && !stop; ++spindle) {
+            ++steps;
+            if (spindle == 3)
+                press(); // the user presses again during the scan
+            Application->ProcessMessages();
+        }
+        scanning = false;
+    };
+    ClickAsUser(button);
+    EXPECT_EQ(presses, 2);
+    EXPECT_TRUE(stop);
+    EXPECT_EQ(steps, 3);
+}
+
 TEST_F(FormsTest, IdleHandlerRunsOnce) {
     // In the message loop: once, when the queue first runs empty; the
     // handler removes itself.
