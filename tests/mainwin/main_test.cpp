@@ -258,6 +258,24 @@ TEST_F(MainTest, ShippedIconListNamesMenuItemsAndItsIconsLoad) {
     }
 }
 
+TEST_F(MainTest, TranslatedMenuCaptionsReachTheDefaultToolBar) {
+    fs::remove(folder_->Dir() / "Language.gls");
+    folder_->Write("Language.gls", "[Font]\r\nName=Arial\r\n"
+                                   "[Main]\r\nCaption=Pressensteuerung\r\n"
+                                   "MainMenu2_1=Messwerte\r\nMainMenu7_3=Alle schliessen\r\n");
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_EQ(m.Caption(), "Pressensteuerung");
+    EXPECT_EQ(m.FindMenuItem("MainMenu2_1")->Caption(), "Messwerte");
+    // A menu item's caption is plain text, not split at the blank.
+    EXPECT_EQ(m.FindMenuItem("MainMenu7_3")->Caption(), "Alle schliessen");
+    const auto captions = ToolCaptions();
+    ASSERT_EQ(captions.size(), 15u);
+    EXPECT_EQ(captions[2], "Messwerte");
+    EXPECT_EQ(captions[13], "Alle schliessen");
+    EXPECT_EQ(captions[3], "Wave");
+}
+
 TEST_F(MainTest, ToolBarFromTheCustomisationFile) {
     folder_->Write("ToolBar.gls", "0, 0,7030,\"Close all\"\r\n3,-1,   0,\"\"\r\n"
                                   "1,99,6011,\"Collect\"\r\n");
