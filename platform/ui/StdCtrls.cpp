@@ -7,14 +7,123 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QValidator>
 
 #include <algorithm>
+
+namespace {
+
+// MaxLength as the original edit fields had it: it limits what the user
+// types or pastes, while text the program sets is never cut; a text that
+// is already longer may still be shortened, not lengthened.
+class LengthLimit : public QValidator {
+public:
+    explicit LengthLimit(QLineEdit* edit) : QValidator(edit) {
+        current_ = int(edit->text().size());
+        QObject::connect(edit, &QLineEdit::textChanged, this,
+                         [this](const QString& t) { current_ = int(t.size()); });
+    }
+    int max = 0; // 0: no limit
+    State validate(QString& input, int&) const override {
+        const int n = int(input.size());
+        return open_ > 0 || max <= 0 || n <= max || n <= current_ ? Acceptable : Invalid;
+    }
+    // Held while the program changes the text.
+    struct Open {
+        explicit Open(QLineEdit* edit)
+            : limit(edit ? dynamic_cast<LengthLimit*>(const_cast<QValidator*>(edit->validator()))
+                         : nullptr) {
+            if (limit)
+                ++limit->open_;
+        }
+        ~Open() {
+            if (limit)
+                --limit->open_;
+        }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+        LengthLimit* limit;
+    };
+
+private:
+    int current_ = 0;
+    int open_ = 0;
+};
+
+void ApplyMaxLength(QLineEdit* edit, int max) {
+    if (!edit)
+        return;
+    auto* limit = dynamic_cast<LengthLimit*>(const_cast<QValidator*>(edit->validator()));
+    if (!limit) {
+        limit = new LengthLimit(edit);
+        edit->setValidator(limit);
+    }
+    limit->max = max;
+}
+
+// The memo's widget: typing and pasting stop at the memo's MaxLength,
+// counted as the original counted it, a line break as two characters.
+class MemoWidget : public NdWidget<QPlainTextEdit> {
+public:
+    explicit MemoWidget(TMemo* memo) : NdWidget<QPlainTextEdit>(memo) {}
+    int maxLength = 0; // 0: no limit
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (maxLength > 0 && !isReadOnly()) {
+            int add = 0;
+            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+                add = 2;
+            else if (!e->text().isEmpty() && (e->text()[0] >= QChar(' ') || e->text()[0] == '\t'))
+                add = Count(e->text());
+            if (add > Room()) {
+                e->accept(); // refused: the memo is full
+                return;
+            }
+        }
+        NdWidget<QPlainTextEdit>::keyPressEvent(e);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (maxLength <= 0 || !source->hasText()) {
+            NdWidget<QPlainTextEdit>::insertFromMimeData(source);
+            return;
+        }
+        QString text = source->text();
+        text.replace("\r\n", "\n");
+        text.replace('\r', '\n');
+        const int room = Room();
+        QString cut;
+        int used = 0;
+        for (QChar c : text) {
+            const int w = c == '\n' ? 2 : 1;
+            if (used + w > room)
+                break;
+            cut += c;
+            used += w;
+        }
+        textCursor().insertText(cut);
+        ensureCursorVisible();
+    }
+
+private:
+    static int Count(const QString& plain) { return int(plain.size() + plain.count('\n')); }
+    // Characters that may still be added in place of the selection.
+    int Room() const {
+        QString selected = textCursor().selectedText();
+        selected.replace(QChar::ParagraphSeparator, '\n');
+        return maxLength - (Count(toPlainText()) - Count(selected));
+    }
+};
+
+} // namespace
 
 // ---- TLabel ----------------------------------------------------------------
 
@@ -129,7 +238,10 @@ void TEdit::CaptionChanged() {
     QString t = Qs(TControl::Caption());
     if (t == edit_->text())
         return;
-    edit_->setText(t);
+    {
+        LengthLimit::Open open(edit_);
+        edit_->setText(t);
+    }
     if (OnChange)
         OnChange(this);
 }
@@ -141,7 +253,7 @@ void TEdit::SetReadOnly(bool v) {
 
 void TEdit::SetMaxLength(int n) {
     maxLength_ = std::max(0, n);
-    edit_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+    ApplyMaxLength(edit_, maxLength_);
 }
 
 void TEdit::SetPasswordChar(char c) {
@@ -175,8 +287,7 @@ void TEdit::SetSelLength(int n) {
 // ---- TMemo -----------------------------------------------------------------
 
 TMemo::TMemo(TComponent* AOwner)
-    : TWinControl(AOwner, new NdWidget<QPlainTextEdit>(this)),
-      memo_(static_cast<QPlainTextEdit*>(Widget())) {
+    : TWinControl(AOwner, new MemoWidget(this)), memo_(static_cast<QPlainTextEdit*>(Widget())) {
     memo_->resize(185, 89);
     SetColor(clWindow);
     SetScrollBars(ssNone);
@@ -228,6 +339,11 @@ std::string TMemo::Caption() const {
 
 void TMemo::CaptionChanged() {
     lines_.SetText(TControl::Caption());
+}
+
+void TMemo::SetMaxLength(int n) {
+    maxLength_ = std::max(0, n);
+    static_cast<MemoWidget*>(memo_)->maxLength = maxLength_;
 }
 
 void TMemo::SetReadOnly(bool v) {
@@ -301,6 +417,7 @@ TComboBox::~TComboBox() {
 
 void TComboBox::Resync() {
     const QSignalBlocker block(combo_);
+    LengthLimit::Open open(combo_->lineEdit());
     int index = combo_->currentIndex();
     QString edit = combo_->isEditable() ? combo_->currentText() : QString();
     combo_->clear();
@@ -316,6 +433,7 @@ void TComboBox::Resync() {
 void TComboBox::Clear() {
     items_.Clear();
     const QSignalBlocker block(combo_);
+    LengthLimit::Open open(combo_->lineEdit());
     combo_->setCurrentIndex(-1);
     if (combo_->isEditable())
         combo_->setEditText(QString());
@@ -346,6 +464,7 @@ int TComboBox::ItemIndex() const {
 
 void TComboBox::SetItemIndex(int i) {
     const QSignalBlocker block(combo_);
+    LengthLimit::Open open(combo_->lineEdit());
     if (i < -1 || i >= items_.Count())
         i = -1;
     combo_->setCurrentIndex(i);
@@ -359,6 +478,7 @@ std::string TComboBox::Caption() const {
 
 void TComboBox::CaptionChanged() {
     const QSignalBlocker block(combo_);
+    LengthLimit::Open open(combo_->lineEdit());
     QString t = Qs(TControl::Caption());
     if (combo_->isEditable()) {
         int i = combo_->findText(t, Qt::MatchFixedString | Qt::MatchCaseSensitive);
@@ -389,8 +509,7 @@ void TComboBox::SetDroppedDown(bool v) {
 
 void TComboBox::SetMaxLength(int n) {
     maxLength_ = std::max(0, n);
-    if (QLineEdit* e = combo_->lineEdit())
-        e->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+    ApplyMaxLength(combo_->lineEdit(), maxLength_);
 }
 
 // ---- TCheckBox -------------------------------------------------------------

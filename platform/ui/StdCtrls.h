@@ -83,7 +83,9 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
     int MaxLength() const { return maxLength_; }
-    void SetMaxLength(int n); // 0: no limit
+    // Limits what the user types or pastes (0: no limit); text set by the
+    // program is kept whole.
+    void SetMaxLength(int n);
     char PasswordChar() const { return passwordChar_; }
     void SetPasswordChar(char c); // 0: plain text
     TAlignment Alignment() const { return alignment_; }
@@ -120,6 +122,10 @@ public:
     void SetWordWrap(bool v);
     TScrollStyle ScrollBars() const { return scrollBars_; }
     void SetScrollBars(TScrollStyle s);
+    // Limits what the user types or pastes (0: no limit); a line break
+    // counts as two characters. Lines set by the program are kept whole.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int n);
     void Clear() { lines_.Clear(); }
     bool WantsReturns() const override { return true; }
     TNotifyEvent OnChange;
@@ -134,6 +140,7 @@ private:
     bool dirty_ = false;
     bool readOnly_ = false;
     bool wordWrap_ = true;
+    int maxLength_ = 0;
     TScrollStyle scrollBars_ = ssNone;
 };
 

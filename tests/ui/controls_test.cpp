@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -202,6 +203,65 @@ TEST_F(ControlsTest, EditProperties) {
     edit->OnClick = [&](TObject*) { ++clicks; };
     ClickAsUser(edit);
     EXPECT_EQ(clicks, 1);
+}
+
+// MaxLength limits what the user types or pastes; text the program sets is
+// kept whole, and a text that is too long may still be shortened.
+TEST_F(ControlsTest, MaxLengthLimitsTheUserNotTheProgram) {
+    auto* edit = Make<TEdit>();
+    edit->SetMaxLength(4);
+    edit->SetText("123456");
+    EXPECT_EQ(edit->Text(), "123456");
+    KeyAsUser(edit, Qt::Key_7, "7");
+    EXPECT_EQ(edit->Text(), "123456");
+    KeyAsUser(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->Text(), "12345");
+    edit->SetText("12");
+    KeyAsUser(edit, Qt::Key_3, "3");
+    KeyAsUser(edit, Qt::Key_4, "4");
+    KeyAsUser(edit, Qt::Key_5, "5");
+    EXPECT_EQ(edit->Text(), "1234");
+    auto* line = static_cast<QLineEdit*>(edit->Widget());
+    line->selectAll();
+    line->insert("abcdefgh"); // a paste that does not fit is refused
+    EXPECT_EQ(edit->Text(), "1234");
+    line->end(false);
+    edit->SetMaxLength(0);
+    KeyAsUser(edit, Qt::Key_5, "5");
+    EXPECT_EQ(edit->Text(), "12345");
+
+    auto* combo = Make<TComboBox>();
+    combo->SetMaxLength(2);
+    combo->Items()->Add("Longer item");
+    combo->SetItemIndex(0);
+    EXPECT_EQ(combo->Text(), "Longer item");
+    combo->SetText("");
+    KeyAsUser(combo, Qt::Key_A, "a");
+    KeyAsUser(combo, Qt::Key_B, "b");
+    KeyAsUser(combo, Qt::Key_C, "c");
+    EXPECT_EQ(combo->Text(), "ab");
+
+    // A memo counts a line break as two characters.
+    auto* memo = Make<TMemo>();
+    memo->SetMaxLength(6);
+    auto* plain = static_cast<QPlainTextEdit*>(memo->Widget());
+    for (auto [key, text] : std::vector<std::pair<int, QString>>{{Qt::Key_A, "a"},
+                                                                 {Qt::Key_B, "b"},
+                                                                 {Qt::Key_Return, "\r"},
+                                                                 {Qt::Key_C, "c"},
+                                                                 {Qt::Key_D, "d"},
+                                                                 {Qt::Key_Return, "\r"},
+                                                                 {Qt::Key_E, "e"}})
+        KeyAsUser(memo, key, text);
+    EXPECT_EQ(plain->toPlainText(), "ab\ncd");
+    // A paste over the whole text brings in what fits.
+    plain->selectAll();
+    QApplication::clipboard()->setText("xy\r\nzzzz");
+    plain->paste();
+    EXPECT_EQ(plain->toPlainText(), "xy\nzz");
+    memo->Lines()->Clear();
+    memo->Lines()->Add("a line the program sets is kept whole");
+    EXPECT_EQ(memo->Lines()->Strings(0), "a line the program sets is kept whole");
 }
 
 TEST_F(ControlsTest, MemoLinesFollowTheUser) {
