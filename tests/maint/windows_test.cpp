@@ -287,6 +287,23 @@ TEST_F(CustomisationWindows, StartDisplayOkWritesAllFourKeysCancelNone) {
     EXPECT_EQ(GetPrivateProfileString("CStartDisp", "FormLeft", "", forms), "0");
 }
 
+TEST_F(CustomisationWindows, StartDisplayThatCannotBeSavedIsReportedAndStays) {
+    fs::create_directories(dir.Path("Forms.gin/blocked"));
+    CStartDisp = new TCStartDisp(main);
+    TCStartDisp* w = CStartDisp;
+    w->CheckBox_Collect->SetChecked(true);
+    GTestSeam seam;
+    seam.Box(IDOK, "file error");
+    w->BitBtn1->Click();
+    EXPECT_TRUE(seam.Done());
+    Application->ProcessMessages();
+    EXPECT_EQ(CStartDisp, w);
+    EXPECT_TRUE(w->CheckBox_Collect->Checked());
+    w->BitBtn2->Click();
+    Application->ProcessMessages();
+    EXPECT_EQ(CStartDisp, nullptr);
+}
+
 TEST_F(CustomisationWindows, DispatcherOpensOneInstanceOfEach) {
     RegisterCoreWindows(nullptr);
     OpenContext context;
