@@ -6,6 +6,7 @@
 #include "core/Language.h"
 #include "core/WinComms.h"
 #include "core/ZTQMasterMain.h"
+#include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "tests/mainwin/PollFixture.h"
 #include "tests/ui/UiTestSupport.h"
@@ -132,6 +133,13 @@ TEST_F(MainTest, FirstStartFillsTheWorkArea) {
     EXPECT_EQ(m.Left(), 128);
     EXPECT_EQ(m.Top(), 128);
     EXPECT_EQ(m.StatusBar->PanelCount(), 8);
+    // Shown: the clock has ticked once, the date and time are in panel 0.
+    const std::string clock = m.StatusBar->Panels(0)->Text();
+    const TDateTime now = Now();
+    EXPECT_TRUE(clock == FormatDateTime("ddddd hh:nn", now) ||
+                clock == FormatDateTime("ddddd hh:nn", now - EncodeTime(0, 1, 0, 0)))
+        << clock;
+    EXPECT_TRUE(m.Timer1->Enabled());
     EXPECT_EQ(m.Timer1->Interval(), 10000);
     EXPECT_EQ(m.Timer2->Interval(), 400);
     EXPECT_FALSE(m.Timer2->Enabled());
