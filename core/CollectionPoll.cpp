@@ -53,7 +53,7 @@ std::string GetErrorCodeTextIn(const std::string& file, const std::string& secti
 }
 
 std::string GetErrorCodeText(const std::string& section, int code) {
-    return GetErrorCodeTextIn(ExeDir() + "ErrorCode." + "gls", section, code);
+    return GetErrorCodeTextIn(ShippedFile("ErrorCode.gls"), section, code);
 }
 
 std::string SpindleStateName(int state) {

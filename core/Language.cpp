@@ -56,7 +56,7 @@ int IntOr(const std::string& s, int def) {
 // TLanguage
 
 TLanguage::TLanguage() {
-    Load(ExeDir() + "Language.gls");
+    Load(ShippedFile("Language.gls"));
 }
 
 TLanguage::TLanguage(const std::string& fileName) {
@@ -307,7 +307,7 @@ void TLanguage::TranslateForm(TForm* form) {
 // TMsge
 
 TMsge::TMsge() {
-    Load(ExeDir() + "Message.gls");
+    Load(ShippedFile("Message.gls"));
 }
 
 TMsge::TMsge(const std::string& fileName) {

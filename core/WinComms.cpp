@@ -18,7 +18,7 @@ TWinComms::TWinComms() {
     LoadSettings(TDBase::MainSettingsFile());
     std::memset(ToolMemoryCounters, 0, sizeof ToolMemoryCounters);
     CheckSpindle(0);
-    WaveChannels.LoadFromFile(ExeDir() + "WaveSelect." + "gls");
+    WaveChannels.LoadFromFile(ShippedFile("WaveSelect.gls"));
     ActiveWaveChannels = &WaveChannels;
     fakeSeed_ = 0x2545F491u;
 }

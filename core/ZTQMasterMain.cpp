@@ -98,7 +98,7 @@ std::string TMain::FormsFile() {
 }
 
 std::string TMain::IconListFile() {
-    return ExeDir() + "IconList." + "gin";
+    return ShippedFile("IconList.gin");
 }
 
 bool TMain::IsOwnCommand(int tag) {
@@ -221,7 +221,7 @@ TMenuItem* TMain::FindMenuItemByTag(int tag) const {
 
 void TMain::LoadIcons() {
     const std::string file = IconListFile();
-    const std::string folder = ExeDir() + "Icons/";
+    const std::string folder = "Icons/";
     for (const std::string& section : GetPrivateProfileSectionNames(file)) {
         for (const ProfileEntry& e : GetPrivateProfileSection(section, file)) {
             TMenuItem* item = FindItem(MainMenu->Items(), [&](TMenuItem* i) {
@@ -229,7 +229,7 @@ void TMain::LoadIcons() {
             });
             if (!item)
                 continue;
-            const int index = ImageList->AddFromFile(folder + e.value);
+            const int index = ImageList->AddFromFile(ShippedFile(folder + e.value));
             if (index >= 0)
                 item->SetImageIndex(index);
             else if (item->Tag != 0)
@@ -511,7 +511,7 @@ void TMain::AllClose() {
 }
 
 void TMain::OpenHelp() {
-    const std::string path = ExeDir() + "Help/help.html";
+    const std::string path = ShippedFile("Help/help.html");
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 

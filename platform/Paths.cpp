@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "platform/Files.h"
 
 #include <filesystem>
 #include <mutex>
@@ -27,4 +28,10 @@ void SetExeDirOverride(const std::string& dir) {
     g_override = dir;
     if (!g_override.empty() && g_override.back() != '/')
         g_override += '/';
+}
+
+std::string ShippedFile(std::string_view name) {
+    const std::string dir = ExeDir();
+    std::string found = FindFileNoCase(dir, name);
+    return found.empty() ? dir + NormalizePath(name) : found;
 }

@@ -217,6 +217,19 @@ TEST(Paths, ShippedFilesAreFoundWithoutRegardToCase) {
     EXPECT_EQ(FindFileNoCase(dir.path(), "Help\\"), "");
 }
 
+TEST(Paths, ShippedFilesAreFoundBesideTheProgramWithoutRegardToCase) {
+    TempDir dir;
+    ASSERT_TRUE(ForceDirectories(dir / "icons"));
+    ASSERT_TRUE(WriteFileBytes(dir / "icons/Collect.PNG", "x"));
+    ASSERT_TRUE(WriteFileBytes(dir / "language.GLS", "x"));
+    SetExeDirOverride(dir.path());
+    EXPECT_EQ(ShippedFile("Language.gls"), dir / "language.GLS");
+    EXPECT_EQ(ShippedFile("Icons/collect.png"), dir / "icons/Collect.PNG");
+    // Missing: the plain path, separators mapped, so the caller reports it.
+    EXPECT_EQ(ShippedFile("Help\\help.html"), dir / "Help/help.html");
+    SetExeDirOverride("");
+}
+
 TEST(Paths, ExeDirEndsWithSeparator) {
     const std::string d = ExeDir();
     ASSERT_FALSE(d.empty());
