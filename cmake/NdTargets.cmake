@@ -14,8 +14,7 @@ function(nd_add_test name)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-    set(env "ND_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/fixtures"
-            "ND_RUNTIME_DIR=${ND_RUNTIME_DIR}"
+    set(env "ND_RUNTIME_DIR=${ND_RUNTIME_DIR}"
             "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
             "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
