@@ -224,17 +224,24 @@ void TLanguage::TranslateControl(TComponent* component, const std::string& value
 void TLanguage::ApplyClassFont(TForm* form, const std::string& value) {
     const auto items = SplitCommaText(value);
     const std::string cls = Item(items, 0);
-    std::string name = Item(items, 1);
-    if (name.empty())
-        name = fontName;
-    const int size = IntOr(Item(items, 2), fontSize);
-    const std::string cs = Item(items, 3);
-    const int set = cs.empty() ? charset : static_cast<std::uint8_t>(IntOr(cs, 0));
+    const FontEntry font = ReadFontEntry(items, 1);
     for (int i = 0; i < form->ComponentCount(); ++i) {
         TComponent* c = form->Components(i);
         if (c->ClassName() == cls)
-            ApplyFont(c, name, set, size);
+            ApplyFont(c, font.name, font.charset, font.size);
     }
+}
+
+TLanguage::FontEntry TLanguage::ReadFontEntry(const std::vector<std::string>& items,
+                                              std::size_t first) const {
+    FontEntry font;
+    font.name = Item(items, first);
+    if (font.name.empty())
+        font.name = fontName;
+    font.size = IntOr(Item(items, first + 1), fontSize);
+    const std::string cs = Item(items, first + 2);
+    font.charset = cs.empty() ? charset : static_cast<std::uint8_t>(IntOr(cs, 0));
+    return font;
 }
 
 void TLanguage::ApplyClassFontSize(TForm* form, const std::string& value) {
@@ -250,26 +257,15 @@ void TLanguage::ApplyClassFontSize(TForm* form, const std::string& value) {
 
 void TLanguage::ApplyControlFont(TForm* form, const std::string& value) {
     const auto items = SplitCommaText(value);
-    std::string name = Item(items, 1);
-    if (name.empty())
-        name = fontName;
-    const int size = IntOr(Item(items, 2), fontSize);
-    const std::string cs = Item(items, 3);
-    const int set = cs.empty() ? charset : static_cast<std::uint8_t>(IntOr(cs, 0));
+    const FontEntry font = ReadFontEntry(items, 1);
     if (TComponent* c = form->FindComponent(Item(items, 0)))
-        ApplyFont(c, name, set, size);
+        ApplyFont(c, font.name, font.charset, font.size);
 }
 
 void TLanguage::ApplyDefaultFont(TForm* form, const std::string& value) {
-    const auto items = SplitCommaText(value);
-    std::string name = Item(items, 0);
-    if (name.empty())
-        name = fontName;
-    const int size = IntOr(Item(items, 1), fontSize);
-    const std::string cs = Item(items, 2);
-    const int set = cs.empty() ? charset : static_cast<std::uint8_t>(IntOr(cs, 0));
+    const FontEntry font = ReadFontEntry(SplitCommaText(value), 0);
     for (int i = 0; i < form->ComponentCount(); ++i)
-        ApplyFont(form->Components(i), name, set, size);
+        ApplyFont(form->Components(i), font.name, font.charset, font.size);
 }
 
 void TLanguage::TranslateForm(TForm* form) {

@@ -64,6 +64,14 @@ public:
     void ApplyClassFontSize(TForm* form, const std::string& value);
     void ApplyControlFont(TForm* form, const std::string& value);
     void ApplyDefaultFont(TForm* form, const std::string& value);
+    // "name,size,charset" from item `first` on; an empty item takes the
+    // default of the section "Font".
+    struct FontEntry {
+        std::string name;
+        int charset = -1;
+        int size = 0;
+    };
+    FontEntry ReadFontEntry(const std::vector<std::string>& items, std::size_t first) const;
 
     const std::vector<std::string>& Lines() const { return lines; }
 
