@@ -39,24 +39,7 @@ TEST_F(MonitorScreenTest, MonitorWithNgRowsIsGrabbedFromTheScreen) {
     CNume = w;
     w->SetBounds(0, 0, 960, 420);
 
-    QWindow* window = main.Widget()->windowHandle();
-    ASSERT_NE(window, nullptr);
-    QElapsedTimer clock;
-    clock.start();
-    while (!window->isExposed() && clock.elapsed() < 5000) {
-        Application->ProcessMessages();
-        QThread::msleep(10);
-    }
-    for (int i = 0; i < 20; ++i) {
-        Application->ProcessMessages();
-        QThread::msleep(10);
-    }
-
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    QPixmap shot = QGuiApplication::platformName() == "offscreen"
-                       ? main.Widget()->grab()
-                       : screen->grabWindow(main.Widget()->winId());
+    QPixmap shot = GrabShownForm(main);
     ASSERT_FALSE(shot.isNull());
     QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
     ASSERT_TRUE(dir.mkpath("."));

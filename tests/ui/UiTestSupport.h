@@ -49,3 +49,35 @@ inline void KeyAsUser(TControl* c, int qtKey, const QString& text = QString()) {
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
     QApplication::sendEvent(w, &release);
 }
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+// The window as a person sees it: waits until it is on the screen, lets it
+// paint, then grabs it from the screen (offscreen, from the widget itself).
+// A null picture when the window never appeared.
+inline QPixmap GrabShownForm(TForm& form) {
+    QWindow* window = form.Widget()->windowHandle();
+    if (!window)
+        return {};
+    QElapsedTimer clock;
+    clock.start();
+    while (!window->isExposed() && clock.elapsed() < 5000) {
+        Application->ProcessMessages();
+        QThread::msleep(10);
+    }
+    for (int i = 0; i < 20; ++i) {
+        Application->ProcessMessages();
+        QThread::msleep(10);
+    }
+    if (!window->isExposed())
+        return {};
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (QGuiApplication::platformName() == "offscreen" || !screen)
+        return form.Widget()->grab();
+    return screen->grabWindow(form.Widget()->winId());
+}

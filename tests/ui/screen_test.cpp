@@ -53,25 +53,7 @@ TEST(Screen, MainWindowAsAPersonSeesIt) {
     panel->SetCaption("NG");
     child.Loaded();
 
-    QWindow* window = main.Widget()->windowHandle();
-    ASSERT_NE(window, nullptr);
-    QElapsedTimer clock;
-    clock.start();
-    while (!window->isExposed() && clock.elapsed() < 5000) {
-        Application->ProcessMessages();
-        QThread::msleep(10);
-    }
-    for (int i = 0; i < 20; ++i) {
-        Application->ProcessMessages();
-        QThread::msleep(10);
-    }
-    EXPECT_TRUE(window->isExposed());
-
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    QPixmap shot = QGuiApplication::platformName() == "offscreen"
-                       ? main.Widget()->grab()
-                       : screen->grabWindow(main.Widget()->winId());
+    QPixmap shot = GrabShownForm(main);
     ASSERT_FALSE(shot.isNull());
     QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
     ASSERT_TRUE(dir.mkpath("."));
