@@ -32,6 +32,29 @@ int RemainingMs(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(std::min<long long>(left.count(), INT_MAX)) : 0;
 }
 
+// Moves size bytes through the non-blocking descriptor, waiting for it to be
+// ready until the deadline. Returns how many bytes went.
+size_t TransferUntil(int fd, uint8_t* buffer, size_t size, bool writing,
+                     Clock::time_point deadline) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n =
+            writing ? write(fd, buffer + done, size - done) : read(fd, buffer + done, size - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        int left = RemainingMs(deadline);
+        if (left <= 0)
+            break;
+        pollfd p{fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0};
+        poll(&p, 1, left);
+    }
+    return done;
+}
+
 speed_t BaudConstant(int baud, bool& known) {
     static const struct {
         int rate;
@@ -182,20 +205,8 @@ bool TRs232c::Send(const uint8_t* frame, size_t size) {
         const auto deadline =
             Clock::now() + std::chrono::milliseconds(Timeouts.WriteTotalTimeoutMultiplier * size +
                                                      Timeouts.WriteTotalTimeoutConstant);
-        while (written < size) {
-            ssize_t n = write(Handle, frame + written, size - written);
-            if (n > 0) {
-                written += static_cast<size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                break;
-            int left = RemainingMs(deadline);
-            if (left <= 0)
-                break;
-            pollfd p{Handle, POLLOUT, 0};
-            poll(&p, 1, left);
-        }
+        // Writing only reads the buffer.
+        written = TransferUntil(Handle, const_cast<uint8_t*>(frame), size, true, deadline);
     }
     Count(Errors, kSerialWrite);
     if (written < size)
@@ -222,22 +233,7 @@ size_t TRs232c::Read(uint8_t* buffer, size_t size) {
     const auto deadline =
         Clock::now() + std::chrono::milliseconds(Timeouts.ReadTotalTimeoutMultiplier * size +
                                                  Timeouts.ReadTotalTimeoutConstant);
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(Handle, buffer + got, size - got);
-        if (n > 0) {
-            got += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            break;
-        int left = RemainingMs(deadline);
-        if (left <= 0)
-            break;
-        pollfd p{Handle, POLLIN, 0};
-        poll(&p, 1, left);
-    }
-    return got;
+    return TransferUntil(Handle, buffer, size, false, deadline);
 }
 
 int TRs232c::ReadAnswer(uint8_t* out) {
