@@ -473,10 +473,15 @@ void TControl::ApplyPalette() {
     if (!widget_)
         return;
     QPalette pal = widget_->palette();
-    QColor text = ToQColor(font_.Color());
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::ButtonText, text);
+    const QColor text = ToQColor(font_.Color());
+    // The font colour shows while the control is enabled; a disabled one
+    // keeps the greyed text of the style, so a person sees it is disabled.
+    const QPalette standard = QApplication::palette(widget_);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, text);
+        pal.setColor(QPalette::Inactive, role, text);
+        pal.setColor(QPalette::Disabled, role, standard.color(QPalette::Disabled, role));
+    }
     if (!parentColor_) {
         QColor bg = ToQColor(color_);
         pal.setColor(QPalette::Window, bg);

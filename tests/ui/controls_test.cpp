@@ -477,6 +477,22 @@ TEST_F(ControlsTest, FontsAndColoursAreKeptAsGiven) {
     EXPECT_TRUE(label->ParentFont() == false);
 }
 
+TEST_F(ControlsTest, DisabledControlsShowGreyedTextWhateverTheirFontColour) {
+    auto* button = Make<TButton>();
+    button->SetCaption("Receive");
+    button->Font()->SetColor(clBlack);
+    button->SetEnabled(false);
+    const QPalette pal = button->Widget()->palette();
+    EXPECT_EQ(pal.color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 0));
+    EXPECT_NE(pal.color(QPalette::Disabled, QPalette::ButtonText), QColor(0, 0, 0));
+    // A colour given later keeps the disabled text greyed as well.
+    button->Font()->SetColor(clRed);
+    EXPECT_EQ(button->Widget()->palette().color(QPalette::Active, QPalette::ButtonText),
+              QColor(255, 0, 0));
+    EXPECT_NE(button->Widget()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              QColor(255, 0, 0));
+}
+
 } // namespace
 
 namespace {
