@@ -3,32 +3,25 @@
 #include "core/DBase.h"
 #include "core/Language.h"
 #include "platform/Paths.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace fs = std::filesystem;
 
 TEST(StoreWarning, FailedCollectionTableSaveShowsTheFileErrorWarning) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("nd_store_warning_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    SetExeDirOverride(dir.string());
-    {
-        std::ofstream(dir / "Message.gls", std::ios::binary)
-            << "Message,\"Undefined message.\"\r\n";
-        for (int i = 1; i < 9; ++i)
-            std::ofstream(dir / "Message.gls", std::ios::binary | std::ios::app)
-                << "Message,\"Text " << i << "\"\r\n";
-        std::ofstream(dir / "Message.gls", std::ios::binary | std::ios::app)
-            << "\"File error\",\"The file could not be read or written.\"\r\n";
-    }
+    TempDir tmp;
+    const fs::path dir = tmp.path();
+    SetExeDirOverride(tmp.path());
+    std::string messages = "Message,\"Undefined message.\"\r\n";
+    for (int i = 1; i < 9; ++i)
+        messages += "Message,\"Text " + std::to_string(i) + "\"\r\n";
+    messages += "\"File error\",\"The file could not be read or written.\"\r\n";
+    tmp.Write("Message.gls", messages);
     auto msge = std::make_unique<TMsge>((dir / "Message.gls").string());
     Msge = msge.get();
     {
@@ -54,5 +47,4 @@ TEST(StoreWarning, FailedCollectionTableSaveShowsTheFileErrorWarning) {
     }
     msge.reset();
     SetExeDirOverride("");
-    fs::remove_all(dir);
 }

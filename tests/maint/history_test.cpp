@@ -1,7 +1,7 @@
-#include "TempDir.h"
 #include "core/DBaseHistory.h"
 #include "core/DBaseTextFiles.h"
 #include "platform/Strings.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <fmt/format.h>

@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "core/DBaseMaintenance.h"
+#include "tests/support/TempDir.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "TempDir.h"
 #include "core/StartDisplay.h"
 #include "platform/Profile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

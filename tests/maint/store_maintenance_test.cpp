@@ -1,7 +1,7 @@
-#include "TempDir.h"
 #include "core/DBase.h"
 #include "core/DBaseMaintenance.h"
 #include "platform/Paths.h"
+#include "tests/support/TempDir.h"
 
 #include <chrono>
 #include <filesystem>

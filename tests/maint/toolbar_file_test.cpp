@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "core/ToolbarLayout.h"
+#include "tests/support/TempDir.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,5 +1,4 @@
 // The tool bar customisation and start display windows, headless.
-#include "TempDir.h"
 #include "core/DBase.h"
 #include "core/Dispatcher.h"
 #include "core/Language.h"
@@ -9,6 +8,7 @@
 #include "core/ZTQMasterMain.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "platform/Files.h"
 #include "platform/DateTime.h"
 #include "platform/Paths.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "platform/Convert.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/Strings.h"
 #include "platform/Files.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

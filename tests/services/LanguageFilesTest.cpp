@@ -4,7 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
-#include "tests/services/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(LanguageFile, SectionNameIsTheTextBeforeTheFirstUnderscore) {
 }
 
 TEST(LanguageFile, HeaderIsTheWholeLineWithoutRegardToCase) {
-    ServicesTempDir dir;
+    TempDir dir;
     const std::string file = dir.Write("Language.gls", " [Blank]\r\nKey=before\r\n"
                                                        "[cnume]\r\nKey=lower\r\n"
                                                        "[CNUME]\r\nKey=second\r\n"
@@ -38,7 +38,7 @@ TEST(LanguageFile, HeaderIsTheWholeLineWithoutRegardToCase) {
 }
 
 TEST(LanguageFile, GetTextFollowsThePrefixRule) {
-    ServicesTempDir dir;
+    TempDir dir;
     const std::string file = dir.Write("Language.gls", "[Font]\nSizeX=9\nSize=\n"
                                                        "[Other]\nSize 14\nName=Courier\n"
                                                        "[Third]\nSize=\n"
@@ -62,7 +62,7 @@ TEST(LanguageFile, GetTextFollowsThePrefixRule) {
 }
 
 TEST(LanguageFile, FontDefaultsAndFallbacks) {
-    ServicesTempDir dir;
+    TempDir dir;
     TLanguage missing(dir / "none.gls");
     EXPECT_EQ(missing.fontName, "Arial");
     EXPECT_EQ(missing.fontSize, 12);
@@ -141,7 +141,7 @@ TEST(LanguageFile, ShippedAlarmTextsAndWaveChannels) {
 }
 
 TEST(MessageFile, LinesBecomeCaptionsAndTextsWithLineFeeds) {
-    ServicesTempDir dir;
+    TempDir dir;
     const std::string file = dir.Write("Message.gls", "Zero,\"entry zero\"\r\n"
                                                       "Warning,\"first\\nsecond\"\r\n"
                                                       "\"Two words\",\"Spindle %d failed\"\r\n"
@@ -162,7 +162,7 @@ TEST(MessageFile, LinesBecomeCaptionsAndTextsWithLineFeeds) {
 }
 
 TEST(MessageFile, SingleLineOrMissingFileGivesAnEmptyTable) {
-    ServicesTempDir dir;
+    TempDir dir;
     TMsge single(dir.Write("one.gls", "Caption,Text\r\n"));
     EXPECT_EQ(single.Count(), 0);
     EXPECT_EQ(single.Text(6), "Message 6");

@@ -1,7 +1,7 @@
 // The print-out service, printed into a PDF file and read back.
 #include "core/Print.h"
 #include "platform/IniFile.h"
-#include "tests/services/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <cstdio>
@@ -48,7 +48,7 @@ protected:
         Printer()->SetOutputFileName(pdf);
     }
     void TearDown() override { Printer()->SetOutputFileName(""); }
-    ServicesTempDir dir;
+    TempDir dir;
     const std::string ini = dir / "Nutdesk.gin";
     const std::string pdf = dir / "out.pdf";
 };

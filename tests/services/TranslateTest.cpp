@@ -5,7 +5,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/ListView.h"
-#include "tests/services/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -108,7 +108,7 @@ const char* const kLanguage = "[Font]\r\n"
                               "Caption=x\r\n";
 
 TEST(Translate, SectionByNameUpToUnderscoreAndEntriesByClass) {
-    ServicesTempDir dir;
+    TempDir dir;
     TLanguage lang(dir.Write("Language.gls", kLanguage));
     TSample form("CNume_1");
     lang.TranslateForm(&form);
@@ -157,7 +157,7 @@ TEST(Translate, SectionByNameUpToUnderscoreAndEntriesByClass) {
 }
 
 TEST(Translate, FontEntriesInFileOrder) {
-    ServicesTempDir dir;
+    TempDir dir;
     TLanguage lang(dir.Write("Language.gls", kLanguage));
     TSample form("CFonts");
     lang.TranslateForm(&form);
@@ -190,7 +190,7 @@ TEST(Translate, ShippedFileDressesTheWaitDialog) {
 }
 
 TEST(Translate, EmptyOrMissingSectionKeepsTheDesign) {
-    ServicesTempDir dir;
+    TempDir dir;
     TLanguage lang(dir.Write("Language.gls", kLanguage));
     for (const char* name : {"CEmpty", "CMissing"}) {
         TSample form(name);
@@ -204,7 +204,7 @@ TEST(Translate, EmptyOrMissingSectionKeepsTheDesign) {
 }
 
 TEST(Messages, BoxesByKindThroughTheSeam) {
-    ServicesTempDir dir;
+    TempDir dir;
     TMsge m(dir.Write("Message.gls", "Zero,\"entry zero\"\r\n"
                                      "Info,\"done\"\r\n"
                                      "Warn,\"Spindle %d\\nfailed\"\r\n"
@@ -241,7 +241,7 @@ TEST(Messages, BoxesByKindThroughTheSeam) {
 }
 
 TEST(Messages, EmptyTableShowsTheNumber) {
-    ServicesTempDir dir;
+    TempDir dir;
     TMsge m(dir / "missing.gls");
     GTestSeam seam;
     seam.Box(IDOK, "Message 6");
