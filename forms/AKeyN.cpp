@@ -1,5 +1,5 @@
 // Form description of the numeric keypad.
-#include "core/ZTQMasterAKeyN.h"
+#include "core/services/ZTQMasterAKeyN.h"
 #include "platform/ui/UI.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Form description of the number selection dialog.
-#include "core/ZTQMasterASele.h"
+#include "core/services/ZTQMasterASele.h"
 #include "platform/ui/UI.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // Form description of the wait dialog.
-#include "core/ZTQMasterAWait.h"
+#include "core/services/ZTQMasterAWait.h"
 #include "platform/ui/UI.h"
 
 void BuildAWait(TAWait* f, int parts) {

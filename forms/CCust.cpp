@@ -1,5 +1,5 @@
 // Form description of the tool bar customisation window.
-#include "core/ZTQMasterCCust.h"
+#include "core/shell/ZTQMasterCCust.h"
 
 void BuildCCust(TCCust* f) {
     f->SetName("CCust");

@@ -1,5 +1,5 @@
 // Form description of the start display window.
-#include "core/ZTQMasterCStartDisp.h"
+#include "core/shell/ZTQMasterCStartDisp.h"
 
 void BuildCStartDisp(TCStartDisp* f) {
     f->SetName("CStartDisp");

@@ -1,6 +1,6 @@
 // Form description of the main window: menu bar, tool bar, status bar,
 // image list, program editor list and the two timers.
-#include "core/ZTQMasterMain.h"
+#include "core/shell/ZTQMasterMain.h"
 
 namespace {
 

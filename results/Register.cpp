@@ -1,6 +1,6 @@
 #include "results/Register.h"
 
-#include "core/Dispatcher.h"
+#include "core/shell/Dispatcher.h"
 #include "results/ZTQMasterCNume.h"
 
 void RegisterResultsWindows() {

@@ -1,7 +1,7 @@
 #include "results/ZTQMasterCNume.h"
 
-#include "core/DBase.h"
-#include "core/Language.h"
+#include "core/store/DBase.h"
+#include "core/services/Language.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"

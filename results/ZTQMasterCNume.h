@@ -4,7 +4,7 @@
 // and the values that caused an NG drawn red and bold.
 #pragma once
 
-#include "core/Records.h"
+#include "core/access/Records.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "results/NumericColumns.h"

@@ -1,6 +1,6 @@
 #include "results/ZTQMasterCNumeJ.h"
 
-#include "core/Language.h"
+#include "core/services/Language.h"
 #include "platform/Convert.h"
 #include "platform/ui/Buttons.h"
 

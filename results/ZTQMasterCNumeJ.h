@@ -2,7 +2,7 @@
 // judge items, each OK, "+NG", "-NG", "+-NG" or "--" (not judged).
 #pragma once
 
-#include "core/Records.h"
+#include "core/access/Records.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 

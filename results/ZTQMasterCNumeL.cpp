@@ -1,6 +1,6 @@
 #include "results/ZTQMasterCNumeL.h"
 
-#include "core/Language.h"
+#include "core/services/Language.h"
 #include "platform/Format.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"

@@ -1,7 +1,7 @@
 #include "results/ZTQMasterCNumeRs.h"
 
-#include "core/Language.h"
-#include "core/ZTQMasterAKeyN.h"
+#include "core/services/Language.h"
+#include "core/services/ZTQMasterAKeyN.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"

@@ -1,6 +1,6 @@
 // The day result file under collection: 100,000 results appended with the
 // CSV copy on, then read back with the store's sequential reader.
-#include "core/DBase.h"
+#include "core/store/DBase.h"
 
 #include "platform/Paths.h"
 

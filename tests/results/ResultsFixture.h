@@ -2,8 +2,8 @@
 // the test fills directly, and result records of every judgement.
 #pragma once
 
-#include "core/DBase.h"
-#include "core/Records.h"
+#include "core/store/DBase.h"
+#include "core/access/Records.h"
 #include "platform/Paths.h"
 #include "platform/ui/UI.h"
 

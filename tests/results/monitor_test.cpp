@@ -7,7 +7,7 @@
 #include "tests/results/ResultsFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
-#include "core/Language.h"
+#include "core/services/Language.h"
 #include "platform/Profile.h"
 
 using results_test::J;

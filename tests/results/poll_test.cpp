@@ -1,10 +1,10 @@
 // The monitor fed by the collection poll from the emulator over UDP on
 // loopback: each stored result rebuilds the open monitor.
-#include "core/CollectionPoll.h"
-#include "core/Dispatcher.h"
+#include "core/shell/CollectionPoll.h"
+#include "core/shell/Dispatcher.h"
 #include "results/Register.h"
 #include "results/ZTQMasterCNume.h"
-#include "tests/mainwin/PollFixture.h"
+#include "tests/core/shell/PollFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 // The Receive selection dialog: its settings, its outputs and the keypad.
-#include "core/ZTQMasterAKeyN.h"
+#include "core/services/ZTQMasterAKeyN.h"
 #include "platform/Profile.h"
 #include "results/ZTQMasterCNumeRs.h"
 #include "tests/results/ResultsFixture.h"

@@ -1,0 +1,88 @@
+#include "core/shell/ZTQMasterCStartDisp.h"
+
+#include "core/services/Language.h"
+#include "core/shell/StartDisplay.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+
+#include <string>
+
+TCStartDisp* CStartDisp = nullptr;
+
+namespace {
+constexpr int kMessageFileError = 9;
+} // namespace
+
+TCStartDisp::TCStartDisp(TComponent* Owner) : TForm(Owner) {
+    BuildCStartDisp(this);
+    if (Language)
+        Language->TranslateForm(this);
+}
+
+bool StartDisplaySettings(TCStartDisp* form, int mode) {
+    if (!form)
+        return false;
+    const std::string forms = FormsFilePath(ExeDir());
+    if (mode == 0) {
+        StartDisplayFlags f = LoadStartDisplay(forms);
+        form->CheckBox_Collect->SetChecked(f.collect);
+        form->CheckBox_Numerical->SetChecked(f.numerical);
+        form->CheckBox_Wave->SetChecked(f.wave);
+        form->CheckBox_MultiWave->SetChecked(f.multiWave);
+        return true;
+    }
+    if (mode == 1) {
+        StartDisplayFlags f;
+        f.collect = form->CheckBox_Collect->Checked();
+        f.numerical = form->CheckBox_Numerical->Checked();
+        f.wave = form->CheckBox_Wave->Checked();
+        f.multiWave = form->CheckBox_MultiWave->Checked();
+        return SaveStartDisplay(forms, f);
+    }
+    return true;
+}
+
+void TCStartDisp::FormShow(TObject*) {
+    const std::string forms = FormsFilePath(ExeDir());
+    SetTop(GetPrivateProfileInt("CStartDisp", "FormTop", 0, forms));
+    SetLeft(GetPrivateProfileInt("CStartDisp", "FormLeft", 0, forms));
+    StartDisplaySettings(this, 0);
+}
+
+void TCStartDisp::BitBtnClick(TObject* Sender) {
+    const TComponent* button = dynamic_cast<const TComponent*>(Sender);
+    if (!button)
+        return;
+    switch (button->Tag) {
+    case 1:
+        if (!StartDisplaySettings(this, 1)) {
+            // The choice was not stored: say so and keep it on screen.
+            if (Msge)
+                Msge->ShowWarningMessage(kMessageFileError);
+            return;
+        }
+        Close();
+        break;
+    case 2:
+        Close();
+        break;
+    default:
+        break;
+    }
+}
+
+void TCStartDisp::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCStartDisp::FormCloseQuery(TObject*, bool& CanClose) {
+    const std::string forms = FormsFilePath(ExeDir());
+    WritePrivateProfileString("CStartDisp", "FormTop", std::to_string(Top()), forms);
+    WritePrivateProfileString("CStartDisp", "FormLeft", std::to_string(Left()), forms);
+    CanClose = true;
+}
+
+void TCStartDisp::FormDestroy(TObject*) {
+    if (CStartDisp == this)
+        CStartDisp = nullptr;
+}

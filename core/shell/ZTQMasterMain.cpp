@@ -1,0 +1,562 @@
+// The main window: start and end of the program's shared objects, the link,
+// the layout, icons, tool bar, menu commands and the two timers.
+#include "core/shell/ZTQMasterMain.h"
+
+#include "core/store/DBase.h"
+#include "core/store/DBaseMaintenance.h"
+#include "core/services/Language.h"
+#include "core/shell/StartDisplay.h"
+#include "core/access/WinComms.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+TMain* Main = nullptr;
+
+namespace {
+
+constexpr int kCollectTag = 6011;
+constexpr int kEditorItemTag = 30100;
+constexpr int kDefaultTimer2Interval = 400;
+constexpr int kMinTimerInterval = 50;
+constexpr int kMinFormSize = 100;
+constexpr int kMaxFormSize = 20000;
+
+// The default tool bar: menu item names, "-" for a separator.
+const char* const kDefaultToolBar[] = {
+    "MainMenu6_1_1", "-", "MainMenu2_1", "MainMenu2_2", "MainMenu2_3",
+    "MainMenu2_4",   "-", "MainMenu3_1", "MainMenu3_2", "-",
+    "MainMenu6_5",   "-", "-",           "MainMenu7_3", "-"};
+
+TMenuItem* FindItem(TMenuItem* root, const std::function<bool(TMenuItem*)>& match) {
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        if (match(item))
+            return item;
+        if (TMenuItem* found = FindItem(item, match))
+            return found;
+    }
+    return nullptr;
+}
+
+void ForEachItem(TMenuItem* root, const std::function<void(TMenuItem*)>& f) {
+    for (int i = 0; i < root->Count(); ++i) {
+        f(root->Items(i));
+        ForEachItem(root->Items(i), f);
+    }
+}
+
+bool ReadBool(const char* key, bool def, const std::string& file) {
+    return GetPrivateProfileInt("Main", key, def ? 1 : 0, file) != 0;
+}
+
+// The reset commands of the Manual menu ask first, then send the reset to
+// every spindle; they exist once the controller access object has its alarm
+// reset accessor.
+template <class Comms> void RegisterResetCommands() {
+    if constexpr (requires(Comms & c) { c.ResetAlarms(1); }) {
+        struct Reset {
+            int tag, message, value;
+        };
+        for (const Reset r : {Reset{4030, 61, 2}, Reset{4040, 62, 1}}) {
+            MainDispatcher().RegisterAction(r.tag, [r](const OpenContext&) {
+                if (Msge && Msge->AskMessage(r.message) == IDYES && WinComms)
+                    static_cast<Comms*>(WinComms)->ResetAlarms(r.value);
+            });
+        }
+    }
+}
+
+} // namespace
+
+TMain::TMain(TComponent* Owner) : TForm(Owner) {
+    Main = this;
+    BuildMain(this);
+    Application->OnIdle = [this](TObject* s, bool& done) { FormIdle(s, done); };
+}
+
+TMain::~TMain() {
+    // Deleted without Free: the destroy work runs here, while the window's
+    // members still exist.
+    if (!destroyed_) {
+        OnDestroy = nullptr;
+        FormDestroy(this);
+    }
+    if (Main == this)
+        Main = nullptr;
+}
+
+std::string TMain::FormsFile() {
+    return ExeDir() + "Forms." + "gin";
+}
+
+std::string TMain::IconListFile() {
+    return ShippedFile("IconList.gin");
+}
+
+bool TMain::IsOwnCommand(int tag) {
+    switch (tag) {
+    case 1020:
+    case kCollectTag:
+    case 7020:
+    case 7030:
+    case 7040:
+    case 7050:
+    case 9010:
+    case kEditorItemTag:
+        return true;
+    default:
+        return false;
+    }
+}
+
+OpenContext TMain::Context() {
+    OpenContext c;
+    c.owner = this;
+    c.debugMenuVisible = MainMenu_Debug && MainMenu_Debug->Visible();
+    return c;
+}
+
+// ---- creation and layout ---------------------------------------------------
+
+void TMain::FormCreate(TObject*) {
+    LoadSaveLayout(0);
+    const StartDisplayFlags start = LoadStartDisplay(FormsFile());
+    StartCollect = start.collect;
+    StartNumerical = start.numerical;
+    StartWave = start.wave;
+    StartMultiWave = start.multiWave;
+
+    DBase = new TDBase();
+    WinComms = new TWinComms();
+    Msge = new TMsge();
+    Language = new TLanguage();
+    Utils = new TUtils();
+    WinComms->ShowWarning = [](int n) {
+        if (Msge)
+            Msge->ShowWarningMessage(n);
+    };
+    poll_.ShowWarning = [](int n) {
+        if (Msge)
+            Msge->ShowWarningMessage(n);
+    };
+    poll_.Repaint = [this] {
+        ShowStatusTexts();
+        StatusBar->Repaint();
+    };
+
+    LoadIcons();
+    Language->TranslateForm(this);
+    RegisterCoreWindows(this);
+    RegisterResetCommands<TWinComms>();
+    RebuildToolBar();
+    UpdateCommandStates();
+}
+
+void TMain::LoadSaveLayout(int mode) {
+    const std::string file = FormsFile();
+    const TRect screen(0, 0, Screen->Width(), Screen->Height());
+    const TRect work = Screen->WorkAreaRect();
+    const int outsideW = screen.Width() - work.Width();
+    const int outsideH = screen.Height() - work.Height();
+    if (mode == 0) {
+        // A size no window can have (a hand-edited file) takes the default.
+        auto size = [&](const char* key, int def) {
+            const int v = GetPrivateProfileInt("Main", key, def, file);
+            return v >= kMinFormSize && v <= kMaxFormSize ? v : def;
+        };
+        const int width = size("FormWidth", 1024 - outsideW);
+        const int height = size("FormHeight", 768 - outsideH);
+        const int top = GetPrivateProfileInt("Main", "FormTop",
+                                             (screen.Height() - height - outsideH) / 2, file);
+        const int left =
+            GetPrivateProfileInt("Main", "FormLeft", (screen.Width() - width - outsideW) / 2, file);
+        SetBounds(left, top, width, height);
+        if (GetPrivateProfileInt("Main", "WindowState", 0, file) != 0)
+            SetWindowState(wsMaximized);
+        MainMenu7_4->SetChecked(ReadBool("Toolbar", true, file));
+        MainMenu7_5->SetChecked(ReadBool("Statusbar", true, file));
+        MainMenu_Debug->SetVisible(ReadBool("MainMenu_Debug", false, file));
+        int interval = GetPrivateProfileInt("Main", "Timer2Interval", kDefaultTimer2Interval, file);
+        // A shorter interval would poll the controller without pause.
+        if (interval < kMinTimerInterval)
+            interval = kDefaultTimer2Interval;
+        Timer2->SetInterval(interval);
+    } else if (mode == 1) {
+        const bool normal = WindowState() == wsNormal;
+        if (normal) {
+            WritePrivateProfileString("Main", "FormWidth", std::to_string(Width()), file);
+            WritePrivateProfileString("Main", "FormHeight", std::to_string(Height()), file);
+            WritePrivateProfileString("Main", "FormTop", std::to_string(Top()), file);
+            WritePrivateProfileString("Main", "FormLeft", std::to_string(Left()), file);
+        }
+        WritePrivateProfileString("Main", "WindowState", normal ? "0" : "1", file);
+        WritePrivateProfileString("Main", "Toolbar", MainMenu7_4->Checked() ? "1" : "0", file);
+        WritePrivateProfileString("Main", "Statusbar", MainMenu7_5->Checked() ? "1" : "0", file);
+        WritePrivateProfileString("Main", "MainMenu_Debug", MainMenu_Debug->Visible() ? "1" : "0",
+                                  file);
+        WritePrivateProfileString("Main", "Timer2Interval", std::to_string(Timer2->Interval()),
+                                  file);
+    }
+}
+
+TMenuItem* TMain::FindMenuItem(const std::string& name) const {
+    if (!MainMenu)
+        return nullptr;
+    return FindItem(MainMenu->Items(), [&](TMenuItem* i) { return i->Name() == name; });
+}
+
+TMenuItem* TMain::FindMenuItemByTag(int tag) const {
+    if (!MainMenu)
+        return nullptr;
+    return FindItem(MainMenu->Items(), [&](TMenuItem* i) { return i->Tag == tag; });
+}
+
+void TMain::LoadIcons() {
+    const std::string file = IconListFile();
+    const std::string folder = "Icons/";
+    for (const std::string& section : GetPrivateProfileSectionNames(file)) {
+        for (const ProfileEntry& e : GetPrivateProfileSection(section, file)) {
+            TMenuItem* item = FindItem(MainMenu->Items(), [&](TMenuItem* i) {
+                return i->Caption() == e.key && i->ImageIndex() < 0;
+            });
+            if (!item)
+                continue;
+            const int index = ImageList->AddFromFile(ShippedFile(folder + e.value));
+            if (index >= 0)
+                item->SetImageIndex(index);
+            else if (item->Tag != 0)
+                item->SetImageIndex(99);
+        }
+    }
+}
+
+void TMain::RebuildToolBar() {
+    ToolbarLayout layout;
+    std::memset(&layout, 0, sizeof layout);
+    if (!ToolbarLayoutFile(&layout, 0) || layout.count <= 0) {
+        std::memset(&layout, 0, sizeof layout);
+        for (const char* name : kDefaultToolBar) {
+            ToolbarEntry& e = layout.entries[layout.count++];
+            if (std::strcmp(name, "-") == 0) {
+                e.style = kToolbarStyleSeparator;
+                e.imageIndex = -1;
+                continue;
+            }
+            TMenuItem* item = FindMenuItem(name);
+            if (!item)
+                continue;
+            e.style = item->HelpContext;
+            e.imageIndex = item->ImageIndex();
+            e.command = item->Tag;
+            SetToolbarCaption(&e, item->Caption());
+        }
+    }
+    const int count = std::clamp(static_cast<int>(layout.count), 0, kToolbarMaxEntries);
+
+    collectButton_ = nullptr;
+    ToolBar->DeleteAllButtons();
+    for (int i = count - 1; i >= 0; --i) {
+        const ToolbarEntry& e = layout.entries[i];
+        auto* b = new TToolButton(this);
+        char caption[sizeof e.caption + 1] = {};
+        std::memcpy(caption, e.caption, sizeof e.caption);
+        b->SetCaption(caption);
+        // An index past the image list (99 for a failed icon) shows no image.
+        b->SetImageIndex(e.imageIndex >= 0 && e.imageIndex < ImageList->Count() ? e.imageIndex
+                                                                                : -1);
+        const int style = e.style >= 0 && e.style <= 4 ? e.style : 0;
+        b->SetStyle(static_cast<TToolButtonStyle>(style));
+        b->Tag = e.command;
+        b->OnClick = [this](TObject* s) { MenuItemClick(s); };
+        if (style == tbsSeparator || style == tbsDivider)
+            b->SetWidth(8);
+        ToolBar->InsertButton(0, b);
+        if (e.command == kCollectTag)
+            collectButton_ = b;
+    }
+    if (collectButton_ && MainMenu6_1_1)
+        collectButton_->SetDown(MainMenu6_1_1->Checked());
+}
+
+void TMain::SnapshotToolBar(ToolbarLayout* layout) const {
+    std::memset(layout, 0, sizeof *layout);
+    for (int i = 0; i < ToolBar->ButtonCount() && layout->count < kToolbarMaxEntries; ++i) {
+        TToolButton* b = ToolBar->Buttons(i);
+        ToolbarEntry& e = layout->entries[layout->count++];
+        e.style = b->Style();
+        e.imageIndex = b->ImageIndex();
+        e.command = b->Tag;
+        if (b->Style() != tbsSeparator && b->Style() != tbsDivider)
+            SetToolbarCaption(&e, b->Caption());
+    }
+}
+
+bool TMain::CommandAvailable(int tag) const {
+    return IsOwnCommand(tag) || MainDispatcher().Has(tag);
+}
+
+void TMain::UpdateCommandStates() {
+    ForEachItem(MainMenu->Items(), [this](TMenuItem* item) {
+        // Menu titles and sub-menus stay enabled.
+        if (item->Count() == 0)
+            item->SetEnabled(CommandAvailable(item->Tag));
+    });
+    for (int i = 0; i < ToolBar->ButtonCount(); ++i) {
+        TToolButton* b = ToolBar->Buttons(i);
+        if (b->Style() != tbsSeparator && b->Style() != tbsDivider)
+            b->SetEnabled(CommandAvailable(b->Tag));
+    }
+}
+
+void TMain::ShowStatusTexts() {
+    for (int i = 0; i < kStatusPanels && i < StatusBar->PanelCount(); ++i)
+        StatusBar->Panels(i)->SetText(poll_.Panels[i]);
+}
+
+// ---- show, idle, close ----------------------------------------------------
+
+void TMain::FormShow(TObject*) {
+    if (!WinComms->Open(5008, 10, TDBase::MainSettingsFile().c_str()))
+        Msge->ShowWarningMessage(11);
+    Timer1Timer(Timer1);
+    ToolBar->SetVisible(MainMenu7_4->Checked());
+    StatusBar->SetVisible(MainMenu7_5->Checked());
+    std::error_code ec;
+    if (!DBase->DataFolder.empty() && !std::filesystem::is_directory(DBase->DataFolder, ec)) {
+        std::filesystem::create_directories(DBase->DataFolder, ec);
+        Msge->ShowInfoMessage(102);
+    }
+    for (const char* folder : {"Program", "Tool"}) {
+        const std::string path = ExeDir() + folder;
+        if (!std::filesystem::is_directory(path, ec))
+            std::filesystem::create_directories(path, ec);
+    }
+}
+
+void TMain::FormIdle(TObject*, bool&) {
+    // The first idle moment only.
+    Application->OnIdle = nullptr;
+    const int32_t* m = DBase->Maintenance;
+    if (m[kMaintAtStart] != 0 && (m[kMaintFlg1] != 0 || m[kMaintFlg2] != 0)) {
+        if (Msge->AskMessage(97) == IDYES)
+            RunFileMaintenance(DBase);
+    }
+    if (m[kMaintOptimizationStarting] != 0)
+        DBase->FileManage(static_cast<unsigned>(m[kMaintOptimizationFileType]));
+    if (StartCollect) {
+        MainMenu6_1_1->SetChecked(false);
+        MenuItemClick(MainMenu6_1_1);
+    }
+    if (StartNumerical)
+        RunCommand(2010);
+    if (StartWave)
+        RunCommand(2020);
+}
+
+void TMain::FormCloseQuery(TObject*, bool& CanClose) {
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
+    if (WinComms)
+        WinComms->Close();
+    LoadSaveLayout(1);
+    CanClose = true;
+}
+
+void TMain::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TMain::FormDestroy(TObject*) {
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    Application->OnIdle = nullptr;
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
+    // The child windows go before the shared objects they use.
+    std::vector<TForm*> children;
+    for (int i = 0; i < MDIChildCount(); ++i)
+        children.push_back(MDIChildren(i));
+    for (TForm* child : children) {
+        Application->RemovePendingFree(child);
+        child->Free();
+    }
+    delete Utils;
+    Utils = nullptr;
+    delete Language;
+    Language = nullptr;
+    delete Msge;
+    Msge = nullptr;
+    delete WinComms;
+    WinComms = nullptr;
+    delete DBase;
+    DBase = nullptr;
+}
+
+// ---- timers ----------------------------------------------------------------
+
+void TMain::Timer1Timer(TObject*) {
+    Timer1->SetEnabled(false);
+    poll_.ClockTick(*DBase, Now());
+    if (StatusBar->PanelCount() > 0)
+        StatusBar->Panels(0)->SetText(poll_.Panels[0]);
+    Timer1->SetEnabled(true);
+}
+
+void TMain::Timer2Timer(TObject*) {
+    Timer2->SetEnabled(false);
+    poll_.CollectTick(*WinComms, *DBase);
+    ShowStatusTexts();
+    // Collection may have been switched off while a message was shown.
+    Timer2->SetEnabled(CollectOn());
+}
+
+// ---- commands --------------------------------------------------------------
+
+bool TMain::CollectOn() const {
+    return MainMenu6_1_1 && MainMenu6_1_1->Checked();
+}
+
+void TMain::RunCommand(int tag) {
+    if (TMenuItem* item = FindMenuItemByTag(tag))
+        MenuItemClick(item);
+}
+
+void TMain::MenuItemClick(TObject* Sender) {
+    auto* component = dynamic_cast<TComponent*>(Sender);
+    if (!component)
+        return;
+    const int tag = component->Tag;
+    switch (tag) {
+    case 1020:
+        Close();
+        return;
+    case 3010:
+        PopupProgramEditors();
+        return;
+    case kEditorItemTag:
+        ProgramEditorChosen(dynamic_cast<TMenuItem*>(Sender));
+        return;
+    case kCollectTag:
+        CollectCommand(Sender);
+        return;
+    case 7020:
+        MinimizeAllChildren();
+        ArrangeIcons();
+        return;
+    case 7030:
+        AllClose();
+        return;
+    case 7040:
+        ToggleBar(MainMenu7_4, ToolBar);
+        return;
+    case 7050:
+        ToggleBar(MainMenu7_5, StatusBar);
+        return;
+    case 9010:
+        OpenHelp();
+        return;
+    default:
+        break;
+    }
+    MainDispatcher().Dispatch(tag, Context(), [](int n) {
+        if (Msge)
+            Msge->ShowWarningMessage(n);
+    });
+}
+
+void TMain::CollectCommand(TObject* Sender) {
+    if (Sender == MainMenu6_1_1) {
+        MainMenu6_1_1->SetChecked(!MainMenu6_1_1->Checked());
+        if (collectButton_)
+            collectButton_->SetDown(MainMenu6_1_1->Checked());
+    } else if (auto* button = dynamic_cast<TToolButton*>(Sender)) {
+        MainMenu6_1_1->SetChecked(button->Down());
+    }
+    const bool on = MainMenu6_1_1->Checked();
+    if (on && WinComms)
+        WinComms->ResetRings(0);
+    Timer2->SetEnabled(on);
+    poll_.ClearPanels();
+    ShowStatusTexts();
+}
+
+void TMain::ToggleBar(TMenuItem* item, TControl* bar) {
+    item->SetChecked(!item->Checked());
+    bar->SetVisible(item->Checked());
+}
+
+void TMain::AllClose() {
+    // Every child goes through its own close (its close query may keep it, a
+    // window in a transfer refuses); a freed one is deleted when messages
+    // run, never under a running handler.
+    std::vector<TForm*> children;
+    for (int i = 0; i < MDIChildCount(); ++i)
+        children.push_back(MDIChildren(i));
+    for (TForm* child : children) {
+        bool still = false;
+        for (int i = 0; i < MDIChildCount() && !still; ++i)
+            still = MDIChildren(i) == child;
+        if (still && !child->Releasing())
+            child->Close();
+    }
+}
+
+void TMain::OpenHelp() {
+    const std::string path = ShippedFile("Help/help.html");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void TMain::PopupProgramEditors() {
+    TDispatcher& d = MainDispatcher();
+    if (!d.HasProgramEditor())
+        return;
+    TMenuItem* root = PopupMenu->Items();
+    root->Clear();
+    auto add = [&](const std::string& caption, const std::string& hint) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(caption);
+        item->SetHint(hint);
+        item->Tag = kEditorItemTag;
+        item->OnClick = [this](TObject* s) { MenuItemClick(s); };
+        root->Add(item);
+    };
+    add(Language ? Language->GetText("Main", "ProgramMenu_New", "New") : "New", "");
+    add("-", "");
+    for (int i = 0; i < MDIChildCount(); ++i) {
+        TForm* child = MDIChildren(i);
+        if (child->ClassName() == d.ProgramEditorClass() && !child->Releasing())
+            add(child->Caption(), child->Name());
+    }
+    PopupMenu->Popup(Left() + 40, Top() + 60);
+}
+
+void TMain::ProgramEditorChosen(TMenuItem* item) {
+    if (!item)
+        return;
+    if (item->Hint().empty()) {
+        const int number = PopupMenu->Items()->Count() - 1;
+        if (TForm* editor = MainDispatcher().CreateProgramEditor(Context(), number)) {
+            editor->SetWindowState(wsNormal);
+            editor->Show();
+        }
+        return;
+    }
+    for (int i = 0; i < MDIChildCount(); ++i) {
+        TForm* child = MDIChildren(i);
+        if (child->Name() == item->Hint()) {
+            child->SetWindowState(wsNormal);
+            child->Show();
+            child->BringToFront();
+            return;
+        }
+    }
+}

@@ -1,0 +1,103 @@
+// The main window: a multiple-document window with the menu bar, the tool
+// bar, the status bar and the two timers. It creates and deletes the shared
+// objects, opens and closes the link, keeps its layout in "Forms.gin" and
+// sends every menu command and tool button to the command dispatcher.
+#pragma once
+
+#include "core/shell/CollectionPoll.h"
+#include "core/shell/Dispatcher.h"
+#include "core/shell/ToolbarLayout.h"
+#include "platform/ui/UI.h"
+
+#include <string>
+
+class TMain : public TForm {
+public:
+    static constexpr const char* kCaption = "VE_Zivoradizozo  Ver1.01.63";
+    static constexpr int kStatusPanels = 8;
+
+    explicit TMain(TComponent* Owner);
+    ~TMain() override;
+
+    // --- controls (forms/Main.cpp) ---
+    TImageList* ImageList = nullptr;
+    TStatusBar* StatusBar = nullptr;
+    TTimer* Timer1 = nullptr;
+    TTimer* Timer2 = nullptr;
+    TMainMenu* MainMenu = nullptr;
+    TToolBar* ToolBar = nullptr;
+    TPopupMenu* PopupMenu = nullptr;
+    // The menu items the program refers to by name.
+    TMenuItem* MainMenu_Debug = nullptr; // the Debug menu
+    TMenuItem* MainMenu6_1_1 = nullptr;  // Setting / Data collect / Collect
+    TMenuItem* MainMenu7_4 = nullptr;    // View / Toolbar
+    TMenuItem* MainMenu7_5 = nullptr;    // View / Statusbar
+
+    // --- handlers ---
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormIdle(TObject* Sender, bool& Done);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormDestroy(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+    void Timer2Timer(TObject* Sender);
+    void MenuItemClick(TObject* Sender);
+
+    // --- interfaces ---
+    // Mode 0 loads, mode 1 saves the section "Main" of "Forms.gin".
+    void LoadSaveLayout(int mode);
+    void LoadIcons();
+    void RebuildToolBar();
+    // Runs the command of a menu item or tool button tag as its click would.
+    void RunCommand(int tag);
+    // The first menu item with this name (depth first), or null.
+    TMenuItem* FindMenuItem(const std::string& name) const;
+    TMenuItem* FindMenuItemByTag(int tag) const;
+    // The tool bar as it is now, for the tool bar customisation.
+    void SnapshotToolBar(ToolbarLayout* layout) const;
+    // Enables the menu items and tool buttons of the commands that can run.
+    void UpdateCommandStates();
+    // Copies the poll's texts into the status bar.
+    void ShowStatusTexts();
+
+    bool CollectOn() const;
+    TToolButton* CollectButton() const { return collectButton_; }
+    TCollectionPoll& Poll() { return poll_; }
+
+    // The start display flags read from "Forms.gin" section "StartDisplay".
+    bool StartCollect = false;
+    bool StartNumerical = false;
+    bool StartWave = false;
+    bool StartMultiWave = false;
+
+    // "Forms.gin" beside the executable.
+    static std::string FormsFile();
+    // "IconList.gin" beside the executable.
+    static std::string IconListFile();
+    // True when the tag is a command of the main window itself.
+    static bool IsOwnCommand(int tag);
+
+private:
+    void CollectCommand(TObject* Sender);
+    void PopupProgramEditors();
+    void ProgramEditorChosen(TMenuItem* item);
+    void AllClose();
+    void OpenHelp();
+    void ToggleBar(TMenuItem* item, TControl* bar);
+    bool CommandAvailable(int tag) const;
+    OpenContext Context();
+
+    TToolButton* collectButton_ = nullptr;
+    bool destroyed_ = false;
+    TCollectionPoll poll_;
+};
+
+// Builds the main window's controls and menu (forms/Main.cpp).
+void BuildMain(TMain* f);
+
+// The windows of core itself that the dispatcher opens (tool bar
+// customisation, start display).
+void RegisterCoreWindows(TMain* main);
+
+extern TMain* Main;

@@ -1,0 +1,133 @@
+// The settings and collected-data store: application settings, data folder,
+// per-spindle collection switches, value formats, the newest results and
+// waves, the collected data files and the result formatter.
+#pragma once
+
+#include "core/access/ControllerDate.h"
+#include "core/access/Records.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TDBase {
+public:
+    static constexpr int kResultSlots = 100;
+    static constexpr int kWaveSlots = 30;
+    static constexpr int kSpindles = 32;
+    static constexpr uint32_t kAppend = 0xFFFFFFFFu;
+    // The collection CSV line: Spindle .. ZeroValue, long date, CSV mode.
+    static constexpr uint32_t kCsvMaskLow = 0xE7FFFFEEu;
+    static constexpr uint32_t kCsvMaskHigh = 0x80000001u;
+
+    // Loads the settings. The object is large (the wave store is inline):
+    // create it on the heap.
+    TDBase();
+    ~TDBase();
+    TDBase(const TDBase&) = delete;
+    TDBase& operator=(const TDBase&) = delete;
+
+    // Settings files.
+    void LoadSaveSettings(int mode);
+    bool LoadSaveFolderSetting(std::string& folder, int mode);
+    bool LoadSaveReceiveSetting(ReceiveSetting* table, int mode);
+    bool IsUserLevel1() const { return UserLevel == 1; }
+
+    // Paths of the settings files beside the executable.
+    static std::string MainSettingsFile();
+    static std::string FolderSettingFile();
+    static std::string ReceiveSettingFile();
+
+    // Collection and the collected files.
+    bool AddResult(const ResultRecord& record);
+    bool SaveWave(const std::string& name, const WaveRecord& wave, int mode);
+    bool WriteDataBlock(const std::string& path, const void* data, uint32_t size, uint32_t index);
+    bool ReadRecordAt(const std::string& path, void* buffer, uint32_t size, uint32_t index);
+    uint32_t DataFileSize(const std::string& path);
+    bool ReadWave(const std::string& name, WaveRecord* out, uint32_t entry);
+    bool FindWaveForResult(const std::string& name, WaveRecord* out, const void* key);
+    void* ReadRecord(const std::string& path, int operation, int argument);
+    bool AppendRecordsOfFile(const std::string& destination, const std::string& source,
+                             uint32_t size);
+    void AppendResultCsv(const std::string& name, ResultRecord record);
+    bool SaveWaveCsv(WaveRecord wave);
+
+    // Formatting and judgement.
+    void FormatResult(const ResultRecord* record, std::string& out, uint32_t maskLow,
+                      uint32_t maskHigh) const;
+    static int JudgeResult(const ResultRecord* record);
+    static uint64_t ResultNgMask(ResultRecord record);
+    // The date-time of controller date parts, or no value when they do not
+    // form a valid date and time (or the short date format has no known order).
+    std::optional<DateTimeValue> FormatControllerDate(int year, int month, int day, int hour,
+                                                      int minute, int second, bool bcd) const;
+    // The text that FormatControllerDate converts; empty when the short date
+    // format begins with none of d, m, y.
+    std::string ControllerDateText(int year, int month, int day, int hour, int minute, int second,
+                                   bool bcd) const;
+
+    // The collected-file name parts.
+    std::string FolderWithSlash() const;
+    // The record's day ("2013-01-24" under yyyy/MM/dd); empty when its date
+    // cannot be decoded.
+    std::string DayText(const BcdDateTime& dt) const;
+    // Sets the short date format and rebuilds the file-name date format.
+    void SetDateFormat(const std::string& shortDate);
+    static std::string CsvHeaderLine(const std::string& separator);
+    // A value format is used only when it takes exactly one floating-point
+    // conversion; anything else is replaced by "%1.2f".
+    static bool IsValueFormat(const std::string& format);
+
+    // Sequential record reader.
+    int ReaderHandle = -1;
+    std::unique_ptr<uint8_t[]> ReaderBuffer;
+    int32_t ReaderSize = 0;
+    int32_t ReaderCount = 0;
+
+    std::string DataFolder;
+    ResultRecord Results[kResultSlots];
+    WaveRecord Waves[kSpindles][kWaveSlots];
+    ReceiveSetting Receive;
+    int32_t UserLevel = 0;
+    int32_t StartLevel = 0;
+    float ScaleTable[4] = {1, 10, 100, 1000};
+    int32_t TargetHDX = 0;
+    // AtStart, RegularTime, Flg1, Flg2, SpecifiedDays, TotalFileSize,
+    // OptimizationStarting, OptimizationFileType.
+    int32_t Maintenance[8] = {};
+    std::string DateFormat;
+    std::string FileDateFormat;
+    std::string SpeedFormat;
+    std::string LoadFormat;
+    std::string StrokeFormat;
+    std::string TimeFormat;
+    std::string LoadrateFormat;
+    std::string ListSeparator;
+    int32_t CsvSave[2] = {}; // "Numerical", "Wave"
+
+    // Set when the last save of "ReceiveSetting.gdt" failed.
+    bool ReceiveSaveFailed = false;
+
+    // ---- Operation history, fixed-width text fields, file kinds and file
+    // maintenance (DBaseHistory.cpp, DBaseMaintenance.cpp) ----
+    // Appends one line to "OperationHistory.txt"; never fails the caller.
+    void LogOperation(const std::string& caption, int spindle, const std::string& key);
+    static void PadAfterTerminator(char* field, char fill, int length);
+    static void TrimTrailingBlanks(char* field, int length);
+    // Mode 1 folder, 2 extension, 3 search mask of a kind bit (0 does
+    // nothing); always built from the data folder in force.
+    void GetFileKindText(int mode, unsigned kind, std::string& text) const;
+    // Prunes the memo list of one file kind.
+    void FileManage(unsigned kind);
+    // The number chosen in a spindle or number list: 0 when nothing is
+    // chosen, else the item's number, else the list's text as a number.
+    static int GetSelectedNumber(class TComboBox* list);
+
+private:
+    void InsertResult(const ResultRecord& record);
+    void InsertWave(const WaveRecord& wave);
+    std::string ValueText(const std::string& format, double value) const;
+};
+
+extern TDBase* DBase;

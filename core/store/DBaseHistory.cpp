@@ -1,0 +1,117 @@
+#include "core/store/DBaseHistory.h"
+
+#include "core/store/DBase.h"
+#include "core/store/DBaseTextFiles.h"
+#include "platform/DateTime.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "platform/Strings.h"
+
+#include <charconv>
+#include <climits>
+#include <exception>
+#include <fmt/format.h>
+
+namespace {
+
+std::string NowText() {
+    return FormatDateTime("ddddd hh:nn:ss", Now());
+}
+
+} // namespace
+
+std::string OperationHistoryPath(const std::string& exeDir) {
+    return exeDir + "OperationHistory.txt";
+}
+
+std::string HistorySpindleText(int spindle) {
+    if (spindle == 0)
+        return "--";
+    return fmt::format("{:02d}", spindle);
+}
+
+void AppendOperationHistory(const std::string& exeDir, std::string_view caption, int spindle,
+                            std::string_view key, std::string_view dateText) {
+    try {
+        std::string operation = GetPrivateProfileString("DBase", key, "", exeDir + "Language.gls");
+        if (operation.empty())
+            operation.assign(key);
+
+        const std::string path = OperationHistoryPath(exeDir);
+        std::vector<std::string> lines;
+        if (!LoadTextLines(path, lines))
+            lines.clear();
+        // Keep room for the new line: at most 499 old lines stay.
+        if (lines.size() >= kOperationHistoryMaxLines)
+            lines.erase(lines.begin(),
+                        lines.begin() + static_cast<std::ptrdiff_t>(lines.size() -
+                                                                    kOperationHistoryMaxLines + 1));
+
+        std::string date = dateText.empty() ? NowText() : std::string(dateText);
+        lines.push_back(QuotedField(date) + "," + QuotedField(caption) + "," +
+                        QuotedField(HistorySpindleText(spindle)) + "," + QuotedField(operation));
+        SaveTextLinesAtomic(path, lines);
+    } catch (const std::exception&) {
+        // The controller has already taken the write; the history only misses
+        // this line.
+    }
+}
+
+int SelectedNumberOf(int itemIndex, std::intptr_t itemObject, std::string_view text) {
+    if (itemIndex < 0)
+        return 0;
+    if (itemObject != 0) {
+        if (itemObject < INT_MIN || itemObject > INT_MAX)
+            return 0;
+        return static_cast<int>(itemObject);
+    }
+    std::size_t p = 0;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    std::string_view digits = text.substr(p);
+    if (digits.size() > 1 && digits.front() == '+' && digits[1] >= '0' && digits[1] <= '9')
+        digits.remove_prefix(1);
+    int value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty())
+        return 0;
+    return value;
+}
+
+void PadFieldAfterTerminator(char* field, char fill, std::size_t length) {
+    if (!field)
+        return;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (field[i] == '\0') {
+            for (std::size_t j = i; j < length; ++j)
+                field[j] = fill;
+            return;
+        }
+    }
+}
+
+void TrimFieldTrailingBlanks(char* field, std::size_t length) {
+    if (!field)
+        return;
+    for (std::size_t i = length; i > 0; --i) {
+        if (field[i - 1] != ' ')
+            return;
+        field[i - 1] = '\0';
+    }
+}
+
+// ---- The store's forwarding members ----
+
+void TDBase::LogOperation(const std::string& caption, int spindle, const std::string& key) {
+    AppendOperationHistory(ExeDir(), caption, spindle, key);
+}
+
+void TDBase::PadAfterTerminator(char* field, char fill, int length) {
+    if (length > 0)
+        PadFieldAfterTerminator(field, fill, static_cast<std::size_t>(length));
+}
+
+void TDBase::TrimTrailingBlanks(char* field, int length) {
+    if (length > 0)
+        TrimFieldTrailingBlanks(field, static_cast<std::size_t>(length));
+}

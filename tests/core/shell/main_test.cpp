@@ -1,0 +1,585 @@
+// The main window: first-start layout, layout saving, tool bar, Collect kept in
+// step between menu and button, the start display, and the dispatcher rules
+// with small stand-in windows registered by the test.
+#include "core/store/DBase.h"
+#include "core/shell/Dispatcher.h"
+#include "core/services/Language.h"
+#include "core/access/WinComms.h"
+#include "core/shell/ZTQMasterMain.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
+#include "tests/core/shell/PollFixture.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// A program editor stand-in: several may be open at once.
+class TTestEditor : public TForm {
+public:
+    TTestEditor(TComponent* owner, int number) : TForm(owner), Number(number) {
+        SetName("CProg");
+        SetCaption("Program " + std::to_string(number));
+        SetFormStyle(fsMDIChild);
+        OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+        Loaded();
+    }
+    int Number;
+};
+
+namespace {
+
+// A feature window as the dispatcher sees one: an MDI child that frees itself
+// when closed and clears its global pointer only while it still names it.
+class TTestWindow : public TForm {
+public:
+    TTestWindow(TComponent* owner, TTestWindow** pointer, const std::string& name)
+        : TForm(owner), pointer_(pointer) {
+        SetName(name);
+        SetCaption(name);
+        SetFormStyle(fsMDIChild);
+        SetBounds(0, 0, 200, 120);
+        OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+        OnCloseQuery = [this](TObject*, bool& can) { can = !refuseClose; };
+        OnDestroy = [this](TObject*) {
+            ++destroyed;
+            if (pointer_ && *pointer_ == this)
+                *pointer_ = nullptr;
+        };
+        Loaded();
+    }
+    bool refuseClose = false;
+    static inline int destroyed = 0;
+
+private:
+    TTestWindow** pointer_;
+};
+
+TTestWindow* CTable = nullptr;
+TTestWindow* CIOmo = nullptr;
+TTestWindow* CWave[2] = {nullptr, nullptr};
+TTestWindow* CMope = nullptr;
+TTestWindow* CMoto = nullptr;
+TTestWindow* CMopeM = nullptr;
+
+void RegisterTestWindow(int tag, TTestWindow*& pointer, const std::string& name,
+                        WindowRules rules = {}) {
+    TTestWindow** p = &pointer;
+    MainDispatcher().RegisterWindow(
+        tag, pointer, [p, name](const OpenContext& c) { return new TTestWindow(c.owner, p, name); },
+        rules);
+}
+
+class MainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::make_unique<mainwin::ExeFolder>();
+        for (const char* f : {"Message.gls", "Language.gls", "ErrorCode.gls", "WaveSelect.gls"})
+            fs::copy_file(fs::path(ND_SOURCE_DIR) / "data" / f, folder_->Dir() / f);
+        ASSERT_TRUE(emulator_.ListenUdp(folder_->Port(), "127.0.0.2"));
+        MainDispatcher().Clear();
+        TTestWindow::destroyed = 0;
+        Screen->SetWorkAreaOverride(TRect(0, 0, 1280, 1024), TRect(0, 0, 1280, 994));
+    }
+    void TearDown() override {
+        Destroy();
+        Screen->ClearWorkAreaOverride();
+        MainDispatcher().Clear();
+        emulator_.Stop();
+        folder_.reset();
+    }
+    TMain& Create() {
+        main_ = new TMain(nullptr);
+        main_->Show();
+        return *main_;
+    }
+    void Destroy() {
+        if (main_) {
+            main_->Free();
+            main_ = nullptr;
+        }
+        Application->ProcessMessages();
+    }
+    std::string Forms(const char* key) const {
+        return GetPrivateProfileString("Main", key, "", (folder_->Dir() / "Forms.gin").string());
+    }
+    std::vector<std::string> ToolCaptions() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < main_->ToolBar->ButtonCount(); ++i) {
+            TToolButton* b = main_->ToolBar->Buttons(i);
+            out.push_back(b->Style() == tbsSeparator ? "-" : b->Caption());
+        }
+        return out;
+    }
+
+    std::unique_ptr<mainwin::ExeFolder> folder_;
+    emu::Emulator emulator_;
+    TMain* main_ = nullptr;
+};
+
+TEST_F(MainTest, FirstStartFillsTheWorkArea) {
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_EQ(m.Caption(), "VE_Zivoradizozo  Ver1.01.63");
+    EXPECT_EQ(m.Width(), 1024);
+    EXPECT_EQ(m.Height(), 738);
+    // Centred in the work area.
+    EXPECT_EQ(m.Left(), 128);
+    EXPECT_EQ(m.Top(), 128);
+    EXPECT_EQ(m.StatusBar->PanelCount(), 8);
+    // Shown: the clock has ticked once, the date and time are in panel 0.
+    const std::string clock = m.StatusBar->Panels(0)->Text();
+    const TDateTime now = Now();
+    EXPECT_TRUE(clock == FormatDateTime("ddddd hh:nn", now) ||
+                clock == FormatDateTime("ddddd hh:nn", now - EncodeTime(0, 1, 0, 0)))
+        << clock;
+    EXPECT_TRUE(m.Timer1->Enabled());
+    EXPECT_EQ(m.Timer1->Interval(), 10000);
+    EXPECT_EQ(m.Timer2->Interval(), 400);
+    EXPECT_FALSE(m.Timer2->Enabled());
+    EXPECT_FALSE(m.MainMenu_Debug->Visible());
+    // The shared objects exist while the window does.
+    EXPECT_NE(DBase, nullptr);
+    EXPECT_NE(WinComms, nullptr);
+    EXPECT_NE(Msge, nullptr);
+    EXPECT_NE(Language, nullptr);
+    EXPECT_NE(Utils, nullptr);
+    EXPECT_TRUE(fs::is_directory(folder_->Dir() / "Program"));
+    EXPECT_TRUE(fs::is_directory(folder_->Dir() / "Tool"));
+    Destroy();
+    EXPECT_EQ(DBase, nullptr);
+    EXPECT_EQ(WinComms, nullptr);
+    EXPECT_EQ(Msge, nullptr);
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(MainTest, MaximisedCloseKeepsThePositionAndReopensMaximised) {
+    folder_->Write("Forms.gin", "[Main]\r\nFormWidth=800\r\nFormHeight=600\r\nFormTop=20\r\n"
+                                "FormLeft=30\r\nTimer2Interval=20\r\nMainMenu_Debug=1\r\n");
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_EQ(m.Timer2->Interval(), 400); // below 50 ms: the default
+    EXPECT_TRUE(m.MainMenu_Debug->Visible());
+    m.SetWindowState(wsMaximized);
+    m.Close();
+    Application->ProcessMessages();
+    main_ = nullptr; // freed by its close
+    EXPECT_EQ(Forms("WindowState"), "1");
+    EXPECT_EQ(Forms("FormWidth"), "800");
+    EXPECT_EQ(Forms("FormLeft"), "30");
+    EXPECT_EQ(Forms("Timer2Interval"), "400");
+    EXPECT_EQ(Forms("Toolbar"), "1");
+    TMain& again = Create();
+    EXPECT_EQ(again.WindowState(), wsMaximized);
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(MainTest, NoLinkAndNoDataFolderAreReportedAndTheProgramGoesOn) {
+    // An address of three parts cannot be opened; nothing is sent anywhere.
+    WritePrivateProfileString("Communication", "LAN_IPAddress", "127.0.0",
+                              TDBase::MainSettingsFile());
+    const fs::path data = folder_->Dir() / "NewData";
+    WritePrivateProfileString("DataSave", "Folder", data.string(), TDBase::FolderSettingFile());
+    GTestSeam seam;
+    seam.Box(IDOK, "");
+    seam.Box(IDOK, "");
+    main_ = new TMain(nullptr);
+    const std::string t11 = Msge->Text(11), t102 = Msge->Text(102);
+    main_->Show();
+    ASSERT_EQ(seam.Log.size(), 2u);
+    EXPECT_EQ(seam.Log[0].text, t11);
+    EXPECT_EQ(seam.Log[0].flags & MB_ICONWARNING, MB_ICONWARNING);
+    EXPECT_EQ(seam.Log[1].text, t102);
+    EXPECT_TRUE(fs::is_directory(data));
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+}
+
+TEST_F(MainTest, ImpossibleSizesInTheLayoutTakeTheDefaults) {
+    folder_->Write("Forms.gin", "[Main]\r\nFormWidth=0\r\nFormHeight=-40\r\nFormTop=10\r\n"
+                                "FormLeft=10\r\nTimer2Interval=250\r\n");
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_EQ(m.Width(), 1024);
+    EXPECT_EQ(m.Height(), 738);
+    EXPECT_EQ(m.Timer2->Interval(), 250);
+}
+
+TEST_F(MainTest, DefaultToolBarAndIcons) {
+    folder_->Write("IconList.gin", "[Monitor]\r\nWave=missing.png\r\n");
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_EQ(ToolCaptions(), (std::vector<std::string>{"Collect", "-", "Numerical", "Wave",
+                                                        "Sensor", "I/O", "-", "Editor", "Execute",
+                                                        "-", "Tool", "-", "-", "All close", "-"}));
+    ASSERT_NE(m.CollectButton(), nullptr);
+    EXPECT_EQ(m.CollectButton()->Style(), tbsCheck);
+    EXPECT_EQ(m.CollectButton()->Tag, 6011);
+    EXPECT_EQ(m.ToolBar->Buttons(1)->Width(), 8);
+    // A missing icon file: the menu item gets image 99, its button none.
+    EXPECT_EQ(m.FindMenuItem("MainMenu2_2")->ImageIndex(), 99);
+    EXPECT_EQ(m.ToolBar->Buttons(3)->ImageIndex(), -1);
+    EXPECT_EQ(m.FindMenuItem("MainMenu10_2")->ImageIndex(), -1);
+}
+
+TEST_F(MainTest, ShippedIconListNamesMenuItemsAndItsIconsLoad) {
+    const fs::path data = fs::path(ND_SOURCE_DIR) / "data";
+    fs::copy_file(data / "IconList.gin", folder_->Dir() / "IconList.gin");
+    fs::copy(data / "Icons", folder_->Dir() / "Icons", fs::copy_options::recursive);
+    GTestSeam seam;
+    TMain& m = Create();
+    const int images = m.ImageList->Count();
+    ASSERT_GT(images, 0);
+
+    // Every key is the caption of a menu item, and that item shows an icon.
+    std::vector<TMenuItem*> items;
+    std::function<void(TMenuItem*)> walk = [&](TMenuItem* parent) {
+        for (int i = 0; i < parent->Count(); ++i) {
+            items.push_back(parent->Items(i));
+            walk(parent->Items(i));
+        }
+    };
+    walk(m.MainMenu->Items());
+    TIniFile list((folder_->Dir() / "IconList.gin").string());
+    for (const std::string& section : list.ReadSections()) {
+        for (const std::string& key : list.ReadSection(section)) {
+            bool found = false;
+            for (TMenuItem* item : items)
+                if (item->Caption() == key && item->ImageIndex() >= 0 &&
+                    item->ImageIndex() < images)
+                    found = true;
+            EXPECT_TRUE(found) << section << "/" << key;
+        }
+    }
+    // The default tool bar shows an icon on every button.
+    for (int i = 0; i < m.ToolBar->ButtonCount(); ++i) {
+        TToolButton* b = m.ToolBar->Buttons(i);
+        if (b->Style() == tbsSeparator)
+            continue;
+        EXPECT_GE(b->ImageIndex(), 0) << b->Caption();
+        EXPECT_LT(b->ImageIndex(), images) << b->Caption();
+    }
+}
+
+TEST_F(MainTest, TranslatedMenuCaptionsReachTheDefaultToolBar) {
+    fs::remove(folder_->Dir() / "Language.gls");
+    folder_->Write("Language.gls", "[Font]\r\nName=Arial\r\n"
+                                   "[Main]\r\nCaption=Pressensteuerung\r\n"
+                                   "MainMenu2_1=Messwerte\r\nMainMenu7_3=Alle schliessen\r\n");
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_EQ(m.Caption(), "Pressensteuerung");
+    EXPECT_EQ(m.FindMenuItem("MainMenu2_1")->Caption(), "Messwerte");
+    // A menu item's caption is plain text, not split at the blank.
+    EXPECT_EQ(m.FindMenuItem("MainMenu7_3")->Caption(), "Alle schliessen");
+    const auto captions = ToolCaptions();
+    ASSERT_EQ(captions.size(), 15u);
+    EXPECT_EQ(captions[2], "Messwerte");
+    EXPECT_EQ(captions[13], "Alle schliessen");
+    EXPECT_EQ(captions[3], "Wave");
+}
+
+TEST_F(MainTest, ToolBarFromTheCustomisationFile) {
+    folder_->Write("ToolBar.gls", "0, 0,7030,\"Close all\"\r\n3,-1,   0,\"\"\r\n"
+                                  "1,99,6011,\"Collect\"\r\n");
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_EQ(ToolCaptions(), (std::vector<std::string>{"Close all", "-", "Collect"}));
+    EXPECT_EQ(m.ToolBar->Buttons(2)->ImageIndex(), -1); // 99 past the image list
+    EXPECT_EQ(m.CollectButton(), m.ToolBar->Buttons(2));
+    ToolbarLayout snap;
+    m.SnapshotToolBar(&snap);
+    EXPECT_EQ(snap.count, 3);
+    EXPECT_EQ(snap.entries[0].command, 7030);
+    EXPECT_EQ(snap.entries[1].style, 3);
+}
+
+TEST_F(MainTest, CollectStaysInStepBetweenMenuAndButton) {
+    GTestSeam seam;
+    TMain& m = Create();
+    m.Poll().Panels[3] = "OK";
+    m.MenuItemClick(m.MainMenu6_1_1);
+    EXPECT_TRUE(m.MainMenu6_1_1->Checked());
+    EXPECT_TRUE(m.CollectButton()->Down());
+    EXPECT_TRUE(m.Timer2->Enabled());
+    EXPECT_EQ(m.Poll().Panels[3], "");
+    // The button, released by the user, switches the menu item off.
+    m.CollectButton()->SetDown(false);
+    m.MenuItemClick(m.CollectButton());
+    EXPECT_FALSE(m.MainMenu6_1_1->Checked());
+    EXPECT_FALSE(m.Timer2->Enabled());
+    m.CollectButton()->SetDown(true);
+    m.MenuItemClick(m.CollectButton());
+    EXPECT_TRUE(m.MainMenu6_1_1->Checked());
+    EXPECT_TRUE(m.Timer2->Enabled());
+}
+
+TEST_F(MainTest, UnregisteredCommandsAreDisabled) {
+    RegisterTestWindow(3030, CTable, "CTabl");
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_TRUE(m.FindMenuItemByTag(3030)->Enabled());
+    EXPECT_FALSE(m.FindMenuItemByTag(2010)->Enabled());
+    EXPECT_FALSE(m.ToolBar->Buttons(2)->Enabled()); // Numerical
+    EXPECT_TRUE(m.FindMenuItemByTag(7030)->Enabled());
+    EXPECT_TRUE(m.FindMenuItemByTag(6000)->Enabled()); // a menu title
+    m.RunCommand(2010);                                // nothing happens
+    EXPECT_EQ(m.MDIChildCount(), 0);
+}
+
+TEST_F(MainTest, OpenOrBringToFrontAndSharedPointers) {
+    RegisterTestWindow(2040, CIOmo, "CIOmo");
+    RegisterTestWindow(4010, CIOmo, "CIOmo");
+    RegisterTestWindow(2020, CWave[0], "CWave");
+    RegisterTestWindow(10020, CWave[1], "CWave");
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(2040);
+    TTestWindow* io = CIOmo;
+    ASSERT_NE(io, nullptr);
+    m.RunCommand(4010); // one pointer for both: the same window comes forward
+    EXPECT_EQ(CIOmo, io);
+    m.RunCommand(10020);
+    m.RunCommand(2020); // the monitor opens beside the viewer
+    ASSERT_NE(CWave[0], nullptr);
+    ASSERT_NE(CWave[1], nullptr);
+    EXPECT_NE(CWave[0], CWave[1]);
+    EXPECT_EQ(m.MDIChildCount(), 3);
+    CIOmo->SetWindowState(wsMinimized);
+    m.RunCommand(2040);
+    EXPECT_EQ(CIOmo->WindowState(), wsNormal);
+}
+
+TEST_F(MainTest, ManualWindowsExcludeEachOther) {
+    WindowRules manual;
+    manual.manual = true;
+    RegisterTestWindow(3020, CMope, "CMope", manual);
+    RegisterTestWindow(3070, CMopeM, "CMopeM", manual);
+    RegisterTestWindow(4020, CMoto, "CMoto", manual);
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(4020);
+    ASSERT_NE(CMoto, nullptr);
+    seam.Box(IDOK, Msge->Text(147));
+    m.RunCommand(3020);
+    EXPECT_EQ(CMope, nullptr);
+    EXPECT_TRUE(seam.Done());
+    ASSERT_EQ(seam.Log.size(), 1u);
+    EXPECT_EQ(seam.Log[0].flags & MB_ICONWARNING, MB_ICONWARNING);
+    m.RunCommand(4020); // the open one comes forward, no message
+    EXPECT_EQ(m.MDIChildCount(), 1);
+}
+
+TEST_F(MainTest, WindowOpenedForAnotherIsReplaced) {
+    WindowRules rules;
+    rules.closeTag1000First = true;
+    RegisterTestWindow(3030, CTable, "CTabl", rules);
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(3030);
+    TTestWindow* first = CTable;
+    m.RunCommand(3030);
+    EXPECT_EQ(CTable, first); // a normal one is just brought forward
+    first->Tag = 1000;
+    m.RunCommand(3030);
+    ASSERT_NE(CTable, nullptr);
+    EXPECT_EQ(CTable->Tag, 0);
+    EXPECT_EQ(TTestWindow::destroyed, 1);
+    EXPECT_EQ(m.MDIChildCount(), 1);
+}
+
+TEST_F(MainTest, ClosedWindowIsGoneBeforeItsSuccessorTakesThePointer) {
+    int destroyedAtCreation = -1;
+    TTestWindow** p = &CTable;
+    MainDispatcher().RegisterWindow(3030, CTable, [&, p](const OpenContext& c) {
+        destroyedAtCreation = TTestWindow::destroyed;
+        return new TTestWindow(c.owner, p, "CTabl");
+    });
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(3030);
+    CTable->Close(); // freed when messages run
+    m.RunCommand(3030);
+    EXPECT_EQ(destroyedAtCreation, 1);
+    ASSERT_NE(CTable, nullptr);
+    EXPECT_EQ(m.MDIChildCount(), 1);
+}
+
+TEST_F(MainTest, AllCloseGoesThroughEachWindowsClose) {
+    RegisterTestWindow(2040, CIOmo, "CIOmo");
+    RegisterTestWindow(3030, CTable, "CTabl");
+    RegisterTestWindow(4020, CMoto, "CMoto");
+    GTestSeam seam;
+    TMain& m = Create();
+    for (int tag : {2040, 3030, 4020})
+        m.RunCommand(tag);
+    CTable->refuseClose = true; // e.g. an editor whose user keeps the changes
+    m.RunCommand(7030);
+    // Deferred: nothing is deleted before messages run.
+    EXPECT_EQ(TTestWindow::destroyed, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(TTestWindow::destroyed, 2);
+    EXPECT_EQ(CIOmo, nullptr);
+    EXPECT_EQ(CMoto, nullptr);
+    ASSERT_NE(CTable, nullptr);
+    EXPECT_EQ(m.MDIChildCount(), 1);
+}
+
+TEST_F(MainTest, WindowInATransferIsFreedWhenItsLoopEnds) {
+    RegisterTestWindow(3030, CTable, "CTabl");
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(3030);
+    TTestWindow* w = CTable;
+    bool aliveAfterSteps = false;
+    // A transfer in the window's own handler lets messages run between steps;
+    // "All close" arrives in the middle of it.
+    Dispatch(w, [&] {
+        m.RunCommand(7030);
+        for (int step = 0; step < 3; ++step)
+            Application->ProcessMessages();
+        aliveAfterSteps = TTestWindow::destroyed == 0 && w->Caption() == "CTabl";
+    });
+    EXPECT_TRUE(aliveAfterSteps);
+    Application->ProcessMessages();
+    EXPECT_EQ(TTestWindow::destroyed, 1);
+    EXPECT_EQ(CTable, nullptr);
+}
+
+TEST_F(MainTest, StartDisplayRunsCollectAndTheWaveMonitor) {
+    folder_->Write("Forms.gin", "[StartDisplay]\r\nCollect=1\r\nNumerical=0\r\nWave=1\r\n");
+    RegisterTestWindow(2020, CWave[0], "CWave");
+    TTestWindow* nume = nullptr;
+    RegisterTestWindow(2010, nume, "CNume");
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_TRUE(m.StartCollect);
+    Application->DoIdle();
+    EXPECT_TRUE(m.MainMenu6_1_1->Checked());
+    EXPECT_TRUE(m.CollectButton()->Down());
+    EXPECT_TRUE(m.Timer2->Enabled());
+    EXPECT_NE(CWave[0], nullptr);
+    EXPECT_EQ(nume, nullptr);
+    // The idle handler ran once.
+    EXPECT_FALSE(static_cast<bool>(Application->OnIdle));
+}
+
+TEST_F(MainTest, MaintenanceAtStartAsksFirst) {
+    const std::string ini = TDBase::MainSettingsFile();
+    WritePrivateProfileString("Maintenance", "AtStart", "1", ini);
+    WritePrivateProfileString("Maintenance", "Flg1", "1", ini);
+    GTestSeam seam;
+    Create();
+    seam.Box(IDNO, Msge->Text(97));
+    Application->DoIdle();
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(MainTest, FirstIdleRunsTheMaintenanceOnYesAndTheMemoListOptimisation) {
+    struct Case {
+        int answer;
+        bool oldPairKept;
+    } cases[] = {{IDNO, true}, {IDYES, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string ini = TDBase::MainSettingsFile();
+        const std::pair<const char*, const char*> keys[] = {{"AtStart", "1"},
+                                                            {"Flg1", "1"},
+                                                            {"SpecifiedDays", "20"},
+                                                            {"OptimizationStarting", "1"},
+                                                            {"OptimizationFileType", "256"}};
+        for (const auto& [k, v] : keys)
+            WritePrivateProfileString("Maintenance", k, v, ini);
+        const fs::path data = folder_->Data();
+        const auto old = std::chrono::system_clock::now() - std::chrono::hours(24 * 30);
+        folder_->Write("Data/old.ggd", "d");
+        folder_->Write("Data/old.ggi", "i");
+        fs::last_write_time(data / "old.ggd", std::chrono::file_clock::from_sys(old));
+        folder_->Write("Data/new.ggd", "d");
+        folder_->Write("Data/new.ggi", "i");
+        // The tool memo list names a file that is gone: the optimisation
+        // drops the line whatever the answer to the maintenance question.
+        fs::create_directories(folder_->Dir() / "FileManage");
+        folder_->Write("FileManage/gtl.gls",
+                       "\"" + (folder_->Dir() / "Tool" / "gone.gtl").string() + "\",\"memo\"\r\n");
+
+        GTestSeam seam;
+        Create();
+        seam.Box(c.answer, Msge->Text(97));
+        Application->DoIdle();
+        EXPECT_TRUE(seam.Done());
+        EXPECT_EQ(fs::exists(data / "old.ggd"), c.oldPairKept);
+        EXPECT_EQ(fs::exists(data / "old.ggi"), c.oldPairKept);
+        EXPECT_TRUE(fs::exists(data / "new.ggd"));
+        EXPECT_EQ(mainwin::ReadFile(folder_->Dir() / "FileManage" / "gtl.gls"), "");
+        Destroy();
+    }
+}
+
+TEST_F(MainTest, ProgramEditorListOpensNewEditorsAndBringsOpenOnes) {
+    std::vector<int> numbers;
+    MainDispatcher().RegisterProgramEditor("TTestEditor", [&](const OpenContext& c, int n) {
+        numbers.push_back(n);
+        return new TTestEditor(c.owner, n);
+    });
+    GTestSeam seam;
+    TMain& m = Create();
+    EXPECT_TRUE(m.FindMenuItemByTag(3010)->Enabled());
+    seam.Popup("New");
+    m.RunCommand(3010); // "New", "-": the new editor gets 1
+    ASSERT_EQ(m.MDIChildCount(), 1);
+    TForm* first = m.MDIChildren(0);
+    seam.Popup("New");
+    m.RunCommand(3010); // "New", "-", one editor: 2
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(m.PopupMenu->Items()->Count(), 3);
+    first->SetWindowState(wsMinimized);
+    seam.Popup(first->Caption());
+    m.RunCommand(3010); // an open editor comes back
+    EXPECT_EQ(m.MDIChildCount(), 2);
+    EXPECT_EQ(first->WindowState(), wsNormal);
+    EXPECT_EQ(m.PopupMenu->Items()->Items(2)->Hint(), m.MDIChildren(0)->Name());
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(MainTest, WindowsGetTheDebugMenuStateAndMinimiseTogether) {
+    folder_->Write("Forms.gin", "[Main]\r\nMainMenu_Debug=1\r\n");
+    bool debugSeen = false;
+    TTestWindow* info = nullptr;
+    TTestWindow** p = &info;
+    MainDispatcher().RegisterWindow(5010, info, [&, p](const OpenContext& c) {
+        debugSeen = c.debugMenuVisible;
+        return new TTestWindow(c.owner, p, "CMainI");
+    });
+    RegisterTestWindow(2040, CIOmo, "CIOmo");
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(5010);
+    m.RunCommand(2040);
+    EXPECT_TRUE(debugSeen);
+    m.RunCommand(7020);
+    EXPECT_EQ(info->WindowState(), wsMinimized);
+    EXPECT_EQ(CIOmo->WindowState(), wsMinimized);
+}
+
+TEST_F(MainTest, ToolBarAndStatusBarToggles) {
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(7040);
+    EXPECT_FALSE(m.MainMenu7_4->Checked());
+    EXPECT_FALSE(m.ToolBar->Visible());
+    m.RunCommand(7050);
+    EXPECT_FALSE(m.StatusBar->Visible());
+    m.Close();
+    Application->ProcessMessages();
+    main_ = nullptr;
+    EXPECT_EQ(Forms("Toolbar"), "0");
+    EXPECT_EQ(Forms("Statusbar"), "0");
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// The collection poll and the clock of the main window against the emulator
+// over UDP on loopback.
+#include "core/shell/CollectionPoll.h"
+#include "core/shell/Dispatcher.h"
+#include "tests/core/shell/PollFixture.h"
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using emu::Judge;
+using emu::Ring;
+
+namespace {
+
+class PollTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::make_unique<mainwin::ExeFolder>();
+        folder_->Write("ErrorCode.gls", "[Application]\r\n"
+                                        "14=Step stopped\r\n"
+                                        "6=Program missing\r\n"
+                                        "38=Amplifier alarm\r\n"
+                                        "default=Unknown alarm\r\n"
+                                        "[MR-J3Alarm]\r\n"
+                                        "16=Undervoltage\r\n"
+                                        "default=Amplifier\r\n"
+                                        "[Driver]\r\n"
+                                        "5=Encoder\r\n"
+                                        "default=Driver\r\n");
+        ASSERT_TRUE(emulator_.ListenUdp(folder_->Port(), "127.0.0.2"));
+        model_ = std::make_unique<emu::PressModel>(emulator_);
+        store_ = std::make_unique<TDBase>();
+        DBase = store_.get();
+        comms_ = std::make_unique<TWinComms>();
+        comms_->ShowWarning = [](int) {};
+        ASSERT_TRUE(comms_->Open(5008, 10, TDBase::MainSettingsFile().c_str()));
+        poll_.ShowWarning = [this](int m) { warnings_.push_back(m); };
+        MainDispatcher().Clear();
+    }
+    void TearDown() override {
+        MainDispatcher().Clear();
+        comms_.reset();
+        model_.reset();
+        emulator_.Stop();
+        DBase = nullptr;
+        store_.reset();
+        folder_.reset();
+    }
+    void Collect(int spindle, int num, int numFilter, int wave, int waveFilter) {
+        store_->Receive.Entry[spindle - 1] = {num, numFilter, wave, waveFilter, num + wave};
+    }
+    std::vector<fs::path> DataFiles(const std::string& ext) const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(folder_->Data()))
+            if (e.path().extension() == ext)
+                out.push_back(e.path());
+        return out;
+    }
+    void Tick() { poll_.CollectTick(*comms_, *store_); }
+
+    std::unique_ptr<mainwin::ExeFolder> folder_;
+    emu::Emulator emulator_;
+    std::unique_ptr<emu::PressModel> model_;
+    std::unique_ptr<TDBase> store_;
+    std::unique_ptr<TWinComms> comms_;
+    TCollectionPoll poll_;
+    std::vector<int> warnings_;
+};
+
+TEST(ErrorCodeText, KeysAreMatchedAsNumbers) {
+    mainwin::ExeFolder folder;
+    folder.Write("ErrorCode.gls", "[Application]\r\n"
+                                  "x12=not a number\r\n"
+                                  "012=Twelve\r\n"
+                                  "12=Second twelve\r\n"
+                                  "20=\r\n"
+                                  "default=Other\r\n"
+                                  "[Driver]\r\n"
+                                  "3=Three\r\n");
+    struct Case {
+        const char* section;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"Application", 12, "Twelve"}, // "012" matches 12, and the first key wins
+        {"Application", 13, "Other"},  // no key: "default"
+        {"Application", 20, "Other"},  // an empty value: "default"
+        {"Driver", 3, "Three"},        {"Driver", 4, ""}, // no "default" either
+        {"MR-J3Alarm", 1, ""},                            // no section
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetErrorCodeText(c.section, c.code), c.text) << c.section << " " << c.code;
+}
+
+TEST_F(PollTest, NoSpindleCollectingWritesOnlyTheDashes) {
+    poll_.Panels[2] = "kept";
+    Tick();
+    EXPECT_EQ(poll_.Panels[1], "--");
+    EXPECT_EQ(poll_.Panels[2], "kept");
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+}
+
+TEST_F(PollTest, EnabledSpindlesTakeTurns) {
+    Collect(3, 1, 0, 0, 0);
+    Collect(7, 0, 0, 1, 0);
+    std::vector<int> order;
+    for (int k = 0; k < 5; ++k)
+        order.push_back(poll_.NextCollectSpindle(store_->Receive));
+    EXPECT_EQ(order, (std::vector<int>{3, 7, 3, 7, 3}));
+    // Spindle 32 wraps the position back to 0.
+    ReceiveSetting only32{};
+    only32.Entry[31].AnyCollection = 1;
+    EXPECT_EQ(poll_.NextCollectSpindle(only32), 32);
+    EXPECT_EQ(poll_.Position(), 0);
+    EXPECT_EQ(poll_.NextCollectSpindle(only32), 32);
+}
+
+TEST_F(PollTest, ResultAndWaveGoIntoTheDayFiles) {
+    Collect(2, 1, 0, 2, 0);
+    int refreshed = 0, waveRefreshed = 0;
+    MainDispatcher().SetNumericalRefresh([&] { ++refreshed; });
+    MainDispatcher().SetWaveMonitorRefresh([&](int s) { waveRefreshed += s; });
+    model_->SetState(2, 0x4000);
+    const emu::Cycle c1 = model_->Produce(2, Judge::Ok);
+    const emu::Cycle c2 = model_->Produce(2, Judge::Ng);
+    Tick();
+    EXPECT_EQ(poll_.Panels[1], "2");
+    EXPECT_EQ(poll_.Panels[2], "Standby");
+    EXPECT_EQ(poll_.Panels[3], "OK");
+    EXPECT_EQ(poll_.Panels[4], "OK");
+    Tick(); // the second record of each ring comes one turn later
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], "No data");
+    EXPECT_EQ(poll_.Panels[4], "No data");
+    EXPECT_EQ(refreshed, 2);
+    EXPECT_EQ(waveRefreshed, 4);
+    auto gnd = DataFiles(".gnd");
+    ASSERT_EQ(gnd.size(), 1u);
+    const std::string bytes = mainwin::ReadFile(gnd[0]);
+    ASSERT_EQ(bytes.size(), 2 * sizeof(ResultRecord));
+    ResultRecord r[2];
+    std::memcpy(r, bytes.data(), sizeof r);
+    EXPECT_EQ(r[0].Index, c1.index);
+    EXPECT_EQ(r[1].Index, c2.index);
+    EXPECT_EQ(r[1].Spindle, 2);
+    auto ggi = DataFiles(".ggi");
+    ASSERT_EQ(ggi.size(), 1u);
+    EXPECT_EQ(fs::file_size(ggi[0]), 2 * sizeof(WaveIndexRecord));
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(PollTest, FilteredResultShowsNoCollectionAndTheRingAdvances) {
+    Collect(5, 1, 1, 0, 0); // OK results only
+    model_->SetState(5, 0x4000);
+    model_->Produce(5, Judge::Ng, false);
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], "No collection");
+    EXPECT_EQ(poll_.Panels[4], "No collection"); // wave collection off
+    EXPECT_TRUE(DataFiles(".gnd").empty());
+    const auto p = model_->Pointers(5, Ring::Results);
+    EXPECT_EQ(p[1], p[0]); // read index caught up with the write index
+}
+
+TEST_F(PollTest, AlarmTextsWithStepProgramAndAmplifier) {
+    Collect(4, 1, 0, 0, 0);
+    emulator_.Set(4, 'D', 8550, 4);
+    model_->SetState(4, 0, 14);
+    Tick();
+    EXPECT_EQ(poll_.Panels[2], "Alarm(014)");
+    EXPECT_EQ(poll_.Panels[5], "Step stopped (Step:5)");
+
+    model_->SetState(4, 0, 6, 9);
+    Tick();
+    EXPECT_EQ(poll_.Panels[5], "Program missing (Prg:9)");
+
+    emulator_.Set(4, 'C', 760, 0x10);
+    model_->SetState(4, 0, 38);
+    Tick();
+    EXPECT_EQ(poll_.Panels[5], "Amplifier alarm");
+    EXPECT_EQ(poll_.Panels[6], "AL.10");
+    EXPECT_EQ(poll_.Panels[7], "Undervoltage");
+
+    emulator_.Set(4, 'C', 339, 5);
+    model_->SetState(4, 0, 17);
+    Tick();
+    EXPECT_EQ(poll_.Panels[2], ""); // code 17 shows no state
+    EXPECT_EQ(poll_.Panels[5], "Unknown alarm");
+    EXPECT_EQ(poll_.Panels[6], "5");
+    EXPECT_EQ(poll_.Panels[7], "Encoder");
+}
+
+TEST_F(PollTest, AlarmTextsAreKeptPerSpindle) {
+    Collect(3, 1, 0, 0, 0);
+    Collect(7, 1, 0, 0, 0);
+    emulator_.Set(3, 'D', 8550, 1);
+    emulator_.Set(7, 'D', 8550, 8);
+    model_->SetState(3, 0, 14);
+    model_->SetState(7, 0, 14);
+    const char* expected[] = {"Step stopped (Step:2)", "Step stopped (Step:9)",
+                              "Step stopped (Step:2)", "Step stopped (Step:9)"};
+    for (const char* text : expected) {
+        Tick();
+        EXPECT_EQ(poll_.Panels[5], text) << poll_.Panels[1];
+    }
+    // The step word is read again only when the code changes.
+    emulator_.ClearLog();
+    Tick();
+    for (const auto& e : emulator_.Log())
+        EXPECT_NE(e.request.address, 8550u);
+}
+
+TEST_F(PollTest, BatteryErrorWithoutAlarm) {
+    Collect(6, 1, 0, 0, 0);
+    model_->SetState(6, 0x4000, 0, 0, 99);
+    Tick();
+    EXPECT_EQ(poll_.Panels[2], "Standby");
+    EXPECT_EQ(poll_.Panels[5], "Battery error");
+}
+
+TEST_F(PollTest, SilentSpindleShowsErrorAndCollectsNothing) {
+    Collect(9, 1, 0, 1, 0);
+    poll_.Panels[3] = "before";
+    emulator_.Inject(emu::Fault::NoAnswer, 10);
+    Tick();
+    EXPECT_EQ(poll_.Panels[1], "9");
+    EXPECT_EQ(poll_.Panels[2], "Error");
+    EXPECT_EQ(poll_.Panels[3], "before");
+}
+
+TEST_F(PollTest, FailedStoreWriteWarnsOncePerRunOfFailures) {
+    Collect(1, 1, 0, 0, 0);
+    model_->SetState(1, 0x4000);
+    // The data folder is a plain file: every append fails.
+    const std::string blocked = (folder_->Dir() / "blocked").string();
+    folder_->Write("blocked", "x");
+    store_->DataFolder = blocked;
+    for (int k = 0; k < 3; ++k) {
+        model_->Produce(1, Judge::Ok, false);
+        Tick();
+        EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText);
+    }
+    EXPECT_EQ(warnings_, (std::vector<int>{87}));
+    Tick(); // nothing new: the failure stays in view
+    EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText);
+    store_->DataFolder = folder_->Data().string();
+    model_->Produce(1, Judge::Ok, false);
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], "OK");
+    EXPECT_FALSE(poll_.ResultSaveFailing());
+    store_->DataFolder = blocked;
+    model_->Produce(1, Judge::Ok, false);
+    Tick();
+    EXPECT_EQ(warnings_, (std::vector<int>{87, 87}));
+}
+
+TEST_F(PollTest, MidnightMaintenanceRunsOncePerMidnight) {
+    int runs = 0;
+    poll_.RunMaintenance = [&](TDBase&) { ++runs; };
+    store_->Maintenance[1] = 1; // "RegularTime"
+    const TDateTime day1 = EncodeDate(2013, 1, 24);
+    const TDateTime day2 = EncodeDate(2013, 1, 25);
+    poll_.ClockTick(*store_, day1 + EncodeTime(23, 59, 55, 0));
+    EXPECT_EQ(runs, 0);
+    for (int s = 5; s <= 55; s += 10)
+        poll_.ClockTick(*store_, day2 + EncodeTime(0, 0, s, 0));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(poll_.Panels[0].empty());
+    poll_.ClockTick(*store_, day2 + EncodeTime(0, 1, 5, 0));
+    poll_.ClockTick(*store_, day2 + 1 + EncodeTime(0, 0, 5, 0));
+    EXPECT_EQ(runs, 2);
+    // "RegularTime" off: never.
+    store_->Maintenance[1] = 0;
+    poll_.ClockTick(*store_, day2 + 2 + EncodeTime(0, 0, 5, 0));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(poll_.Panels[0], FormatDateTime("ddddd hh:nn", day2 + 2 + EncodeTime(0, 0, 5, 0)));
+}
+
+} // namespace
