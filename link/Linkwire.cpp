@@ -11,8 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <map>
-#include <mutex>
 #include <netdb.h>
 #include <thread>
 #include <unistd.h>
@@ -38,12 +36,6 @@ constexpr int kMaxPauseMs = 60000;
 // Frame numbers of the process, shared by every link object.
 uint8_t g_writeFrameNo = 0;
 uint8_t g_readFrameNo = 0;
-
-std::mutex g_serialLock;
-std::map<int, std::string>& SerialOverrides() {
-    static std::map<int, std::string> map;
-    return map;
-}
 
 int ReadInt(const char* key, int def, const std::string& file) {
     return GetPrivateProfileInt(kSection, key, def, file);
@@ -94,23 +86,11 @@ Linkwire::~Linkwire() {
 }
 
 void Linkwire::SetSerialDevice(int port, const std::string& path) {
-    std::lock_guard lock(g_serialLock);
-    if (path.empty())
-        SerialOverrides().erase(port);
-    else
-        SerialOverrides()[port] = path;
+    linkwire::SetSerialDevice(port, path);
 }
 
 std::string Linkwire::SerialDevicePath(int port) {
-    {
-        std::lock_guard lock(g_serialLock);
-        auto it = SerialOverrides().find(port);
-        if (it != SerialOverrides().end())
-            return it->second;
-    }
-    if (port < 1 || port > 256)
-        return {};
-    return "/dev/ttyS" + std::to_string(port - 1);
+    return linkwire::SerialDevicePath(port);
 }
 
 void Linkwire::CloseTransport() {
@@ -323,8 +303,24 @@ bool Linkwire::ReadReply(int /*spindle*/, uint8_t* buffer, size_t expected) {
     return ChecksumOf(buffer, static_cast<size_t>(got), 0);
 }
 
-bool Linkwire::PrepareTransfer(int spindle, int index, const void* data, const char* device,
-                               int count, int64_t& start) {
+namespace {
+
+// What tells a run of writes from a run of reads in the shared loop.
+struct RunCounters {
+    uint8_t& frameNo;
+    ComErrIndex calls, failed, retried;
+};
+
+RunCounters CountersOf(bool write) {
+    if (write)
+        return {g_writeFrameNo, kWriteCalls, kWriteFailed, kWriteRetried};
+    return {g_readFrameNo, kReadCalls, kReadFailed, kReadRetried};
+}
+
+// The device address of the first word of the run, after checking the
+// arguments of a read or write.
+bool RunStart(int spindle, int index, const void* data, const char* device, int count,
+              int64_t& start) {
     if (count < 0 || index < 1 || spindle < 0 || spindle > 255 || !device || device[0] == '\0')
         return false;
     if (count > 0 && !data)
@@ -337,135 +333,128 @@ bool Linkwire::PrepareTransfer(int spindle, int index, const void* data, const c
     return start + count <= static_cast<int64_t>(UINT32_MAX) + 1;
 }
 
-bool Linkwire::ZTQWrite(const int spindle, const int index, const short* data, const char* device,
-                        const int count) {
-    int64_t start = 0;
+} // namespace
+
+bool Linkwire::Transfer(Direction direction, int spindle, int index, const void* data,
+                        const char* device, int count, const FrameMove& move) {
+    const RunCounters run = CountersOf(direction == Direction::Write);
     bool ok = false;
     int failures = 0;
-    if (PrepareTransfer(spindle, index, data, device, count, start)) {
+    int64_t start = 0;
+    if (RunStart(spindle, index, data, device, count, start)) {
         const int frames = count == 0 ? 1 : (count - 1) / kWordsPerFrame + 1;
-        int remaining = count;
-        uint8_t frame[kMaxFrameBytes];
         for (int f = 0; f < frames; ++f) {
-            const int n = std::min(remaining, kWordsPerFrame);
+            const int first = kWordsPerFrame * f;
+            const int n = std::min(count - first, kWordsPerFrame);
             ok = false;
             // Every frame has RetryCount attempts of its own.
             for (int attempt = 0; attempt < std::min(RetryCount, kMaxAttempts) && !ok; ++attempt) {
-                const uint8_t frameNo = g_writeFrameNo;
-                PutHeader(frame, spindle, Octet3, frameNo, 2 * n + 9);
-                PutAddress(frame, 'W', device[0], static_cast<uint32_t>(start), n);
-                for (int i = 0; i < n; ++i) {
-                    const auto w = static_cast<uint16_t>(data[kWordsPerFrame * f + i]);
-                    const auto hi = static_cast<uint8_t>(w >> 8);
-                    const auto lo = static_cast<uint8_t>(w & 0xFF);
-                    frame[17 + 2 * i] = ByteReplaceOn ? hi : lo;
-                    frame[18 + 2 * i] = ByteReplaceOn ? lo : hi;
-                }
-                frame[2 * n + 17] = 0; // filler
-                frame[2 * n + 18] = kEtx;
-                const size_t size = static_cast<size_t>(2 * n + 20);
-                ChecksumOf(frame, size, 1);
-                if (SendFrame(spindle, frame, size))
-                    ok = spindle == 255 || ReadAnswer(frameNo) == kAck;
+                ok = move(run.frameNo, static_cast<uint32_t>(start), first, n);
                 if (!ok)
                     ++failures;
-                Flush();
                 Pause(ok);
-                ++g_writeFrameNo;
+                ++run.frameNo;
             }
             if (!ok)
-                break; // frames written before this one stay written
+                break; // frames moved before this one stay moved
             start += kWordsPerFrame;
-            remaining -= kWordsPerFrame;
         }
     }
-    ++ErrorInfo.Value[kWriteCalls];
+    ++ErrorInfo.Value[run.calls];
     if (!ok)
-        ++ErrorInfo.Value[kWriteFailed];
+        ++ErrorInfo.Value[run.failed];
     else if (failures > 0)
-        ++ErrorInfo.Value[kWriteRetried];
+        ++ErrorInfo.Value[run.retried];
     return ok;
+}
+
+bool Linkwire::WriteFrame(int spindle, uint8_t frameNo, char area, uint32_t start,
+                          const short* words, int n) {
+    uint8_t frame[kMaxFrameBytes];
+    PutHeader(frame, spindle, Octet3, frameNo, 2 * n + 9);
+    PutAddress(frame, 'W', area, start, n);
+    for (int i = 0; i < n; ++i) {
+        const auto w = static_cast<uint16_t>(words[i]);
+        const auto hi = static_cast<uint8_t>(w >> 8);
+        const auto lo = static_cast<uint8_t>(w & 0xFF);
+        frame[17 + 2 * i] = ByteReplaceOn ? hi : lo;
+        frame[18 + 2 * i] = ByteReplaceOn ? lo : hi;
+    }
+    frame[2 * n + 17] = 0; // filler
+    frame[2 * n + 18] = kEtx;
+    const size_t size = static_cast<size_t>(2 * n + 20);
+    ChecksumOf(frame, size, 1);
+    bool ok = false;
+    if (SendFrame(spindle, frame, size))
+        ok = spindle == 255 || ReadAnswer(frameNo) == kAck;
+    Flush();
+    return ok;
+}
+
+bool Linkwire::ReadFrame(int spindle, uint8_t frameNo, char area, uint32_t start, short* words,
+                         int n) {
+    uint8_t request[kReadRequestBytes];
+    uint8_t reply[2 * kWordsPerFrame + 11];
+    PutHeader(request, spindle, Octet3, frameNo, 8);
+    PutAddress(request, 'R', area, start, n);
+    request[17] = kEtx;
+    ChecksumOf(request, sizeof request, 1);
+    if (!SendFrame(spindle, request, sizeof request) ||
+        !ReadReply(spindle, reply, static_cast<size_t>(2 * n + 11)))
+        return false;
+    char text[96];
+    if (reply[6] != frameNo) {
+        if (LogWriteFlg) {
+            std::snprintf(text, sizeof text, "ZTQRead(FrameNo Write=%02X Read=%02X", frameNo,
+                          reply[6]);
+            WriteLog(text);
+        }
+        Flush(); // drop the stale reply and whatever follows it
+        return false;
+    }
+    bool good = true;
+    if (reply[2 * n + 9] != kEtx) {
+        WriteLog("ZTQRead(ETX doesn't exist)");
+        good = false;
+    }
+    if ((reply[7] << 8 | reply[8]) != 2 * n) {
+        WriteLog("ZTQRead(The number of databytes is different)");
+        good = false;
+    }
+    if (reply[4] != static_cast<uint8_t>(spindle)) {
+        if (LogWriteFlg) {
+            std::snprintf(text, sizeof text, "ZTQRead(SpindleNo Write=%d Read=%d", spindle,
+                          reply[4]);
+            WriteLog(text);
+        }
+        good = false;
+    }
+    if (!good)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t a = reply[9 + 2 * i];
+        const uint8_t b = reply[10 + 2 * i];
+        const uint16_t w =
+            ByteReplaceOn ? static_cast<uint16_t>(a << 8 | b) : static_cast<uint16_t>(b << 8 | a);
+        words[i] = static_cast<short>(w);
+    }
+    return true;
+}
+
+bool Linkwire::ZTQWrite(const int spindle, const int index, const short* data, const char* device,
+                        const int count) {
+    return Transfer(Direction::Write, spindle, index, data, device, count,
+                    [&](uint8_t frameNo, uint32_t start, int first, int n) {
+                        return WriteFrame(spindle, frameNo, device[0], start, data + first, n);
+                    });
 }
 
 bool Linkwire::ZTQRead(const int spindle, const int index, short* data, const char* device,
                        const int count) {
-    int64_t start = 0;
-    bool ok = false;
-    int failures = 0;
-    if (PrepareTransfer(spindle, index, data, device, count, start)) {
-        const int frames = count == 0 ? 1 : (count - 1) / kWordsPerFrame + 1;
-        int remaining = count;
-        uint8_t request[kReadRequestBytes];
-        uint8_t reply[2 * kWordsPerFrame + 11];
-        char text[96];
-        for (int f = 0; f < frames; ++f) {
-            const int n = std::min(remaining, kWordsPerFrame);
-            const size_t expected = static_cast<size_t>(2 * n + 11);
-            ok = false;
-            for (int attempt = 0; attempt < std::min(RetryCount, kMaxAttempts) && !ok; ++attempt) {
-                const uint8_t frameNo = g_readFrameNo;
-                PutHeader(request, spindle, Octet3, frameNo, 8);
-                PutAddress(request, 'R', device[0], static_cast<uint32_t>(start), n);
-                request[17] = kEtx;
-                ChecksumOf(request, sizeof request, 1);
-                if (SendFrame(spindle, request, sizeof request) &&
-                    ReadReply(spindle, reply, expected)) {
-                    if (reply[6] != frameNo) {
-                        if (LogWriteFlg) {
-                            std::snprintf(text, sizeof text, "ZTQRead(FrameNo Write=%02X Read=%02X",
-                                          frameNo, reply[6]);
-                            WriteLog(text);
-                        }
-                        Flush(); // drop the stale reply and whatever follows it
-                    } else {
-                        bool good = true;
-                        if (reply[2 * n + 9] != kEtx) {
-                            WriteLog("ZTQRead(ETX doesn't exist)");
-                            good = false;
-                        }
-                        if ((reply[7] << 8 | reply[8]) != 2 * n) {
-                            WriteLog("ZTQRead(The number of databytes is different)");
-                            good = false;
-                        }
-                        if (reply[4] != static_cast<uint8_t>(spindle)) {
-                            if (LogWriteFlg) {
-                                std::snprintf(text, sizeof text,
-                                              "ZTQRead(SpindleNo Write=%d Read=%d", spindle,
-                                              reply[4]);
-                                WriteLog(text);
-                            }
-                            good = false;
-                        }
-                        if (good) {
-                            for (int i = 0; i < n; ++i) {
-                                const uint8_t a = reply[9 + 2 * i];
-                                const uint8_t b = reply[10 + 2 * i];
-                                const uint16_t w = ByteReplaceOn
-                                                       ? static_cast<uint16_t>(a << 8 | b)
-                                                       : static_cast<uint16_t>(b << 8 | a);
-                                data[kWordsPerFrame * f + i] = static_cast<short>(w);
-                            }
-                            ok = true;
-                        }
-                    }
-                }
-                if (!ok)
-                    ++failures;
-                Pause(ok);
-                ++g_readFrameNo;
-            }
-            if (!ok)
-                break; // words of earlier frames are already stored
-            start += kWordsPerFrame;
-            remaining -= kWordsPerFrame;
-        }
-    }
-    ++ErrorInfo.Value[kReadCalls];
-    if (!ok)
-        ++ErrorInfo.Value[kReadFailed];
-    else if (failures > 0)
-        ++ErrorInfo.Value[kReadRetried];
-    return ok;
+    return Transfer(Direction::Read, spindle, index, data, device, count,
+                    [&](uint8_t frameNo, uint32_t start, int first, int n) {
+                        return ReadFrame(spindle, frameNo, device[0], start, data + first, n);
+                    });
 }
 
 // ---------------------------------------------------------------- counters, log, utilities

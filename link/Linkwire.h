@@ -4,58 +4,14 @@
 // All calls are synchronous and run on the caller's thread.
 #pragma once
 
+#include "link/LinkCommon.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TRs232c;
 class TUdp;
-
-// The link's 30 counters (see the numbering in Linkwire.cpp).
-struct COMERR {
-    int32_t Value[30];
-};
-static_assert(sizeof(COMERR) == 120);
-
-// Counter numbers.
-enum ComErrIndex : int {
-    kSerialOpen = 0,
-    kSerialClose = 1,
-    kSerialStatus = 2,
-    kSerialWrite = 3,
-    kSerialShortWrite = 4,
-    kSerialRead = 5,
-    kSerialLengthMismatch = 6,
-    kUdpOpen = 7,
-    kUdpClose = 8,
-    kUdpSelect = 9,
-    kUdpSend = 10,
-    kUdpSendFail = 11,
-    kUdpReceive = 12,
-    kUdpReceiveFail = 13,
-    kOpenCalls = 14,
-    kCloseCalls = 15,
-    kIsReceiveCalls = 16,
-    kWriteCalls = 17,
-    kWriteFailed = 18,
-    kReadCalls = 19,
-    kReadFailed = 20,
-    kRetryCountCopy = 21,
-    kErrorSleepCopy = 22,
-    kPacketSleepCopy = 23,
-    kChecksumChecks = 24,
-    kChecksumErrors = 25,
-    kWriteRetried = 26,
-    kReadRetried = 27,
-    kAnswerReads = 28,
-    kAnswerBad = 29,
-};
-
-// The socket record shared with the UDP transport; -1 means "no socket".
-struct LinkSockets {
-    int32_t SendSocket = -1;
-    int32_t ReceiveSocket = -1;
-    bool ReceiveBound = false;
-};
 
 class Linkwire {
 public:
@@ -94,7 +50,8 @@ public:
     std::string Destination(int spindle) const;
 
     // Serial ports are named "COM%d". COMn is the device /dev/ttyS<n-1> unless
-    // a path was set here for n (an empty path removes the setting).
+    // a path was set here for n (an empty path removes the setting); see
+    // link/LinkCommon.h.
     static void SetSerialDevice(int port, const std::string& path);
     static std::string SerialDevicePath(int port);
 
@@ -125,7 +82,17 @@ private:
     void Pause(bool success);
     int ReadAnswer(uint8_t frameNo);
     bool ReadReply(int spindle, uint8_t* buffer, size_t expected);
-    bool PrepareTransfer(int spindle, int index, const void* data, const char* device, int count,
-                         int64_t& start);
+    enum class Direction { Write, Read };
+    // Moves the n words starting at word first of the run to or from the
+    // address start in one frame numbered frameNo; true when they went through.
+    using FrameMove = std::function<bool(uint8_t frameNo, uint32_t start, int first, int n)>;
+    // One run of count words: checks the arguments, splits the run into
+    // frames, gives every frame its attempts with a pause after each, numbers
+    // the frames and counts the call. A failed frame ends the run.
+    bool Transfer(Direction direction, int spindle, int index, const void* data, const char* device,
+                  int count, const FrameMove& move);
+    bool WriteFrame(int spindle, uint8_t frameNo, char area, uint32_t start, const short* words,
+                    int n);
+    bool ReadFrame(int spindle, uint8_t frameNo, char area, uint32_t start, short* words, int n);
     void CloseTransport();
 };

@@ -115,7 +115,7 @@ TRs232c::~TRs232c() {
 bool TRs232c::OpenPort() {
     if (Handle >= 0)
         return true;
-    const std::string path = Linkwire::SerialDevicePath(PortNumber);
+    const std::string path = linkwire::SerialDevicePath(PortNumber);
     if (path.empty())
         return false;
     // Non-blocking so that a line without carrier does not hang the open.

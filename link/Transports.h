@@ -2,7 +2,7 @@
 // UDP with one datagram per frame.
 #pragma once
 
-#include "link/Linkwire.h"
+#include "link/LinkCommon.h"
 
 #include <cstddef>
 #include <cstdint>
