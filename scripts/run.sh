@@ -41,6 +41,10 @@ with open(sys.argv[1], "wb") as f:
     for s in range(1, 33):
         f.write(struct.pack("<5i", *((1, 0, 2, 0, 3) if s in on else (0, 0, 0, 0, 0))))
 PY
+    # The wave window's display settings: every wave slot shown with a line
+    # width of 1 on a black chart, zone lines green and cyan, zone table 1 not
+    # shown; so the collected waves appear at once.
+    [ -e "$bin/WaveSetting.gdt" ] || cp "$root/scripts/demo/WaveSetting.gdt" "$bin/WaveSetting.gdt"
     [ -e "$bin/Forms.gin" ] ||
         printf '[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\nWave=0\r\nMultiWave=0\r\n' > "$bin/Forms.gin"
 fi
