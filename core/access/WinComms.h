@@ -5,6 +5,7 @@
 // controller's state words, clock, I/O images and result and wave rings.
 #pragma once
 
+#include "core/access/ControllerRecords.h"
 #include "core/access/Records.h"
 #include "core/access/WaveChannels.h"
 #include "link/Linkwire.h"
@@ -16,6 +17,7 @@
 #include <string>
 
 class TComponent;
+class TControl;
 
 // The progress window of the bulk downloads, as the accessors see it.
 class TransferProgress {
@@ -78,6 +80,49 @@ public:
     bool ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const uint8_t* select,
                             TComponent* owner);
     void FakeResult(ResultRecord* out, WaveRecord* wave);
+
+    // --- programs, tables and zones (direction 0 read, 1 write) ---
+    bool ReadProgramDirectory(int spindle, ProgramDirectory* out);
+    static void SwapWordBytes(void* buffer, int bytes);
+    bool TransferProgramDate(int spindle, int program, int direction, TDateTime* value);
+    // 0 done, 1 not stored (receive), 2 failure; direction 2 deletes.
+    int TransferProgram(int spindle, int program, int direction, ProgramBlock* block);
+    static void ConvertProgramBlock(ProgramBlock* block, int direction);
+    bool ClearAllPrograms(int spindle);
+    bool TransferValueTables(int spindle, float* tables, int direction);
+    bool TransferJudgeTable(int spindle, int table, int direction, JudgeTableBlock* block);
+    static void ConvertJudgeTable(JudgeTableBlock* block, int direction);
+    bool TransferStandardPosition(int spindle, StandardPositionRecord* record, int direction);
+    bool TransferHomePosition(int spindle, float* systemHome, int direction, float* userHome,
+                              int* tableNo);
+    // Operation 0 read, 1 write, 2 clear.
+    bool TransferZone(int spindle, int zone, int operation, ZoneBlock* block);
+    bool ListZones(int spindle, ZoneDirectory* out);
+    bool TransferCollectionForgetting(int32_t values[32], int direction, const TControl* window);
+    bool TransferStrokeRange(int spindle, StrokeRangeRecord* record, int direction);
+    int TransferStepTrace(int spindle, int direction);
+    int ReadProgramTitle(int spindle, char buffer[128]);
+
+    // --- remote inputs, execution and settings blocks ---
+    // 0 acknowledged, 2 access failed, 3 busy, 4 no acknowledgement; status
+    // names the step that failed (1..5).
+    int StartProgram(int spindle, int program, int* status);
+    bool PulseErrorResetInputs(int spindle);
+    bool WriteRemoteStartFlag(int spindle, int value);
+    bool BroadcastStart(const int32_t programs[32], bool check);
+    bool BroadcastEmergencyStop(const int32_t flags[32], uint32_t* notStopped = nullptr);
+    bool TransferDateFormat(int spindle, int* value, int direction);
+    bool TransferPortSettings(int spindle, PortSettingsRecord* record, int direction);
+    bool TransferJogSpeeds(int spindle, JogSettingsRecord* record, int direction);
+    bool TransferOtherSettings(int spindle, short words[5], int direction);
+    bool TransferIndex(int spindle, int* value, int direction);
+    bool TransferAnybusSettings(int spindle, FieldbusSettingsRecord* record, int direction);
+    bool TransferWaveSampling(int spindle, short words[4], int direction);
+    bool TransferWaveJudgeChannels(int spindle, int codes[2], int direction);
+    // Operation 0 start (value[0] + 1), 1 stop (value[0] + 21), 2 read the
+    // two counter words into value, 3 reset them.
+    bool CommTestControl(int spindle, short* value, int operation);
+    bool ReadRotarySwitches(int spindle, int out[3]);
 
     // Reloads the three settings of section "TWinComms" (and writes them back).
     void LoadSettings(const std::string& iniPath);

@@ -7,9 +7,13 @@
 // With --press the listed spindles stand ready and produce a pressing cycle
 // (a result and a wave in their rings) every period (default 2000 ms).
 // With --serial it prints the pseudo-terminal to point the link's COM port at.
+// Programs started through the remote inputs run and leave their results;
+// the fieldbus handshake, communication test and rotary switches answer.
 // Runs until interrupted (Ctrl+C) and prints each frame it received.
 #include "tests/emulator/Emulator.h"
+#include "tests/emulator/ExecutionModel.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/emulator/SettingsModel.h"
 
 #include <csignal>
 #include <cstdio>
@@ -107,13 +111,14 @@ int main(int argc, char** argv) {
         }
         std::printf("serial line %s\n", e.SerialPath().c_str());
     }
-    std::unique_ptr<emu::PressModel> model;
+    auto model = std::make_unique<emu::PressModel>(e);
+    emu::ExecutionModel execution(e, *model);
+    emu::SettingsModel settings(e);
     if (!press.empty()) {
         if (period < 100) {
             std::fprintf(stderr, "ctrl-emulator: period below 100 ms\n");
             return 2;
         }
-        model = std::make_unique<emu::PressModel>(e);
         for (int s : press)
             model->SetState(s, 0x4000);
         model->StartProducer(std::chrono::milliseconds(period), press);

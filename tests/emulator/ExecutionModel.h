@@ -1,0 +1,97 @@
+// Device model of program execution through the remote inputs:
+//   D000000 remote input flag: inputs written to C000118 count only while it
+//   is 1; C000118 (2 words, high word first) the 32 input bits, C000166 the
+//   32 output bits.
+//   Input value with bit 3: start the program in bits 8..12. An idle spindle
+//   sets output bit 4 (the acknowledgement) at once and runs: D000001 bit 15
+//   and input bit 31 set, D000010 = program, D008598 = program << 8 | step
+//   for steps 1..k, each executed step appended to the trace at D009000
+//   (two steps a word, the first in the high byte, ended by a 0 byte). At the
+//   end a result and a wave of that program are pushed into the rings and
+//   bits 15, 31 and output bit 4 clear.
+//   Input value 0x2001: ends a run (or an origin return) at once without a
+//   result and clears the alarm code D000002.
+//   Input value 4 (bit 2): origin return: D000001 bit 9 sets one step time
+//   later and stays until a 1 is written to D008588 or a stop.
+//   D000018 block (34 words, usually broadcast): when word 33 is 1, each
+//   spindle whose D000000 is 1 acts on its word s - 1 as on an input value.
+// Writes to spindle 255 reach every spindle, so broadcasts act everywhere.
+#pragma once
+
+#include "tests/emulator/Emulator.h"
+#include "tests/emulator/PressModel.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace emu {
+
+inline constexpr uint32_t kRemoteFlag = 0;       // D000000
+inline constexpr uint32_t kInputs = 118;         // C000118..C000119
+inline constexpr uint32_t kOutputs = 166;        // C000166..C000167
+inline constexpr uint32_t kStartBlock = 18;      // D000018..D000051
+inline constexpr uint32_t kStepWord = 8598;      // D008598..D008599
+inline constexpr uint32_t kTrace = 9000;         // D009000..D009063
+inline constexpr uint32_t kOriginRelease = 8588; // D008588
+
+class ExecutionModel {
+public:
+    static constexpr int kDefaultSteps = 5;
+    static constexpr std::chrono::milliseconds kDefaultStepTime{100};
+
+    ExecutionModel(Emulator& e, PressModel& press);
+    ~ExecutionModel();
+    ExecutionModel(const ExecutionModel&) = delete;
+    ExecutionModel& operator=(const ExecutionModel&) = delete;
+
+    // Steps of every run (1..127) and the time each takes (also the time an
+    // origin return takes to report).
+    void SetRun(int steps, std::chrono::milliseconds stepTime);
+
+    // --- test switches, per spindle ---
+    // Busy with something else: input bit 31 and D000001 bit 15 stay set and
+    // starts are ignored.
+    void SetBusy(int spindle, bool on);
+    // Starts are neither acknowledged nor run.
+    void SetNoAcknowledge(int spindle, bool on);
+    // 0x2001 is ignored: a run goes on.
+    void SetIgnoreStop(int spindle, bool on);
+
+    // --- what happened ---
+    bool Running(int spindle);
+    // Runs that ended with a result.
+    int Completed(int spindle);
+    // Waits until the spindle runs no program; false on time-out.
+    bool WaitIdle(int spindle, std::chrono::milliseconds timeout);
+
+private:
+    struct SpindleState {
+        bool running = false;
+        int program = 0;
+        int step = 0;
+        int traced = 0;
+        std::chrono::steady_clock::time_point due;
+        bool originPending = false;
+        std::chrono::steady_clock::time_point originDue;
+        bool busy = false, noAck = false, ignoreStop = false;
+        int completed = 0;
+    };
+
+    void Act(Memory& m, int spindle, uint32_t value);
+    void Start(Memory& m, int spindle, int program);
+    void Stop(Memory& m, int spindle);
+    void Finish(Memory& m, int spindle);
+    void Tick(Memory& m);
+    void ShowBusy(Memory& m, int spindle, bool on);
+
+    Emulator& e_;
+    PressModel& press_;
+    std::array<SpindleState, kSpindles + 1> state_{};
+    int steps_ = kDefaultSteps;
+    std::chrono::milliseconds stepTime_ = kDefaultStepTime;
+    std::vector<int> hooks_;
+};
+
+} // namespace emu
