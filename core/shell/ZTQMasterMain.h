@@ -101,3 +101,11 @@ void BuildMain(TMain* f);
 void RegisterCoreWindows(TMain* main);
 
 extern TMain* Main;
+
+// The line of one wave slot in the wave window's charts; it remembers the
+// spindle whose wave it draws.
+class TFastLineSeriesEx : public TFastLineSeries {
+public:
+    explicit TFastLineSeriesEx(TComponent* AOwner) : TFastLineSeries(AOwner) {}
+    int Spindle = 0;
+};

@@ -3,6 +3,7 @@
 
 #include "platform/ui/Bars.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/Chart.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Controls.h"
