@@ -28,8 +28,10 @@ protected:
         SetExeDirOverride(dir_.path());
         ini_ = TDBase::MainSettingsFile();
         port_ = ndtest::FreeUdpPort();
-        // The link talks only to the emulator on loopback.
-        for (const auto& [k, v] : ndtest::LoopbackLinkKeys(port_))
+        // The link talks only to the emulator on loopback. A generous
+        // time-out keeps a busy machine from turning answers into retries,
+        // which would shift the frames the tests inject faults into.
+        for (const auto& [k, v] : ndtest::LoopbackLinkKeys(port_, 2, 300))
             WritePrivateProfileString("Communication", k, v, ini_);
         WritePrivateProfileString("DataSave", "Folder", dir_ / "Data", TDBase::FolderSettingFile());
         ASSERT_TRUE(emulator_.ListenUdp(port_, ndtest::kEmulatorAddress));
