@@ -55,9 +55,12 @@ struct ChartScale {
         y0 = y.lo - y.Units(pad);
         y1 = y.hi + y.Units(pad);
     }
+    // Pixels of a point inside (or near) the window, rounded half away from
+    // zero without a library call: every line point passes here.
     QPoint ToPixel(double vx, double vy) const {
-        return QPoint(static_cast<int>(std::lround(x.Pixel(vx))),
-                      static_cast<int>(std::lround(y.Pixel(vy))));
+        double px = x.Pixel(vx), py = y.Pixel(vy);
+        return QPoint(static_cast<int>(px < 0 ? px - 0.5 : px + 0.5),
+                      static_cast<int>(py < 0 ? py - 0.5 : py + 0.5));
     }
     int Scaled(int v) const { return std::max(1, static_cast<int>(std::lround(v * scale))); }
 };
