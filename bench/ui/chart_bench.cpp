@@ -5,15 +5,12 @@
 #include "platform/ui/Chart.h"
 #include "platform/ui/Forms.h"
 
-#include <QApplication>
-
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -123,13 +120,3 @@ void BM_ChartPagePrint600Dpi(benchmark::State& state) {
 BENCHMARK(BM_ChartPagePrint600Dpi)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 // Four charts of press waves on a real display (Xvfb), grabbed from the
 // screen into build/artifacts/ui_chart.png.
 #include "platform/ui/Chart.h"
+#include "tests/ui/ChartTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QColor>
@@ -27,17 +28,7 @@ TColor WaveColour(int i) {
 }
 
 TChart* NewChart(TForm& form, int left, int top, const char* leftTitle, const char* bottomTitle) {
-    auto* chart = new TChart(&form);
-    chart->SetParent(&form);
-    chart->SetBounds(left, top, 490, 370);
-    chart->SetColor(clBlack);
-    chart->SetBackWallColor(clBlack);
-    for (TChartAxis* a : {chart->LeftAxis(), chart->BottomAxis()}) {
-        a->SetPenColor(clWhite);
-        a->SetGridColor(clGray);
-        a->LabelsFont()->SetColor(clWhite);
-        a->TitleFont()->SetColor(clWhite);
-    }
+    TChart* chart = NewDarkChart(form, TRect(left, top, left + 490, top + 370));
     chart->LeftAxis()->SetTitle(leftTitle);
     chart->BottomAxis()->SetTitle(bottomTitle);
     return chart;

@@ -1,14 +1,15 @@
 // Charts painted on a bitmap and read back pixel by pixel; gestures made
 // with real mouse events; a chart printed into a PDF file.
 #include "platform/ui/Chart.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/ChartTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -23,22 +24,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // them, with one red series.
 struct Fixture {
     TForm form{nullptr};
-    TChart* chart = new TChart(&form);
+    TChart* chart = NewDarkChart(form, TRect(0, 0, 400, 300));
     TFastLineSeries* series = new TFastLineSeries(&form);
     TBitmap bitmap{400, 300};
 
     Fixture() {
         form.SetBounds(0, 0, 420, 320);
-        chart->SetParent(&form);
-        chart->SetBounds(0, 0, 400, 300);
-        chart->SetColor(clBlack);
-        chart->SetBackWallColor(clBlack);
-        for (TChartAxis* a : {chart->LeftAxis(), chart->BottomAxis()}) {
-            a->SetPenColor(clWhite);
-            a->SetGridColor(clGray);
-            a->LabelsFont()->SetColor(clWhite);
-            a->TitleFont()->SetColor(clWhite);
-        }
         series->SetParentChart(chart);
         series->SetColor(clRed);
     }
@@ -465,18 +456,6 @@ TEST(ChartMouse, ZoomUndoScrollAndClick) {
 }
 
 // ---- print ------------------------------------------------------------------
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe.get())) > 0)
-        out.append(buf, n);
-    return out;
-}
 
 TEST(ChartPrint, PrintColoursLeaveTheScreenColours) {
     Fixture f;

@@ -1,6 +1,7 @@
 // The print-out service, printed into a PDF file and read back.
 #include "core/services/Print.h"
 #include "platform/IniFile.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -9,18 +10,6 @@
 #include <optional>
 
 namespace {
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe.get())) > 0)
-        out.append(buf, n);
-    return out;
-}
 
 int PdfPages(const std::string& pdf) {
     const std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
