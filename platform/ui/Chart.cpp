@@ -699,16 +699,17 @@ ChartLayout TChart::Layout(const TRect& r, double scale, QPainter* painter) cons
         }
     }
     widest = std::min(widest, r.Width() / 3);
-    int left = r.left + l.pad + titleLeft + widest + l.gap + l.tick + l.axisWidth;
-
     AxisScale& x = l.scale.x;
     bottom_.ShownRange(x.lo, x.hi);
     x.span = x.hi - x.lo;
     auto labelWidth = [&](double v) {
         return bottomLabels.horizontalAdvance(Qs(ndui::FormatLabel(v, bottom_.decimals_)));
     };
-    int endLabel = std::max(labelWidth(x.lo), labelWidth(x.hi));
-    int right = r.right - (std::min(endLabel, r.Width() / 3) / 2 + l.pad);
+    // Room for half of a bottom label centred on either end of the axis.
+    int endLabel = std::min(std::max(labelWidth(x.lo), labelWidth(x.hi)), r.Width() / 3);
+    int left = r.left + std::max(l.pad + titleLeft + widest + l.gap + l.tick + l.axisWidth,
+                                 endLabel / 2 + l.pad);
+    int right = r.right - (endLabel / 2 + l.pad);
     x.origin = left;
     x.length = right - left - 1;
     l.plot = TRect(left, top, right, bottom);
