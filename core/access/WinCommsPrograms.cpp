@@ -3,13 +3,13 @@
 // trace of a spindle.
 #include "core/access/WinComms.h"
 
+#include "core/access/AccessWords.h"
 #include "core/access/ControllerDate.h"
 #include "core/store/DBase.h"
 
 #include "platform/DateTime.h"
 #include "platform/ui/Controls.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,19 +20,8 @@ constexpr int kJudgeWords = 96;
 constexpr int kZoneWords = 518;
 constexpr int kValueTableWords = 64;
 
-uint16_t U16(short w) {
-    return static_cast<uint16_t>(w);
-}
-
-int32_t Int32Of(const short w[2]) {
-    return static_cast<int32_t>(static_cast<uint32_t>(U16(w[0])) << 16 | U16(w[1]));
-}
-
-std::string Device(char area, int address) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%6.6d", area, address);
-    return text;
-}
+using ctlword::Int32Of;
+using ctlword::U16;
 
 bool ValidProgram(int program) {
     return program >= 1 && program <= kProgramCount;
@@ -135,7 +124,7 @@ bool TWinComms::ReadProgramDirectory(int spindle, ProgramDirectory* out) {
         return false;
     char names[kProgramCount][kProgramNameLength] = {};
     for (int n = 1; n <= kProgramCount; ++n) {
-        const std::string device = Device('R', 1724 + kProgramWords * (n - 1));
+        const std::string device = ctlword::DeviceAddress('R', 1724 + kProgramWords * (n - 1));
         if (!ReadWords(spindle, 1, reinterpret_cast<short*>(names[n - 1]), device.c_str(), 8))
             return false;
         SwapWordBytes(names[n - 1], kProgramNameLength);
@@ -375,7 +364,7 @@ bool TWinComms::ListZones(int spindle, ZoneDirectory* out) {
     std::memset(out, 0, sizeof *out);
     for (int z = 1; z <= kZoneCount; ++z) {
         short counts[2] = {};
-        const std::string device = Device('R', 503512 + kZoneWords * (z - 1));
+        const std::string device = ctlword::DeviceAddress('R', 503512 + kZoneWords * (z - 1));
         if (!ReadWords(spindle, 1, counts, device.c_str(), 2))
             return false;
         if (counts[0] != 0 || counts[1] != 0)

@@ -2,9 +2,10 @@
 // or on all of them) and the small settings blocks of the settings windows.
 #include "core/access/WinComms.h"
 
+#include "core/access/AccessWords.h"
+
 #include "platform/Tick.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -16,20 +17,8 @@ constexpr int kBroadcast = 255;
 constexpr int kBroadcastCopies = 3;
 constexpr int kBlockWords = 34;
 
-uint16_t U16(short w) {
-    return static_cast<uint16_t>(w);
-}
-
-short S16(int v) {
-    return static_cast<short>(static_cast<uint16_t>(v & 0xFFFF));
-}
-
-// "R000100" for area 'R' and 100.
-std::string Device(char area, int address) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%6.6d", area, address);
-    return text;
-}
+using ctlword::S16;
+using ctlword::U16;
 
 } // namespace
 
@@ -161,19 +150,29 @@ bool TWinComms::BroadcastEmergencyStop(const int32_t flags[32], uint32_t* notSto
 
 // --- settings blocks ------------------------------------------------------------
 
-bool TWinComms::TransferDateFormat(int spindle, int* value, int direction) {
+namespace {
+
+// One settings word: read zero-extended, written as its low 16 bits.
+bool TransferSettingsWord(TWinComms& comms, int spindle, int* value, int direction,
+                          const char* device) {
     short w = 0;
     if (direction == 0) {
-        if (!ReadWords(spindle, 1, &w, "R000008", 1))
+        if (!comms.ReadWords(spindle, 1, &w, device, 1))
             return false;
         *value = U16(w);
         return true;
     }
     if (direction == 1) {
         w = S16(*value);
-        return WriteWords(spindle, 1, &w, "R000008", 1);
+        return comms.WriteWords(spindle, 1, &w, device, 1);
     }
     return true;
+}
+
+} // namespace
+
+bool TWinComms::TransferDateFormat(int spindle, int* value, int direction) {
+    return TransferSettingsWord(*this, spindle, value, direction, "R000008");
 }
 
 bool TWinComms::TransferPortSettings(int spindle, PortSettingsRecord* record, int direction) {
@@ -199,7 +198,7 @@ bool TWinComms::TransferPortSettings(int spindle, PortSettingsRecord* record, in
             const uint32_t v = static_cast<uint32_t>(p.Value);
             short w[4] = {S16(static_cast<int>(v >> 16)), S16(static_cast<int>(v & 0xFFFF)),
                           p.Word2, p.Word3};
-            if (!WriteWords(spindle, 1, w, Device('R', 100 + 4 * i).c_str(), 4))
+            if (!WriteWords(spindle, 1, w, ctlword::DeviceAddress('R', 100 + 4 * i).c_str(), 4))
                 return false;
             short port = S16(i + 1);
             if (!WriteWords(spindle, 1, &port, "D000149", 1))
@@ -259,18 +258,12 @@ bool TWinComms::TransferOtherSettings(int spindle, short words[5], int direction
 }
 
 bool TWinComms::TransferIndex(int spindle, int* value, int direction) {
-    short w = 0;
-    if (direction == 0) {
-        if (!ReadWords(spindle, 1, &w, "D000220", 1))
-            return false;
-        *value = U16(w);
+    if (!TransferSettingsWord(*this, spindle, value, direction, "D000220"))
+        return false;
+    if (direction != 1)
         return true;
-    }
-    if (direction == 1) {
-        w = S16(*value);
-        return WriteWords(spindle, 1, &w, "D000220", 1) && WriteWords(spindle, 1, &w, "R047251", 1);
-    }
-    return true;
+    const short w = S16(*value);
+    return WriteWords(spindle, 1, &w, "R047251", 1);
 }
 
 bool TWinComms::TransferAnybusSettings(int spindle, FieldbusSettingsRecord* record, int direction) {
