@@ -103,7 +103,6 @@ void BuildCCust(TCCust* f) {
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
-    f->OnDestroy = [f](TObject* s) { f->FormDestroy(s); };
     f->OnKeyPress = [f](TObject* s, char& k) { f->FormKeyPress(s, k); };
     f->Loaded();
 }

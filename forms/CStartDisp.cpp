@@ -51,6 +51,5 @@ void BuildCStartDisp(TCStartDisp* f) {
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
-    f->OnDestroy = [f](TObject* s) { f->FormDestroy(s); };
     f->Loaded();
 }

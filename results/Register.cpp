@@ -6,8 +6,4 @@
 void RegisterResultsWindows() {
     TDispatcher& d = MainDispatcher();
     d.RegisterWindow<TCNume>(2010, CNume, [](const OpenContext& c) { return new TCNume(c.owner); });
-    d.SetNumericalRefresh([] {
-        if (CNume)
-            CNume->RefreshNumerical();
-    });
 }

@@ -1,7 +1,8 @@
 #include "results/ZTQMasterCNume.h"
 
-#include "core/store/DBase.h"
 #include "core/services/Language.h"
+#include "core/shell/CollectionNotices.h"
+#include "core/store/DBase.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -13,7 +14,7 @@
 
 #include <cstring>
 
-TCNume* CNume = nullptr;
+FormRef<TCNume> CNume;
 
 namespace {
 
@@ -45,19 +46,12 @@ TCNume::TCNume(TComponent* Owner) : TForm(Owner) {
     // The numerical file viewer that Receive fills is not part of the
     // program yet: the button stays disabled.
     BitBtn2->SetEnabled(false);
+    // Every result the poll stores rebuilds the rows.
+    resultStored_ = CollectionNotices().OnResultStored([this] { RefreshNumerical(); });
     // A child of the main window, visible at once; shown only now so that
     // FormShow finds the translated texts.
     SetFormStyle(fsMDIChild);
     Show();
-}
-
-// FormDestroy runs here, while the window is still whole.
-TCNume::~TCNume() {
-    FormDestroy(this);
-}
-
-std::string TCNume::FormsFile() {
-    return ExeDir() + "Forms.gin";
 }
 
 void TCNume::FormShow(TObject*) {
@@ -79,11 +73,6 @@ void TCNume::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = true;
 }
 
-void TCNume::FormDestroy(TObject*) {
-    if (CNume == this)
-        CNume = nullptr;
-}
-
 void TCNume::FormKeyPress(TObject*, char& Key) {
     if (Key == 27) {
         Key = 0;
@@ -94,13 +83,7 @@ void TCNume::FormKeyPress(TObject*, char& Key) {
 void TCNume::LoadSaveSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        const int top = ini.ReadInteger(kSection, "FormTop", 0);
-        const int left = ini.ReadInteger(kSection, "FormLeft", 0);
-        const int width = ini.ReadInteger(kSection, "FormWidth", kDesignWidth);
-        const int height = ini.ReadInteger(kSection, "FormHeight", kDesignHeight);
-        // A size that cannot be a window takes the design size.
-        SetBounds(left, top, width > 0 && width <= 10000 ? width : kDesignWidth,
-                  height > 0 && height <= 10000 ? height : kDesignHeight);
+        RestorePlacement(this, kSection, Placement::PositionAndSize);
         for (int i = 0; i < kNumericColumns; ++i) {
             const int w = StringGrid->ColWidths(i);
             columnSet.Width[i] = w >= 0 ? w : StringGrid->DefaultColWidth();
@@ -118,12 +101,7 @@ void TCNume::LoadSaveSettings(int mode) {
     }
     if (mode != 1)
         return;
-    if (WindowState() == wsNormal) {
-        ini.WriteInteger(kSection, "FormTop", Top());
-        ini.WriteInteger(kSection, "FormLeft", Left());
-        ini.WriteInteger(kSection, "FormWidth", Width());
-        ini.WriteInteger(kSection, "FormHeight", Height());
-    }
+    SavePlacement(this, kSection, Placement::PositionAndSize);
     for (int i = 0; i < kNumericColumns; ++i)
         ini.WriteInteger(kSection, Format("ItemChecked%d", i), columnSet.Visible[i]);
     ini.WriteInteger(kSection, "DisplayMode", displayMode);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "core/access/Records.h"
+#include "core/shell/CollectionNotices.h"
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "results/NumericColumns.h"
@@ -21,7 +23,6 @@ public:
     static constexpr int kDesignHeight = 420;
 
     explicit TCNume(TComponent* Owner);
-    ~TCNume() override;
 
     // Controls (form description in forms/CNume.cpp).
     TStringGrid* StringGrid = nullptr;
@@ -36,7 +37,6 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
-    void FormDestroy(TObject* Sender);
     void FormKeyPress(TObject* Sender, char& Key);
     void StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
     void StringGridClick(TObject* Sender);
@@ -61,8 +61,6 @@ public:
     static bool IsEmptyRow(const ResultRecord& r) { return r.Spindle == 0 && r.Program == 0; }
     // Draws one cell onto another canvas (a bitmap) as a paint does.
     void PaintCellTo(TCanvas* canvas, int col, int row, const TRect& rect);
-    // Settings file of the window layout.
-    static std::string FormsFile();
 
     // State.
     ResultRecord rows[kRows]{};
@@ -76,9 +74,10 @@ public:
 
 private:
     TCanvas* paintTarget_ = nullptr;
+    TCollectionNotices::Subscription resultStored_;
 };
 
 // The form description (forms/CNume.cpp).
 void BuildCNume(TCNume* f);
 
-extern TCNume* CNume;
+extern FormRef<TCNume> CNume;

@@ -4,7 +4,7 @@
 #include "platform/Convert.h"
 #include "platform/ui/Buttons.h"
 
-TCNumeJ* CNumeJ = nullptr;
+FormRef<TCNumeJ> CNumeJ;
 
 namespace {
 
@@ -31,10 +31,6 @@ TCNumeJ::TCNumeJ(TComponent* Owner, ResultRecord r) : TForm(Owner), record(r) {
     }
     if (Language)
         Language->TranslateForm(this);
-}
-
-TCNumeJ::~TCNumeJ() {
-    FormDestroy(this);
 }
 
 std::string TCNumeJ::CellText(int col, int row) const {
@@ -70,9 +66,4 @@ void TCNumeJ::FormKeyPress(TObject*, char& Key) {
 
 void TCNumeJ::FormClose(TObject*, TCloseAction& Action) {
     Action = caFree;
-}
-
-void TCNumeJ::FormDestroy(TObject*) {
-    if (CNumeJ == this)
-        CNumeJ = nullptr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/access/Records.h"
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 
@@ -19,7 +20,6 @@ public:
     static constexpr const char* kStateTexts[4] = {"OK", "+NG", "-NG", "+-NG"};
 
     TCNumeJ(TComponent* Owner, ResultRecord record);
-    ~TCNumeJ() override;
 
     TStringGrid* StringGrid = nullptr;
     TBitBtn* BitBtn1 = nullptr; // Close
@@ -27,7 +27,6 @@ public:
     void StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
     void FormKeyPress(TObject* Sender, char& Key);
     void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormDestroy(TObject* Sender);
 
     // The text a cell shows: column 1 of a data row shows the item state.
     std::string CellText(int col, int row) const;
@@ -37,4 +36,4 @@ public:
 
 void BuildCNumeJ(TCNumeJ* f);
 
-extern TCNumeJ* CNumeJ;
+extern FormRef<TCNumeJ> CNumeJ;

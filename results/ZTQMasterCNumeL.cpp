@@ -6,16 +6,12 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
-TCNumeL* CNumeL = nullptr;
+FormRef<TCNumeL> CNumeL;
 
 TCNumeL::TCNumeL(TComponent* Owner, NumericFilter* filter) : TForm(Owner), filter_(filter) {
     BuildCNumeL(this);
     if (Language)
         Language->TranslateForm(this);
-}
-
-TCNumeL::~TCNumeL() {
-    FormDestroy(this);
 }
 
 void TCNumeL::FormShow(TObject*) {
@@ -72,9 +68,4 @@ void TCNumeL::BitBtnClick(TObject* Sender) {
 
 void TCNumeL::FormClose(TObject*, TCloseAction& Action) {
     Action = caFree;
-}
-
-void TCNumeL::FormDestroy(TObject*) {
-    if (CNumeL == this)
-        CNumeL = nullptr;
 }

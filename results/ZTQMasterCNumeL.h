@@ -3,6 +3,7 @@
 // shown and writes it on OK.
 #pragma once
 
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "results/NumericColumns.h"
 
@@ -13,7 +14,6 @@ class TBitBtn;
 class TCNumeL : public TForm {
 public:
     TCNumeL(TComponent* Owner, NumericFilter* filter);
-    ~TCNumeL() override;
 
     TGroupBox* GroupBox1 = nullptr; // Spindle number: Scb1..Scb32
     TGroupBox* GroupBox2 = nullptr; // Program number: Pcb1..Pcb31
@@ -28,7 +28,6 @@ public:
     void FormShow(TObject* Sender);
     void BitBtnClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormDestroy(TObject* Sender);
 
 private:
     NumericFilter* filter_;
@@ -36,4 +35,4 @@ private:
 
 void BuildCNumeL(TCNumeL* f);
 
-extern TCNumeL* CNumeL;
+extern FormRef<TCNumeL> CNumeL;

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-TCNumeRs* CNumeRs = nullptr;
+FormRef<TCNumeRs> CNumeRs;
 
 namespace {
 
@@ -28,12 +28,8 @@ TCNumeRs::TCNumeRs(TComponent* Owner, std::int32_t* spindle, std::int32_t* count
         Language->TranslateForm(this);
 }
 
-TCNumeRs::~TCNumeRs() {
-    FormDestroy(this);
-}
-
 void TCNumeRs::LoadSaveSettings(int mode) {
-    TIniFile ini(ExeDir() + "Forms.gin");
+    TIniFile ini(FormsFile());
     if (mode == 0) {
         const int index = ini.ReadInteger(kSection, "SpIndex", 0);
         // An index outside the list leaves no selection.
@@ -84,9 +80,4 @@ void TCNumeRs::BitBtnClick(TObject*) {
 
 void TCNumeRs::FormClose(TObject*, TCloseAction& Action) {
     Action = caFree;
-}
-
-void TCNumeRs::FormDestroy(TObject*) {
-    if (CNumeRs == this)
-        CNumeRs = nullptr;
 }

@@ -2,6 +2,7 @@
 // Receive fetches from the controller.
 #pragma once
 
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 
 #include <cstdint>
@@ -14,7 +15,6 @@ class TBitBtn;
 class TCNumeRs : public TForm {
 public:
     TCNumeRs(TComponent* Owner, std::int32_t* spindle, std::int32_t* count);
-    ~TCNumeRs() override;
 
     TLabel* Label1 = nullptr; // "SP No.:"
     TComboBox* Sp = nullptr;
@@ -29,7 +29,6 @@ public:
     void NumKeyPress(TObject* Sender, char& Key);
     void BitBtnClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormDestroy(TObject* Sender);
 
     // 0 loads, 1 saves "SpIndex" and "ReceiveCount" in "Forms.gin".
     void LoadSaveSettings(int mode);
@@ -41,4 +40,4 @@ private:
 
 void BuildCNumeRs(TCNumeRs* f);
 
-extern TCNumeRs* CNumeRs;
+extern FormRef<TCNumeRs> CNumeRs;

@@ -5,16 +5,12 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
 
-TCNumeS* CNumeS = nullptr;
+FormRef<TCNumeS> CNumeS;
 
 TCNumeS::TCNumeS(TComponent* Owner, NumericColumnSet* set) : TForm(Owner), set_(set) {
     BuildCNumeS(this);
     if (Language)
         Language->TranslateForm(this);
-}
-
-TCNumeS::~TCNumeS() {
-    FormDestroy(this);
 }
 
 void TCNumeS::FormShow(TObject*) {
@@ -42,9 +38,4 @@ void TCNumeS::FormKeyPress(TObject*, char& Key) {
 
 void TCNumeS::FormClose(TObject*, TCloseAction& Action) {
     Action = caFree;
-}
-
-void TCNumeS::FormDestroy(TObject*) {
-    if (CNumeS == this)
-        CNumeS = nullptr;
 }

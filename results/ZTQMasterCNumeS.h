@@ -3,6 +3,7 @@
 // column set.
 #pragma once
 
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "results/NumericColumns.h"
 
@@ -23,7 +24,6 @@ public:
         "R2.Stroke",   "R2.Load",     "R1.Timer", "Work position", "ZERO Value"};
 
     TCNumeS(TComponent* Owner, NumericColumnSet* set);
-    ~TCNumeS() override;
 
     TGroupBox* GroupBox1 = nullptr;
     // CheckBoxes[i] is "CheckBox<i + 1>", the box of column i.
@@ -35,7 +35,6 @@ public:
     void BitBtnClick(TObject* Sender);
     void FormKeyPress(TObject* Sender, char& Key);
     void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormDestroy(TObject* Sender);
 
 private:
     NumericColumnSet* set_;
@@ -43,4 +42,4 @@ private:
 
 void BuildCNumeS(TCNumeS* f);
 
-extern TCNumeS* CNumeS;
+extern FormRef<TCNumeS> CNumeS;

@@ -16,7 +16,7 @@
 #include <limits>
 #include <optional>
 
-TAKeyN* AKeyN = nullptr;
+FormRef<TAKeyN> AKeyN;
 
 std::function<void()> TAKeyN::Beep = [] { QApplication::beep(); };
 
@@ -84,12 +84,6 @@ TAKeyN::TAKeyN(TComponent* owner) : TForm(owner) {
         SetColor(c->Color());
     if (Language)
         Language->TranslateForm(this);
-}
-
-// FormDestroy runs here, while the window is still whole (the layer's
-// OnDestroy would run after this class is gone).
-TAKeyN::~TAKeyN() {
-    FormDestroy(this);
 }
 
 TSpeedButton* TAKeyN::KeyButton(int tag) const {
@@ -310,8 +304,3 @@ void TAKeyN::SpeedButtonClick(TObject* Sender) {
 }
 
 void TAKeyN::FormClose(TObject*, TCloseAction&) {}
-
-void TAKeyN::FormDestroy(TObject*) {
-    if (AKeyN == this)
-        AKeyN = nullptr;
-}

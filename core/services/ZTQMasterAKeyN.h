@@ -2,6 +2,7 @@
 // value inside the limits of a ValueRange and answers it as text.
 #pragma once
 
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 
 #include <array>
@@ -28,7 +29,6 @@ constexpr std::int32_t kHexDecimals = 100;
 class TAKeyN : public TForm {
 public:
     explicit TAKeyN(TComponent* owner);
-    ~TAKeyN() override;
 
     // Shows the keypad modally on a copy of *range with `current` as the
     // initial entry; answers the accepted entry, or an empty text when it
@@ -46,7 +46,6 @@ public:
     void FormKeyPress(TObject* Sender, char& Key);
     void SpeedButtonClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormDestroy(TObject* Sender);
 
     // The button of a key code (null when no key has it).
     TSpeedButton* KeyButton(int tag) const;
@@ -85,4 +84,4 @@ private:
 // The form description (forms/AKeyN.cpp).
 void BuildAKeyN(TAKeyN* f);
 
-extern TAKeyN* AKeyN;
+extern FormRef<TAKeyN> AKeyN;

@@ -8,14 +8,10 @@
 
 #include <algorithm>
 
-TASele* ASele = nullptr;
+FormRef<TASele> ASele;
 
 TASele::TASele(TComponent* owner) : TForm(owner) {
     BuildASele(this);
-}
-
-TASele::~TASele() {
-    FormDestroy(this);
 }
 
 TASele* TASele::CreateSingleChoice(TComponent* owner, std::uint16_t* value, int first, int last,
@@ -100,11 +96,6 @@ void TASele::BitBtnClick(TObject*) {
 
 void TASele::FormClose(TObject*, TCloseAction& Action) {
     Action = caFree;
-}
-
-void TASele::FormDestroy(TObject*) {
-    if (ASele == this)
-        ASele = nullptr;
 }
 
 void TASele::FormShow(TObject*) {}

@@ -2,6 +2,7 @@
 // grid of numbered buttons (spindles "01" to "32").
 #pragma once
 
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 
 #include <array>
@@ -19,7 +20,6 @@ public:
     // A set: flags[k] belongs to number first + k, non-zero = chosen.
     static TASele* CreateMultiChoice(TComponent* owner, std::uint32_t* flags, int first, int last,
                                      bool allowAllUp);
-    ~TASele() override;
 
     // The most numbers the grid shows.
     static constexpr int kMaxNumbers = 64;
@@ -36,7 +36,6 @@ public:
     void SpeedButtonClick(TObject* Sender);
     void BitBtnClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormDestroy(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormKeyPress(TObject* Sender, char& Key);
@@ -54,4 +53,4 @@ private:
 // The form description (forms/ASele.cpp).
 void BuildASele(TASele* f);
 
-extern TASele* ASele;
+extern FormRef<TASele> ASele;

@@ -6,7 +6,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
-TAWait* AWait = nullptr;
+FormRef<TAWait> AWait;
 
 TAWait::TAWait(TComponent* owner, int parts) : TForm(owner) {
     BuildAWait(this, parts);
@@ -23,7 +23,6 @@ TAWait::~TAWait() {
     // Deleted with its window or directly: no close of the owner from here.
     closeAsked_ = false;
     UnlockOwner();
-    FormDestroy(this);
 }
 
 TAWait* TAWait::Create(TComponent* owner, int parts) {
@@ -98,11 +97,6 @@ void TAWait::FormClose(TObject*, TCloseAction& Action) {
     if (AWait == this)
         AWait = nullptr;
     UnlockOwner();
-}
-
-void TAWait::FormDestroy(TObject*) {
-    if (AWait == this)
-        AWait = nullptr;
 }
 
 void TAWait::FormKeyPress(TObject*, char&) {}

@@ -9,6 +9,7 @@
 // controls are disabled and a deferred free of it waits.
 #pragma once
 
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 
 #include <functional>
@@ -52,7 +53,6 @@ public:
     void FormShow(TObject* Sender);
     void BitBtnClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormDestroy(TObject* Sender);
     void FormKeyPress(TObject* Sender, char& Key);
 
     // The window whose transfer this is (null when the owner is no window).
@@ -72,4 +72,4 @@ private:
 // The form description (forms/AWait.cpp).
 void BuildAWait(TAWait* f, int parts);
 
-extern TAWait* AWait;
+extern FormRef<TAWait> AWait;

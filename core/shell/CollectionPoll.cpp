@@ -1,10 +1,10 @@
 // The clock and collection timers' work of the main window.
 #include "core/shell/CollectionPoll.h"
 
+#include "core/access/WinComms.h"
+#include "core/shell/CollectionNotices.h"
 #include "core/store/DBase.h"
 #include "core/store/DBaseMaintenance.h"
-#include "core/shell/Dispatcher.h"
-#include "core/access/WinComms.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -207,7 +207,7 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             SaveOutcome(0, ok);
             if (!ok)
                 Panels[3] = kSaveErrorText;
-            MainDispatcher().RefreshNumerical();
+            CollectionNotices().ResultStored();
         } else if (saveFailing_[0]) {
             Panels[3] = kSaveErrorText; // until a result is written again
         }
@@ -224,7 +224,7 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             SaveOutcome(1, ok);
             if (!ok)
                 Panels[4] = kSaveErrorText;
-            MainDispatcher().RefreshWaveMonitor(s);
+            CollectionNotices().WaveStored(s);
         } else if (saveFailing_[1]) {
             Panels[4] = kSaveErrorText; // until a wave is written again
         }

@@ -42,8 +42,6 @@ void TDispatcher::Clear() {
     entries_.clear();
     editorFactory_ = nullptr;
     editorClass_.clear();
-    numericalRefresh_ = nullptr;
-    waveRefresh_ = nullptr;
 }
 
 bool TDispatcher::Has(int tag) const {
@@ -138,14 +136,4 @@ DispatchOutcome TDispatcher::Dispatch(int tag, const OpenContext& context,
     e.store(f);
     ShowNormal(f);
     return DispatchOutcome::Created;
-}
-
-void TDispatcher::RefreshNumerical() const {
-    if (numericalRefresh_)
-        numericalRefresh_();
-}
-
-void TDispatcher::RefreshWaveMonitor(int spindle) const {
-    if (waveRefresh_)
-        waveRefresh_(spindle);
 }

@@ -13,20 +13,24 @@
 //          #include "results/ZTQMasterCNume.h"
 //          void RegisterResultsWindows() {
 //              TDispatcher& d = MainDispatcher();
-//              d.RegisterWindow<TCNume>(2010, CNume, [](const OpenContext& c) {
+//              d.RegisterWindow(cmd::MonitorNumerical, CNume, [](const OpenContext& c) {
 //                  return new TCNume(c.owner);
 //              });
-//              d.SetNumericalRefresh([] { if (CNume) CNume->RefreshNumerical(); });
 //          }
+//
+//      A monitor hears of newly collected data by subscribing itself to
+//      CollectionNotices() (core/shell/CollectionNotices.h).
 //
 //   2. The program (app/) calls Register<Folder>Windows() for every feature
 //      folder that has a <folder>/Register.h, before the main window is
 //      created. Tests call it themselves.
 //
 // The window's constructor must not store itself in the global pointer; the
-// dispatcher does that with what the factory returns. The window clears the
-// pointer in its FormDestroy only when the pointer still names it.
+// dispatcher does that with what the factory returns. The pointer is a
+// FormRef (platform/ui/FormKit.h): it reads null once the window is destroyed.
 #pragma once
+
+#include "platform/ui/FormKit.h"
 
 #include <functional>
 #include <map>
@@ -80,8 +84,8 @@ public:
     // The same for a window class with its global pointer (the pointer must
     // outlive the registry, as a global does).
     template <class T, class F>
-    void RegisterWindow(int tag, T*& pointer, F create, WindowRules rules = {}) {
-        T** p = &pointer;
+    void RegisterWindow(int tag, FormRef<T>& pointer, F create, WindowRules rules = {}) {
+        FormRef<T>* p = &pointer;
         Register(
             tag, [p]() -> TForm* { return *p; },
             [p](TForm* f) { *p = f ? dynamic_cast<T*>(f) : nullptr; },
@@ -102,7 +106,7 @@ public:
     TForm* CreateProgramEditor(const OpenContext& context, int number) const;
 
     void Unregister(int tag);
-    // Forgets every command and hook (tests).
+    // Forgets every command (tests).
     void Clear();
 
     // True when the tag opens a window or runs an action.
@@ -116,16 +120,6 @@ public:
     // message (147).
     DispatchOutcome Dispatch(int tag, const OpenContext& context,
                              const std::function<void(int)>& warn);
-
-    // --- hooks the collection poll calls while the windows exist ---
-    // Called after a result was stored; the numerical monitor rebuilds its
-    // rows when it is open.
-    void SetNumericalRefresh(std::function<void()> refresh) { numericalRefresh_ = refresh; }
-    // Called after a wave was stored for spindle s; the wave monitor
-    // refreshes when it is open.
-    void SetWaveMonitorRefresh(std::function<void(int)> refresh) { waveRefresh_ = refresh; }
-    void RefreshNumerical() const;
-    void RefreshWaveMonitor(int spindle) const;
 
 private:
     struct Entry {
@@ -142,8 +136,6 @@ private:
     std::map<int, Entry> entries_;
     EditorFactory editorFactory_;
     std::string editorClass_;
-    std::function<void()> numericalRefresh_;
-    std::function<void(int)> waveRefresh_;
 };
 
 // The program's one dispatcher.

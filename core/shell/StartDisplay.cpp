@@ -16,10 +16,6 @@ bool WriteFlag(const char* key, bool value, const std::string& file) {
 
 } // namespace
 
-std::string FormsFilePath(const std::string& exeDir) {
-    return exeDir + "Forms.gin";
-}
-
 StartDisplayFlags LoadStartDisplay(const std::string& formsFile) {
     StartDisplayFlags flags;
     flags.collect = ReadFlag("Collect", formsFile);

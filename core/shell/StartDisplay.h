@@ -12,9 +12,6 @@ struct StartDisplayFlags {
     bool multiWave = false; // only kept
 };
 
-// "Forms.gin" in `exeDir`.
-std::string FormsFilePath(const std::string& exeDir);
-
 // Missing keys read as false.
 StartDisplayFlags LoadStartDisplay(const std::string& formsFile);
 // Writes all four keys; false when the file cannot be written.

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-TCCust* CCust = nullptr;
+FormRef<TCCust> CCust;
 
 namespace {
 
@@ -85,9 +85,7 @@ TCCust::TCCust(TComponent* Owner, TMainMenu* menu, const ToolbarLayout* current)
 }
 
 void TCCust::FormShow(TObject*) {
-    const std::string forms = FormsFilePath(ExeDir());
-    SetTop(GetPrivateProfileInt("CCust", "FormTop", 0, forms));
-    SetLeft(GetPrivateProfileInt("CCust", "FormLeft", 0, forms));
+    RestorePlacement(this, "CCust");
 
     // Both lists show the icons of the main window's menu.
     if (MainMenu && MainMenu->Images()) {
@@ -252,15 +250,8 @@ void TCCust::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCCust::FormCloseQuery(TObject*, bool& CanClose) {
-    const std::string forms = FormsFilePath(ExeDir());
-    WritePrivateProfileString("CCust", "FormTop", std::to_string(Top()), forms);
-    WritePrivateProfileString("CCust", "FormLeft", std::to_string(Left()), forms);
+    SavePlacement(this, "CCust");
     CanClose = true;
-}
-
-void TCCust::FormDestroy(TObject*) {
-    if (CCust == this)
-        CCust = nullptr;
 }
 
 void TCCust::FormKeyPress(TObject*, char&) {}

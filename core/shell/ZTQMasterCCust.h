@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/shell/ToolbarLayout.h"
+#include "platform/ui/FormKit.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/UI.h"
 
@@ -37,7 +38,6 @@ public:
     void BitBtnClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
-    void FormDestroy(TObject* Sender);
     void FormKeyPress(TObject* Sender, char& Key);
 
     // The layout that the list of tool bar buttons describes now.
@@ -52,9 +52,8 @@ private:
     void ExchangeWith(int offset);
 };
 
-// Set by the dispatcher; cleared by FormDestroy while it still names the
-// window.
-extern TCCust* CCust;
+// Set by the dispatcher.
+extern FormRef<TCCust> CCust;
 
 // The form description (forms/CCust.cpp).
 void BuildCCust(TCCust* f);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-TCStartDisp* CStartDisp = nullptr;
+FormRef<TCStartDisp> CStartDisp;
 
 namespace {
 constexpr int kMessageFileError = 9;
@@ -22,7 +22,7 @@ TCStartDisp::TCStartDisp(TComponent* Owner) : TForm(Owner) {
 bool StartDisplaySettings(TCStartDisp* form, int mode) {
     if (!form)
         return false;
-    const std::string forms = FormsFilePath(ExeDir());
+    const std::string forms = FormsFile();
     if (mode == 0) {
         StartDisplayFlags f = LoadStartDisplay(forms);
         form->CheckBox_Collect->SetChecked(f.collect);
@@ -43,9 +43,7 @@ bool StartDisplaySettings(TCStartDisp* form, int mode) {
 }
 
 void TCStartDisp::FormShow(TObject*) {
-    const std::string forms = FormsFilePath(ExeDir());
-    SetTop(GetPrivateProfileInt("CStartDisp", "FormTop", 0, forms));
-    SetLeft(GetPrivateProfileInt("CStartDisp", "FormLeft", 0, forms));
+    RestorePlacement(this, "CStartDisp");
     StartDisplaySettings(this, 0);
 }
 
@@ -76,13 +74,6 @@ void TCStartDisp::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCStartDisp::FormCloseQuery(TObject*, bool& CanClose) {
-    const std::string forms = FormsFilePath(ExeDir());
-    WritePrivateProfileString("CStartDisp", "FormTop", std::to_string(Top()), forms);
-    WritePrivateProfileString("CStartDisp", "FormLeft", std::to_string(Left()), forms);
+    SavePlacement(this, "CStartDisp");
     CanClose = true;
-}
-
-void TCStartDisp::FormDestroy(TObject*) {
-    if (CStartDisp == this)
-        CStartDisp = nullptr;
 }

@@ -2,6 +2,7 @@
 // starts, at the next program start ("Forms.gin", section "StartDisplay").
 #pragma once
 
+#include "platform/ui/FormKit.h"
 #include "platform/ui/UI.h"
 
 class TCStartDisp : public TForm {
@@ -19,14 +20,13 @@ public:
     void BitBtnClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
-    void FormDestroy(TObject* Sender);
 };
 
 // Mode 0 loads the four check boxes from "Forms.gin", mode 1 saves them.
 // False when a save could not be written.
 bool StartDisplaySettings(TCStartDisp* form, int mode);
 
-extern TCStartDisp* CStartDisp;
+extern FormRef<TCStartDisp> CStartDisp;
 
 // The form description (forms/CStartDisp.cpp).
 void BuildCStartDisp(TCStartDisp* f);

@@ -2,11 +2,11 @@
 // the layout, icons, tool bar, menu commands and the two timers.
 #include "core/shell/ZTQMasterMain.h"
 
-#include "core/store/DBase.h"
-#include "core/store/DBaseMaintenance.h"
+#include "core/access/WinComms.h"
 #include "core/services/Language.h"
 #include "core/shell/StartDisplay.h"
-#include "core/access/WinComms.h"
+#include "core/store/DBase.h"
+#include "core/store/DBaseMaintenance.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <vector>
 
-TMain* Main = nullptr;
+FormRef<TMain> Main;
 
 namespace {
 
@@ -89,12 +89,6 @@ TMain::~TMain() {
         OnDestroy = nullptr;
         FormDestroy(this);
     }
-    if (Main == this)
-        Main = nullptr;
-}
-
-std::string TMain::FormsFile() {
-    return ExeDir() + "Forms." + "gin";
 }
 
 std::string TMain::IconListFile() {

@@ -71,8 +71,6 @@ public:
     bool StartWave = false;
     bool StartMultiWave = false;
 
-    // "Forms.gin" beside the executable.
-    static std::string FormsFile();
     // "IconList.gin" beside the executable.
     static std::string IconListFile();
     // True when the tag is a command of the main window itself.
@@ -100,7 +98,7 @@ void BuildMain(TMain* f);
 // customisation, start display).
 void RegisterCoreWindows(TMain* main);
 
-extern TMain* Main;
+extern FormRef<TMain> Main;
 
 // The line of one wave slot in the wave window's charts; it remembers the
 // spindle whose wave it draws.

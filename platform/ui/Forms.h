@@ -85,6 +85,8 @@ public:
     void RunModalLoop();
     // False once the window is destroyed (for code that waits on it).
     std::shared_ptr<const bool> AliveFlag() const { return alive_; }
+    // True from the start of the window's destruction (its OnDestroy).
+    bool Destroying() const { return destroying_; }
 
     // MDI parent.
     int MDIChildCount() const;

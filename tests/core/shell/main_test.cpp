@@ -1,11 +1,11 @@
 // The main window: first-start layout, layout saving, tool bar, Collect kept in
 // step between menu and button, the start display, and the dispatcher rules
 // with small stand-in windows registered by the test.
-#include "core/store/DBase.h"
-#include "core/shell/Dispatcher.h"
-#include "core/services/Language.h"
 #include "core/access/WinComms.h"
+#include "core/services/Language.h"
+#include "core/shell/Dispatcher.h"
 #include "core/shell/ZTQMasterMain.h"
+#include "core/store/DBase.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "tests/core/shell/PollFixture.h"
@@ -39,7 +39,7 @@ namespace {
 // when closed and clears its global pointer only while it still names it.
 class TTestWindow : public TForm {
 public:
-    TTestWindow(TComponent* owner, TTestWindow** pointer, const std::string& name)
+    TTestWindow(TComponent* owner, FormRef<TTestWindow>* pointer, const std::string& name)
         : TForm(owner), pointer_(pointer) {
         SetName(name);
         SetCaption(name);
@@ -58,19 +58,19 @@ public:
     static inline int destroyed = 0;
 
 private:
-    TTestWindow** pointer_;
+    FormRef<TTestWindow>* pointer_;
 };
 
-TTestWindow* CTable = nullptr;
-TTestWindow* CIOmo = nullptr;
-TTestWindow* CWave[2] = {nullptr, nullptr};
-TTestWindow* CMope = nullptr;
-TTestWindow* CMoto = nullptr;
-TTestWindow* CMopeM = nullptr;
+FormRef<TTestWindow> CTable;
+FormRef<TTestWindow> CIOmo;
+FormRef<TTestWindow> CWave[2];
+FormRef<TTestWindow> CMope;
+FormRef<TTestWindow> CMoto;
+FormRef<TTestWindow> CMopeM;
 
-void RegisterTestWindow(int tag, TTestWindow*& pointer, const std::string& name,
+void RegisterTestWindow(int tag, FormRef<TTestWindow>& pointer, const std::string& name,
                         WindowRules rules = {}) {
-    TTestWindow** p = &pointer;
+    FormRef<TTestWindow>* p = &pointer;
     MainDispatcher().RegisterWindow(
         tag, pointer, [p, name](const OpenContext& c) { return new TTestWindow(c.owner, p, name); },
         rules);
@@ -395,7 +395,7 @@ TEST_F(MainTest, WindowOpenedForAnotherIsReplaced) {
 
 TEST_F(MainTest, ClosedWindowIsGoneBeforeItsSuccessorTakesThePointer) {
     int destroyedAtCreation = -1;
-    TTestWindow** p = &CTable;
+    FormRef<TTestWindow>* p = &CTable;
     MainDispatcher().RegisterWindow(3030, CTable, [&, p](const OpenContext& c) {
         destroyedAtCreation = TTestWindow::destroyed;
         return new TTestWindow(c.owner, p, "CTabl");
@@ -454,7 +454,7 @@ TEST_F(MainTest, WindowInATransferIsFreedWhenItsLoopEnds) {
 TEST_F(MainTest, StartDisplayRunsCollectAndTheWaveMonitor) {
     folder_->Write("Forms.gin", "[StartDisplay]\r\nCollect=1\r\nNumerical=0\r\nWave=1\r\n");
     RegisterTestWindow(2020, CWave[0], "CWave");
-    TTestWindow* nume = nullptr;
+    FormRef<TTestWindow> nume;
     RegisterTestWindow(2010, nume, "CNume");
     GTestSeam seam;
     TMain& m = Create();
@@ -550,8 +550,8 @@ TEST_F(MainTest, ProgramEditorListOpensNewEditorsAndBringsOpenOnes) {
 TEST_F(MainTest, WindowsGetTheDebugMenuStateAndMinimiseTogether) {
     folder_->Write("Forms.gin", "[Main]\r\nMainMenu_Debug=1\r\n");
     bool debugSeen = false;
-    TTestWindow* info = nullptr;
-    TTestWindow** p = &info;
+    FormRef<TTestWindow> info;
+    FormRef<TTestWindow>* p = &info;
     MainDispatcher().RegisterWindow(5010, info, [&, p](const OpenContext& c) {
         debugSeen = c.debugMenuVisible;
         return new TTestWindow(c.owner, p, "CMainI");

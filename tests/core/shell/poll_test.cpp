@@ -1,5 +1,6 @@
 // The collection poll and the clock of the main window against the emulator
 // over UDP on loopback.
+#include "core/shell/CollectionNotices.h"
 #include "core/shell/CollectionPoll.h"
 #include "core/shell/Dispatcher.h"
 #include "tests/core/shell/PollFixture.h"
@@ -121,8 +122,8 @@ TEST_F(PollTest, EnabledSpindlesTakeTurns) {
 TEST_F(PollTest, ResultAndWaveGoIntoTheDayFiles) {
     Collect(2, 1, 0, 2, 0);
     int refreshed = 0, waveRefreshed = 0;
-    MainDispatcher().SetNumericalRefresh([&] { ++refreshed; });
-    MainDispatcher().SetWaveMonitorRefresh([&](int s) { waveRefreshed += s; });
+    auto results = CollectionNotices().OnResultStored([&] { ++refreshed; });
+    auto waves = CollectionNotices().OnWaveStored([&](int s) { waveRefreshed += s; });
     model_->SetState(2, 0x4000);
     const emu::Cycle c1 = model_->Produce(2, Judge::Ok);
     const emu::Cycle c2 = model_->Produce(2, Judge::Ng);

@@ -1,5 +1,6 @@
 #include "core/shell/StartDisplay.h"
 #include "platform/Profile.h"
+#include "platform/ui/FormKit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 TEST(StartDisplaySettings, MissingSectionReadsAllClear) {
     TempDir dir;
     dir.Write("Forms.gin", "[Main]\r\nFormTop=3\r\n");
-    for (const std::string& file : {FormsFilePath(dir.Dir()), dir.Dir() + "missing.gin"}) {
+    for (const std::string& file : {FormsFile(dir.Dir()), dir.Dir() + "missing.gin"}) {
         StartDisplayFlags f = LoadStartDisplay(file);
         EXPECT_FALSE(f.collect || f.numerical || f.wave || f.multiWave);
     }
@@ -15,7 +16,7 @@ TEST(StartDisplaySettings, MissingSectionReadsAllClear) {
 
 TEST(StartDisplaySettings, SaveWritesAllFourKeysAsOneAndZero) {
     TempDir dir;
-    const std::string file = FormsFilePath(dir.Dir());
+    const std::string file = FormsFile(dir.Dir());
     dir.Write("Forms.gin", "[StartDisplay]\r\nMultiWave=1\r\n[Main]\r\nFormTop=3\r\n");
     StartDisplayFlags f = LoadStartDisplay(file);
     EXPECT_TRUE(f.multiWave);
