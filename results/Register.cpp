@@ -1,9 +1,11 @@
 #include "results/Register.h"
 
+#include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
 #include "results/ZTQMasterCNume.h"
 
 void RegisterResultsWindows() {
     TDispatcher& d = MainDispatcher();
-    d.RegisterWindow<TCNume>(2010, CNume, [](const OpenContext& c) { return new TCNume(c.owner); });
+    d.RegisterWindow(cmd::MonitorNumerical, CNume,
+                     [](const OpenContext& c) { return new TCNume(c.owner); });
 }

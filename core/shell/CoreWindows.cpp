@@ -1,5 +1,6 @@
 // The windows of core that the main window's dispatcher opens: the tool bar
-// customisation (7010) and the start display (7060).
+// customisation and the start display.
+#include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
 #include "core/shell/ZTQMasterCCust.h"
 #include "core/shell/ZTQMasterCStartDisp.h"
@@ -11,7 +12,7 @@ void RegisterCoreWindows(TMain*) {
     TDispatcher& d = MainDispatcher();
     // The editor gets the main menu and a snapshot of the tool bar as it is
     // when the editor opens.
-    d.RegisterWindow(7010, CCust, [](const OpenContext& c) -> TCCust* {
+    d.RegisterWindow(cmd::ViewToolbarCustomise, CCust, [](const OpenContext& c) -> TCCust* {
         ToolbarLayout snapshot;
         std::memset(&snapshot, 0, sizeof snapshot);
         TMainMenu* menu = nullptr;
@@ -21,6 +22,6 @@ void RegisterCoreWindows(TMain*) {
         }
         return new TCCust(c.owner, menu, &snapshot);
     });
-    d.RegisterWindow(7060, CStartDisp,
+    d.RegisterWindow(cmd::ViewStartDisplay, CStartDisp,
                      [](const OpenContext& c) -> TCStartDisp* { return new TCStartDisp(c.owner); });
 }

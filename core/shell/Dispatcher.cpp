@@ -2,6 +2,8 @@
 // opens its window.
 #include "core/shell/Dispatcher.h"
 
+#include "core/shell/Commands.h"
+
 #include "platform/ui/Forms.h"
 
 TDispatcher& MainDispatcher() {
@@ -45,7 +47,7 @@ void TDispatcher::Clear() {
 }
 
 bool TDispatcher::Has(int tag) const {
-    if (tag == 3010)
+    if (tag == cmd::ProgramEditor)
         return HasProgramEditor();
     return entries_.count(tag) != 0;
 }

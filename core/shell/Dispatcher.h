@@ -97,7 +97,7 @@ public:
     void RegisterAction(int tag, Action action);
 
     // The program editor: several may be open at once; the list of command
-    // 3010 offers "New" and the open editors. `create` gets the number the
+    // cmd::ProgramEditor offers "New" and the open editors. `create` gets the number the
     // editor list hands over.
     using EditorFactory = std::function<TForm*(const OpenContext&, int number)>;
     void RegisterProgramEditor(const std::string& className, EditorFactory create);

@@ -4,6 +4,7 @@
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/shell/Commands.h"
 #include "core/shell/StartDisplay.h"
 #include "core/store/DBase.h"
 #include "core/store/DBaseMaintenance.h"
@@ -22,8 +23,6 @@ FormRef<TMain> Main;
 
 namespace {
 
-constexpr int kCollectTag = 6011;
-constexpr int kEditorItemTag = 30100;
 constexpr int kDefaultTimer2Interval = 400;
 constexpr int kMinTimerInterval = 50;
 constexpr int kMinFormSize = 100;
@@ -65,7 +64,8 @@ template <class Comms> void RegisterResetCommands() {
         struct Reset {
             int tag, message, value;
         };
-        for (const Reset r : {Reset{4030, 61, 2}, Reset{4040, 62, 1}}) {
+        for (const Reset r :
+             {Reset{cmd::ManualErrorReset, 61, 2}, Reset{cmd::ManualBatteryReset, 62, 1}}) {
             MainDispatcher().RegisterAction(r.tag, [r](const OpenContext&) {
                 if (Msge && Msge->AskMessage(r.message) == IDYES && WinComms)
                     static_cast<Comms*>(WinComms)->ResetAlarms(r.value);
@@ -97,14 +97,14 @@ std::string TMain::IconListFile() {
 
 bool TMain::IsOwnCommand(int tag) {
     switch (tag) {
-    case 1020:
-    case kCollectTag:
-    case 7020:
-    case 7030:
-    case 7040:
-    case 7050:
-    case 9010:
-    case kEditorItemTag:
+    case cmd::Exit:
+    case cmd::Collect:
+    case cmd::ViewAllIcon:
+    case cmd::ViewAllClose:
+    case cmd::ViewToolbar:
+    case cmd::ViewStatusbar:
+    case cmd::HelpHelp:
+    case cmd::ProgramEditorItem:
         return true;
     default:
         return false;
@@ -273,7 +273,7 @@ void TMain::RebuildToolBar() {
         if (style == tbsSeparator || style == tbsDivider)
             b->SetWidth(8);
         ToolBar->InsertButton(0, b);
-        if (e.command == kCollectTag)
+        if (e.command == cmd::Collect)
             collectButton_ = b;
     }
     if (collectButton_ && MainMenu6_1_1)
@@ -350,9 +350,9 @@ void TMain::FormIdle(TObject*, bool&) {
         MenuItemClick(MainMenu6_1_1);
     }
     if (StartNumerical)
-        RunCommand(2010);
+        RunCommand(cmd::MonitorNumerical);
     if (StartWave)
-        RunCommand(2020);
+        RunCommand(cmd::MonitorWave);
 }
 
 void TMain::FormCloseQuery(TObject*, bool& CanClose) {
@@ -430,32 +430,32 @@ void TMain::MenuItemClick(TObject* Sender) {
         return;
     const int tag = component->Tag;
     switch (tag) {
-    case 1020:
+    case cmd::Exit:
         Close();
         return;
-    case 3010:
+    case cmd::ProgramEditor:
         PopupProgramEditors();
         return;
-    case kEditorItemTag:
+    case cmd::ProgramEditorItem:
         ProgramEditorChosen(dynamic_cast<TMenuItem*>(Sender));
         return;
-    case kCollectTag:
+    case cmd::Collect:
         CollectCommand(Sender);
         return;
-    case 7020:
+    case cmd::ViewAllIcon:
         MinimizeAllChildren();
         ArrangeIcons();
         return;
-    case 7030:
+    case cmd::ViewAllClose:
         AllClose();
         return;
-    case 7040:
+    case cmd::ViewToolbar:
         ToggleBar(MainMenu7_4, ToolBar);
         return;
-    case 7050:
+    case cmd::ViewStatusbar:
         ToggleBar(MainMenu7_5, StatusBar);
         return;
-    case 9010:
+    case cmd::HelpHelp:
         OpenHelp();
         return;
     default:
@@ -519,7 +519,7 @@ void TMain::PopupProgramEditors() {
         auto* item = new TMenuItem(this);
         item->SetCaption(caption);
         item->SetHint(hint);
-        item->Tag = kEditorItemTag;
+        item->Tag = cmd::ProgramEditorItem;
         item->OnClick = [this](TObject* s) { MenuItemClick(s); };
         root->Add(item);
     };
