@@ -435,13 +435,17 @@ bool TWaveUtil::DrawZonePoint(TCanvas* canvas, TColor colour, float load, float 
 
 bool TWaveUtil::ExpandZone(ZoneLines* zone, ZoneLines* out) {
     // The given points without the zero points; this becomes the caller's zone.
+    // A point with an undefined or infinite value (only a damaged file holds
+    // one) goes too: it would never equal itself, so the repeats of step 3
+    // would stay and the polyline would outgrow the 61 points it may have.
     ZoneLines kept;
     std::memset(&kept, 0, sizeof kept);
     for (int p = 0; p < 2; ++p) {
         const ZonePolyline& in = zone->Line[p];
         int n = 0;
         for (int i = 0; i < in.PointCount(); ++i) {
-            if (IsNoPoint(in.Point[i]))
+            if (IsNoPoint(in.Point[i]) || !std::isfinite(in.Point[i][0]) ||
+                !std::isfinite(in.Point[i][1]))
                 continue;
             kept.Line[p].Point[n][0] = in.Point[i][0];
             kept.Line[p].Point[n][1] = in.Point[i][1];

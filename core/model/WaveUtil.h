@@ -176,9 +176,9 @@ public:
     // A filled circle at the point, placed in the canvas's clipping box;
     // false (nothing drawn) for the point (0, 0).
     bool DrawZonePoint(TCanvas* canvas, TColor colour, float load, float stroke);
-    // Smooths both polylines of zone into out. The zero points are dropped
-    // from zone itself first; at most the first 13 points of each polyline
-    // are taken, giving at most 61 points. Always true.
+    // Smooths both polylines of zone into out. The zero points (and points
+    // with undefined or infinite values) are dropped from zone itself first; at most the first 13
+    // points of each polyline are taken, giving at most 61 points. Always true.
     bool ExpandZone(ZoneLines* zone, ZoneLines* out);
     // Clips the canvas to the rectangle; nullptr removes the clipping.
     void SetClipRect(TCanvas* canvas, const TRect* rect);

@@ -429,6 +429,12 @@ TEST_F(WaveModelTest, ExpandZoneDropsZeroPointsFromTheCallersZoneToo) {
     EXPECT_EQ(out.Line[kZoneUpper].Count, 11);
     EXPECT_EQ(out.Line[kZoneLower].Count, 0);
 
+    // Points with undefined or infinite values go the same way.
+    SetLine(zone.Line[kZoneLower], {{1, NAN}, {1, 10}, {INFINITY, 3}, {2, 20}, {4, 30}, {NAN, 0}});
+    m->ExpandZone(&zone, &out);
+    EXPECT_EQ(zone.Line[kZoneLower].Count, 3);
+    EXPECT_EQ(out.Line[kZoneLower].Count, 11);
+
     // The zone of the model itself when drawn smoothed.
     m->Zone = ZoneLines{};
     SetLine(m->Zone.Line[kZoneLower], {{3, 4}, {0, 0}, {5, 6}});
