@@ -3,6 +3,7 @@
 #include "platform/LocaleInternal.h"
 
 #include <atomic>
+#include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 #include <mutex>
@@ -127,4 +128,18 @@ char LocaleDateSeparator() {
 
 bool ConvertLocaleDateFormat(const std::string& in, std::string& out, char& sep) {
     return ConvertDateFormat(in, out, sep);
+}
+
+int AnsiCompareStr(std::string_view a, std::string_view b) {
+    // The environment's collation, made once; null when it cannot be made.
+    static const locale_t collate = newlocale(LC_COLLATE_MASK, "", static_cast<locale_t>(0));
+    // strcoll stops at a zero byte, so the texts are copied whole.
+    const std::string left(a), right(b);
+    if (collate) {
+        const int r = strcoll_l(left.c_str(), right.c_str(), collate);
+        if (r != 0)
+            return r;
+    }
+    const int r = left.compare(right);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }

@@ -17,10 +17,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 char DecimalSeparator();
 char ListSeparator();
 std::string ShortDateFormat();
+
+// Compares two texts in the collation order of the environment's LC_COLLATE
+// locale, upper and lower case told apart: negative, 0 or positive. Texts
+// the locale counts as equal are ordered by their bytes, so 0 means equal
+// texts; under the C and POSIX locales the order is the byte order.
+int AnsiCompareStr(std::string_view a, std::string_view b);
 
 void SetDecimalSeparatorOverride(char c);
 void SetShortDateFormatOverride(const std::string& fmt);

@@ -2,15 +2,15 @@
 // has its section, every entry of it names a control the window has (or one
 // of the entries the translator or the window reads by key), and applying
 // the section gives the controls the texts it holds.
-#include "core/store/DBase.h"
 #include "core/services/Language.h"
-#include "core/shell/ToolbarLayout.h"
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/services/ZTQMasterAWait.h"
+#include "core/shell/ToolbarLayout.h"
 #include "core/shell/ZTQMasterCCust.h"
 #include "core/shell/ZTQMasterCStartDisp.h"
 #include "core/shell/ZTQMasterMain.h"
+#include "core/store/DBase.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
@@ -19,6 +19,10 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/NumericColumns.h"
+#include "results/ZTQMasterCFMana.h"
+#include "results/ZTQMasterCFManaI.h"
+#include "results/ZTQMasterCFManaM.h"
+#include "results/ZTQMasterCFManaO.h"
 #include "results/ZTQMasterCNume.h"
 #include "results/ZTQMasterCNumeJ.h"
 #include "results/ZTQMasterCNumeL.h"
@@ -113,6 +117,7 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     std::memset(&columns, 0, sizeof columns);
     std::int32_t spindle = 0, count = 0;
     ToolbarLayout layout;
+    std::string memo;
     std::memset(&layout, 0, sizeof layout);
 
     const WindowCase windows[] = {
@@ -136,6 +141,10 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
          [&spindle, &count](TMain*) -> TForm* { return new TCNumeRs(nullptr, &spindle, &count); },
          {}},
         {"CNumeJ", [](TMain*) -> TForm* { return new TCNumeJ(nullptr, ResultRecord{}); }, {}},
+        {"CFMana", [](TMain*) -> TForm* { return new TCFMana(nullptr); }, {}},
+        {"CFManaI", [&memo](TMain*) -> TForm* { return new TCFManaI(nullptr, &memo); }, {}},
+        {"CFManaM", [](TMain*) -> TForm* { return new TCFManaM(nullptr); }, {}},
+        {"CFManaO", [](TMain*) -> TForm* { return new TCFManaO(nullptr, nullptr, {}); }, {}},
     };
     const std::set<std::string> special = {"Caption",       "Instruction", "ClassFont",
                                            "ClassFontSize", "DefaultFont", "ControlFont"};

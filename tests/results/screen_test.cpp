@@ -1,5 +1,9 @@
 // The monitor on a real display (Xvfb) with NG rows, grabbed from the screen
 // and kept as a test artifact.
+#include "results/ZTQMasterCFMana.h"
+#include "results/ZTQMasterCFManaI.h"
+#include "results/ZTQMasterCFManaM.h"
+#include "results/ZTQMasterCFManaO.h"
 #include "results/ZTQMasterCNume.h"
 #include "results/ZTQMasterCNumeJ.h"
 #include "results/ZTQMasterCNumeL.h"
@@ -102,6 +106,71 @@ TEST_F(MonitorScreenTest, FilterAndColumnDialogsAreKeptAsPictures) {
     seam.Modal(keep("results_column_setting.png"));
     EXPECT_EQ((new TCNumeL(nullptr, &filter))->ShowModal(), mrCancel);
     EXPECT_EQ((new TCNumeS(nullptr, &columns))->ShowModal(), mrCancel);
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(MonitorScreenTest, FileManagerWithMemosAndAHiddenPairInRed) {
+    const std::string data = (dir_ / "Data").string() + "/";
+    for (const char* name : {"W1.ggi", "W1.ggd", "W2.ggi_", "W2.ggd_", "W3.ggi"})
+        std::ofstream(data + name) << std::string(1000, 'x');
+    TForm main(nullptr);
+    main.SetFormStyle(fsMDIForm);
+    main.SetCaption("Files");
+    main.SetBounds(0, 0, 900, 520);
+    main.Show();
+    auto* m = new TCFMana(&main);
+    CFMana = m;
+    m->SetBounds(0, 0, 860, 440);
+    m->MemoList(1)->SetMemo(data + "W1.ggi", "first run of the day");
+    m->MemoList(1)->SetMemo(data + "W2.ggi_", "kept aside");
+    m->Syu->SetItemIndex(0);
+    m->SyuChange(m->Syu);
+    ASSERT_EQ(m->ListView->Items()->Count(), 3);
+
+    QPixmap shot = GrabShownForm(main);
+    ASSERT_FALSE(shot.isNull());
+    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    ASSERT_TRUE(dir.mkpath("."));
+    const QString file = dir.absoluteFilePath("results_file_manager.png");
+    ASSERT_TRUE(shot.save(file));
+    // The hidden pair's row is drawn in red.
+    const QImage image = shot.toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(red, 20) << file.toStdString();
+    m->Free();
+}
+
+TEST_F(MonitorScreenTest, FileManagerDialogsAreKeptAsPictures) {
+    store_->Maintenance[kMaintFlg1] = 1;
+    store_->Maintenance[kMaintSpecifiedDays] = 90;
+    store_->Maintenance[kMaintTotalFileSize] = 20000;
+    store_->Maintenance[kMaintOptimizationFileType] = 1;
+    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    ASSERT_TRUE(dir.mkpath("."));
+    auto keep = [&](const char* name) {
+        return [&dir, name](TForm& f) {
+            for (int i = 0; i < 10; ++i)
+                QApplication::processEvents();
+            EXPECT_TRUE(f.Widget()->grab().save(dir.absoluteFilePath(name)));
+            f.SetModalResult(mrCancel);
+        };
+    };
+    TComboBox kinds(nullptr);
+    for (int i = 0; i < kFileKindCount; ++i)
+        kinds.Items()->AddObject(FileKindDisplayName(1u << i), 1 << i);
+    std::string memo = "first run of the day";
+    GTestSeam seam;
+    seam.Modal(keep("results_file_manager_input.png"));
+    seam.Modal(keep("results_file_manager_auto_delete.png"));
+    seam.Modal(keep("results_file_manager_optimization.png"));
+    EXPECT_EQ((new TCFManaI(nullptr, &memo))->ShowModal(), mrCancel);
+    EXPECT_EQ((new TCFManaM(nullptr))->ShowModal(), mrCancel);
+    EXPECT_EQ((new TCFManaO(nullptr, kinds.Items(), {}))->ShowModal(), mrCancel);
     EXPECT_TRUE(seam.Done());
 }
 

@@ -1,0 +1,191 @@
+#include "results/ManagedFiles.h"
+
+#include "core/store/DBaseTextFiles.h"
+#include "platform/Files.h"
+#include "platform/Strings.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string Folded(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+// The companion's third extension letter, in the case of the file's.
+char CompanionLetter(char third, char companion) {
+    return std::isupper(static_cast<unsigned char>(third))
+               ? static_cast<char>(std::toupper(static_cast<unsigned char>(companion)))
+               : companion;
+}
+
+} // namespace
+
+// ---- TMemoList ----
+
+bool TMemoList::Load(const std::string& file) {
+    Clear();
+    std::vector<std::string> text;
+    if (!LoadTextLines(file, text))
+        return false;
+    for (const std::string& raw : text) {
+        std::vector<std::string> fields = SplitCommaText(raw);
+        if (fields.empty())
+            continue;
+        lines_.push_back({fields[0], fields.size() > 1 ? fields[1] : std::string()});
+    }
+    return true;
+}
+
+bool TMemoList::Save(const std::string& file) const {
+    std::vector<std::string> text;
+    text.reserve(lines_.size());
+    for (const Line& l : lines_)
+        text.push_back(QuotedField(l.path) + "," + QuotedField(l.memo));
+    return SaveTextLinesAtomic(file, text);
+}
+
+void TMemoList::BuildIndex() const {
+    exact_.clear();
+    folded_.clear();
+    for (int i = 0; i < Count(); ++i) {
+        const std::string& p = lines_[static_cast<std::size_t>(i)].path;
+        exact_.emplace(p, i);
+        folded_.emplace(Folded(p), i);
+    }
+    indexed_ = true;
+}
+
+int TMemoList::Find(std::string_view path) const {
+    if (!indexed_)
+        BuildIndex();
+    auto e = exact_.find(std::string(path));
+    if (e != exact_.end())
+        return e->second;
+    auto f = folded_.find(Folded(path));
+    return f != folded_.end() ? f->second : -1;
+}
+
+std::string TMemoList::Memo(std::string_view path) const {
+    const int i = Find(path);
+    return i < 0 ? std::string() : lines_[static_cast<std::size_t>(i)].memo;
+}
+
+void TMemoList::SetMemo(const std::string& path, const std::string& memo) {
+    const int i = Find(path);
+    if (i < 0)
+        lines_.push_back({path, memo});
+    else
+        lines_[static_cast<std::size_t>(i)].memo = memo;
+    Changed();
+}
+
+void TMemoList::MoveLine(std::string_view oldPath, const std::string& newPath) {
+    if (newPath.empty())
+        return;
+    const int i = Find(oldPath);
+    if (i < 0)
+        return;
+    lines_[static_cast<std::size_t>(i)].path = newPath;
+    Changed();
+}
+
+void TMemoList::DeleteLine(std::string_view path) {
+    const int i = Find(path);
+    if (i < 0)
+        return;
+    lines_.erase(lines_.begin() + i);
+    Changed();
+}
+
+void TMemoList::Clear() {
+    lines_.clear();
+    Changed();
+}
+
+// ---- Files of a kind ----
+
+bool IsHiddenFileName(std::string_view name) {
+    return !name.empty() && name.back() == '_';
+}
+
+std::vector<ManagedFile> ListKindFiles(const std::string& folder, const std::string& ext) {
+    std::vector<ManagedFile> files;
+    if (folder.empty() || ext.empty())
+        return files;
+    // The masks match whole names, so "*.ggi" never lists "a.ggi_": the hidden
+    // files take a search of their own.
+    for (const std::string& mask : {"*." + ext, "*." + ext + "_"}) {
+        for (const FileEntry& e : FindFiles(folder, mask)) {
+            if (e.isDir)
+                continue;
+            files.push_back({e.name, IncludeTrailingPathDelimiter(folder) + e.name, e.size, e.mtime,
+                             IsHiddenFileName(e.name)});
+        }
+    }
+    std::stable_sort(files.begin(), files.end(),
+                     [](const ManagedFile& a, const ManagedFile& b) { return a.name < b.name; });
+    return files;
+}
+
+std::string CompanionPath(std::string_view path) {
+    const std::string ext = ExtractFileExt(path); // ".ggi", ".GGI_"
+    if (ext.size() < 4)
+        return {};
+    const std::string kind = Folded(ext.substr(1, 3));
+    char companion = 0;
+    if (kind == "ggi")
+        companion = 'd';
+    else if (kind == "gpg")
+        companion = 'c';
+    else
+        return {};
+    std::string newExt = ext;
+    newExt[3] = CompanionLetter(ext[3], companion);
+    return ChangeFileExt(path, newExt);
+}
+
+bool IsAcceptableFileTitle(std::string_view title) {
+    if (title.empty() || title == "." || title == "..")
+        return false;
+    for (char c : title) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath, TMemoList* memos) {
+    if (oldPath == newPath || newPath.empty())
+        return false;
+    const std::string oldCompanion = CompanionPath(oldPath);
+    const std::string newCompanion = CompanionPath(newPath);
+    const bool withCompanion =
+        !oldCompanion.empty() && !newCompanion.empty() && FileExists(oldCompanion);
+    if (!RenameFileNoReplace(oldPath, newPath))
+        return false;
+    if (withCompanion && !RenameFileNoReplace(oldCompanion, newCompanion)) {
+        // Never leave a split pair behind.
+        RenameFileNoReplace(newPath, oldPath);
+        return false;
+    }
+    if (memos)
+        memos->MoveLine(oldPath, newPath);
+    return true;
+}
+
+bool DeleteWithCompanion(const std::string& path, TMemoList* memos) {
+    if (!DeleteFile(path))
+        return false;
+    const std::string companion = CompanionPath(path);
+    if (!companion.empty())
+        DeleteFile(companion); // silent: the refreshed list shows what is left
+    if (memos)
+        memos->DeleteLine(path);
+    return true;
+}

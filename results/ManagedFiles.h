@@ -1,0 +1,98 @@
+// What the file manager does to files, apart from its windows: the memo list
+// of one file kind, the files of a kind with their hidden ones, companion
+// files, and renaming and deleting a file together with its companion.
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// One memo list file: per line the full path of a file and the user's memo,
+// each in double quotes ("\"path\",\"memo\"", inner quotes doubled).
+class TMemoList {
+public:
+    struct Line {
+        std::string path;
+        std::string memo;
+    };
+
+    // Replaces the lines with those of the file (read with the shared comma
+    // splitter). A file that cannot be read leaves the list empty: false.
+    bool Load(const std::string& file);
+    // Writes every line through a temporary file; false when it cannot be
+    // written (the old file then stays as it was).
+    bool Save(const std::string& file) const;
+
+    // The line of a path: the line holding exactly that path, else the first
+    // whose path is the same without regard to case; -1 when none.
+    int Find(std::string_view path) const;
+    // The memo of a path; empty when it has no line.
+    std::string Memo(std::string_view path) const;
+    // Sets the memo of a path, adding a line when it has none. An empty memo
+    // is kept as such.
+    void SetMemo(const std::string& path, const std::string& memo);
+    // Gives the line of `oldPath` the path `newPath` (an empty new path does
+    // nothing); the memo stays.
+    void MoveLine(std::string_view oldPath, const std::string& newPath);
+    void DeleteLine(std::string_view path);
+    void Clear();
+
+    const std::vector<Line>& Lines() const { return lines_; }
+    int Count() const { return static_cast<int>(lines_.size()); }
+
+private:
+    void Changed() { indexed_ = false; }
+    void BuildIndex() const;
+
+    std::vector<Line> lines_;
+    // Path -> first line, exact and folded to lower case; built on the first
+    // look-up after a change, so filling a long list stays linear.
+    mutable std::unordered_map<std::string, int> exact_;
+    mutable std::unordered_map<std::string, int> folded_;
+    mutable bool indexed_ = false;
+};
+
+// One file of a kind as the manager lists it.
+struct ManagedFile {
+    std::string name; // without folder
+    std::string path; // folder + name
+    std::uint64_t size = 0;
+    TDateTime written = 0; // last write, local time
+    bool hidden = false;
+};
+
+// A file is hidden when the last character of its name is '_' (its
+// extension got a '_' appended).
+bool IsHiddenFileName(std::string_view name);
+
+// The files "*.<ext>" and the hidden files "*.<ext>_" of the folder (letter
+// case ignored; folders left out), sorted by name. An unreadable folder
+// gives none.
+std::vector<ManagedFile> ListKindFiles(const std::string& folder, const std::string& ext);
+
+// The companion of a wave index file (".ggi" -> ".ggd") or of a program file
+// (".gpg" -> ".gpc"), told by the first three characters of the extension
+// without regard to case. The companion's extension keeps the letter case of
+// the file's and whatever follows those three characters (".GGI_" ->
+// ".GGD_"). Empty for a file without a companion.
+std::string CompanionPath(std::string_view path);
+
+// A name the user typed for a file (without extension) that may become part
+// of a path: not empty, not "." or "..", no '/', '\', zero byte or control
+// character.
+bool IsAcceptableFileTitle(std::string_view title);
+
+// Renames the file and then its companion when there is one, never replacing
+// an existing file. When the companion cannot be renamed the file is renamed
+// back and the answer is false. Only a complete rename moves the memo line to
+// the new path. Equal paths (compared exactly) do nothing: false. A companion
+// that does not exist is no part of the rename.
+bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath, TMemoList* memos);
+
+// Deletes the file, then its companion when there is one; the memo line goes
+// only when the file itself was deleted. Answers whether the file was.
+bool DeleteWithCompanion(const std::string& path, TMemoList* memos);

@@ -1,0 +1,344 @@
+#include "results/ZTQMasterCFMana.h"
+
+#include "core/services/Language.h"
+#include "core/store/DBase.h"
+#include "platform/Convert.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/StdCtrls.h"
+#include "results/ZTQMasterCFManaI.h"
+#include "results/ZTQMasterCFManaM.h"
+#include "results/ZTQMasterCFManaO.h"
+
+#include <vector>
+
+FormRef<TCFMana> CFMana;
+std::array<int, 4> FileManagerSortDirections = {100, 100, 100, 100};
+
+namespace {
+
+constexpr const char* kSection = "CFMana";
+constexpr int kDescending = 100;
+constexpr int kMessageDelete = 5;
+constexpr int kMessageRenameFailed = 99;
+constexpr const char* kProgramExtension = "gpg";
+// The sort data: the column in the low byte, this bit for descending.
+constexpr std::intptr_t kSortDescending = 0x100;
+
+std::string DataFolder() {
+    return DBase ? DBase->DataFolder : std::string();
+}
+
+std::string KindText(int mode, unsigned kind) {
+    return FileKindText(mode, kind, DataFolder(), ExeDir());
+}
+
+int CompareRows(TListItem* a, TListItem* b, std::intptr_t data) {
+    const int column = static_cast<int>(data & 0xFF);
+    int r = 0;
+    if (column == 1) {
+        // Sizes as numbers; a text that is no number counts as 0.
+        const std::int64_t x = StrToInt64Def(a->ColumnText(1), 0);
+        const std::int64_t y = StrToInt64Def(b->ColumnText(1), 0);
+        r = x < y ? -1 : (x > y ? 1 : 0);
+    } else {
+        r = AnsiCompareStr(a->ColumnText(column), b->ColumnText(column));
+    }
+    return (data & kSortDescending) ? -r : r;
+}
+
+} // namespace
+
+TCFMana::TCFMana(TComponent* Owner) : TForm(Owner) {
+    BuildCFMana(this);
+    if (Language)
+        Language->TranslateForm(this);
+    for (int i = 0; i < kFileKindCount; ++i) {
+        const unsigned bit = 1u << i;
+        Syu->Items()->AddObject(FileKindDisplayName(bit), static_cast<std::intptr_t>(bit));
+    }
+    // A child of the main window, visible at once; shown only now so that
+    // FormShow finds the translated texts.
+    SetFormStyle(fsMDIChild);
+    Show();
+}
+
+void TCFMana::FormShow(TObject*) {
+    LoadSaveSettings(0);
+    LoadMemoLists();
+    ForceDirectories(ExeDir() + "FileManage");
+    FillToolTypes();
+    // No kind is chosen: the list stays empty until the user picks one.
+    Syu->SetItemIndex(-1);
+    Sub->SetItemIndex(-1);
+    Sub->SetEnabled(false);
+    FillList();
+}
+
+void TCFMana::FormCloseQuery(TObject*, bool& CanClose) {
+    SaveMemoLists();
+    LoadSaveSettings(1);
+    CanClose = true;
+}
+
+void TCFMana::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCFMana::LoadSaveSettings(int mode) {
+    TIniFile ini(FormsFile());
+    if (mode == 0) {
+        RestorePlacement(this, kSection, Placement::PositionAndSize);
+        for (int i = 0; i < kColumns; ++i) {
+            TListColumn* column = ListView->Columns()->Items(i);
+            const int w =
+                ini.ReadInteger(kSection, Format("ListViewColumns%d", i), column->Width());
+            if (w >= 0 && w <= 10000)
+                column->SetWidth(w);
+        }
+        return;
+    }
+    if (mode != 1)
+        return;
+    SavePlacement(this, kSection, Placement::PositionAndSize);
+    for (int i = 0; i < kColumns; ++i)
+        ini.WriteInteger(kSection, Format("ListViewColumns%d", i),
+                         ListView->Columns()->Items(i)->Width());
+}
+
+// ---- Memo lists ----
+
+void TCFMana::LoadMemoLists() {
+    for (int i = 0; i < kFileKindCount; ++i)
+        memoLists[static_cast<std::size_t>(i)].Load(MemoListPath(1u << i, ExeDir()));
+}
+
+void TCFMana::SaveMemoLists() const {
+    // A list that cannot be written is lost silently; the next close tries
+    // again.
+    for (int i = 0; i < kFileKindCount; ++i)
+        memoLists[static_cast<std::size_t>(i)].Save(MemoListPath(1u << i, ExeDir()));
+}
+
+TMemoList* TCFMana::MemoList(unsigned kind) {
+    const int i = FileKindIndex(kind);
+    return i < 0 ? nullptr : &memoLists[static_cast<std::size_t>(i)];
+}
+
+// ---- The kind, the tool type and the list ----
+
+unsigned TCFMana::SelectedKind() const {
+    const int i = Syu->ItemIndex();
+    if (i < 0)
+        return 0;
+    const auto bit = static_cast<unsigned>(Syu->Items()->Objects(i));
+    return FileKindIndex(bit) < 0 ? 0 : bit;
+}
+
+void TCFMana::FillToolTypes() {
+    Sub->Items()->BeginUpdate();
+    Sub->Items()->Clear();
+    Sub->Items()->Add("");
+    // The tool types are the sub-folders of "Program"; hidden folders are no
+    // tool type.
+    for (const FileEntry& e : FindFiles(ExeDir() + "Program", "*"))
+        if (e.isDir && !e.name.empty() && e.name[0] != '.')
+            Sub->Items()->Add(e.name);
+    Sub->Items()->EndUpdate();
+}
+
+void TCFMana::SyuChange(TObject*) {
+    const unsigned kind = SelectedKind();
+    if (kind != 0 && KindText(2, kind) == kProgramExtension) {
+        Sub->SetEnabled(true);
+        Sub->SetItemIndex(0);
+    } else {
+        Sub->SetEnabled(false);
+        Sub->SetItemIndex(-1);
+    }
+    FillList();
+}
+
+void TCFMana::SubChange(TObject*) {
+    FillList();
+}
+
+std::string TCFMana::ListFolder(unsigned kind) const {
+    std::string folder = KindText(1, kind);
+    const int sub = Sub->ItemIndex();
+    if (KindText(2, kind) == kProgramExtension && sub > 0) {
+        const std::string type = Sub->Items()->Strings(sub);
+        if (!type.empty())
+            folder += type + "/";
+    }
+    return folder;
+}
+
+void TCFMana::FillList() {
+    const unsigned kind = SelectedKind();
+    const TMemoList* memos = MemoList(kind);
+    TListItems* items = ListView->Items();
+    items->BeginUpdate();
+    items->Clear();
+    if (kind != 0) {
+        for (const ManagedFile& f : ListKindFiles(ListFolder(kind), KindText(2, kind))) {
+            TListItem* item = items->Add();
+            item->SetCaption(f.name);
+            TListSubItems* sub = item->SubItems();
+            sub->Add(std::to_string(f.size));
+            sub->Add(FormatDateTime("ddddd hh:nn:ss", f.written));
+            sub->Add(memos ? memos->Memo(f.path) : std::string());
+            sub->Add(f.path);
+        }
+    }
+    items->EndUpdate();
+    if (TStatusPanel* panel = StatusBar1->Panels(0))
+        panel->SetText(std::to_string(items->Count()));
+}
+
+std::string TCFMana::RowPath(const TListItem* item) {
+    return item ? item->SubItems()->Strings(kPathSubItem) : std::string();
+}
+
+bool TCFMana::RowIsHidden(const TListItem* item) {
+    return item && IsHiddenFileName(item->Caption());
+}
+
+void TCFMana::ListViewCustomDrawItem(TObject*, TListItem* Item, TCustomDrawState, bool&) {
+    if (RowIsHidden(Item))
+        ListView->Canvas()->Font()->SetColor(clRed);
+}
+
+void TCFMana::SortByColumn(int column) {
+    if (column < 0 || column >= kColumns)
+        return;
+    int& direction = FileManagerSortDirections[static_cast<std::size_t>(column)];
+    ListView->CustomSort(&CompareRows, column | (direction == kDescending ? kSortDescending : 0));
+    direction = direction == kDescending ? 0 : kDescending;
+}
+
+void TCFMana::ListViewColumnClick(TObject*, TListColumn* Column) {
+    if (Column)
+        SortByColumn(Column->Index());
+}
+
+// ---- Buttons ----
+
+void TCFMana::BitBtnClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (!button)
+        return;
+    switch (button->Tag) {
+    case kRename:
+        RenameSelected();
+        break;
+    case kShow:
+        ShowOrHideSelected(false);
+        break;
+    case kHide:
+        ShowOrHideSelected(true);
+        break;
+    case kDelete:
+        DeleteSelected();
+        break;
+    case kMemo:
+        EditMemo();
+        break;
+    case kAutoDelete:
+        (new TCFManaM(this))->ShowModal();
+        break;
+    case kOptimization: {
+        MemoListCallbacks callbacks;
+        callbacks.saveAll = [this] { SaveMemoLists(); };
+        callbacks.loadAll = [this] {
+            LoadMemoLists();
+            FillList();
+        };
+        (new TCFManaO(this, Syu->Items(), std::move(callbacks)))->ShowModal();
+        break;
+    }
+    case kClose:
+        Close();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TCFMana::AskText(std::string& text) {
+    return (new TCFManaI(this, &text))->ShowModal() == mrOk;
+}
+
+std::vector<std::string> TCFMana::SelectedPaths() const {
+    std::vector<std::string> paths;
+    for (TListItem* item = ListView->GetNextItem(nullptr, sdAll, isSelected); item;
+         item = ListView->GetNextItem(item, sdAll, isSelected))
+        paths.push_back(RowPath(item));
+    return paths;
+}
+
+void TCFMana::RenameSelected() {
+    TListItem* item = ListView->Selected();
+    if (!item)
+        return;
+    const std::string path = RowPath(item);
+    const std::string name = ExtractFileName(path);
+    const std::string ext = ExtractFileExt(name);
+    std::string title = name.substr(0, name.size() - ext.size());
+    if (!AskText(title) || title.empty())
+        return;
+    // The text becomes part of a path: it may name no other folder.
+    if (!IsAcceptableFileTitle(title)) {
+        if (Msge)
+            Msge->ShowWarningMessage(kMessageRenameFailed);
+        return;
+    }
+    // A failed rename shows nothing; the refreshed list shows the real state.
+    RenameWithCompanion(path, ExtractFilePath(path) + title + ext, MemoList(SelectedKind()));
+    FillList();
+}
+
+void TCFMana::ShowOrHideSelected(bool hide) {
+    if (!ListView->Selected())
+        return;
+    TMemoList* memos = MemoList(SelectedKind());
+    for (const std::string& path : SelectedPaths()) {
+        if (path.empty() || IsHiddenFileName(path) == hide)
+            continue;
+        const std::string target = hide ? path + "_" : path.substr(0, path.size() - 1);
+        if (!RenameWithCompanion(path, target, memos) && Msge)
+            Msge->ShowWarningMessage(kMessageRenameFailed);
+    }
+    FillList();
+}
+
+void TCFMana::DeleteSelected() {
+    if (!ListView->Selected())
+        return;
+    if (!Msge || Msge->AskMessage(kMessageDelete) != IDYES)
+        return;
+    TMemoList* memos = MemoList(SelectedKind());
+    // A file that cannot be deleted keeps its memo; nothing is shown.
+    for (const std::string& path : SelectedPaths())
+        if (!path.empty())
+            DeleteWithCompanion(path, memos);
+    FillList();
+}
+
+void TCFMana::EditMemo() {
+    TListItem* item = ListView->Selected();
+    TMemoList* memos = MemoList(SelectedKind());
+    if (!item || !memos)
+        return;
+    const std::string path = RowPath(item);
+    std::string memo = item->SubItems()->Strings(2);
+    if (!AskText(memo))
+        return;
+    memos->SetMemo(path, memo);
+    FillList();
+}

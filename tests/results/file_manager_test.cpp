@@ -1,0 +1,553 @@
+// The file manager and its dialogs as a user works them: kinds and tool
+// types, hide and show, rename, delete, memos, sorting, the automatic
+// deletion settings and the memo list optimisation. Each test has its own
+// executable folder and data folder.
+#include "core/services/Language.h"
+#include "core/services/ZTQMasterAKeyN.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/ListView.h"
+#include "results/ZTQMasterCFMana.h"
+#include "results/ZTQMasterCFManaI.h"
+#include "results/ZTQMasterCFManaM.h"
+#include "results/ZTQMasterCFManaO.h"
+#include "tests/results/ResultsFixture.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <QComboBox>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kWaveMulti = 1;
+constexpr unsigned kProgram = 8;
+
+// A choice in a drop-down list as the user makes it.
+void ChooseAsUser(TComboBox* box, int index) {
+    auto* q = qobject_cast<QComboBox*>(box->Widget());
+    ASSERT_NE(q, nullptr);
+    q->setCurrentIndex(index);
+    emit q->activated(index);
+}
+
+class FileManagerTest : public results_test::ResultsTest {
+protected:
+    void SetUp() override {
+        ResultsTest::SetUp();
+        messages_ = std::make_unique<TMsge>(std::string(ND_SOURCE_DIR) + "/data/Message.gls");
+        Msge = messages_.get();
+        FileManagerSortDirections.fill(100);
+        beeps_ = 0;
+        TAKeyN::Beep = [this] { ++beeps_; };
+    }
+    void TearDown() override {
+        if (CFMana)
+            CFMana->Free();
+        Application->ProcessMessages();
+        TAKeyN::Beep = nullptr;
+        Msge = nullptr;
+        messages_.reset();
+        fs::permissions(dir_ / "Data", fs::perms::owner_all, fs::perm_options::add);
+        ResultsTest::TearDown();
+    }
+
+    std::string Data(const std::string& name) const { return (dir_ / "Data" / name).string(); }
+    std::string Exe(const std::string& name) const { return (dir_ / name).string(); }
+    void Put(const std::string& path, const std::string& text = "") const {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string Read(const std::string& path) const {
+        std::string text;
+        ReadFileText(path, text);
+        return text;
+    }
+
+    TCFMana* Open() {
+        CFMana = new TCFMana(nullptr);
+        return CFMana;
+    }
+    void Close() {
+        CFMana->Close();
+        Application->ProcessMessages();
+        EXPECT_EQ(CFMana.get(), nullptr);
+    }
+    static void Choose(TCFMana* m, unsigned kind) {
+        ChooseAsUser(m->Syu, m->Syu->Items()->IndexOfObject(static_cast<std::intptr_t>(kind)));
+    }
+    static std::vector<std::string> Column(TCFMana* m, int column) {
+        std::vector<std::string> r;
+        for (int i = 0; i < m->ListView->Items()->Count(); ++i)
+            r.push_back(m->ListView->Items()->Item(i)->ColumnText(column));
+        return r;
+    }
+    static TListItem* Row(TCFMana* m, const std::string& name) {
+        for (int i = 0; i < m->ListView->Items()->Count(); ++i)
+            if (m->ListView->Items()->Item(i)->Caption() == name)
+                return m->ListView->Items()->Item(i);
+        return nullptr;
+    }
+    static void Select(TCFMana* m, std::initializer_list<const char*> names) {
+        m->ListView->ClearSelection();
+        for (const char* n : names) {
+            TListItem* item = Row(m, n);
+            ASSERT_NE(item, nullptr) << n;
+            item->SetSelected(true);
+        }
+    }
+    static void Press(TCFMana* m, TCFMana::Button b) {
+        m->Buttons[static_cast<std::size_t>(b)]->Click();
+    }
+    // The input dialog answers `text` with OK.
+    static std::function<void(TForm&)> Answer(const std::string& text,
+                                              std::optional<std::string> expectShown = {}) {
+        return [text, expectShown](TForm& f) {
+            auto& d = dynamic_cast<TCFManaI&>(f);
+            if (expectShown) {
+                EXPECT_EQ(d.Edit1->Text(), *expectShown);
+            }
+            d.Edit1->SetText(text);
+            d.BitBtn1->Click();
+        };
+    }
+
+    std::unique_ptr<TMsge> messages_;
+    int beeps_ = 0;
+};
+
+TEST_F(FileManagerTest, HideAndShowCarryTheCompanion) {
+    Put(Data("W1.ggi"), "index");
+    Put(Data("W1.ggd"), "data");
+    TCFMana* m = Open();
+    EXPECT_EQ(m->ListView->Items()->Count(), 0); // no kind chosen yet
+    Choose(m, kWaveMulti);
+    ASSERT_EQ(m->ListView->Items()->Count(), 1);
+    EXPECT_FALSE(TCFMana::RowIsHidden(Row(m, "W1.ggi")));
+
+    Select(m, {"W1.ggi"});
+    Press(m, TCFMana::kHide);
+    EXPECT_TRUE(FileExists(Data("W1.ggi_")));
+    EXPECT_TRUE(FileExists(Data("W1.ggd_")));
+    EXPECT_FALSE(FileExists(Data("W1.ggi")));
+    EXPECT_FALSE(FileExists(Data("W1.ggd")));
+    ASSERT_NE(Row(m, "W1.ggi_"), nullptr); // still in "Wave (Multi)"
+    EXPECT_TRUE(TCFMana::RowIsHidden(Row(m, "W1.ggi_")));
+    EXPECT_EQ(m->StatusBar1->Panels(0)->Text(), "1");
+
+    // Hiding a hidden file leaves it alone.
+    Select(m, {"W1.ggi_"});
+    Press(m, TCFMana::kHide);
+    EXPECT_TRUE(FileExists(Data("W1.ggi_")));
+
+    Select(m, {"W1.ggi_"});
+    Press(m, TCFMana::kShow);
+    EXPECT_EQ(Read(Data("W1.ggi")), "index");
+    EXPECT_EQ(Read(Data("W1.ggd")), "data");
+    EXPECT_FALSE(FileExists(Data("W1.ggd_")));
+    EXPECT_NE(Row(m, "W1.ggi"), nullptr);
+}
+
+TEST_F(FileManagerTest, AHideWhoseCompanionTargetExistsChangesNothing) {
+    Put(Data("W1.ggi"), "index");
+    Put(Data("W1.ggd"), "data");
+    Put(Data("W1.ggd_"), "older hidden data");
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    Select(m, {"W1.ggi"});
+    GTestSeam seam;
+    seam.Box(IDOK, "could not be renamed");
+    Press(m, TCFMana::kHide);
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(Read(Data("W1.ggi")), "index");
+    EXPECT_EQ(Read(Data("W1.ggd")), "data");
+    EXPECT_EQ(Read(Data("W1.ggd_")), "older hidden data");
+    EXPECT_FALSE(FileExists(Data("W1.ggi_")));
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"W1.ggi"}));
+}
+
+TEST_F(FileManagerTest, RenameTakesTheCompanionAndTheMemoAndNeverReplaces) {
+    Put(Exe("Program/P1.gpg"), "one");
+    Put(Exe("Program/P1.gpc"), "comment");
+    Put(Exe("Program/P3.gpg"), "three");
+    TCFMana* m = Open();
+    Choose(m, kProgram);
+    m->MemoList(kProgram)->SetMemo(Exe("Program/P1.gpg"), "keep me");
+    GTestSeam seam;
+
+    Select(m, {"P1.gpg"});
+    seam.Modal(Answer("P2", "P1"));
+    Press(m, TCFMana::kRename);
+    EXPECT_EQ(Read(Exe("Program/P2.gpg")), "one");
+    EXPECT_EQ(Read(Exe("Program/P2.gpc")), "comment");
+    EXPECT_FALSE(FileExists(Exe("Program/P1.gpg")));
+    EXPECT_FALSE(FileExists(Exe("Program/P1.gpc")));
+    EXPECT_EQ(Row(m, "P2.gpg")->ColumnText(3), "keep me");
+
+    // Onto an existing file: nothing is renamed, no message, memo stays.
+    Select(m, {"P2.gpg"});
+    seam.Modal(Answer("P3"));
+    Press(m, TCFMana::kRename);
+    EXPECT_EQ(Read(Exe("Program/P3.gpg")), "three");
+    EXPECT_EQ(Read(Exe("Program/P2.gpg")), "one");
+    EXPECT_EQ(m->MemoList(kProgram)->Memo(Exe("Program/P2.gpg")), "keep me");
+
+    // Texts that would leave the folder are refused with message 99.
+    for (const char* bad : {"a/b", "..", "x\\y"}) {
+        Select(m, {"P2.gpg"});
+        seam.Modal(Answer(bad)).Box(IDOK, "could not be renamed");
+        Press(m, TCFMana::kRename);
+    }
+    // An empty text and Cancel do nothing.
+    Select(m, {"P2.gpg"});
+    seam.Modal(Answer("")).Modal(mrCancel);
+    Press(m, TCFMana::kRename);
+    Press(m, TCFMana::kRename);
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"P2.gpg", "P3.gpg"}));
+    EXPECT_FALSE(fs::exists(dir_ / "Program" / "a"));
+}
+
+TEST_F(FileManagerTest, DeleteAsksThenTakesTheCompanionAndTheMemo) {
+    Put(Data("W2.ggi"));
+    Put(Data("W2.ggd"));
+    Put(Data("W3.ggi"));
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    m->MemoList(kWaveMulti)->SetMemo(Data("W2.ggi"), "two");
+    GTestSeam seam;
+
+    Select(m, {"W2.ggi"});
+    seam.Box(IDNO, "Delete the selected data");
+    Press(m, TCFMana::kDelete);
+    EXPECT_TRUE(FileExists(Data("W2.ggi")));
+    EXPECT_TRUE(FileExists(Data("W2.ggd")));
+    EXPECT_EQ(m->MemoList(kWaveMulti)->Memo(Data("W2.ggi")), "two");
+
+    seam.Box(IDYES, "Delete the selected data");
+    Press(m, TCFMana::kDelete);
+    EXPECT_FALSE(FileExists(Data("W2.ggi")));
+    EXPECT_FALSE(FileExists(Data("W2.ggd")));
+    EXPECT_EQ(m->MemoList(kWaveMulti)->Find(Data("W2.ggi")), -1);
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"W3.ggi"}));
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(FileManagerTest, AFailedDeleteKeepsTheMemoAndShowsNoMessage) {
+    Put(Data("W4.ggi"));
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    m->MemoList(kWaveMulti)->SetMemo(Data("W4.ggi"), "stays");
+    Select(m, {"W4.ggi"});
+    if (geteuid() == 0) {
+        // Folder permissions do not stop the superuser: a folder of the same
+        // name cannot be deleted as a file either.
+        fs::remove(Data("W4.ggi"));
+        fs::create_directory(Data("W4.ggi"));
+    } else {
+        fs::permissions(dir_ / "Data", fs::perms::owner_write, fs::perm_options::remove);
+    }
+    GTestSeam seam;
+    seam.Box(IDYES, "Delete the selected data");
+    Press(m, TCFMana::kDelete);
+    EXPECT_TRUE(seam.Done()); // nothing after the question
+    EXPECT_EQ(m->MemoList(kWaveMulti)->Memo(Data("W4.ggi")), "stays");
+}
+
+TEST_F(FileManagerTest, ButtonsWithoutASelectedRowDoNothing) {
+    Put(Data("W5.ggi"));
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    GTestSeam seam; // no box, no dialog
+    for (auto b :
+         {TCFMana::kRename, TCFMana::kShow, TCFMana::kHide, TCFMana::kDelete, TCFMana::kMemo})
+        Press(m, b);
+    EXPECT_TRUE(seam.Done());
+    EXPECT_TRUE(FileExists(Data("W5.ggi")));
+}
+
+TEST_F(FileManagerTest, SortsSizesAsNumbersNamesAsTextAndKeepsTheDirections) {
+    Put(Data("9.ggi"), std::string(9, 'x'));
+    Put(Data("10.ggi"), std::string(10, 'x'));
+    Put(Data("100.ggi"), std::string(100, 'x'));
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    auto click = [m](int column) {
+        m->ListView->OnColumnClick(m->ListView, m->ListView->Columns()->Items(column));
+    };
+    const std::vector<std::string> up = {"9", "10", "100"}, down = {"100", "10", "9"};
+    click(1); // the first click sorts descending
+    EXPECT_EQ(Column(m, 1), down);
+    click(1);
+    EXPECT_EQ(Column(m, 1), up);
+    click(0);
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"9.ggi", "100.ggi", "10.ggi"}));
+    click(0);
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"10.ggi", "100.ggi", "9.ggi"}));
+
+    // Three more clicks on Size leave its next sort ascending, in the next
+    // window too.
+    click(1);
+    EXPECT_EQ(Column(m, 1), down);
+    click(1);
+    click(1);
+    EXPECT_EQ(FileManagerSortDirections[1], 0);
+    Close();
+    m = Open();
+    Choose(m, kWaveMulti);
+    click(1);
+    EXPECT_EQ(Column(m, 1), up);
+}
+
+TEST_F(FileManagerTest, KindsToolTypesAndTheDataFolderInForce) {
+    Put(Exe("Program/P0.gpg"));
+    Put(Exe("Program/TypeA/PA.gpg"));
+    Put(Exe("Program/.git/PG.gpg"));
+    Put(Exe("Program/notes.txt"));
+    Put(Data("A.GGI"));
+    Put(Data("b.ggs"));
+    TCFMana* m = Open();
+    ASSERT_EQ(m->Syu->Items()->Count(), 11);
+    EXPECT_EQ(m->Syu->Items()->Strings(0), "Wave (Multi)");
+    EXPECT_EQ(m->Syu->Items()->Strings(10), "Tool Proofreading(HDX)");
+    EXPECT_EQ(m->Syu->Items()->Objects(10), 1024);
+    EXPECT_EQ(m->Sub->Items()->ToVector(), (std::vector<std::string>{"", "TypeA"}));
+    EXPECT_FALSE(m->Sub->Enabled());
+    EXPECT_TRUE(DirectoryExists(Exe("FileManage")));
+
+    Choose(m, kProgram);
+    EXPECT_TRUE(m->Sub->Enabled());
+    EXPECT_EQ(m->Sub->ItemIndex(), 0);
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"P0.gpg"}));
+    ChooseAsUser(m->Sub, 1);
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"PA.gpg"}));
+    EXPECT_EQ(Column(m, 4), (std::vector<std::string>{Exe("Program/TypeA/PA.gpg")}));
+
+    Choose(m, kWaveMulti);
+    EXPECT_FALSE(m->Sub->Enabled());
+    EXPECT_EQ(m->Sub->ItemIndex(), -1);
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"A.GGI"}));
+    EXPECT_EQ(Column(m, 1), (std::vector<std::string>{"0"}));
+    TDateTime written = 0;
+    ASSERT_TRUE(FileAge(Data("A.GGI"), written));
+    EXPECT_EQ(Column(m, 2), (std::vector<std::string>{FormatDateTime("ddddd hh:nn:ss", written)}));
+
+    // A data folder changed elsewhere counts at the next fill.
+    Put(Exe("Other/C.ggi"));
+    store_->DataFolder = Exe("Other");
+    Choose(m, kWaveMulti);
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"C.ggi"}));
+}
+
+TEST_F(FileManagerTest, AMemoWithQuotesSurvivesClosingAndOpening) {
+    Put(Data("W6.ggi"));
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    Select(m, {"W6.ggi"});
+    GTestSeam seam;
+    seam.Modal(Answer("the \"good\" one, kept", ""));
+    Press(m, TCFMana::kMemo);
+    EXPECT_EQ(Row(m, "W6.ggi")->ColumnText(3), "the \"good\" one, kept");
+    Close();
+    EXPECT_EQ(Read(Exe("FileManage/ggi.gls")),
+              "\"" + Data("W6.ggi") + "\",\"the \"\"good\"\" one, kept\"\r\n");
+
+    m = Open();
+    Choose(m, kWaveMulti);
+    EXPECT_EQ(Row(m, "W6.ggi")->ColumnText(3), "the \"good\" one, kept");
+    // An empty memo is kept as such.
+    Select(m, {"W6.ggi"});
+    seam.Modal(Answer(""));
+    Press(m, TCFMana::kMemo);
+    EXPECT_EQ(m->MemoList(kWaveMulti)->Find(Data("W6.ggi")), 0);
+    EXPECT_EQ(Row(m, "W6.ggi")->ColumnText(3), "");
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(FileManagerTest, LayoutAndColumnWidthsAreKept) {
+    WriteForms("[CFMana]\nFormTop=12\nFormLeft=34\nFormWidth=640\nFormHeight=300\n"
+               "ListViewColumns1=77\nListViewColumns2=-5\n");
+    TCFMana* m = Open();
+    EXPECT_EQ(m->Top(), 12);
+    EXPECT_EQ(m->Width(), 640);
+    EXPECT_EQ(m->ListView->Columns()->Items(1)->Width(), 77);
+    EXPECT_EQ(m->ListView->Columns()->Items(2)->Width(), 150); // a bad width keeps the design
+    m->ListView->Columns()->Items(3)->SetWidth(222);
+    Close();
+    TIniFile ini(FormsFile());
+    EXPECT_EQ(ini.ReadInteger("CFMana", "ListViewColumns3", 0), 222);
+    EXPECT_EQ(ini.ReadInteger("CFMana", "FormWidth", 0), 640);
+}
+
+// ---- Auto delete ----
+
+class AutoDeleteTest : public FileManagerTest {
+protected:
+    void SetStored(std::initializer_list<std::int32_t> values) {
+        int i = 0;
+        for (std::int32_t v : values)
+            store_->Maintenance[i++] = v;
+    }
+    std::vector<std::int32_t> Stored() const {
+        return std::vector<std::int32_t>(store_->Maintenance, store_->Maintenance + 8);
+    }
+    // Opens the keypad of a field on `text` and presses Enter on it: answers
+    // whether the keypad refused the value (and stayed open).
+    bool KeypadRefuses(TEdit* field, const std::string& text) {
+        field->SetText(text);
+        bool refused = false;
+        GTestSeam seam;
+        seam.Modal([&](TForm& f) {
+            auto& k = dynamic_cast<TAKeyN&>(f);
+            auto key = [&k](char c) { k.FormKeyPress(&k, c); };
+            const int before = beeps_;
+            key('\r');
+            refused = k.ModalResult() == mrNone && beeps_ == before + 1;
+            if (refused) {
+                key(27); // back to the value shown
+                key(27); // cancelled
+            }
+        });
+        ClickAsUser(field);
+        EXPECT_TRUE(seam.Done());
+        if (refused) {
+            EXPECT_EQ(field->Text(), text);
+        }
+        return refused;
+    }
+};
+
+TEST_F(AutoDeleteTest, CancelAfterEditingLeavesTheSettings) {
+    SetStored({1, 0, 1, 0, 30, 500, 0, 1});
+    GTestSeam seam;
+    seam.Modal([](TForm& f) {
+        auto& d = dynamic_cast<TCFManaM&>(f);
+        EXPECT_TRUE(d.Msg->Checked());
+        EXPECT_FALSE(d.Reg->Checked());
+        EXPECT_TRUE(d.CheckBox1->Checked());
+        EXPECT_EQ(d.Edit1->Text(), "30");
+        EXPECT_EQ(d.Edit2->Text(), "500");
+        d.Edit1->SetText("77");
+        d.Reg->SetChecked(true);
+        d.BitBtn2->Click();
+    });
+    EXPECT_EQ((new TCFManaM(nullptr))->ShowModal(), mrCancel);
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(Stored(), (std::vector<std::int32_t>{1, 0, 1, 0, 30, 500, 0, 1}));
+}
+
+TEST_F(AutoDeleteTest, KeypadRangesFollowTheFieldTag) {
+    auto* d = new TCFManaM(nullptr);
+    EXPECT_TRUE(KeypadRefuses(d->Edit1, "0"));
+    EXPECT_TRUE(KeypadRefuses(d->Edit1, "4001"));
+    EXPECT_FALSE(KeypadRefuses(d->Edit1, "4000"));
+    EXPECT_TRUE(KeypadRefuses(d->Edit2, "0"));
+    EXPECT_TRUE(KeypadRefuses(d->Edit2, "1000000"));
+    EXPECT_FALSE(KeypadRefuses(d->Edit2, "999999"));
+    EXPECT_EQ(d->Edit2->Text(), "999999");
+    d->Free();
+}
+
+TEST_F(AutoDeleteTest, OkKeepsAStoredLimitThatIsNoValidNumberAndWritesTheBoxes) {
+    SetStored({0, 0, 0, 0, 0, 1000000, 0, 1});
+    GTestSeam seam;
+    seam.Modal([](TForm& f) {
+        auto& d = dynamic_cast<TCFManaM&>(f);
+        EXPECT_EQ(d.Edit1->Text(), "0");
+        for (TCheckBox* b : {d.Msg, d.Reg, d.CheckBox1, d.CheckBox2})
+            b->SetChecked(true);
+        d.BitBtn1->Click();
+    });
+    EXPECT_EQ((new TCFManaM(nullptr))->ShowModal(), mrOk);
+    EXPECT_EQ(Stored(), (std::vector<std::int32_t>{1, 1, 1, 1, 0, 1000000, 0, 1}));
+
+    seam.Modal([](TForm& f) {
+        auto& d = dynamic_cast<TCFManaM&>(f);
+        d.Edit1->SetText("120");
+        d.Edit2->SetText("800");
+        d.CheckBox2->SetChecked(false);
+        d.BitBtn1->Click();
+    });
+    EXPECT_EQ((new TCFManaM(nullptr))->ShowModal(), mrOk);
+    EXPECT_EQ(Stored(), (std::vector<std::int32_t>{1, 1, 1, 0, 120, 800, 0, 1}));
+    EXPECT_TRUE(seam.Done());
+}
+
+// ---- Optimization ----
+
+TEST_F(FileManagerTest, OptimizationPrunesTheListAndTheOpenManagerShowsIt) {
+    Put(Data("W1.ggi"));
+    Put(Data("W2.ggi"));
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    m->MemoList(kWaveMulti)->SetMemo(Data("W1.ggi"), "one");
+    m->MemoList(kWaveMulti)->SetMemo(Data("W2.ggi"), "two");
+    fs::remove(Data("W2.ggi")); // behind the manager's back
+    store_->Maintenance[kMaintOptimizationFileType] = 4;
+
+    GTestSeam seam;
+    seam.Modal([](TForm& f) {
+            auto& o = dynamic_cast<TCFManaO&>(f);
+            EXPECT_EQ(o.Syu->Items()->Count(), 11);
+            EXPECT_EQ(o.SelectedKind(), 4u); // the stored kind
+            ChooseAsUser(o.Syu, 0);
+            o.BitBtn1->Click(); // Start
+            EXPECT_EQ(o.ModalResult(), mrNone);
+            o.Ows->SetChecked(true);
+            o.BitBtn2->Click(); // Close
+        })
+        .Box(IDYES, "optimization")
+        .Box(IDOK, "completed");
+    Press(m, TCFMana::kOptimization);
+    EXPECT_TRUE(seam.Done());
+    ASSERT_EQ(m->MemoList(kWaveMulti)->Count(), 1);
+    EXPECT_EQ(m->MemoList(kWaveMulti)->Memo(Data("W1.ggi")), "one");
+    EXPECT_EQ(Column(m, 3), (std::vector<std::string>{"one"}));
+    EXPECT_EQ(Read(Exe("FileManage/ggi.gls")), "\"" + Data("W1.ggi") + "\",\"one\"\r\n");
+    EXPECT_EQ(store_->Maintenance[kMaintOptimizationStarting], 1);
+    EXPECT_EQ(store_->Maintenance[kMaintOptimizationFileType], 1);
+}
+
+TEST_F(FileManagerTest, OptimizationWithoutAKindOrClosedByTheFrameStoresNothing) {
+    store_->Maintenance[kMaintOptimizationStarting] = 0;
+    store_->Maintenance[kMaintOptimizationFileType] = 12345; // no kind bit
+    TCFMana* m = Open();
+    int saves = 0;
+    MemoListCallbacks callbacks;
+    callbacks.saveAll = [&saves] { ++saves; };
+    GTestSeam seam;
+    seam.Modal([](TForm& f) {
+            auto& o = dynamic_cast<TCFManaO&>(f);
+            EXPECT_EQ(o.SelectedKind(), 0u);
+            o.BitBtn1->Click(); // Start without a kind: message 12
+            o.Ows->SetChecked(true);
+            o.BitBtn2->Click(); // Close keeps the stored kind
+        })
+        .Box(IDOK, "required input field");
+    EXPECT_EQ((new TCFManaO(m, m->Syu->Items(), callbacks))->ShowModal(), mrOk);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(store_->Maintenance[kMaintOptimizationStarting], 1);
+    EXPECT_EQ(store_->Maintenance[kMaintOptimizationFileType], 12345);
+
+    seam.Modal([](TForm& f) {
+        auto& o = dynamic_cast<TCFManaO&>(f);
+        ChooseAsUser(o.Syu, 2);
+        o.Ows->SetChecked(false);
+        o.Close(); // the window frame
+    });
+    EXPECT_EQ((new TCFManaO(m, m->Syu->Items(), callbacks))->ShowModal(), mrCancel);
+    EXPECT_EQ(store_->Maintenance[kMaintOptimizationStarting], 1);
+    EXPECT_EQ(store_->Maintenance[kMaintOptimizationFileType], 12345);
+    EXPECT_TRUE(seam.Done());
+}
+
+} // namespace

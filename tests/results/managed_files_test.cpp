@@ -1,0 +1,193 @@
+// The file manager's work on files without its windows: memo lists, the
+// files of a kind with their hidden ones, companions, rename and delete.
+#include "platform/Files.h"
+#include "platform/Locale.h"
+#include "results/ManagedFiles.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<ManagedFile>& files) {
+    std::vector<std::string> r;
+    for (const ManagedFile& f : files)
+        r.push_back(f.name + (f.hidden ? "(h)" : ""));
+    return r;
+}
+
+TEST(MemoList, QuotesAndCommasSurviveASaveAndAReload) {
+    TempDir dir;
+    TMemoList list;
+    list.SetMemo("/d/A.ggi", "say \"hi\", then go");
+    list.SetMemo("/d/B.ggi", "");
+    list.SetMemo("/d/A.ggi", "second \"take\"");
+    ASSERT_TRUE(list.Save(dir / "ggi.gls"));
+    EXPECT_EQ(dir.Read("ggi.gls"), "\"/d/A.ggi\",\"second \"\"take\"\"\"\r\n\"/d/B.ggi\",\"\"\r\n");
+
+    TMemoList again;
+    ASSERT_TRUE(again.Load(dir / "ggi.gls"));
+    ASSERT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.Memo("/d/A.ggi"), "second \"take\"");
+    EXPECT_EQ(again.Find("/d/B.ggi"), 1);
+    EXPECT_EQ(again.Memo("/d/B.ggi"), "");
+}
+
+TEST(MemoList, LookUpPrefersTheExactPathThenIgnoresCase) {
+    TempDir dir;
+    dir.Write("m.gls", "\"/d/a.ggi\",\"lower\"\r\n\"/d/A.ggi\",\"upper\"\r\n\"/d/C.GGI\",\"c\"\n");
+    TMemoList list;
+    ASSERT_TRUE(list.Load(dir / "m.gls"));
+    EXPECT_EQ(list.Memo("/d/A.ggi"), "upper");
+    EXPECT_EQ(list.Memo("/d/a.ggi"), "lower");
+    EXPECT_EQ(list.Memo("/d/c.ggi"), "c");
+    EXPECT_EQ(list.Find("/d/x.ggi"), -1);
+
+    list.MoveLine("/d/c.ggi", "/d/D.ggi");
+    EXPECT_EQ(list.Memo("/d/D.ggi"), "c");
+    EXPECT_EQ(list.Find("/d/C.GGI"), -1);
+    list.MoveLine("/d/D.ggi", ""); // an empty new path does nothing
+    EXPECT_EQ(list.Memo("/d/D.ggi"), "c");
+    list.DeleteLine("/d/a.ggi");
+    EXPECT_EQ(list.Memo("/d/a.ggi"), "upper"); // the other spelling is left
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(MemoList, AMissingFileStartsEmpty) {
+    TempDir dir;
+    TMemoList list;
+    list.SetMemo("/x", "y");
+    EXPECT_FALSE(list.Load(dir / "none.gls"));
+    EXPECT_EQ(list.Count(), 0);
+    // A folder that is not there cannot take the list: false, nothing made.
+    EXPECT_FALSE(list.Save(dir / "no/such/folder/ggi.gls"));
+}
+
+TEST(KindFiles, ListsTheKindAndItsHiddenFilesWithoutRegardToCase) {
+    TempDir dir;
+    dir.Write("b.ggi", "12345");
+    dir.Write("A.GGI", "");
+    dir.Write("c.ggi_", "");
+    dir.Write("c.ggd_", "");
+    dir.Write("d.ggd", "");
+    dir.Write("e.ggix", "");
+    fs::create_directories(dir.Path("f.ggi"));
+    const auto files = ListKindFiles(dir.path(), "ggi");
+    EXPECT_EQ(Names(files), (std::vector<std::string>{"A.GGI", "b.ggi", "c.ggi_(h)"}));
+    EXPECT_EQ(files[1].size, 5u);
+    EXPECT_EQ(files[1].path, dir / "b.ggi");
+    EXPECT_TRUE(ListKindFiles(dir / "missing", "ggi").empty());
+}
+
+TEST(Companion, FollowsTheFirstThreeLettersOfTheExtension) {
+    struct Case {
+        const char* path;
+        const char* companion;
+    };
+    const Case cases[] = {
+        {"/d/W1.ggi", "/d/W1.ggd"}, {"/d/W1.ggi_", "/d/W1.ggd_"},
+        {"/d/W1.GGI", "/d/W1.GGD"}, {"/d/P.gpg", "/d/P.gpc"},
+        {"/d/P.GPG_", "/d/P.GPC_"}, {"/d/N.gnd", ""},
+        {"/d/S.ggs", ""},           {"/d/noext", ""},
+        {"/d.ggi/x", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CompanionPath(c.path), c.companion) << c.path;
+}
+
+TEST(RenameTitle, RefusesWhatWouldLeaveTheFolder) {
+    for (const char* bad : {"", ".", "..", "a/b", "x\\y", "tab\there", "del\x7f"})
+        EXPECT_FALSE(IsAcceptableFileTitle(bad)) << bad;
+    EXPECT_FALSE(IsAcceptableFileTitle(std::string("nul\0x", 5)));
+    for (const char* good : {"P2", "a.b", "...", "name with blanks", "Ä"})
+        EXPECT_TRUE(IsAcceptableFileTitle(good)) << good;
+}
+
+class RenameTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    TMemoList memos;
+};
+
+TEST_F(RenameTest, TheCompanionAndTheMemoFollow) {
+    dir.Write("P1.gpg", "prog");
+    dir.Write("P1.gpc", "comment");
+    memos.SetMemo(dir / "P1.gpg", "first");
+    ASSERT_TRUE(RenameWithCompanion(dir / "P1.gpg", dir / "P2.gpg", &memos));
+    EXPECT_EQ(dir.Read("P2.gpg"), "prog");
+    EXPECT_EQ(dir.Read("P2.gpc"), "comment");
+    EXPECT_FALSE(FileExists(dir / "P1.gpg"));
+    EXPECT_FALSE(FileExists(dir / "P1.gpc"));
+    EXPECT_EQ(memos.Memo(dir / "P2.gpg"), "first");
+    EXPECT_EQ(memos.Find(dir / "P1.gpg"), -1);
+}
+
+TEST_F(RenameTest, NeverReplacesAFileAndLeavesNoSplitPair) {
+    dir.Write("W1.ggi", "index");
+    dir.Write("W1.ggd", "data");
+    dir.Write("W2.ggi", "other index");
+    dir.Write("W3.ggd", "other data");
+    memos.SetMemo(dir / "W1.ggi", "m");
+
+    // The file's target exists.
+    EXPECT_FALSE(RenameWithCompanion(dir / "W1.ggi", dir / "W2.ggi", &memos));
+    // The companion's target exists: the file comes back.
+    EXPECT_FALSE(RenameWithCompanion(dir / "W1.ggi", dir / "W3.ggi", &memos));
+    // Equal paths.
+    EXPECT_FALSE(RenameWithCompanion(dir / "W1.ggi", dir / "W1.ggi", &memos));
+
+    EXPECT_EQ(dir.Read("W1.ggi"), "index");
+    EXPECT_EQ(dir.Read("W1.ggd"), "data");
+    EXPECT_EQ(dir.Read("W2.ggi"), "other index");
+    EXPECT_EQ(dir.Read("W3.ggd"), "other data");
+    EXPECT_FALSE(FileExists(dir / "W3.ggi"));
+    EXPECT_EQ(memos.Memo(dir / "W1.ggi"), "m");
+    EXPECT_EQ(memos.Count(), 1);
+}
+
+TEST_F(RenameTest, ALetterCaseChangeIsARename) {
+    dir.Write("w1.ggi", "index");
+    dir.Write("w1.ggd", "data");
+    ASSERT_TRUE(RenameWithCompanion(dir / "w1.ggi", dir / "W1.ggi", &memos));
+    EXPECT_TRUE(FileExists(dir / "W1.ggi"));
+    EXPECT_TRUE(FileExists(dir / "W1.ggd"));
+    EXPECT_FALSE(FileExists(dir / "w1.ggd"));
+}
+
+TEST_F(RenameTest, AFileWithoutItsCompanionIsRenamedAlone) {
+    dir.Write("P5.gpg", "prog");
+    ASSERT_TRUE(RenameWithCompanion(dir / "P5.gpg", dir / "P5.gpg_", &memos));
+    EXPECT_TRUE(FileExists(dir / "P5.gpg_"));
+    EXPECT_FALSE(FileExists(dir / "P5.gpc_"));
+}
+
+TEST_F(RenameTest, DeleteTakesTheCompanionAndTheMemoOnlyWhenTheFileWent) {
+    dir.Write("W2.ggi", "");
+    dir.Write("W2.ggd", "");
+    memos.SetMemo(dir / "W2.ggi", "gone");
+    memos.SetMemo(dir / "W9.ggi", "missing");
+    ASSERT_TRUE(DeleteWithCompanion(dir / "W2.ggi", &memos));
+    EXPECT_FALSE(FileExists(dir / "W2.ggi"));
+    EXPECT_FALSE(FileExists(dir / "W2.ggd"));
+    EXPECT_EQ(memos.Find(dir / "W2.ggi"), -1);
+
+    EXPECT_FALSE(DeleteWithCompanion(dir / "W9.ggi", &memos));
+    EXPECT_EQ(memos.Memo(dir / "W9.ggi"), "missing");
+}
+
+TEST(Collation, CaseIsToldApartAndEqualMeansEqual) {
+    EXPECT_LT(AnsiCompareStr("10.ggi", "9.ggi"), 0);
+    EXPECT_GT(AnsiCompareStr("9.ggi", "10.ggi"), 0);
+    EXPECT_EQ(AnsiCompareStr("same", "same"), 0);
+    EXPECT_NE(AnsiCompareStr("a", "A"), 0);
+    EXPECT_EQ(AnsiCompareStr("a", "A") < 0, AnsiCompareStr("A", "a") > 0);
+    EXPECT_NE(AnsiCompareStr(std::string("a\0b", 3), std::string("a\0c", 3)), 0);
+}
+
+} // namespace
