@@ -1,6 +1,5 @@
 // Program entry: the application title, the feature windows' registration,
-// the shared objects, the main window and the message loop.
-#include "core/shell/AppServices.h"
+// the main window and the message loop.
 #include "core/shell/ZTQMasterMain.h"
 
 #include <QApplication>
@@ -15,10 +14,6 @@ int main(int argc, char** argv) {
     try {
         Application->SetTitle("KX Viridaviruva");
         RegisterFeatureWindows();
-        // The composition root: the main window starts the shared objects
-        // when it is created and stops them when it is destroyed; whatever
-        // is left goes with this object.
-        TAppServices services;
         auto* main = new TMain(nullptr);
         Application->SetMainForm(main);
         Application->Run();

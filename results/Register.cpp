@@ -4,6 +4,7 @@
 #include "core/shell/Dispatcher.h"
 #include "results/ZTQMasterCFMana.h"
 #include "results/ZTQMasterCNume.h"
+#include "results/ZTQMasterCWave.h"
 
 void RegisterResultsWindows() {
     TDispatcher& d = MainDispatcher();
@@ -11,4 +12,8 @@ void RegisterResultsWindows() {
                      [](const OpenContext& c) { return new TCFMana(c.owner); });
     d.RegisterWindow(cmd::MonitorNumerical, CNume,
                      [](const OpenContext& c) { return new TCNume(c.owner); });
+    d.RegisterWindow(cmd::MonitorWave, CWave[0],
+                     [](const OpenContext& c) { return new TCWave(c.owner, 0); });
+    d.RegisterWindow(cmd::ViewerWave, CWave[1],
+                     [](const OpenContext& c) { return new TCWave(c.owner, 1); });
 }

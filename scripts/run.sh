@@ -45,8 +45,12 @@ PY
     # width of 1 on a black chart, zone lines green and cyan, zone table 1 not
     # shown; so the collected waves appear at once.
     [ -e "$bin/WaveSetting.gdt" ] || cp "$root/scripts/demo/WaveSetting.gdt" "$bin/WaveSetting.gdt"
+    # The wave monitor opens at start on the first pressing spindle (item n of
+    # its spindle box is spindle n).
+    first=${spindles%%,*}
     [ -e "$bin/Forms.gin" ] ||
-        printf '[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\nWave=0\r\nMultiWave=0\r\n' > "$bin/Forms.gin"
+        printf '[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\nWave=1\r\nMultiWave=0\r\n[Wave_Monitor]\r\nSpindleIndex=%s\r\n' \
+            "$first" > "$bin/Forms.gin"
 fi
 
 emulator_pid=""

@@ -4,7 +4,6 @@
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
-#include "core/shell/AppServices.h"
 #include "core/shell/Commands.h"
 #include "core/shell/StartDisplay.h"
 #include "core/store/DBase.h"
@@ -129,15 +128,11 @@ void TMain::FormCreate(TObject*) {
     StartWave = start.wave;
     StartMultiWave = start.multiWave;
 
-    // The store, the controller access object, the message table, the
-    // translator and the splitter, in this order.
-    TAppServices* services = TAppServices::Current();
-    if (!services) {
-        ownServices_ = std::make_unique<TAppServices>();
-        services = ownServices_.get();
-    }
-    services->Start();
-    services_ = services;
+    DBase = new TDBase();
+    WinComms = new TWinComms();
+    Msge = new TMsge();
+    Language = new TLanguage();
+    Utils = new TUtils();
     WinComms->ShowWarning = [](int n) {
         if (Msge)
             Msge->ShowWarningMessage(n);
@@ -388,12 +383,16 @@ void TMain::FormDestroy(TObject*) {
         Application->RemovePendingFree(child);
         child->Free();
     }
-    // The splitter, the translator, the message table, the controller access
-    // object and the store (which saves its settings), in this order.
-    if (services_)
-        services_->Stop();
-    services_ = nullptr;
-    ownServices_.reset();
+    delete Utils;
+    Utils = nullptr;
+    delete Language;
+    Language = nullptr;
+    delete Msge;
+    Msge = nullptr;
+    delete WinComms;
+    WinComms = nullptr;
+    delete DBase;
+    DBase = nullptr;
 }
 
 // ---- timers ----------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
 #include "tests/support/LoopbackLink.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -90,8 +89,9 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display (the test suite runs it under Xvfb)";
-        temp_ = std::make_unique<TempDir>();
-        dir_ = fs::path(temp_->Dir()).parent_path();
+        std::string tmpl = (fs::temp_directory_path() / "nd_e2e_XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
     }
     void TearDown() override {
         if (pid_ > 0) {
@@ -102,7 +102,9 @@ protected:
             model_->StopProducer();
         model_.reset();
         emulator_.Stop();
-        temp_.reset();
+        std::error_code ec;
+        if (!dir_.empty())
+            fs::remove_all(dir_, ec);
     }
 
     // The program and its shipped files in the test's folder, and the test's
@@ -170,7 +172,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<TempDir> temp_;
     fs::path dir_;
     pid_t pid_ = 0;
     emu::Emulator emulator_;

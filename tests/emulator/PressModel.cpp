@@ -113,6 +113,24 @@ void PressModel::SetState(int spindle, uint16_t d1, uint16_t d2, uint16_t d10, u
     e_.SetWords(spindle, 'D', 1, w);
 }
 
+void PressModel::SetZone(int spindle, int z, const std::vector<ZonePoint>& upper,
+                         const std::vector<ZonePoint>& lower, int32_t value1, int32_t value2,
+                         int upperCount, int lowerCount) {
+    constexpr int kLinePoints = 64;
+    std::vector<int16_t> w(518, 0);
+    const std::vector<ZonePoint>* lines[2] = {&upper, &lower};
+    for (int j = 0; j < 2; ++j)
+        for (size_t i = 0; i < lines[j]->size() && i < kLinePoints; ++i) {
+            Put32(w, 256 * j + 4 * i, (*lines[j])[i].x);
+            Put32(w, 256 * j + 4 * i + 2, (*lines[j])[i].y);
+        }
+    w[512] = static_cast<int16_t>(upperCount >= 0 ? upperCount : static_cast<int>(upper.size()));
+    w[513] = static_cast<int16_t>(lowerCount >= 0 ? lowerCount : static_cast<int>(lower.size()));
+    Put32(w, 514, value1);
+    Put32(w, 516, value2);
+    e_.SetWords(spindle, 'R', 503000 + 518 * static_cast<uint32_t>(z - 1), w);
+}
+
 void PressModel::SetClock(int spindle, int year, int month, int day, int hour, int minute,
                           int second) {
     std::tm tm{};

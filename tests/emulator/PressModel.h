@@ -81,6 +81,17 @@ public:
     // The clock words as the controller would answer now.
     std::vector<int16_t> ClockWords(int spindle);
 
+    // --- zones ---
+    // Writes zone table z (1..31) of the spindle: the 518 words at
+    // R503000 + 518 x (z - 1). Points are (x, y) in hundredths; a line's
+    // count is written as given, so tests can store counts beyond a line.
+    struct ZonePoint {
+        int32_t x, y;
+    };
+    void SetZone(int spindle, int z, const std::vector<ZonePoint>& upper,
+                 const std::vector<ZonePoint>& lower, int32_t value1, int32_t value2,
+                 int upperCount = -1, int lowerCount = -1);
+
     // --- rings ---
     void SetPointers(int spindle, Ring ring, int16_t write, int16_t read, int16_t wrapped);
     std::vector<int16_t> Pointers(int spindle, Ring ring);

@@ -1,7 +1,6 @@
 // Judgement, NG mask, result texts and controller dates.
-#include "core/access/WaveChannels.h"
 #include "core/store/DBase.h"
-#include "tests/support/ProgramFolder.h"
+#include "core/access/WaveChannels.h"
 
 #include "platform/Paths.h"
 
@@ -17,15 +16,20 @@ namespace {
 class FormatTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::make_unique<ndtest::ProgramFolder>();
-        dir_ = folder_->Dir();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("nd_format_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        SetExeDirOverride(dir_.string());
         db_ = std::make_unique<TDBase>();
         db_->SetDateFormat("yyyy/mm/dd");
         db_->ListSeparator = ";";
     }
     void TearDown() override {
         db_.reset();
-        folder_.reset();
+        SetExeDirOverride("");
+        std::filesystem::remove_all(dir_);
     }
     static ResultRecord Record(int spindle, int program, int index) {
         ResultRecord r{};
@@ -40,7 +44,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<ndtest::ProgramFolder> folder_;
     std::filesystem::path dir_;
     std::unique_ptr<TDBase> db_;
 };

@@ -1,8 +1,7 @@
 // The store: settings with their defaults, the collection table file, the
 // lists of newest results and waves, and the collected data files.
-#include "core/access/WaveChannels.h"
 #include "core/store/DBase.h"
-#include "tests/support/ProgramFolder.h"
+#include "core/access/WaveChannels.h"
 
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -127,12 +126,19 @@ Bytes IndexEntryBytes(const WaveFixture& f, uint32_t n, uint32_t offset, uint32_
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::make_unique<ndtest::ProgramFolder>();
-        dir_ = folder_->Dir();
+        dir_ = fs::temp_directory_path() /
+               ("nd_store_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "Data");
+        SetExeDirOverride(dir_.string());
+        WritePrivateProfileString("DataSave", "Folder", (dir_ / "Data").string(),
+                                  (dir_ / "FolderSetting.gin").string());
     }
     void TearDown() override {
         db_.reset();
-        folder_.reset();
+        SetExeDirOverride("");
+        fs::remove_all(dir_);
     }
     TDBase& Open() {
         db_ = std::make_unique<TDBase>();
@@ -142,7 +148,6 @@ protected:
     }
     fs::path Data(const std::string& name) const { return dir_ / "Data" / name; }
 
-    std::unique_ptr<ndtest::ProgramFolder> folder_;
     fs::path dir_;
     std::unique_ptr<TDBase> db_;
 };

@@ -1,0 +1,775 @@
+#include "results/ZTQMasterCWave.h"
+
+#include "core/access/WaveChannels.h"
+#include "core/services/Language.h"
+#include "core/services/ZTQMasterASele.h"
+#include "core/shell/CollectionNotices.h"
+#include "core/shell/ZTQMasterMain.h"
+#include "core/store/DBase.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Chart.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "results/WaveControllerZone.h"
+#include "results/ZTQMasterCWaveM.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+FormRef<TCWave> CWave[2];
+
+namespace {
+
+constexpr const char* kLanguageSection = "CWave";
+constexpr const char* kModeSection[2] = {"Wave_Monitor", "Wave_Viewer"};
+constexpr int kZoneFileBytes = static_cast<int>(sizeof(ZoneLines));
+constexpr double kNoLow = 99999.0;
+constexpr double kNoHigh = -99999.0;
+constexpr int kMessageZoneFile = 9; // the zone file cannot be read
+
+struct GraphText {
+    const char* labelFormat;
+    const char* bottomTitle;
+    const char* leftTitle; // null: the name of the graph's extra channel
+};
+constexpr GraphText kGraphText[TCWave::kGraphTypes] = {
+    {"0", "Time(ms)", "Load(kN)"},   {"0.00", "Stroke(mm)", "Load(kN)"},
+    {"0", "Time(ms)", "Stroke(mm)"}, {"0", "Time(ms)", nullptr},
+    {"0", "Time(ms)", nullptr},      {"0.00", "Stroke(mm)", nullptr},
+    {"0.00", "Stroke(mm)", nullptr},
+};
+
+// First chart index and chart count of each page.
+constexpr int kPageFirst[3] = {0, 1, 3};
+constexpr int kPageCount[3] = {1, 2, 4};
+
+// The channel of a wave that a channel code names (0 load, 1 stroke, 3 and 4
+// the extra channels).
+const float* ChannelData(const WaveRecord& w, int code) {
+    switch (code) {
+    case 0:
+        return w.Channel[0];
+    case 1:
+        return w.Channel[1];
+    case 3:
+        return w.Channel[2];
+    default:
+        return w.Channel[3];
+    }
+}
+
+std::string LanguageText(const char* key, const char* def) {
+    return Language ? Language->GetText(kLanguageSection, key, def) : std::string(def);
+}
+
+} // namespace
+
+TCWave::TCWave(TComponent* Owner, int mode) : TForm(Owner) {
+    BuildCWave(this);
+    Tag = mode == 1 ? 1 : 0;
+    const int columns = kShownWaveSlots + (Tag == 1 ? 2 : 0);
+    StringGrid->SetColCount(columns);
+    for (int c = 0; c < kShownWaveSlots; ++c)
+        StringGrid->SetCells(c, 0, Format("%2.2d", c + 1));
+    if (Tag == 1) {
+        StringGrid->SetCells(30, 0, "Ref1");
+        StringGrid->SetCells(31, 0, "Ref2");
+    }
+    model = std::make_unique<TWaveUtil>(0, Tag);
+
+    SNo->Items()->AddObject("Select", 0);
+    for (int n = 1; n <= 32; ++n)
+        SNo->Items()->AddObject(Format("%2.2d", n), n);
+    WNo->Items()->AddObject("--", 0);
+    for (int n = 1; n <= kShownWaveSlots; ++n)
+        WNo->Items()->AddObject(Format("%2.2d", n), n);
+
+    ApplyChartColours();
+    BitBtn[0]->SetVisible(Tag == 0);
+    BitBtn[2]->SetVisible(Tag == 1);
+    BitBtn[9]->SetVisible(Tag == 1);
+    // Files, reception, the numerical data, printing, the parameters and
+    // the data select are not part of the program yet: their buttons stay
+    // disabled. Clear and Close work.
+    for (int t : {0, 1, 2, 3, 4, 5, 6, 9})
+        BitBtn[t]->SetEnabled(false);
+    PlaceButtons();
+
+    if (Language)
+        Language->TranslateForm(this);
+    if (Tag == 1) {
+        SetCaption(LanguageText("Captionoff", "Wave"));
+        BitBtn[4]->SetCaption(LanguageText("BitBtn5off", "Skip"));
+    }
+    fontName = Language ? Language->GetText("Font", "Name", "Arial") : std::string("Arial");
+    const std::string charset =
+        Language ? Language->GetText("Font", "Charset", "0") : std::string("0");
+    fontCharset = std::atoi(charset.c_str());
+    CreateSeries();
+    // The monitor follows every wave the poll stores.
+    if (Tag == 0)
+        waveStored_ = CollectionNotices().OnWaveStored([this](int s) { WaveMonitorRefresh(s); });
+
+    // A child of the main window; shown only now so that FormShow finds
+    // the series and the translated texts.
+    SetFormStyle(fsMDIChild);
+    Show();
+}
+
+// FormDestroy runs here, while the window is still whole: the layout
+// handlers let go before the controls do.
+TCWave::~TCWave() {
+    FormDestroy(this);
+}
+
+int TCWave::GraphType(int c) const {
+    if (c < 0 || c >= kCharts)
+        return -1;
+    const int g = Gra[c]->ItemIndex();
+    return g >= 0 && g < kGraphTypes ? g : -1;
+}
+
+int TCWave::PageIndex() const {
+    const int p = PageControl1->ActivePageIndex();
+    return p >= 0 && p <= 2 ? p : 0;
+}
+
+int TCWave::SelectedSpindle() const {
+    const int i = SNo->ItemIndex();
+    return i < 0 ? 0 : static_cast<int>(SNo->Items()->Objects(i));
+}
+
+int TCWave::SelectedWave() const {
+    const int i = WNo->ItemIndex();
+    return i < 0 ? 0 : static_cast<int>(WNo->Items()->Objects(i));
+}
+
+void TCWave::PlaceButtons() {
+    int x = 8;
+    for (TBitBtn* b : BitBtn) {
+        if (!b->Visible())
+            continue;
+        b->SetLeft(x);
+        x += b->Width() + 6;
+    }
+}
+
+// ------------------------------------------------------------ charts
+
+void TCWave::CreateSeries() {
+    for (int c = 0; c < kCharts; ++c) {
+        DesignLine[c]->SetActive(false);
+        TChart* chart = Chart[c];
+        chart->LeftAxis()->TitleFont()->SetName(fontName);
+        chart->LeftAxis()->TitleFont()->SetCharset(fontCharset);
+        for (int s = 0; s < kWaveSlots; ++s) {
+            auto* series = new TFastLineSeriesEx(this);
+            series->SetParentChart(chart);
+            series->SetColor(static_cast<TColor>(model->WaveSetting.Slot[s].Colour));
+            series_[c][s] = series;
+        }
+    }
+    judgeBox_ = new TChartShape(this);
+    judgeBox_->SetParentChart(Chart[0]);
+    judgeBox_->SetActive(false);
+    judgeBox_->SetPenColor(clWhite);
+    judgeBox_->SetStyle(shRectangle);
+    judgeBox_->SetTransparent(true);
+    for (auto*& zone : zoneSeries_) {
+        zone = new TLineSeries(this);
+        zone->SetParentChart(Chart[0]);
+        zone->SetColor(clWhite);
+        zone->Pointer()->SetVisible(true);
+        zone->Pointer()->SetSize(3, 3);
+    }
+    // The cursor stays above the waves.
+    Series_Cursor->SetParentChart(nullptr);
+    Series_Cursor->SetParentChart(Chart[0]);
+    Series_Cursor->SetActive(false);
+}
+
+void TCWave::ApplyChartColours() {
+    const TColor back = static_cast<TColor>(model->WaveSetting.BackColour);
+    const int bright = (GetRValue(back) > 190) + (GetGValue(back) > 190) + (GetBValue(back) > 190);
+    const TColor text = bright >= 2 ? clBlack : clWhite;
+    for (TChart* chart : Chart) {
+        chart->SetColor(back);
+        chart->SetBackWallColor(back);
+        for (TChartAxis* axis : {chart->LeftAxis(), chart->BottomAxis()}) {
+            axis->TitleFont()->SetColor(text);
+            axis->LabelsFont()->SetColor(text);
+            axis->SetPenColor(text);
+        }
+    }
+}
+
+void TCWave::UpdateAxisTitles() {
+    for (int c = 0; c < 3; ++c) {
+        const int g = GraphType(c);
+        TChart* chart = Chart[c];
+        if (g < 0) {
+            chart->BottomAxis()->SetTitle("");
+            chart->LeftAxis()->SetTitle("");
+            continue;
+        }
+        chart->BottomAxis()->SetTitle(kGraphText[g].bottomTitle);
+        if (kGraphText[g].leftTitle)
+            chart->LeftAxis()->SetTitle(kGraphText[g].leftTitle);
+        else
+            chart->LeftAxis()->SetTitle(g == 3 || g == 5 ? ONEx1->Caption() : ONEx2->Caption());
+    }
+}
+
+void TCWave::RedrawCharts(int chart) {
+    const int page = PageIndex();
+    int first = kPageFirst[page];
+    int count = kPageCount[page];
+    if (chart != 0) {
+        if (chart < 1 || chart > kCharts)
+            return;
+        first = chart - 1;
+        count = 1;
+    }
+    int drawn = 0;
+    double yLow = kNoLow;
+    double yHigh = kNoHigh;
+    judgeSeries_ = nullptr;
+    zoneSeries_[0]->Clear();
+    zoneSeries_[1]->Clear();
+    judgeBox_->SetActive(false);
+
+    for (int c = first; c < first + count; ++c) {
+        const int g = GraphType(c);
+        if (g >= 0)
+            Chart[c]->BottomAxis()->SetLabelFormat(kGraphText[g].labelFormat);
+        for (int s = 0; s < kWaveSlots; ++s) {
+            TFastLineSeriesEx* series = series_[c][s];
+            series->Clear();
+            const WaveRecord& w = model->Buffer[s];
+            const WaveSlotSetting& slot = model->WaveSetting.Slot[s];
+            if (g < 0 || w.Count == 0 || slot.Shown == 0)
+                continue;
+            series->SetColor(static_cast<TColor>(slot.Colour));
+            series->SetLineWidth(slot.LineWidth);
+            const float* ys = ChannelData(w, yChannelOfGraph[g]);
+            const bool byStroke = xChannelOfGraph[g] == kXStroke;
+            const int n = w.SampleCount();
+            for (int i = 0; i < n; ++i) {
+                const double x = byStroke ? static_cast<double>(w.Channel[1][i])
+                                          : static_cast<double>(w.Interval) * i;
+                series->Add(x, ys[i]);
+            }
+            ++drawn;
+            yLow = std::min(yLow, series->MinY());
+            yHigh = std::max(yHigh, series->MaxY());
+            series->Spindle = w.Result.Spindle;
+            if (page == 0 && !judgeSeries_ && series->Spindle == judgeSpindle)
+                judgeSeries_ = series;
+        }
+    }
+    if (page == 0 && first == 0)
+        DrawOverlays(drawn > 0);
+    for (int c = first; c < first + count; ++c)
+        ScaleChart(c, yLow, yHigh);
+}
+
+void TCWave::DrawOverlays(bool drawn) {
+    if (GraphType(0) != kLoadStroke)
+        return;
+    if (drawn && model->WaveSetting.ZoneShown != 0) {
+        ZoneLines copy{};
+        model->ExpandZone(&model->Zone, &copy);
+        const TColor colours[2] = {static_cast<TColor>(model->WaveSetting.UpperColour),
+                                   static_cast<TColor>(model->WaveSetting.LowerColour)};
+        for (int j = 0; j < 2; ++j) {
+            TLineSeries* zone = zoneSeries_[j];
+            zone->SetColor(colours[j]);
+            zone->Pointer()->SetOutlineColor(colours[j]);
+            zone->SetLineWidth(1);
+            const ZonePolyline& line = copy.Line[j];
+            for (int i = 0; i < line.PointCount(); ++i)
+                zone->Add(line.Point[i][1], line.Point[i][0]);
+        }
+    }
+    if (judgeSeries_ && judgeBoxX0 != 0.0f && judgeBoxX1 != 0.0f && judgeBoxY0 != 0.0f &&
+        judgeBoxY1 != 0.0f) {
+        judgeBox_->SetActive(true);
+        judgeBox_->SetPenColor(judgeSeries_->Color());
+        judgeBox_->SetX0(judgeBoxX0);
+        judgeBox_->SetX1(judgeBoxX1);
+        judgeBox_->SetY0(judgeBoxY0);
+        judgeBox_->SetY1(judgeBoxY1);
+    }
+}
+
+void TCWave::ScaleChart(int c, double yLow, double yHigh) {
+    TChart* chart = Chart[c];
+    const int k = Sca[c]->ItemIndex();
+    if (k == kScaleAuto) {
+        chart->LeftAxis()->SetAutomatic(true);
+        chart->BottomAxis()->SetAutomatic(true);
+    } else if (k == kScaleData) {
+        if (yLow != kNoLow && yHigh != kNoHigh)
+            SetAxisRange(chart->LeftAxis(), static_cast<float>(yLow), static_cast<float>(yHigh));
+    } else {
+        // "Manual", and a box without a selection.
+        const ChartScale& r = model->WaveSetting.Scale[c];
+        SetAxisRange(chart->LeftAxis(), r.YMin, r.YMax);
+        SetAxisRange(chart->BottomAxis(), r.XMin, r.XMax);
+    }
+}
+
+void TCWave::SetAxisRange(TChartAxis* axis, float low, float high) {
+    axis->SetAutomatic(false);
+    if (axis->Minimum() > high) {
+        axis->SetMinimum(low);
+        axis->SetMaximum(high);
+    } else {
+        axis->SetMaximum(high);
+        axis->SetMinimum(low);
+    }
+}
+
+// ------------------------------------------------------------ the monitor
+
+void TCWave::WaveMonitorRefresh(int spindle) {
+    if (Tag == 1 || !DBase)
+        return;
+    const int shown = SelectedSpindle();
+    if (shown >= 1 && shown <= TDBase::kSpindles) {
+        std::memcpy(&model->Buffer[0], &DBase->Waves[shown - 1][0],
+                    sizeof(WaveRecord) * kShownWaveSlots);
+    } else if (SNo->ItemIndex() == 0) {
+        int k = 0;
+        for (int n = 1; n <= TDBase::kSpindles && k < kShownWaveSlots; ++n) {
+            if (selectSpindle[n - 1] == 0)
+                continue;
+            model->Buffer[k++] = DBase->Waves[n - 1][0];
+        }
+    }
+    if (spindle != 0) {
+        // The judge box and the zone belong to the spindle shown; with
+        // "Select" to the spindle that delivered the wave.
+        const int source = shown >= 1 && shown <= TDBase::kSpindles ? shown : spindle;
+        if (source >= 1 && source <= TDBase::kSpindles) {
+            judgeSpindle = source;
+            const WaveRecord& newest = DBase->Waves[source - 1][0];
+            judgeBoxY0 = newest.JudgeBox[0];
+            judgeBoxY1 = newest.JudgeBox[1];
+            judgeBoxX0 = newest.JudgeBox[2];
+            judgeBoxX1 = newest.JudgeBox[3];
+            if (model->WaveSetting.ZoneShown != 0 && model->WaveSetting.ZoneSource == 0)
+                ReadControllerZone(source);
+        }
+    }
+    ShowChannelNames(0);
+    RedrawCharts(0);
+    ShowChannelNames(0);
+}
+
+void TCWave::ReadControllerZone(int spindle) {
+    ControllerZoneLines read{};
+    if (!ReadControllerZoneLines(spindle, model->WaveSetting.ZoneTable, &read))
+        return;
+    ZoneLines zone{};
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < read.Count[j]; ++i) {
+            zone.Line[j].Point[i][0] = read.Point[j][i][1]; // load
+            zone.Line[j].Point[i][1] = read.Point[j][i][0]; // stroke
+        }
+        zone.Line[j].Count = read.Count[j];
+        model->ZoneSetting.StrokeLine[j] = read.Value[j];
+    }
+    model->Zone = zone;
+}
+
+// ------------------------------------------------------------ boxes and mouse
+
+void TCWave::ComboBoxChange(TObject* Sender) {
+    if (Sender == SNo) {
+        const int n = SelectedSpindle();
+        // Receive waits for its own work; until then the button stays off.
+        if (SNo->Tag == 0 && n == 0 && SNo->ItemIndex() == 0) {
+            uint32_t flags[32];
+            for (int i = 0; i < 32; ++i)
+                flags[i] = selectSpindle[i] != 0 ? 1 : 0;
+            TASele* dlg = TASele::CreateMultiChoice(this, flags, 1, 32, true);
+            dlg->ShowModal();
+            for (int i = 0; i < 32; ++i)
+                selectSpindle[i] = flags[i] != 0 ? 1 : 0;
+        }
+        WaveMonitorRefresh(0);
+        return;
+    }
+    if (Sender == WNo) {
+        SetupCursor();
+        if (TrackBar->Enabled() && TrackBar->CanFocus())
+            TrackBar->SetFocus();
+        return;
+    }
+    auto* box = dynamic_cast<TComboBox*>(Sender);
+    if (!box)
+        return;
+    const int n = box->Tag;
+    if (n < 1 || n > kCharts)
+        return;
+    const std::string name = box->Name();
+    const bool scaleBox =
+        name.size() >= 7 && (name.compare(4, 3, "Sca") == 0 || name.compare(4, 3, "sca") == 0 ||
+                             name.compare(4, 3, "SCA") == 0);
+    if (scaleBox && box->ItemIndex() == kScaleManual) {
+        ChartScale& record = model->WaveSetting.Scale[n - 1];
+        auto* dlg = new TCWaveM(this, &record);
+        CWaveM = dlg;
+        if (dlg->ShowModal() == mrOk && record.XAllCh != 0) {
+            for (ChartScale& other : model->WaveSetting.Scale) {
+                other.XMin = record.XMin;
+                other.XMax = record.XMax;
+                other.XScaleMode = record.XScaleMode;
+            }
+            for (int c = 1; c <= kCharts; ++c)
+                RedrawCharts(c);
+        }
+    }
+    RedrawCharts(n);
+    UpdateAxisTitles();
+    SetupCursor();
+}
+
+void TCWave::PageControlChange(TObject*) {
+    RedrawCharts(0);
+}
+
+void TCWave::StoreAxisRanges(int c) {
+    TChart* chart = Chart[c];
+    ChartScale& r = model->WaveSetting.Scale[c];
+    Sca[c]->SetItemIndex(kScaleManual);
+    r.YMin = static_cast<float>(chart->LeftAxis()->Minimum());
+    r.YMax = static_cast<float>(chart->LeftAxis()->Maximum());
+    r.XMin = static_cast<float>(chart->BottomAxis()->Minimum());
+    r.XMax = static_cast<float>(chart->BottomAxis()->Maximum());
+    r.XScaleMode = 0;
+}
+
+void TCWave::ChartZoom(TObject* Sender) {
+    auto* chart = dynamic_cast<TChart*>(Sender);
+    if (!chart || chart->Tag < 1 || chart->Tag > kCharts)
+        return;
+    const int c = chart->Tag;
+    StoreAxisRanges(c - 1);
+    const ChartScale& r = model->WaveSetting.Scale[c - 1];
+    const bool spread = (c > 1 && r.XAllCh != 0) || (c == 2 && CH2_Synchronize->Checked()) ||
+                        (c == 3 && CH3_Synchronize->Checked());
+    if (!spread)
+        return;
+    const int page = PageIndex();
+    for (int k = kPageFirst[page]; k < kPageFirst[page] + kPageCount[page]; ++k) {
+        if (k == c - 1)
+            continue;
+        Sca[k]->SetItemIndex(kScaleManual);
+        ChartScale& other = model->WaveSetting.Scale[k];
+        other.XMin = r.XMin;
+        other.XMax = r.XMax;
+        other.YMin = static_cast<float>(Chart[k]->LeftAxis()->Minimum());
+        other.YMax = static_cast<float>(Chart[k]->LeftAxis()->Maximum());
+        other.XScaleMode = 0;
+    }
+    RedrawCharts(0);
+}
+
+void TCWave::ChartScroll(TObject* Sender) {
+    auto* chart = dynamic_cast<TChart*>(Sender);
+    if (chart && chart->Tag >= 1 && chart->Tag <= kCharts)
+        StoreAxisRanges(chart->Tag - 1);
+}
+
+void TCWave::AutoChart(int c) {
+    Sca[c]->SetItemIndex(kScaleAuto);
+    Chart[c]->LeftAxis()->SetAutomatic(true);
+    Chart[c]->BottomAxis()->SetAutomatic(true);
+}
+
+void TCWave::ChartUndoZoom(TObject* Sender) {
+    auto* chart = dynamic_cast<TChart*>(Sender);
+    if (!chart || chart->Tag < 1 || chart->Tag > kCharts)
+        return;
+    const int c = chart->Tag;
+    AutoChart(c - 1);
+    if (c == 2 && CH2_Synchronize->Checked())
+        AutoChart(2);
+    else if (c == 3 && CH3_Synchronize->Checked())
+        AutoChart(1);
+}
+
+void TCWave::ChartMouseUp(TObject* Sender, TMouseButton Button, TShiftState, int X, int) {
+    auto* chart = dynamic_cast<TChart*>(Sender);
+    if (!chart)
+        return;
+    if (chart->Tag == 1) {
+        const int w = SelectedWave() - 1;
+        if (!Series_Cursor->Active() || Button != mbLeft || w < 0 || w >= kShownWaveSlots)
+            return;
+        const TFastLineSeriesEx* series = series_[0][w];
+        const double v = chart->BottomAxis()->ValueAt(X);
+        int position = TrackBar->Max();
+        for (int i = 0; i < series->Count(); ++i) {
+            if (!(series->X(i) < v)) {
+                position = i;
+                break;
+            }
+        }
+        TrackBar->SetPosition(position);
+        if (TrackBar->CanFocus())
+            TrackBar->SetFocus();
+        return;
+    }
+    int from = -1, to = -1;
+    if (chart->Tag == 2 && CH2_Synchronize->Checked()) {
+        from = 1;
+        to = 2;
+    } else if (chart->Tag == 3 && CH3_Synchronize->Checked()) {
+        from = 2;
+        to = 1;
+    }
+    if (from < 0)
+        return;
+    Sca[to]->SetItemIndex(kScaleManual);
+    TChartAxis* axis = Chart[to]->BottomAxis();
+    axis->SetAutomatic(false);
+    axis->SetMinMax(Chart[from]->BottomAxis()->Minimum(), Chart[from]->BottomAxis()->Maximum());
+}
+
+// ------------------------------------------------------------ cursor
+
+void TCWave::SetupCursor() {
+    const int w = SelectedWave() - 1;
+    if (w >= 0 && w < kShownWaveSlots && model->HasWave(w)) {
+        TrackBar->SetEnabled(true);
+        Series_Cursor->SetPenColor(static_cast<TColor>(model->WaveSetting.Slot[w].Colour));
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (const TFastLineSeriesEx* s : series_[0]) {
+            if (s->Count() == 0)
+                continue;
+            lo = any ? std::min(lo, s->MinY()) : s->MinY();
+            hi = any ? std::max(hi, s->MaxY()) : s->MaxY();
+            any = true;
+        }
+        Series_Cursor->SetY0(lo);
+        Series_Cursor->SetY1(hi);
+        const int last = std::max(model->Buffer[w].SampleCount() - 1, 0);
+        if (TrackBar->Position() > last)
+            TrackBar->SetPosition(last);
+        TrackBar->SetMax(last);
+        TrackBarChange(TrackBar);
+    } else {
+        TrackBar->SetPosition(0);
+        for (TPanel* p : {Loa, Sto, Tim, Ex1, Ex2})
+            p->SetCaption("");
+        TrackBar->SetEnabled(false);
+    }
+    Series_Cursor->SetActive(TrackBar->Enabled());
+}
+
+void TCWave::TrackBarChange(TObject*) {
+    const int w = SelectedWave() - 1;
+    if (w < 0 || w >= kShownWaveSlots || !model->HasWave(w))
+        return;
+    const WaveRecord& wave = model->Buffer[w];
+    const int p = std::clamp(TrackBar->Position(), 0, kWaveSamples - 1);
+    Loa->SetCaption(Format("%1.2f", wave.Channel[0][p]));
+    Sto->SetCaption(Format("%1.2f", wave.Channel[1][p]));
+    Tim->SetCaption(Format("%d", static_cast<int>(wave.Interval) * p));
+    Ex1->SetCaption(Format("%1.3f", wave.Channel[2][p]));
+    Ex2->SetCaption(Format("%1.3f", wave.Channel[3][p]));
+    const double x = series_[0][w]->X(p);
+    Series_Cursor->SetX0(x);
+    Series_Cursor->SetX1(x);
+}
+
+void TCWave::ShowChannelNames(int slot) {
+    if (slot >= 0 && slot < kWaveSlots && model->HasWave(slot)) {
+        std::string first, second;
+        ExtraChannelNames(model->Buffer[slot].Channels, first, second);
+        ONEx1->SetCaption(first);
+        ONEx2->SetCaption(second);
+    } else {
+        ONEx1->SetCaption("");
+        ONEx2->SetCaption("");
+    }
+    UpdateAxisTitles();
+}
+
+void TCWave::ExtraChannelNames(uint16_t codes, std::string& first, std::string& second) {
+    first.clear();
+    second.clear();
+    if (!LookupWaveChannelName(codes >> 8, &first))
+        first.clear();
+    if (!LookupWaveChannelName(codes & 0xFF, &second))
+        second.clear();
+}
+
+bool TCWave::LoadZoneFile(const std::string& path, ZoneLines* zone) {
+    ZoneLines local{};
+    bool ok = false;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        ok = std::fread(&local, 1, kZoneFileBytes, f) == static_cast<size_t>(kZoneFileBytes);
+        std::fclose(f);
+    }
+    if (!ok) {
+        if (Msge)
+            Msge->ShowWarningMessage(kMessageZoneFile);
+        return false;
+    }
+    // Counts from a file are held within what a polyline holds.
+    for (ZonePolyline& line : local.Line)
+        line.Count = line.PointCount();
+    *zone = local;
+    return true;
+}
+
+// ------------------------------------------------------------ wave list
+
+void TCWave::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState State) {
+    TCanvas* canvas = StringGrid->Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor((State & gdFixed) || ARow == 0 ? StringGrid->FixedColor()
+                                                             : StringGrid->Color());
+    canvas->FillRect(Rect);
+    if (ARow == 0) {
+        const std::string text = StringGrid->Cells(ACol, 0);
+        canvas->Font()->Assign(*StringGrid->Font());
+        const int w = canvas->TextWidth(text);
+        const int h = canvas->TextHeight(text);
+        canvas->TextRect(Rect, Rect.left + (Rect.Width() - w) / 2,
+                         Rect.top + (Rect.Height() - h) / 2, text);
+        return;
+    }
+    if (ARow == 1 && ACol >= 0 && ACol < kWaveSlots && model->WaveSetting.Slot[ACol].Shown != 0) {
+        canvas->Brush()->SetColor(static_cast<TColor>(model->WaveSetting.Slot[ACol].Colour));
+        canvas->FillRect(TRect(Rect.left + 3, Rect.top + 2, Rect.right - 3, Rect.bottom - 2));
+    }
+}
+
+void TCWave::StringGridSelectCell(TObject*, int ACol, int, bool&) {
+    ShowChannelNames(ACol);
+}
+
+// ------------------------------------------------------------ buttons
+
+void TCWave::BitBtnClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (!button)
+        return;
+    switch (button->Tag) {
+    case 7:
+        if (DBase)
+            std::memset(DBase->Waves, 0, sizeof DBase->Waves);
+        std::memset(static_cast<void*>(model->Buffer), 0, sizeof(WaveRecord) * kWaveSlots);
+        std::memset(&model->Zone, 0, sizeof model->Zone);
+        RedrawCharts(0);
+        break;
+    case 8:
+        Close();
+        break;
+    default:
+        break;
+    }
+}
+
+// ------------------------------------------------------------ life
+
+void TCWave::FormShow(TObject*) {
+    FormSettings(0);
+    fileEntry = 0;
+    WNo->SetItemIndex(0);
+    if (Tag == 1) {
+        Label1->SetVisible(false);
+        SNo->SetVisible(false);
+    } else {
+        SNo->Tag = 1;
+        ComboBoxChange(SNo);
+        SNo->Tag = 0;
+    }
+    UpdateAxisTitles();
+}
+
+void TCWave::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCWave::FormCloseQuery(TObject*, bool& CanClose) {
+    FormSettings(1);
+    CanClose = true;
+}
+
+void TCWave::FormDestroy(TObject*) {
+    // The controls go after this: the layout must not follow their removal.
+    for (TWinControl* c :
+         std::initializer_list<TWinControl*>{Panel2, TabSheet1, TabSheet2, TabSheet5})
+        if (c)
+            c->OnResize = nullptr;
+    if (PageControl1)
+        PageControl1->OnChange = nullptr;
+    for (auto& row : series_)
+        for (auto*& s : row) {
+            if (s)
+                s->Free();
+            s = nullptr;
+        }
+    if (judgeBox_)
+        judgeBox_->Free();
+    judgeBox_ = nullptr;
+    for (auto*& z : zoneSeries_) {
+        if (z)
+            z->Free();
+        z = nullptr;
+    }
+    judgeSeries_ = nullptr;
+    model.reset();
+}
+
+void TCWave::FormSettings(int save) {
+    TIniFile ini(FormsFile());
+    const char* section = kModeSection[Tag == 1 ? 1 : 0];
+    if (save == 0) {
+        RestorePlacement(this, section);
+        for (int c = 0; c < kCharts; ++c) {
+            // An index outside the box's items leaves it without selection.
+            const int sca = ini.ReadInteger(section, Format("CH%d_Sca", c + 1), 0);
+            Sca[c]->SetItemIndex(sca >= 0 && sca < Sca[c]->Items()->Count() ? sca : -1);
+            const int gra = ini.ReadInteger(section, Format("CH%d_Gra", c + 1), 0);
+            Gra[c]->SetItemIndex(gra >= 0 && gra < Gra[c]->Items()->Count() ? gra : -1);
+        }
+        const int spindle = ini.ReadInteger(section, "SpindleIndex", 0);
+        SNo->SetItemIndex(spindle >= 0 && spindle < SNo->Items()->Count() ? spindle : -1);
+        for (int n = 1; n <= 32; ++n)
+            selectSpindle[n - 1] = ini.ReadInteger(section, Format("SelectSpindle%d", n), 0);
+        const int page = ini.ReadInteger(section, "PageControlPageIndex", 0);
+        if (page >= 0 && page <= 2)
+            PageControl1->SetActivePageIndex(page);
+        CH2_Synchronize->SetChecked(ini.ReadBool(section, "CH2_Synchronize", false));
+        CH3_Synchronize->SetChecked(ini.ReadBool(section, "CH3_Synchronize", false));
+        fileOpenFolder =
+            ini.ReadString(Name(), "FileOpenFolder", DBase ? DBase->DataFolder : std::string());
+        return;
+    }
+    if (save != 1)
+        return;
+    SavePlacement(this, section);
+    for (int c = 0; c < kCharts; ++c) {
+        ini.WriteInteger(section, Format("CH%d_Sca", c + 1), Sca[c]->ItemIndex());
+        ini.WriteInteger(section, Format("CH%d_Gra", c + 1), Gra[c]->ItemIndex());
+    }
+    ini.WriteInteger(section, "SpindleIndex", SNo->ItemIndex());
+    for (int n = 1; n <= 32; ++n)
+        ini.WriteInteger(section, Format("SelectSpindle%d", n), selectSpindle[n - 1]);
+    ini.WriteInteger(section, "PageControlPageIndex", PageControl1->ActivePageIndex());
+    ini.WriteBool(section, "CH2_Synchronize", CH2_Synchronize->Checked());
+    ini.WriteBool(section, "CH3_Synchronize", CH3_Synchronize->Checked());
+    ini.WriteString(Name(), "FileOpenFolder", fileOpenFolder);
+}

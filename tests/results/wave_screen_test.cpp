@@ -1,0 +1,121 @@
+// The wave monitor and viewer on a real display (Xvfb), grabbed from the
+// screen and kept as test artifacts.
+#include "platform/Strings.h"
+#include "platform/ui/Chart.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "results/ZTQMasterCWaveDc.h"
+#include "results/ZTQMasterCWaveM.h"
+#include "tests/results/WaveFixture.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+
+using wave_test::MakeWave;
+
+namespace {
+
+class WaveScreenTest : public wave_test::WaveTest {
+protected:
+    QString Artifact(const char* name) const {
+        QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+        dir.mkpath(".");
+        return dir.absoluteFilePath(name);
+    }
+};
+
+TEST_F(WaveScreenTest, MonitorWithThirtyWavesZoneJudgeBoxAndCursor) {
+    setting_.BackColour = 0;
+    setting_.ZoneShown = 1;
+    setting_.ZoneSource = 1;
+    setting_.UpperColour = RGB(255, 0, 0);
+    setting_.LowerColour = RGB(0, 255, 255);
+    WriteSetting();
+    for (int i = 0; i < 30; ++i)
+        store_->Waves[2][i] = MakeWave(3, 400, 0.02f + 0.001f * static_cast<float>(i));
+
+    TForm main(nullptr);
+    main.SetFormStyle(fsMDIForm);
+    main.SetCaption("Monitor");
+    main.SetBounds(0, 0, 1100, 760);
+    main.Show();
+    WriteForms("[Wave_Monitor]\nSpindleIndex=3\nCH1_Gra=1\n");
+    auto* w = new TCWave(&main, 0);
+    CWave[0] = w;
+    w->SetBounds(0, 0, 1060, 700);
+    ZoneLines zone{};
+    for (int i = 0; i < 5; ++i) {
+        zone.Line[0].Point[i][0] = 6.0f + 4.0f * static_cast<float>(i);
+        zone.Line[0].Point[i][1] = 0.5f + 0.8f * static_cast<float>(i);
+        zone.Line[1].Point[i][0] = 0.5f * static_cast<float>(i);
+        zone.Line[1].Point[i][1] = 0.5f + 0.8f * static_cast<float>(i);
+    }
+    zone.Line[0].Count = zone.Line[1].Count = 5;
+    w->model->Zone = zone;
+    w->WaveMonitorRefresh(3);
+    w->WNo->SetItemIndex(30);
+    w->ComboBoxChange(w->WNo);
+    w->TrackBar->SetPosition(250);
+    ASSERT_TRUE(w->JudgeBox()->Active());
+    ASSERT_TRUE(w->Series_Cursor->Active());
+
+    QPixmap shot = GrabShownForm(main);
+    ASSERT_FALSE(shot.isNull());
+    const QString file = Artifact("results_wave_monitor.png");
+    ASSERT_TRUE(shot.save(file));
+    // The zone's upper line is drawn in red.
+    const QImage image = shot.toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    EXPECT_GT(red, 20) << file.toStdString();
+}
+
+TEST_F(WaveScreenTest, ViewerOnFourCharts) {
+    setting_.BackColour = RGB(200, 200, 100);
+    WriteSetting();
+    TForm main(nullptr);
+    main.SetFormStyle(fsMDIForm);
+    main.SetCaption("Viewer");
+    main.SetBounds(0, 0, 1100, 760);
+    main.Show();
+    WriteForms(
+        "[Wave_Viewer]\nPageControlPageIndex=2\nCH4_Gra=0\nCH5_Gra=1\nCH6_Gra=3\nCH7_Gra=6\n");
+    auto* w = new TCWave(&main, 1);
+    CWave[1] = w;
+    w->SetBounds(0, 0, 1060, 700);
+    for (int s = 0; s < 3; ++s)
+        w->model->Buffer[s] = MakeWave(1, 500, 0.01f * static_cast<float>(s + 1));
+    w->model->Buffer[30] = MakeWave(1, 500, 0.05f);
+    w->RedrawCharts(0);
+    QPixmap shot = GrabShownForm(main);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(Artifact("results_wave_viewer.png")));
+}
+
+TEST_F(WaveScreenTest, ManualScaleAndCommentDialogsAreKeptAsPictures) {
+    ChartScale record{-1.5f, 12.25f, 0.0f, 30.0f, 0, 1};
+    TStringList lines;
+    auto keep = [this](const char* name) {
+        return [this, name](TForm& f) {
+            for (int i = 0; i < 10; ++i)
+                QApplication::processEvents();
+            EXPECT_TRUE(f.Widget()->grab().save(Artifact(name)));
+            f.SetModalResult(mrCancel);
+        };
+    };
+    GTestSeam seam;
+    seam.Modal(keep("results_wave_manual_scale.png"));
+    seam.Modal(keep("results_wave_comment.png"));
+    EXPECT_EQ((new TCWaveM(nullptr, &record))->ShowModal(), mrCancel);
+    EXPECT_EQ((new TCWaveDc(nullptr, &lines))->ShowModal(), mrCancel);
+    EXPECT_TRUE(seam.Done());
+}
+
+} // namespace
