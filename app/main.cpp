@@ -2,7 +2,7 @@
 // the main window and the message loop.
 #include "core/shell/ZTQMasterMain.h"
 
-#include <QApplication>
+#include "platform/ui/Desktop.h"
 
 #include <exception>
 
@@ -10,7 +10,7 @@
 void RegisterFeatureWindows();
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TToolkitSession toolkit(argc, argv);
     try {
         Application->SetTitle("KX Viridaviruva");
         RegisterFeatureWindows();

@@ -110,9 +110,11 @@ void BM_ChartPagePrint600Dpi(benchmark::State& state) {
     for (auto _ : state) {
         QPainter painter(&image);
         TCanvas canvas;
-        canvas.BeginPaint(&painter, TRect(0, 0, image.width(), image.height()));
-        page.Paint(&canvas, width, height, 50, ccPrint);
-        canvas.EndPaint();
+        {
+            const TCanvas::PaintGuard paint(canvas, &painter,
+                                            TRect(0, 0, image.width(), image.height()));
+            page.Paint(&canvas, width, height, 50, ccPrint);
+        }
         painter.end();
         benchmark::DoNotOptimize(image.pixel(100, 100));
     }

@@ -5,9 +5,8 @@
 #include "platform/Format.h"
 #include "platform/Locale.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/ExtCtrls.h"
-
-#include <QApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +17,7 @@
 
 FormRef<TAKeyN> AKeyN;
 
-std::function<void()> TAKeyN::Beep = [] { QApplication::beep(); };
+std::function<void()> TAKeyN::Beep = [] { DesktopBeep(); };
 
 namespace {
 

@@ -10,9 +10,7 @@
 #include "core/store/DBaseMaintenance.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
-
-#include <QDesktopServices>
-#include <QUrl>
+#include "platform/ui/Desktop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -506,7 +504,7 @@ void TMain::AllClose() {
 
 void TMain::OpenHelp() {
     const std::string path = ShippedFile("Help/help.html");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    OpenDocument(path);
 }
 
 void TMain::PopupProgramEditors() {

@@ -163,10 +163,9 @@ void TStatusBar::EventAfter(QObject* receiver, QEvent* e) {
                 p.setPen(ToQColor(Font()->Color()));
             }
             if (panel->Style() == psOwnerDraw && OnDrawPanel) {
-                canvas_.BeginPaint(&p, ClientRect());
+                const TCanvas::PaintGuard paint(canvas_, &p, ClientRect());
                 *canvas_.Font() = *Font();
                 OnDrawPanel(this, panel, r);
-                canvas_.EndPaint();
             } else {
                 drawText(r, panel->Text(), panel->Alignment());
             }

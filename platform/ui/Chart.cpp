@@ -931,9 +931,10 @@ void TChart::EventAfter(QObject* receiver, QEvent* e) {
     if (e->type() == QEvent::Paint && receiver == Widget()) {
         QPainter p(Widget());
         TCanvas canvas;
-        canvas.BeginPaint(&p, ClientRect());
-        PaintTo(&canvas, ClientRect(), ccScreen);
-        canvas.EndPaint();
+        {
+            const TCanvas::PaintGuard paint(canvas, &p, ClientRect());
+            PaintTo(&canvas, ClientRect(), ccScreen);
+        }
         if (band_) {
             TRect plot = PlotRect();
             int x1 = std::min(dragLast_.x, plot.right - 1);

@@ -208,17 +208,60 @@ void TTabSheet::CaptionChanged() {
         pageControl_->RebuildTabs();
 }
 
-// ---------------------------------------------------------------- TPageControl
+// ---------------------------------------------------------------- TCustomTabControl
 
-TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner, new PageView(this)) {
+TCustomTabControl::TCustomTabControl(TComponent* AOwner) : TWinControl(AOwner, new PageView(this)) {
     view_ = static_cast<PageView*>(Widget());
-    view_->onResize = [this] { LayoutPages(); };
+    view_->onResize = [this] { LayoutTabs(); };
     view_->bar->userSelects = [this](int i) {
         bool done = false;
         Dispatch(this, [&] { done = UserSelectsTab(i); });
         return done;
     };
 }
+
+TCustomTabControl::~TCustomTabControl() {
+    // The derived control is gone: nothing may reach it through the view.
+    if (Widget()) {
+        view_->onResize = nullptr;
+        view_->bar->userSelects = nullptr;
+    }
+}
+
+void TCustomTabControl::SetTabPosition(TTabPosition p) {
+    tabPosition_ = p;
+    view_->position = p;
+    view_->bar->setShape(ndui::ShapeOf(p));
+    LayoutTabs();
+}
+
+void TCustomTabControl::SetTabWidth(int w) {
+    tabWidth_ = std::max(0, w);
+    view_->bar->fixedAlong = tabWidth_;
+    RebuildTabs();
+}
+
+void TCustomTabControl::SetTabHeight(int h) {
+    tabHeight_ = std::max(0, h);
+    view_->bar->fixedAcross = tabHeight_;
+    RebuildTabs();
+}
+
+bool TCustomTabControl::ChangeTab(const std::function<void()>& change) {
+    bool allow = true;
+    if (OnChanging)
+        OnChanging(this, allow);
+    if (!allow)
+        return false;
+    change();
+    if (OnChange)
+        OnChange(this);
+    return true;
+}
+
+// ---------------------------------------------------------------- TPageControl
+
+TPageControl::TPageControl(TComponent* AOwner) : TCustomTabControl(AOwner) {}
 
 TPageControl::~TPageControl() {
     destroying_ = true;
@@ -303,50 +346,15 @@ TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward,
 
 void TPageControl::SelectNextPage(bool goForward) {
     TTabSheet* next = FindNextPage(active_, goForward, true);
-    if (!next || next == active_)
-        return;
-    bool allow = true;
-    if (OnChanging)
-        OnChanging(this, allow);
-    if (!allow)
-        return;
-    SetActivePage(next);
-    if (OnChange)
-        OnChange(this);
+    if (next && next != active_)
+        ChangeTab([&] { SetActivePage(next); });
 }
 
 bool TPageControl::UserSelectsTab(int tabIndex) {
     TTabSheet* page = PageOfTab(tabIndex);
     if (!page || page == active_)
         return false;
-    bool allow = true;
-    if (OnChanging)
-        OnChanging(this, allow);
-    if (!allow)
-        return false;
-    SetActivePage(page);
-    if (OnChange)
-        OnChange(this);
-    return true;
-}
-
-void TPageControl::SetTabPosition(TTabPosition p) {
-    tabPosition_ = p;
-    view_->position = p;
-    view_->bar->setShape(ndui::ShapeOf(p));
-    LayoutPages();
-}
-
-void TPageControl::SetTabWidth(int w) {
-    tabWidth_ = std::max(0, w);
-    view_->bar->fixedAlong = tabWidth_;
-    RebuildTabs();
-}
-
-void TPageControl::SetTabHeight(int h) {
-    tabHeight_ = std::max(0, h);
-    view_->bar->fixedAcross = tabHeight_;
-    RebuildTabs();
+    return ChangeTab([&] { SetActivePage(page); });
 }
 
 void TPageControl::SetImages(TImageList* images) {
@@ -363,7 +371,7 @@ int TPageControl::TabAreaSize() const {
     if (!view_->bar->isVisibleTo(view_) || view_->bar->count() == 0)
         return 0;
     const QSize hint = view_->bar->sizeHint();
-    return (tabPosition_ == tpLeft || tabPosition_ == tpRight) ? hint.width() : hint.height();
+    return (TabPosition() == tpLeft || TabPosition() == tpRight) ? hint.width() : hint.height();
 }
 
 void TPageControl::RebuildTabs() {
@@ -387,10 +395,10 @@ void TPageControl::RebuildTabs() {
     if (current >= 0)
         bar->setCurrentIndex(current);
     bar->setVisible(bar->count() > 0);
-    LayoutPages();
+    LayoutTabs();
 }
 
-void TPageControl::LayoutPages() {
+void TPageControl::LayoutTabs() {
     if (destroying_)
         return;
     const QRect c = view_->layoutNow();
@@ -408,14 +416,7 @@ void TPageControl::ShowActive() {
 
 // ---------------------------------------------------------------- TTabControl
 
-TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner, new PageView(this)) {
-    view_ = static_cast<PageView*>(Widget());
-    view_->onResize = [this] { Layout(); };
-    view_->bar->userSelects = [this](int i) {
-        bool done = false;
-        Dispatch(this, [&] { done = UserSelectsTab(i); });
-        return done;
-    };
+TTabControl::TTabControl(TComponent* AOwner) : TCustomTabControl(AOwner) {
     tabs_.OnChanged = [this] { RebuildTabs(); };
 }
 
@@ -441,25 +442,6 @@ void TTabControl::SetTabIndex(int index) {
         view_->bar->setCurrentIndex(index);
 }
 
-void TTabControl::SetTabPosition(TTabPosition p) {
-    tabPosition_ = p;
-    view_->position = p;
-    view_->bar->setShape(ndui::ShapeOf(p));
-    Layout();
-}
-
-void TTabControl::SetTabWidth(int w) {
-    tabWidth_ = std::max(0, w);
-    view_->bar->fixedAlong = tabWidth_;
-    RebuildTabs();
-}
-
-void TTabControl::SetTabHeight(int h) {
-    tabHeight_ = std::max(0, h);
-    view_->bar->fixedAcross = tabHeight_;
-    RebuildTabs();
-}
-
 void TTabControl::SetTabTexts(const std::vector<std::string>& texts) {
     tabs_.BeginUpdate();
     for (int i = 0; i < tabs_.Count() && std::size_t(i) < texts.size(); ++i)
@@ -483,10 +465,10 @@ void TTabControl::RebuildTabs() {
     if (tabIndex_ >= 0)
         bar->setCurrentIndex(tabIndex_);
     bar->setVisible(bar->count() > 0);
-    Layout();
+    LayoutTabs();
 }
 
-void TTabControl::Layout() {
+void TTabControl::LayoutTabs() {
     view_->layoutNow();
     Realign();
 }
@@ -494,15 +476,7 @@ void TTabControl::Layout() {
 bool TTabControl::UserSelectsTab(int tabIndex) {
     if (tabIndex == tabIndex_ || tabIndex < 0 || tabIndex >= tabs_.Count())
         return false;
-    bool allow = true;
-    if (OnChanging)
-        OnChanging(this, allow);
-    if (!allow)
-        return false;
-    SetTabIndex(tabIndex);
-    if (OnChange)
-        OnChange(this);
-    return true;
+    return ChangeTab([&] { SetTabIndex(tabIndex); });
 }
 
 // ---------------------------------------------------------------- TTrackBar

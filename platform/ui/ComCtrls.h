@@ -68,7 +68,45 @@ private:
     int imageIndex_ = -1;
 };
 
-class TPageControl : public TWinControl {
+// A row of tabs over a client area: what the page control and the tab
+// control share.
+class TCustomTabControl : public TWinControl {
+public:
+    ~TCustomTabControl() override;
+
+    TTabPosition TabPosition() const { return tabPosition_; }
+    void SetTabPosition(TTabPosition p);
+    // A fixed tab size (0: sized to the caption). For tabs on the left or
+    // right, TabWidth runs along the edge and TabHeight across it.
+    int TabWidth() const { return tabWidth_; }
+    void SetTabWidth(int w);
+    int TabHeight() const { return tabHeight_; }
+    void SetTabHeight(int h);
+
+    TNotifyEvent OnChange;
+    TTabChangingEvent OnChanging;
+
+protected:
+    explicit TCustomTabControl(TComponent* AOwner);
+
+    // The tab row anew from the pages or the tab texts.
+    virtual void RebuildTabs() {}
+    // Places the tab row and what lies under it.
+    virtual void LayoutTabs() {}
+    // A click on a tab that is not the current one; true when it changed.
+    virtual bool UserSelectsTab(int /*tabIndex*/) { return false; }
+    // Asks OnChanging; when allowed, runs change and tells OnChange. False
+    // when refused.
+    bool ChangeTab(const std::function<void()>& change);
+
+    ndui::PageView* view_ = nullptr;
+
+private:
+    TTabPosition tabPosition_ = tpTop;
+    int tabWidth_ = 0, tabHeight_ = 0;
+};
+
+class TPageControl : public TCustomTabControl {
 public:
     explicit TPageControl(TComponent* AOwner);
     ~TPageControl() override;
@@ -84,14 +122,6 @@ public:
     TTabSheet* FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const;
     void SelectNextPage(bool goForward);
 
-    TTabPosition TabPosition() const { return tabPosition_; }
-    void SetTabPosition(TTabPosition p);
-    // A fixed tab size (0: sized to the caption). For tabs on the left or
-    // right, TabWidth runs along the edge and TabHeight across it.
-    int TabWidth() const { return tabWidth_; }
-    void SetTabWidth(int w);
-    int TabHeight() const { return tabHeight_; }
-    void SetTabHeight(int h);
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* images);
     // Captions laid on the pages in order (the rest keep theirs).
@@ -99,33 +129,27 @@ public:
     // Height (width for side tabs) of the tab row; 0 when no tab shows.
     int TabAreaSize() const;
 
-    TNotifyEvent OnChange;
-    TTabChangingEvent OnChanging;
+protected:
+    void RebuildTabs() override;
+    void LayoutTabs() override;
+    bool UserSelectsTab(int tabIndex) override;
 
 private:
     friend class TTabSheet;
-    friend class ndui::PageView;
-    friend class ndui::TabBar;
     void InsertPage(TTabSheet* page);
     void RemovePage(TTabSheet* page);
-    void RebuildTabs();
-    void LayoutPages();
     void ShowActive();
-    bool UserSelectsTab(int tabIndex);
     TTabSheet* PageOfTab(int tabIndex) const;
 
-    ndui::PageView* view_ = nullptr;
     std::vector<TTabSheet*> pages_;
     TTabSheet* active_ = nullptr;
-    TTabPosition tabPosition_ = tpTop;
-    int tabWidth_ = 0, tabHeight_ = 0;
     TImageList* images_ = nullptr;
     bool destroying_ = false;
 };
 
 // A row of tabs over one client area whose controls the window changes
 // itself when the tab changes.
-class TTabControl : public TWinControl {
+class TTabControl : public TCustomTabControl {
 public:
     explicit TTabControl(TComponent* AOwner);
     ~TTabControl() override;
@@ -133,34 +157,19 @@ public:
     TStringItems* Tabs() { return &tabs_; }
     int TabIndex() const { return tabIndex_; }
     void SetTabIndex(int index);
-    TTabPosition TabPosition() const { return tabPosition_; }
-    void SetTabPosition(TTabPosition p);
-    int TabWidth() const { return tabWidth_; }
-    void SetTabWidth(int w);
-    int TabHeight() const { return tabHeight_; }
-    void SetTabHeight(int h);
     // The tab texts laid on the existing tabs in order.
     void SetTabTexts(const std::vector<std::string>& texts);
     QWidget* ClientWidget() const override;
 
-    TNotifyEvent OnChange;
-    TTabChangingEvent OnChanging;
-
 protected:
     TRect AlignArea() const override;
+    void RebuildTabs() override;
+    void LayoutTabs() override;
+    bool UserSelectsTab(int tabIndex) override;
 
 private:
-    friend class ndui::PageView;
-    friend class ndui::TabBar;
-    void RebuildTabs();
-    void Layout();
-    bool UserSelectsTab(int tabIndex);
-
-    ndui::PageView* view_ = nullptr;
     TStringItems tabs_;
     int tabIndex_ = -1;
-    TTabPosition tabPosition_ = tpTop;
-    int tabWidth_ = 0, tabHeight_ = 0;
 };
 
 // ---------------------------------------------------------------- track bar

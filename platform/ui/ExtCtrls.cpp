@@ -220,11 +220,7 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner, new NdWidget<QWidget
 void TPaintBox::EventAfter(QObject* receiver, QEvent* e) {
     if (e->type() == QEvent::Paint && OnPaint) {
         QPainter p(Widget());
-        canvas_.BeginPaint(&p, ClientRect());
-        struct End {
-            TCanvas& c;
-            ~End() { c.EndPaint(); }
-        } end{canvas_};
+        const TCanvas::PaintGuard paint(canvas_, &p, ClientRect());
         OnPaint(this);
         return;
     }

@@ -236,9 +236,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         TCanvas canvas;
-        canvas.BeginPaint(&p, TRect(0, 0, width(), height()));
+        const TCanvas::PaintGuard paint(canvas, &p, TRect(0, 0, width(), height()));
         shape_->Paint(&canvas);
-        canvas.EndPaint();
     }
 
 private:
@@ -379,9 +378,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         TCanvas canvas;
-        canvas.BeginPaint(&p, TRect(0, 0, width(), height()));
+        const TCanvas::PaintGuard paint(canvas, &p, TRect(0, 0, width(), height()));
         bevel_->Paint(&canvas);
-        canvas.EndPaint();
     }
 
 private:

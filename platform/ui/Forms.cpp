@@ -1075,11 +1075,8 @@ void TForm::EventAfter(QObject* receiver, QEvent* e) {
     }
     if (receiver == client_ && e->type() == QEvent::Paint && OnPaint) {
         QPainter p(client_);
-        canvas_.BeginPaint(&p, TRect(0, 0, client_->width(), client_->height()));
-        struct End {
-            TCanvas& c;
-            ~End() { c.EndPaint(); }
-        } end{canvas_};
+        const TCanvas::PaintGuard paint(canvas_, &p,
+                                        TRect(0, 0, client_->width(), client_->height()));
         OnPaint(this);
         return;
     }

@@ -159,6 +159,20 @@ public:
     // Binding of the surface, used by the layer's surfaces.
     void BeginPaint(QPainter* painter, TRect bounds);
     void EndPaint();
+    // Binds the canvas to a painter for one paint and unbinds it where the
+    // scope ends, also when the drawing code throws.
+    class PaintGuard {
+    public:
+        PaintGuard(TCanvas& canvas, QPainter* painter, TRect bounds) : canvas_(canvas) {
+            canvas_.BeginPaint(painter, bounds);
+        }
+        ~PaintGuard() { canvas_.EndPaint(); }
+        PaintGuard(const PaintGuard&) = delete;
+        PaintGuard& operator=(const PaintGuard&) = delete;
+
+    private:
+        TCanvas& canvas_;
+    };
     QPainter* Painter() const { return painter_; }
     bool Drawing() const { return painter_ != nullptr; }
 

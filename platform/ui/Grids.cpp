@@ -808,7 +808,9 @@ void TStringGrid::PaintAll(QPainter& painter, const QRect& dirty) {
     const int vw = view_->clientWidth();
     const int vh = view_->clientHeight();
     painter.fillRect(QRect(0, 0, vw, vh), ToQColor(Color()));
-    canvas_.BeginPaint(&painter, TRect(0, 0, vw, vh));
+    // Cells draw on the canvas; the lines and the focus frame go straight
+    // to the painter.
+    const TCanvas::PaintGuard paint(canvas_, &painter, TRect(0, 0, vw, vh));
     const int fixedW = FixedWidth();
     const int fixedH = FixedHeight();
     // Four regions, each clipped to itself: corner, fixed rows, fixed
@@ -869,7 +871,6 @@ void TStringGrid::PaintAll(QPainter& painter, const QRect& dirty) {
             y += ExtentRow(r);
         }
     }
-    canvas_.EndPaint();
     // The focused cell of a grid that has the focus gets a dotted frame.
     if (view_->hasFocus() && !editorMode_ && !(options_ & goRowSelect)) {
         const TRect f = CellRect(col_, row_);
