@@ -13,7 +13,7 @@ void AddNumberBoxes(TCNumeL* f, TGroupBox* group, const char* prefix, int count)
         auto* box = new TCheckBox(f);
         box->SetName(prefix + std::to_string(n));
         box->SetParent(group);
-        char caption[8];
+        char caption[12];
         std::snprintf(caption, sizeof caption, "%02d", n);
         box->SetCaption(caption);
         box->SetBounds(12 + 52 * ((n - 1) % 8), 20 + 22 * ((n - 1) / 8), 48, 19);

@@ -49,10 +49,8 @@ void TCFManaM::EditClick(TObject* Sender) {
     auto* edit = dynamic_cast<TEdit*>(Sender);
     if (!edit || edit->Tag < 0 || edit->Tag >= static_cast<int>(kRanges.size()))
         return;
-    auto* keypad = new TAKeyN(this);
     const std::string entry =
-        keypad->ExecuteKeypad(&kRanges[static_cast<std::size_t>(edit->Tag)], edit->Text());
-    keypad->Free();
+        RunKeypad(this, &kRanges[static_cast<std::size_t>(edit->Tag)], edit->Text());
     if (!entry.empty())
         edit->SetText(entry);
 }

@@ -56,9 +56,7 @@ void TCNumeRs::NumClick(TObject*) {
     range.max = 4000;
     range.decimals = 0;
     std::strncpy(range.caption, "Number", sizeof range.caption - 1);
-    auto* keypad = new TAKeyN(this);
-    const std::string entry = keypad->ExecuteKeypad(&range, Num->Text());
-    delete keypad;
+    const std::string entry = RunKeypad(this, &range, Num->Text());
     if (!entry.empty())
         Num->SetText(entry);
 }

@@ -13,7 +13,9 @@
 # spindle every ND_PERIOD_MS, default 2000).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/build"
+# Only what this script starts: the program (with the files it ships), the
+# link library and the emulator; scripts/test.sh builds the rest.
+ND_BUILD_TARGETS="nutdesk linkwire ctrl-emulator" "$root/scripts/setup.sh" "$root/build"
 bin="$root/build/bin"
 exe="$bin/nutdesk"
 if [ ! -x "$exe" ]; then

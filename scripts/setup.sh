@@ -2,6 +2,9 @@
 # Installs what the build needs (Debian packages only), then configures and
 # builds into the given folder.
 #   scripts/setup.sh [build-dir] [extra cmake arguments...]
+# ND_BUILD_TARGETS="a b" builds only those targets (default: everything).
+# Installing packages needs root or sudo; without either, the script names
+# the missing packages (scripts/packages.txt lists them all) and stops.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -13,12 +16,31 @@ while read -r pkg; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done < "$root/scripts/packages.txt"
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
     sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        can_sudo=1
+        if ! command -v sudo >/dev/null 2>&1; then
+            can_sudo=0
+        elif ! sudo -n true 2>/dev/null && ! [ -t 0 ]; then
+            can_sudo=0 # a password is needed and nobody can type it
+        fi
+        if [ "$can_sudo" -eq 0 ]; then
+            echo "These Debian packages are missing: ${missing[*]}" >&2
+            echo "Installing them needs root or sudo. Ask an administrator to run:" >&2
+            echo "  apt-get install ${missing[*]}" >&2
+            echo "(scripts/packages.txt lists every package the build needs.)" >&2
+            exit 1
+        fi
+        sudo_cmd=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build"
+targets=()
+for t in ${ND_BUILD_TARGETS:-}; do
+    targets+=(--target "$t")
+done
+cmake --build "$build" "${targets[@]}"

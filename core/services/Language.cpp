@@ -192,10 +192,10 @@ void TLanguage::TranslateControl(TComponent* component, const std::string& value
             const int row = IntOr(Item(items, 2), 0);
             if (col >= 0 && col < grid->ColCount() && row >= 0 && row < grid->RowCount())
                 grid->SetCells(col, row, Item(items, 3));
-        } else if (grid->RowCount() > 0) {
-            const auto items = SplitCommaText(value);
-            LayItems(items, grid->ColCount(),
-                     [grid](int i, const std::string& s) { grid->SetCells(i, 0, s); });
+        } else {
+            // Any other value is the whole header row: columns past its
+            // items are left empty.
+            grid->SetRowItems(0, SplitCommaText(value));
         }
     } else if (cls == "TListView") {
         auto* view = static_cast<TListView*>(component);

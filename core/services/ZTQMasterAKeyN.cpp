@@ -123,6 +123,14 @@ void TAKeyN::SetEntry(const std::string& text, TColor color) {
     Ans->Font()->SetColor(color);
 }
 
+std::string RunKeypad(TComponent* owner, const ValueRange* range, const std::string& current) {
+    auto* keypad = new TAKeyN(owner);
+    AKeyN = keypad;
+    const std::string entry = keypad->ExecuteKeypad(range, current);
+    keypad->Free();
+    return entry;
+}
+
 std::string TAKeyN::ExecuteKeypad(const ValueRange* r, const std::string& current) {
     if (!r)
         return std::string();

@@ -85,3 +85,9 @@ private:
 void BuildAKeyN(TAKeyN* f);
 
 extern FormRef<TAKeyN> AKeyN;
+
+// The calling pattern of every window with numeric fields: a keypad owned by
+// `owner` is kept in AKeyN, edits `current` within `range` and is deleted;
+// answers the accepted text, empty when the keypad was cancelled (the field
+// then keeps its text).
+std::string RunKeypad(TComponent* owner, const ValueRange* range, const std::string& current);

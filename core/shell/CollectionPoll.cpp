@@ -2,6 +2,7 @@
 #include "core/shell/CollectionPoll.h"
 
 #include "core/access/WinComms.h"
+#include "core/services/Language.h"
 #include "core/shell/CollectionNotices.h"
 #include "core/store/DBase.h"
 #include "core/store/DBaseMaintenance.h"
@@ -206,10 +207,10 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             const bool ok = store.AddResult(result_);
             SaveOutcome(0, ok);
             if (!ok)
-                Panels[3] = kSaveErrorText;
+                Panels[3] = SaveErrorText();
             CollectionNotices().ResultStored();
         } else if (saveFailing_[0]) {
-            Panels[3] = kSaveErrorText; // until a result is written again
+            Panels[3] = SaveErrorText(); // until a result is written again
         }
     } else {
         Panels[3] = CollectOutcomeName(4);
@@ -223,15 +224,20 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             const bool ok = store.SaveWave({}, *wave_, entry.WaveReceive);
             SaveOutcome(1, ok);
             if (!ok)
-                Panels[4] = kSaveErrorText;
+                Panels[4] = SaveErrorText();
             CollectionNotices().WaveStored(s);
         } else if (saveFailing_[1]) {
-            Panels[4] = kSaveErrorText; // until a wave is written again
+            Panels[4] = SaveErrorText(); // until a wave is written again
         }
     } else {
         Panels[4] = CollectOutcomeName(4);
     }
     DoRepaint();
+}
+
+std::string TCollectionPoll::SaveErrorText() {
+    return Language ? Language->GetText("Main", "StatusSaveError", kSaveErrorText)
+                    : std::string(kSaveErrorText);
 }
 
 void TCollectionPoll::ClockTick(TDBase& store, TDateTime now) {

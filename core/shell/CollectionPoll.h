@@ -38,8 +38,10 @@ public:
     static constexpr int kPanels = 8;
     static constexpr int kSpindles = 32;
     // Panel 3 / 4 from a failed write of the collected data until a write of
-    // that kind succeeds again.
+    // that kind succeeds again: "StatusSaveError" of section "Main" in the
+    // language file, this text when there is none.
     static constexpr const char* kSaveErrorText = "Save error";
+    static std::string SaveErrorText();
 
     TCollectionPoll();
     ~TCollectionPoll();

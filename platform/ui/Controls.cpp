@@ -475,12 +475,13 @@ void TControl::ApplyPalette() {
     QPalette pal = widget_->palette();
     const QColor text = ToQColor(font_.Color());
     // The font colour shows while the control is enabled; a disabled one
-    // keeps the greyed text of the style, so a person sees it is disabled.
-    const QPalette standard = QApplication::palette(widget_);
+    // shows grey text (clGrayText), greyed yet readable on the button face
+    // (the style's own disabled grey nearly matches it).
+    const QColor grey = ToQColor(clGrayText);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         pal.setColor(QPalette::Active, role, text);
         pal.setColor(QPalette::Inactive, role, text);
-        pal.setColor(QPalette::Disabled, role, standard.color(QPalette::Disabled, role));
+        pal.setColor(QPalette::Disabled, role, grey);
     }
     if (!parentColor_) {
         QColor bg = ToQColor(color_);

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -294,10 +295,10 @@ private:
 TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() = default;
 
+// The title names the program in its message boxes; it is not given to the
+// window system, which would append it to every window's caption.
 void TApplication::SetTitle(const std::string& t) {
     title_ = t;
-    if (qApp)
-        QGuiApplication::setApplicationDisplayName(Qs(t));
 }
 
 void TApplication::EnsureHooks() {
@@ -308,13 +309,16 @@ void TApplication::EnsureHooks() {
     router->setParent(qApp);
     qApp->installEventFilter(router);
     if (auto* d = QAbstractEventDispatcher::instance()) {
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (!OnIdle || idleScheduled_ || gIdleDone || depth_ > 0)
+        // Idle is the main loop running empty: not a handler at work and
+        // not the nested loop of a modal box or window.
+        auto idleNow = [this] { return depth_ == 0 && QThread::currentThread()->loopLevel() <= 1; };
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this, idleNow] {
+            if (!OnIdle || idleScheduled_ || gIdleDone || !idleNow())
                 return;
             idleScheduled_ = true;
-            QTimer::singleShot(0, [this] {
+            QTimer::singleShot(0, [this, idleNow] {
                 idleScheduled_ = false;
-                if (depth_ == 0)
+                if (idleNow())
                     DoIdle();
             });
         });

@@ -70,7 +70,8 @@ TEST_F(ReceiveSelectionTest, TheKeypadTakesOnlyCountsFrom10To4000) {
         keypad.Modal([&](TForm& f) {
             auto& k = dynamic_cast<TAKeyN&>(f);
             EXPECT_EQ(k.Caption(), "Number");
-            type(k, "5\r"); // refused: the keypad stays open
+            EXPECT_EQ(AKeyN, &k); // the keypad is kept in its global pointer
+            type(k, "5\r");       // refused: the keypad stays open
             EXPECT_EQ(k.ModalResult(), mrNone);
             type(k, "\x1b\x1b"); // back to the old text, then cancel
         });
@@ -84,6 +85,7 @@ TEST_F(ReceiveSelectionTest, TheKeypadTakesOnlyCountsFrom10To4000) {
         d.NumKeyPress(d.Num, enter);
         EXPECT_EQ(d.Num->Text(), "2000");
         EXPECT_TRUE(keypad.Done());
+        EXPECT_EQ(AKeyN, nullptr); // and let go of once it is deleted
         d.BitBtn1->Click();
     });
     EXPECT_EQ(count, 2000);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,28 @@ TEST_F(ControlsTest, ToolBarInsertBeforeAndDeleteAll) {
     bar->DeleteAllButtons();
     EXPECT_EQ(bar->ButtonCount(), 0);
     EXPECT_EQ(form.ComponentCount(), 1);
+}
+
+TEST_F(ControlsTest, DisabledToolButtonCaptionsStayReadableOnTheBar) {
+    auto* bar = Make<TToolBar>();
+    bar->SetShowCaptions(true);
+    auto* b = new TToolButton(&form);
+    b->SetCaption("Wave");
+    bar->InsertButton(0, b);
+    b->SetEnabled(false);
+    form.Show();
+    const QPalette pal = b->Widget()->palette();
+    const QColor text = pal.color(QPalette::Disabled, QPalette::ButtonText);
+    const QColor face = pal.color(QPalette::Disabled, QPalette::Button);
+    EXPECT_GE(std::abs(qGray(text.rgb()) - qGray(face.rgb())), 50)
+        << text.name().toStdString() << " on " << face.name().toStdString();
+    // Drawn: some caption pixels stand out from the face.
+    const QImage shot = b->Widget()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            dark += qGray(shot.pixel(x, y)) < qGray(face.rgb()) - 40;
+    EXPECT_GT(dark, 5);
 }
 
 // What a click does for each tool button style: separators and dividers

@@ -536,6 +536,42 @@ TEST_F(FormsTest, IdleHandlerRunsOnce) {
     EXPECT_EQ(runs, 2);
 }
 
+TEST_F(FormsTest, IdleWaitsUntilTheModalLoopOfABoxEnds) {
+    // A box shown while the main loop runs has a loop of its own: the idle
+    // handler runs after the box closed, not while it is up.
+    int runs = 0;
+    bool boxUp = false, ranWhileUp = false;
+    Application->OnIdle = [&](TObject*, bool&) {
+        ++runs;
+        ranWhileUp = ranWhileUp || boxUp;
+        Application->OnIdle = nullptr;
+    };
+    Application->EnsureHooks();
+    QEventLoop main;
+    QTimer::singleShot(0, &main, [&] {
+        QEventLoop box;
+        boxUp = true;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        boxUp = false;
+    });
+    QTimer::singleShot(600, &main, &QEventLoop::quit);
+    main.exec();
+    EXPECT_FALSE(ranWhileUp);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(FormsTest, TheApplicationTitleIsNotAppendedToWindowCaptions) {
+    Application->SetTitle("Program title");
+    EXPECT_EQ(Application->Title(), "Program title");
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), "Program title");
+    TForm f(nullptr);
+    f.SetCaption("Numerical");
+    f.Show();
+    EXPECT_EQ(f.Widget()->windowTitle(), "Numerical");
+    Application->SetTitle("");
+}
+
 TEST_F(FormsTest, StayOnTopAndWorkArea) {
     TForm wait(nullptr);
     wait.SetFormStyle(fsStayOnTop);

@@ -107,6 +107,17 @@ const char* const kLanguage = "[Font]\r\n"
                               "[Next]\r\n"
                               "Caption=x\r\n";
 
+TEST(Translate, AGridHeaderEntryReplacesTheWholeHeaderRow) {
+    TempDir dir;
+    TLanguage lang(dir.Write("Language.gls", "[CNume]\r\nStringGrid1=H0,H1\r\n"));
+    TSample form("CNume");
+    form.Grid->SetRowCommaText(0, "x0,x1,x2,x3");
+    form.Grid->SetCells(2, 1, "kept");
+    lang.TranslateForm(&form);
+    EXPECT_EQ(form.Grid->RowItems(0), (std::vector<std::string>{"H0", "H1", "", ""}));
+    EXPECT_EQ(form.Grid->Cells(2, 1), "kept");
+}
+
 TEST(Translate, SectionByNameUpToUnderscoreAndEntriesByClass) {
     TempDir dir;
     TLanguage lang(dir.Write("Language.gls", kLanguage));

@@ -1,5 +1,6 @@
 // The collection poll and the clock of the main window against the emulator
 // over UDP on loopback.
+#include "core/services/Language.h"
 #include "core/shell/CollectionNotices.h"
 #include "core/shell/CollectionPoll.h"
 #include "core/shell/Dispatcher.h"
@@ -255,6 +256,20 @@ TEST_F(PollTest, FailedStoreWriteWarnsOncePerRunOfFailures) {
     model_->Produce(1, Judge::Ok, false);
     Tick();
     EXPECT_EQ(warnings_, (std::vector<int>{87, 87}));
+}
+
+TEST_F(PollTest, TheSaveErrorTextComesFromTheLanguageFile) {
+    folder_->Write("Language.gls", "[Main]\r\nStatusSaveError=Write failed\r\n");
+    TLanguage language;
+    Language = &language;
+    Collect(1, 1, 0, 0, 0);
+    model_->SetState(1, 0x4000);
+    folder_->Write("blocked", "x");
+    store_->DataFolder = (folder_->Dir() / "blocked").string();
+    model_->Produce(1, Judge::Ok, false);
+    Tick();
+    Language = nullptr;
+    EXPECT_EQ(poll_.Panels[3], "Write failed");
 }
 
 TEST_F(PollTest, MidnightMaintenanceRunsOncePerMidnight) {
