@@ -65,8 +65,9 @@ std::vector<int16_t> DefaultCalibration() {
 
 MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
     : e_(e), press_(press), pages_(kSpindles + 1), ampPending_(kSpindles + 1, 0),
-      exchanges_(kSpindles + 1), tmBusyLeft_(kSpindles + 1, 0), tmRetries_(kSpindles + 1, 0),
-      tmRequests_(kSpindles + 1), calibration_(kSpindles + 1, DefaultCalibration()) {
+      relay_(kSpindles + 1, 0), exchanges_(kSpindles + 1), tmBusyLeft_(kSpindles + 1, 0),
+      tmRetries_(kSpindles + 1, 0), tmRequests_(kSpindles + 1),
+      calibration_(kSpindles + 1, DefaultCalibration()) {
     for (int s = 1; s <= kSpindles; ++s) {
         auto& p = pages_[static_cast<size_t>(s)];
         // Page 0: serial number text, production date bytes.
@@ -111,9 +112,13 @@ MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
             m.Set(a.spindle, 'D', 12, 0);
     }));
 
-    hooks_.push_back(e_.OnWrite('C', kRelay, kRelay, [](Memory& m, const Access& a) {
-        if (m.Get(a.spindle, 'C', kRelay) == 1)
-            m.Set(a.spindle, 'C', kRelay, 2);
+    hooks_.push_back(e_.OnWrite('C', kRelay, kRelay, [this](Memory& m, const Access& a) {
+        int16_t& relay = relay_[static_cast<size_t>(a.spindle)];
+        if (a.address == kRelay) {
+            const int16_t v = m.Get(a.spindle, 'C', kRelay);
+            relay = v == 1 ? 2 : v;
+        }
+        m.Set(a.spindle, 'C', kRelay, relay);
     }));
     hooks_.push_back(e_.OnWrite('C', kAmpBox, kAmpBox + 12, [this](Memory& m, const Access& a) {
         if (a.address != kAmpBox || a.count != 13 || m.Get(a.spindle, 'C', kAmpBox + 3) != 1)
@@ -190,12 +195,13 @@ void MaintenanceModel::AnswerAmp(Memory& m, int spindle) {
     } else {
         known = false;
     }
-    if (!known || m.Get(spindle, 'C', kRelay) != 2) {
+    if (!known || relay_[static_cast<size_t>(spindle)] != 2) {
         m.Set(spindle, 'C', kAmpBox + 3, 0x00FF);
         return;
     }
     PutText(w, 4, answer, 9);
     w[3] = 0;
+    w[2] = relay_[static_cast<size_t>(spindle)];
     m.SetWords(spindle, 'C', kAmpBox, w);
 }
 
@@ -246,6 +252,13 @@ void MaintenanceModel::RaiseAlarm(int spindle, int16_t code, int32_t detail,
                    std::vector<int16_t>(record, record + 6));
         m.Set(spindle, 'R', kAlarmPointer, W(static_cast<uint32_t>((p + 1) % kAlarmRecords)));
         m.Set(spindle, 'D', 2, code);
+    });
+}
+
+void MaintenanceModel::SetAmpRelayState(int spindle, int16_t state) {
+    e_.Run([&](Memory& m) {
+        relay_.at(static_cast<size_t>(spindle)) = state;
+        m.Set(spindle, 'C', kRelay, state);
     });
 }
 

@@ -8,7 +8,9 @@
 //   pushed with the controller clock's date when the test raises an alarm;
 //   C000017: 2 clears the alarm code D000002, 1 clears the battery error
 //   (D000012 = 99), on every spindle a broadcast reaches;
-//   C000772 the amplifier relay (reads 2 right after a write of 1);
+//   C000772 the amplifier relay (reads 2 right after a write of 1); it is
+//   also word 2 of the relay mailbox, which a mailbox request overwrites
+//   with 2: the model keeps the relay's state and shows it again;
 //   C000770 the relay mailbox: answered after n reads (default 1) with word
 //   3 = 0 and a hex text, low byte 0xFF when the relay is off or the command
 //   unknown; "stuck" keeps 1. The amplifier holds 6 alarm history entries
@@ -62,8 +64,9 @@ public:
     void RaiseAlarm(int spindle, int16_t code, int32_t detail, const std::vector<int16_t>& date);
 
     // --- servo amplifier ---
-    void SetAmpReads(int reads);  // mailbox answered after this many reads
-    void SetAmpStuck(bool stuck); // word 3 stays 1
+    void SetAmpRelayState(int spindle, int16_t state); // 0 off, 2 connected
+    void SetAmpReads(int reads);                       // mailbox answered after this many reads
+    void SetAmpStuck(bool stuck);                      // word 3 stays 1
     void SetAmpAlarm(int entry, uint32_t value1, uint32_t value2);
     uint32_t AmpAlarm(int entry, int value);
     void SetAmpTorque(uint32_t value);
@@ -101,6 +104,7 @@ private:
     int ampReads_ = 1;
     bool ampStuck_ = false;
     std::vector<int> ampPending_;
+    std::vector<int16_t> relay_;
     uint32_t ampAlarm_[6][2] = {};
     uint32_t ampTorque_ = 0x12C;
     std::vector<std::vector<Exchange>> exchanges_;
