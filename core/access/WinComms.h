@@ -29,6 +29,9 @@ public:
     virtual void ProcessMessages() = 0;
     virtual bool Cancelled() const = 0;
     virtual void Close() = 0;
+    // The second bar (backup transmit: the blocks of one spindle).
+    virtual void BeginSubProgress(int /*max*/) {}
+    virtual void StepSubProgress() {}
 };
 
 class TWinComms : public Linkwire {
@@ -124,10 +127,87 @@ public:
     bool CommTestControl(int spindle, short* value, int operation);
     bool ReadRotarySwitches(int spindle, int out[3]);
 
+    // --- tools and motors (WinCommsTools.cpp) ---
+    // Every spindle holds one tool: tool numbers other than 1 answer failure.
+    int TransferToolRecord(int spindle, int tool, int direction, ToolRecord* record);
+    // Groups by bits 0-3 of the mask (0 = all): words 0-81, 82-97, 98-139,
+    // 140-159.
+    static void ConvertToolRecord(ToolRecord* record, short* words, int groupMask, int direction);
+    // The command register C000324: 0 done, 1 failed or timed out, 2 another
+    // code showed.
+    int ExecuteCommand(int spindle, int code);
+    bool WriteMotorCommand(int spindle, const MotorCommandRecord* record);
+    bool WriteCalSwitch(int spindle, int flag, int direction);
+    bool ReadMotorMonitor(int spindle, MotorMonitorRecord* record);
+    bool ReadAdMonitor(int spindle, AdMonitorRecord* record, int mode);
+    bool RequestOriginReturn(int spindle, int mode);
+    bool WriteZeroCommand(int spindle, int mode);
+    bool TransferToolProofreadValues(int spindle, ToolProofreadRecord* record, int operation,
+                                     bool keep);
+    // words: [0] word 48, [1] word 10, [2] ZERO_alowance, [3] CAL_alowance.
+    bool TransferToolAllowanceWords(int spindle, short words[4], int direction);
+    bool WriteToolSwitch(int spindle, int value, int which);
+    bool WriteManualOperation(int spindle, int value);
+    // The connected tool's type name (16 characters, not trimmed) and the
+    // version words: version[0] C000007, version[1] R000010.
+    bool ReadConnectedSpindle(int spindle, std::string* name, short version[2]);
+    bool ReadVersionWords(int spindle, short* a, short* b);
+    // 0 same, 1 different, 2 read failed.
+    int CompareConnectedTool(int spindle, int tool, const char* toolTypeName);
+
+    // --- backups, alarms and maintenance (WinCommsBackup.cpp) ---
+    // Receive from `spindle`, or transmit to every flagged spindle: 0 done,
+    // 1 cancelled, 2 failure.
+    int TransferBackupImage(int spindle, const uint8_t flags[32], int direction, BackupImage* image,
+                            TComponent* owner);
+    // Mode 0 reads the areas of "BackupException.gls" into `keep`, mode 1
+    // writes them back.
+    bool PreserveBackupExceptions(int spindle, BackupImage* keep, int mode);
+    bool TransferAlarmHistory(int spindle, AlarmRow rows[100], int operation);
+    static bool DecodeAlarmDate(const uint8_t bcd[6], double* dateTime);
+    bool TransferEepromPage(int spindle, int page, int direction, short words[8]);
+    bool TransferMaintenanceMemo(int spindle, std::string* text, int direction);
+    // 1 battery reset, 2 error reset, to every spindle.
+    bool ResetAlarms(int value);
+    bool TransferMaintenanceInfo(int spindle, MaintenanceInfoRecord* record, int direction);
+    static uint8_t Checksum6(const uint8_t bytes[6]);
+
+    // --- servo amplifier, calibration and tool memory (WinCommsAmp.cpp) ---
+    bool SetAmpRelay(int spindle, bool on);
+    // text: up to 18 characters out, the answer text back when there is one.
+    bool AmpRelayExchange(int spindle, int station, std::string* text, int command, int dataNumber);
+    bool AmpRelayCommand(int spindle, int station, std::string* text, int command, int dataNumber);
+    bool TransferAmpAlarmHistory(int spindle, int32_t values[6][2], int operation);
+    bool TransferAmpIo(int spindle, int32_t* data, int direction, int item);
+    bool TransferAmpTorque(int spindle, int32_t* value, int operation);
+    bool ResetAmpPulse(int spindle);
+    bool TransferAmpCalibration(int spindle, AmpCalibrationRecord* record, int operation,
+                                int channel);
+    bool WriteToolMcuMode(int spindle, int value);
+    bool WriteToolMcuCommand(int spindle, int value);
+    // frame: up to 12 bytes of text (the high byte of word 0 its command
+    // byte); answer: the 6 words of the answer frame.
+    bool ToolMcuExchange(int spindle, const short frame[6], int parameter, short answer[6]);
+    bool TransferOriginSensor(int spindle, int values[3], int operation);
+    bool ReadStrokeMonitor(int spindle, float values[5], int operation);
+    // buffer: at least 257 bytes.
+    int ReadSerialMonitor(int spindle, int operation, uint8_t* buffer, int* newIndex,
+                          int fromIndex);
+    bool ReadAnybusAreas(int spindle, FieldbusMonitorRecord* record);
+
     // Reloads the three settings of section "TWinComms" (and writes them back).
     void LoadSettings(const std::string& iniPath);
 
     // --- fields ---
+    // Tool memory link counters, by these indexes.
+    enum ToolMemoryCounter {
+        kFramesSent,
+        kWriteFailures,
+        kReadFailures,
+        kRetryRequests,
+        kRetriedExchanges,
+        kBusyAnswers
+    };
     int32_t ToolMemoryCounters[6] = {};
     WaveChannelList WaveChannels;
     int32_t NumeCount = kDefaultNumeCount;
@@ -143,9 +223,13 @@ public:
     // progress window that stays the caller's.
     std::function<TransferProgress*(TComponent* owner)> CreateProgress;
 
-    // The wait dialog of a bulk download; null without windows (refused
-    // false) or while another wait-dialog transfer runs (refused true).
-    static std::unique_ptr<TransferProgress> OpenWaitDialog(TComponent* owner, bool& refused);
+    // The wait dialog of a bulk transfer with the panels of `parts`
+    // (kReceiveParts, kTransmitParts); null without windows (refused false) or
+    // while another wait-dialog transfer runs (refused true).
+    static constexpr int kReceiveParts = 0x0B;  // message, first bar, Cancel
+    static constexpr int kTransmitParts = 0x0F; // and the second bar
+    static std::unique_ptr<TransferProgress> OpenWaitDialog(TComponent* owner, int parts,
+                                                            bool& refused);
 
 private:
     void Warn(int message);

@@ -1,7 +1,8 @@
 // Status, clock, I/O and ring accessors of the controller access object.
 #include "core/access/ControllerDate.h"
-#include "core/store/DBase.h"
+#include "core/access/ProgressGuard.h"
 #include "core/access/WinComms.h"
+#include "core/store/DBase.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,43 +25,6 @@ const CollectionEntry* EntryOf(int spindle) {
         return nullptr;
     return &DBase->Receive.Entry[spindle - 1];
 }
-
-// The progress window of a download, closed on every way out of it.
-class ProgressGuard {
-public:
-    ProgressGuard(const TWinComms& comms, TComponent* owner) {
-        if (comms.CreateProgress) {
-            p_ = comms.CreateProgress(owner);
-        } else {
-            owned_ = TWinComms::OpenWaitDialog(owner, refused_);
-            p_ = owned_.get();
-        }
-    }
-    ~ProgressGuard() {
-        if (p_)
-            p_->Close();
-    }
-    ProgressGuard(const ProgressGuard&) = delete;
-    ProgressGuard& operator=(const ProgressGuard&) = delete;
-    // Another wait-dialog transfer is running.
-    bool Refused() const { return refused_; }
-    void Begin(int max) {
-        if (p_)
-            p_->Begin(max);
-    }
-    void Step() {
-        if (p_) {
-            p_->ProcessMessages();
-            p_->Step();
-        }
-    }
-    bool Cancelled() const { return p_ && p_->Cancelled(); }
-
-private:
-    std::unique_ptr<TransferProgress> owned_;
-    TransferProgress* p_ = nullptr;
-    bool refused_ = false;
-};
 
 } // namespace
 

@@ -6,9 +6,6 @@
 
 namespace {
 
-// Panels: message, first bar and Cancel.
-constexpr int kDownloadParts = 0x0B;
-
 class WaitProgress : public TransferProgress {
 public:
     explicit WaitProgress(TAWait* wait) : wait_(wait) {}
@@ -20,6 +17,14 @@ public:
     void Step() override {
         if (Alive())
             wait_->StepProgress();
+    }
+    void BeginSubProgress(int max) override {
+        if (Alive())
+            wait_->BeginSubProgress(max);
+    }
+    void StepSubProgress() override {
+        if (Alive())
+            wait_->StepSubProgress();
     }
     void ProcessMessages() override {
         if (Application)
@@ -43,11 +48,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<TransferProgress> TWinComms::OpenWaitDialog(TComponent* owner, bool& refused) {
+std::unique_ptr<TransferProgress> TWinComms::OpenWaitDialog(TComponent* owner, int parts,
+                                                            bool& refused) {
     refused = false;
     if (!Application)
         return nullptr; // no windows in this run: the download goes on without one
-    TAWait* wait = TAWait::Create(owner, kDownloadParts);
+    TAWait* wait = TAWait::Create(owner, parts);
     if (!wait) {
         refused = true; // one wait-dialog transfer at a time
         return nullptr;

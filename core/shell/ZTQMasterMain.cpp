@@ -55,20 +55,17 @@ bool ReadBool(const char* key, bool def, const std::string& file) {
 }
 
 // The reset commands of the Manual menu ask first, then send the reset to
-// every spindle; they exist once the controller access object has its alarm
-// reset accessor.
-template <class Comms> void RegisterResetCommands() {
-    if constexpr (requires(Comms & c) { c.ResetAlarms(1); }) {
-        struct Reset {
-            int tag, message, value;
-        };
-        for (const Reset r :
-             {Reset{cmd::ManualErrorReset, 61, 2}, Reset{cmd::ManualBatteryReset, 62, 1}}) {
-            MainDispatcher().RegisterAction(r.tag, [r](const OpenContext&) {
-                if (Msge && Msge->AskMessage(r.message) == IDYES && WinComms)
-                    static_cast<Comms*>(WinComms)->ResetAlarms(r.value);
-            });
-        }
+// every spindle.
+void RegisterResetCommands() {
+    struct Reset {
+        int tag, message, value;
+    };
+    for (const Reset r :
+         {Reset{cmd::ManualErrorReset, 61, 2}, Reset{cmd::ManualBatteryReset, 62, 1}}) {
+        MainDispatcher().RegisterAction(r.tag, [r](const OpenContext&) {
+            if (Msge && Msge->AskMessage(r.message) == IDYES && WinComms)
+                WinComms->ResetAlarms(r.value);
+        });
     }
 }
 
@@ -147,7 +144,7 @@ void TMain::FormCreate(TObject*) {
     LoadIcons();
     Language->TranslateForm(this);
     RegisterCoreWindows(this);
-    RegisterResetCommands<TWinComms>();
+    RegisterResetCommands();
     RebuildToolBar();
     UpdateCommandStates();
 }

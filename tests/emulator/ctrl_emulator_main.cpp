@@ -9,11 +9,15 @@
 // With --serial it prints the pseudo-terminal to point the link's COM port at.
 // Programs started through the remote inputs run and leave their results;
 // the fieldbus handshake, communication test and rotary switches answer.
+// Every spindle holds a tool; the command register, motor, EEPROM, alarm
+// ring, amplifier relay and tool memory answer as the device models do.
 // Runs until interrupted (Ctrl+C) and prints each frame it received.
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/ExecutionModel.h"
+#include "tests/emulator/MaintenanceModel.h"
 #include "tests/emulator/PressModel.h"
 #include "tests/emulator/SettingsModel.h"
+#include "tests/emulator/ToolModel.h"
 
 #include <csignal>
 #include <cstdio>
@@ -114,6 +118,10 @@ int main(int argc, char** argv) {
     auto model = std::make_unique<emu::PressModel>(e);
     emu::ExecutionModel execution(e, *model);
     emu::SettingsModel settings(e);
+    emu::ToolModel tools(e);
+    emu::MaintenanceModel maintenance(e, model.get());
+    for (int s = 1; s <= emu::kSpindles; ++s)
+        tools.StoreTool(s);
     if (!press.empty()) {
         if (period < 100) {
             std::fprintf(stderr, "ctrl-emulator: period below 100 ms\n");

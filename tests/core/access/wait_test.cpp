@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 
 #include <QTimer>
@@ -118,6 +119,38 @@ TEST_F(WaitDownloadTest, OneWaitTransferAtATime) {
     EXPECT_EQ(AWait, other);
     other->Close();
     Application->ProcessMessages();
+    EXPECT_EQ(AWait, nullptr);
+}
+
+TEST_F(WaitDownloadTest, BackupShowsTheSecondBarOnlyWhenTransmitting) {
+    auto image = std::make_unique<BackupImage>();
+    struct Seen {
+        bool secondBar = false;
+        int firstMax = -1, secondMax = -1;
+    };
+    auto look = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            if (!AWait)
+                return;
+            seen.secondBar = AWait->P3->Visible();
+            seen.firstMax = AWait->Pb1->Max();
+            seen.secondMax = AWait->Pb2->Max();
+        });
+    };
+    Seen receive;
+    look(receive);
+    EXPECT_EQ(comms_->TransferBackupImage(2, nullptr, 0, image.get(), nullptr), 0);
+    EXPECT_FALSE(receive.secondBar);
+    EXPECT_EQ(receive.firstMax, 131);
+    EXPECT_EQ(AWait, nullptr);
+    uint8_t flags[32] = {};
+    flags[1] = 1;
+    Seen transmit;
+    look(transmit);
+    EXPECT_EQ(comms_->TransferBackupImage(0, flags, 1, image.get(), nullptr), 0);
+    EXPECT_TRUE(transmit.secondBar);
+    EXPECT_EQ(transmit.firstMax, 32);
+    EXPECT_EQ(transmit.secondMax, 131);
     EXPECT_EQ(AWait, nullptr);
 }
 

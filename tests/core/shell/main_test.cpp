@@ -9,6 +9,7 @@
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "tests/core/shell/PollFixture.h"
+#include "tests/emulator/MaintenanceModel.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <chrono>
@@ -583,3 +584,48 @@ TEST_F(MainTest, ToolBarAndStatusBarToggles) {
 }
 
 } // namespace
+
+TEST_F(MainTest, ErrorAndBatteryResetAskThenResetEverySpindle) {
+    emu::PressModel press(emulator_);
+    emu::MaintenanceModel maintenance(emulator_);
+    struct Case {
+        int tag, message, value;
+        uint16_t alarm, battery;
+        int panel;
+        const char* before;
+        const char* after;
+    } cases[] = {{4030, 61, 2, 14, 0, 2, "Alarm(014)", "Standby"},
+                 {4040, 62, 1, 0, 99, 5, "Battery error", ""}};
+    GTestSeam seam;
+    TMain& m = Create();
+    DBase->Receive.Entry[1] = {1, 0, 0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_TRUE(m.FindMenuItemByTag(c.tag)->Enabled());
+        press.SetState(2, 0x4000, c.alarm, 0, c.battery);
+        m.Timer2Timer(m.Timer2);
+        EXPECT_EQ(m.Poll().Panels[c.panel], c.before);
+        // No sends nothing.
+        emulator_.ClearLog();
+        seam.Box(IDNO, Msge->Text(c.message));
+        m.RunCommand(c.tag);
+        EXPECT_TRUE(seam.Done());
+        EXPECT_EQ(emulator_.LogSize(), 0u);
+        // Yes: three broadcasts of the value to C000017.
+        seam.Box(IDYES, Msge->Text(c.message));
+        m.RunCommand(c.tag);
+        EXPECT_TRUE(seam.Done());
+        ASSERT_TRUE(emulator_.WaitForLog(3, std::chrono::milliseconds(2000)));
+        const auto log = emulator_.Log();
+        ASSERT_EQ(log.size(), 3u);
+        for (const auto& e : log) {
+            EXPECT_EQ(e.request.command, 'W');
+            EXPECT_EQ(e.request.spindle, 255);
+            EXPECT_EQ(e.request.area, 'C');
+            EXPECT_EQ(e.request.address, 17u);
+            EXPECT_EQ(e.request.words, std::vector<int16_t>({static_cast<int16_t>(c.value)}));
+        }
+        m.Timer2Timer(m.Timer2);
+        EXPECT_EQ(m.Poll().Panels[c.panel], c.after);
+    }
+}

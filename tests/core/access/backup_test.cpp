@@ -1,0 +1,379 @@
+// Backup, alarm and maintenance accessors against the emulator: whole-memory
+// receive and transmit with the areas a restore keeps, the alarm history,
+// the EEPROM mailbox, the maintenance information and memo and the resets.
+#include "tests/core/access/DeviceFixture.h"
+
+#include "core/access/ControllerDate.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+constexpr int kZoneWords = 518;
+
+// A word pattern that differs per address and spindle.
+int16_t Pattern(int spindle, uint32_t address) {
+    return static_cast<int16_t>((address * 7 + static_cast<uint32_t>(spindle) * 131) & 0x7FFF);
+}
+
+class BackupTest : public DeviceTest {
+protected:
+    void FillMemory(int spindle) {
+        auto fill = [&](uint32_t first, uint32_t count) {
+            std::vector<int16_t> w(count);
+            for (uint32_t i = 0; i < count; ++i)
+                w[i] = Pattern(spindle, first + i);
+            emulator_.SetWords(spindle, 'R', first, w);
+        };
+        fill(0, 48000);
+        fill(503000, 31 * kZoneWords + kZoneWords); // and the slot no backup reads
+    }
+    static int16_t ImageWord(int spindle, int word) {
+        const uint32_t address = word < 48000 ? static_cast<uint32_t>(word)
+                                              : 503000u + static_cast<uint32_t>(word - 48000);
+        return Pattern(spindle, address);
+    }
+    std::unique_ptr<BackupImage> image_ = std::make_unique<BackupImage>();
+    uint8_t flags_[32] = {};
+};
+
+TEST_F(BackupTest, ReceiveReadsEveryBlockAndClearsTheRingPointers) {
+    FillMemory(2);
+    EXPECT_EQ(comms_->TransferBackupImage(2, nullptr, 0, image_.get(), nullptr), 0);
+    EXPECT_EQ(progress_.max, 131);
+    EXPECT_EQ(progress_.steps, 131);
+    EXPECT_EQ(progress_.closed, 1);
+    const int cleared[] = {47193, 47194, 47195, 47210, 47211, 47212, 47213, 47214, 47215, 47233};
+    int mismatches = 0;
+    for (int w = 0; w < 48000 + 31 * kZoneWords; ++w) {
+        const bool ring = std::find(std::begin(cleared), std::end(cleared), w) != std::end(cleared);
+        mismatches += image_->Words[w] != (ring ? 0 : ImageWord(2, w));
+    }
+    EXPECT_EQ(mismatches, 0);
+    // The 32nd zone slot stays 0.
+    for (int w = 48000 + 31 * kZoneWords; w < BackupImage::kWords; ++w)
+        ASSERT_EQ(image_->Words[w], 0) << w;
+}
+
+TEST_F(BackupTest, CancelDuringTheBlocksStillReadsTheTailAndAnswers1) {
+    FillMemory(2);
+    progress_.cancelAfter = 10;
+    EXPECT_EQ(comms_->TransferBackupImage(2, nullptr, 0, image_.get(), nullptr), 1);
+    EXPECT_EQ(progress_.steps, 10);
+    EXPECT_EQ(image_->Words[200 + 469 * 9], ImageWord(2, 200 + 469 * 9));
+    EXPECT_EQ(image_->Words[200 + 469 * 10], 0);
+    EXPECT_EQ(image_->Words[47100], ImageWord(2, 47100));
+    EXPECT_EQ(image_->Words[47999], ImageWord(2, 47999));
+    EXPECT_EQ(image_->Words[48000], 0); // no zones
+    // A failed head read fails the receive; the tail is read all the same.
+    progress_ = {};
+    emulator_.Inject(emu::Fault::NoAnswer, 2, 'R');
+    EXPECT_EQ(comms_->TransferBackupImage(2, nullptr, 0, image_.get(), nullptr), 2);
+    EXPECT_EQ(image_->Words[47100], ImageWord(2, 47100));
+    EXPECT_EQ(progress_.steps, 0);
+}
+
+TEST_F(BackupTest, TransmitKeepsTheListedAreasOfTheTarget) {
+    std::filesystem::copy_file(std::filesystem::path(ND_SOURCE_DIR) / "data" /
+                                   "BackupException.gls",
+                               dir_ / "BackupException.gls");
+    FillMemory(2);
+    ASSERT_EQ(comms_->TransferBackupImage(2, nullptr, 0, image_.get(), nullptr), 0);
+    // The targets hold their own counters, ports and fieldbus block.
+    for (int s : {3, 5}) {
+        emulator_.SetWords(s, 'R', 47236, {0x11, static_cast<int16_t>(s)});
+        emulator_.SetWords(s, 'R', 47248, {0x22, static_cast<int16_t>(s)});
+        emulator_.SetWords(s, 'R', 100, std::vector<int16_t>(12, static_cast<int16_t>(s)));
+        emulator_.SetWords(s, 'R', 13, std::vector<int16_t>(25, -static_cast<int16_t>(s)));
+        flags_[s - 1] = 1;
+    }
+    progress_ = {};
+    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr), 0);
+    EXPECT_EQ(progress_.max, 32);
+    EXPECT_EQ(progress_.steps, 2);
+    EXPECT_EQ(progress_.subMax, 131);
+    EXPECT_EQ(progress_.subSteps, 131);
+    for (int s : {3, 5}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(emulator_.GetWords(s, 'R', 47236, 2),
+                  std::vector<int16_t>({0x11, static_cast<int16_t>(s)}));
+        EXPECT_EQ(emulator_.GetWords(s, 'R', 47248, 2),
+                  std::vector<int16_t>({0x22, static_cast<int16_t>(s)}));
+        EXPECT_EQ(emulator_.GetWords(s, 'R', 100, 12),
+                  std::vector<int16_t>(12, static_cast<int16_t>(s)));
+        EXPECT_EQ(emulator_.GetWords(s, 'R', 13, 25),
+                  std::vector<int16_t>(25, -static_cast<int16_t>(s)));
+        // The rest is the image.
+        EXPECT_EQ(emulator_.Get(s, 'R', 12), ImageWord(2, 12));
+        EXPECT_EQ(emulator_.Get(s, 'R', 38), ImageWord(2, 38));
+        EXPECT_EQ(emulator_.Get(s, 'R', 47238), ImageWord(2, 47238));
+        EXPECT_EQ(emulator_.Get(s, 'R', 47210), 0);
+        EXPECT_EQ(emulator_.Get(s, 'R', 503000 + 30 * kZoneWords),
+                  ImageWord(2, 48000 + 30 * kZoneWords));
+        EXPECT_EQ(emulator_.Get(s, 'D', 294), 1);
+    }
+    // Spindle 4 was not flagged.
+    EXPECT_TRUE(WritesTo('R', 0, 4).empty());
+    // One history line per spindle.
+    std::ifstream history(dir_ / "OperationHistory.txt");
+    std::string line;
+    int lines = 0;
+    while (std::getline(history, line))
+        ++lines;
+    EXPECT_EQ(lines, 2);
+}
+
+TEST_F(BackupTest, FailedExceptionReadWritesNothing) {
+    dir_.Write("BackupException.gls", "R047236,002\r\n");
+    flags_[2] = 1;
+    ASSERT_TRUE(comms_->CheckSpindle(3));
+    emulator_.ClearLog();
+    emulator_.Inject(emu::Fault::NoAnswer, 4, 'R');
+    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr), 2);
+    EXPECT_TRUE(WriteAddresses().empty());
+    // A cancel before the first spindle sends nothing either.
+    progress_ = {};
+    progress_.cancelAfter = 0;
+    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr), 1);
+    EXPECT_TRUE(WriteAddresses().empty());
+}
+
+TEST_F(BackupTest, ExceptionListLinesAndClipping) {
+    dir_.Write("BackupException.gls", "; a comment line that is long enough\r\n"
+                                      "R047100,4  \r\n"
+                                      "D000100,004\r\n"
+                                      "R47100,4\r\n"
+                                      "R047990,100\r\n"
+                                      "R519575,10 \r\n"
+                                      "R503000,002\r\n"
+                                      "R100000,010\r\n"
+                                      "Rabcdef,010\r\n");
+    FillMemory(2);
+    emulator_.ClearLog();
+    ASSERT_TRUE(comms_->PreserveBackupExceptions(2, image_.get(), 0));
+    std::vector<std::pair<uint32_t, int>> reads;
+    for (const auto& e : emulator_.Log())
+        if (e.valid && e.request.command == 'R')
+            reads.emplace_back(e.request.address, e.request.count);
+    EXPECT_EQ(reads, (std::vector<std::pair<uint32_t, int>>{
+                         {47100, 4}, {47990, 10}, {519575, 1}, {503000, 2}}));
+    EXPECT_EQ(image_->Words[47103], ImageWord(2, 47103));
+    EXPECT_EQ(image_->Words[47104], 0);
+    EXPECT_EQ(image_->Words[47999], ImageWord(2, 47999));
+    EXPECT_EQ(image_->Words[BackupImage::kWords - 1], Pattern(2, 519575));
+    // Mode 1 writes the same areas back.
+    emulator_.SetWords(2, 'R', 47100, {0, 0, 0, 0});
+    ASSERT_TRUE(comms_->PreserveBackupExceptions(2, image_.get(), 1));
+    EXPECT_EQ(emulator_.Get(2, 'R', 47103), ImageWord(2, 47103));
+    // No list, nothing kept.
+    std::filesystem::remove(dir_ / "BackupException.gls");
+    emulator_.ClearLog();
+    EXPECT_TRUE(comms_->PreserveBackupExceptions(2, image_.get(), 0));
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+}
+
+TEST_F(BackupTest, AlarmHistoryNewestFirstFromThePointer) {
+    press_->SetClock(2, 2013, 1, 24, 14, 7, 9);
+    emulator_.Set(2, 'R', 47233, 99);
+    maint_->RaiseAlarm(2, 0x31, 70000);
+    EXPECT_EQ(emulator_.Get(2, 'R', 47233), 0);
+    AlarmRow rows[100];
+    ASSERT_TRUE(comms_->TransferAlarmHistory(2, rows, 0));
+    EXPECT_EQ(rows[0].Code, 0x31);
+    EXPECT_EQ(rows[0].Detail, 70000);
+    EXPECT_EQ(rows[0].DateFlag, 1);
+    const ClockParts p = DecodeDateTimeValue(rows[0].DateTime);
+    EXPECT_EQ(p.Year, 2013);
+    EXPECT_EQ(p.Month, 1);
+    EXPECT_EQ(p.Day, 24);
+    EXPECT_EQ(p.Hour, 14);
+    EXPECT_EQ(rows[1].Code, 0); // record 98 is empty: the list ends
+    // Three more, one with no date: newest first.
+    maint_->RaiseAlarm(2, 2, 0);
+    maint_->RaiseAlarm(2, 3, -1, {0x13FF, 0x2410, 0x3015});
+    maint_->RaiseAlarm(2, 4, 0);
+    ASSERT_TRUE(comms_->TransferAlarmHistory(2, rows, 0));
+    const int codes[] = {4, 3, 2, 0x31, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(rows[i].Code, codes[i]) << i;
+    EXPECT_EQ(rows[1].DateFlag, 2);
+    EXPECT_EQ(rows[1].Detail, -1);
+    const ClockParts fallback = DecodeDateTimeValue(rows[1].DateTime);
+    EXPECT_EQ(fallback.Year, 2000);
+    EXPECT_EQ(fallback.Month, 1);
+    EXPECT_EQ(fallback.Day, 1);
+    EXPECT_EQ(fallback.Hour, 0);
+    // A pointer the ring cannot hold counts as 0: the walk starts at 99.
+    emulator_.Set(2, 'R', 47233, 300);
+    ASSERT_TRUE(comms_->TransferAlarmHistory(2, rows, 0));
+    EXPECT_EQ(rows[0].Code, 0x31);
+    // Clearing zeroes the ring, its pointer and C000140.
+    emulator_.SetWords(2, 'C', 140, {1, 2, 3, 4});
+    ASSERT_TRUE(comms_->TransferAlarmHistory(2, rows, 2));
+    EXPECT_EQ(emulator_.Get(2, 'R', 47233), 0);
+    EXPECT_EQ(emulator_.GetWords(2, 'C', 140, 4), std::vector<int16_t>(4, 0));
+    EXPECT_EQ(emulator_.GetWords(2, 'R', 500000, 600), std::vector<int16_t>(600, 0));
+    EXPECT_TRUE(comms_->TransferAlarmHistory(2, rows, 1));
+}
+
+TEST(AlarmDateTest, TwelveHourBcdHoursAndInvalidDates) {
+    struct Case {
+        uint8_t hour;
+        int expected;
+    } cases[] = {{0x12, 0}, {0x32, 12}, {0x21, 13}, {0x09, 9}, {0x31, 23}, {0x01, 1}};
+    for (const auto& c : cases) {
+        const uint8_t bcd[6] = {0x07, 0x24, c.hour, 0x15, 0x30, 0x45};
+        double t = 0;
+        ASSERT_TRUE(TWinComms::DecodeAlarmDate(bcd, &t));
+        const ClockParts p = DecodeDateTimeValue(t);
+        EXPECT_EQ(p.Hour, c.expected) << std::hex << int(c.hour);
+        EXPECT_EQ(p.Year, 2024);
+        EXPECT_EQ(p.Month, 7);
+        EXPECT_EQ(p.Day, 15);
+        EXPECT_EQ(p.Minute, 45);
+        EXPECT_EQ(p.Second, 30);
+    }
+    const uint8_t invalid[][6] = {{0x13, 0x24, 0x09, 0x15, 0, 0},
+                                  {0x02, 0x23, 0x09, 0x30, 0, 0},
+                                  {0x01, 0x24, 0x0A, 0x01, 0, 0}};
+    const double y2000 = *EncodeDateTimeValue(ClockParts{2000, 1, 1, 0, 0, 0});
+    for (const auto& bcd : invalid) {
+        double t = -1;
+        EXPECT_FALSE(TWinComms::DecodeAlarmDate(bcd, &t));
+        EXPECT_EQ(t, y2000);
+    }
+    const uint8_t sum[6] = {0xFF, 0x01, 0x10, 0x20, 0x30, 0x40};
+    EXPECT_EQ(TWinComms::Checksum6(sum), 0xA0);
+}
+
+TEST_F(BackupTest, EepromPagesAndMemo) {
+    short words[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(comms_->TransferEepromPage(2, 20, 1, words));
+    EXPECT_EQ(maint_->GetPage(2, 20), (emu::MaintenanceModel::Page{1, 2, 3, 4, 5, 6, 7, 8}));
+    short back[8] = {};
+    ASSERT_TRUE(comms_->TransferEepromPage(2, 20, 0, back));
+    EXPECT_EQ(std::memcmp(back, words, sizeof back), 0);
+    EXPECT_FALSE(comms_->TransferEepromPage(2, 32, 0, back));
+    EXPECT_TRUE(comms_->TransferEepromPage(2, 1, 3, back));
+    maint_->SetEepromBusy(true);
+    EXPECT_FALSE(comms_->TransferEepromPage(2, 20, 0, back));
+    EXPECT_FALSE(comms_->TransferEepromPage(2, 20, 1, words));
+    maint_->SetEepromBusy(false);
+
+    // The memo: at most 304 bytes in pages 13 to 31.
+    std::string memo(400, 'x');
+    memo.replace(0, 12, "Bearing 2026");
+    emulator_.ClearLog();
+    ASSERT_TRUE(comms_->TransferMaintenanceMemo(2, &memo, 1));
+    const auto pages = WritesTo('C', 214);
+    ASSERT_EQ(pages.size(), 19u);
+    for (int i = 0; i < 19; ++i) {
+        EXPECT_EQ(pages[i].size(), 10u);
+        EXPECT_EQ(pages[i][0], 2);
+        EXPECT_EQ(pages[i][1], 13 + i);
+    }
+    std::string read = "memo:";
+    ASSERT_TRUE(comms_->TransferMaintenanceMemo(2, &read, 0));
+    ASSERT_EQ(read.size(), 5u + 304u);
+    EXPECT_EQ(read.substr(5), memo.substr(0, 304));
+    std::string shortMemo = "Oil";
+    ASSERT_TRUE(comms_->TransferMaintenanceMemo(2, &shortMemo, 1));
+    read.clear();
+    ASSERT_TRUE(comms_->TransferMaintenanceMemo(2, &read, 0));
+    EXPECT_EQ(read, std::string("Oil") + std::string(301, '\0'));
+    maint_->SetEepromBusy(true);
+    EXPECT_FALSE(comms_->TransferMaintenanceMemo(2, &read, 0));
+}
+
+TEST_F(BackupTest, MaintenanceInformationBothWays) {
+    emulator_.Set(2, 'R', 8, 2);
+    emulator_.Set(2, 'C', 7, 0x0102);
+    MaintenanceInfoRecord r{};
+    ASSERT_TRUE(comms_->TransferMaintenanceInfo(2, &r, 0));
+    EXPECT_EQ(r.SoftwareVersion, emu::kDefaultVersion);
+    EXPECT_EQ(r.Version2, 0x0102);
+    EXPECT_EQ(r.DateFormat, 2);
+    EXPECT_EQ(r.Page1.TotalOperations, emu::MaintenanceModel::kTotalOperations);
+    EXPECT_EQ(r.Page1.Kept, 0x00010002);
+    EXPECT_EQ(r.Page2.BackupTime, 10); // 600 minutes
+    EXPECT_FLOAT_EQ(r.Page2.MovedDistance, 1234.567f);
+    EXPECT_EQ(r.Page2.BatteryDate[0], 0x24);
+    EXPECT_EQ(r.Page2.BatteryDate[2], 0x13);
+    EXPECT_EQ(std::memcmp(r.Page0, "SN0042", 6), 0);
+    EXPECT_EQ(WritesTo('C', 232), std::vector<std::vector<int16_t>>({{1}, {1}, {0}}));
+    EXPECT_EQ(tool_->Commands(2), std::vector<int>({15}));
+
+    // Write: the torque fields of pages 0 and 1 keep the controller's values.
+    maint_->SetPage(2, 0, {0x4E53, 0, 0, 0, 0, 0, 0x7777, 0x0001});
+    r.Page1.TotalOperations = 500;
+    r.Page1.Kept = 99;
+    r.Page2.BackupTime = 3;
+    r.Page2.MovedDistance = 12.5f;
+    r.Page2.BatteryDate[0] = 0x25;
+    r.DateFormat = 1;
+    emulator_.ClearLog();
+    ASSERT_TRUE(comms_->TransferMaintenanceInfo(2, &r, 1));
+    EXPECT_EQ(emulator_.GetWords(2, 'R', 132, 4), std::vector<int16_t>({0, 180, 0x2505, 0x1300}));
+    EXPECT_EQ(emulator_.Get(2, 'R', 11), static_cast<int16_t>(0x4E53));
+    EXPECT_EQ(emulator_.Get(2, 'R', 8), 1);
+    EXPECT_EQ(emulator_.GetWords(2, 'R', 47248, 2), std::vector<int16_t>({0, 12500}));
+    EXPECT_EQ(emulator_.GetWords(2, 'R', 47236, 2), std::vector<int16_t>({0, 500}));
+    const auto page1 = maint_->GetPage(2, 1);
+    EXPECT_EQ(page1[2], 0);
+    EXPECT_EQ(page1[3], 500);
+    EXPECT_EQ(page1[6], 1); // kept: 0x00010002
+    EXPECT_EQ(page1[7], 2);
+    EXPECT_EQ(r.Page1.Kept, 0x00010002);
+    const auto page0 = maint_->GetPage(2, 0);
+    EXPECT_EQ(page0[6], 0x7777);
+    EXPECT_EQ(page0[7], 1);
+    const auto page2 = maint_->GetPage(2, 2);
+    EXPECT_EQ(page2[3], 180); // minutes
+    EXPECT_EQ(page2[5], 12500);
+    // The caller's record keeps its hours.
+    EXPECT_EQ(r.Page2.BackupTime, 3);
+
+    // A command register that does not clear stops before anything else.
+    tool_->SetCommandBehaviour(emu::ToolModel::Command::Stuck);
+    emulator_.ClearLog();
+    EXPECT_FALSE(comms_->TransferMaintenanceInfo(2, &r, 0));
+    EXPECT_EQ(WriteAddresses(), std::vector<std::string>({"C000324"}));
+    // A failed page still ends with C000232 = 0.
+    tool_->SetCommandBehaviour(emu::ToolModel::Command::Clears);
+    maint_->SetEepromBusy(true);
+    emulator_.ClearLog();
+    EXPECT_FALSE(comms_->TransferMaintenanceInfo(2, &r, 0));
+    EXPECT_EQ(WritesTo('C', 232).back(), std::vector<int16_t>({0}));
+}
+
+TEST_F(BackupTest, ResetsGoToEverySpindleThreeTimes) {
+    press_->SetState(2, 0x4000, 14);
+    press_->SetState(7, 0x4000, 0, 0, 99);
+    struct Case {
+        int value;
+        char area;
+        uint32_t address;
+        int spindle;
+    } cases[] = {{2, 'D', 2, 2}, {1, 'D', 12, 7}};
+    for (const auto& c : cases) {
+        emulator_.ClearLog();
+        EXPECT_TRUE(comms_->ResetAlarms(c.value));
+        ASSERT_TRUE(emulator_.WaitForLog(3, std::chrono::milliseconds(2000)));
+        const auto log = emulator_.Log();
+        ASSERT_EQ(log.size(), 3u);
+        for (const auto& e : log) {
+            EXPECT_EQ(e.request.spindle, 255);
+            EXPECT_EQ(e.request.address, 17u);
+            EXPECT_EQ(e.request.words, std::vector<int16_t>({static_cast<int16_t>(c.value)}));
+        }
+        EXPECT_EQ(emulator_.Get(c.spindle, c.area, c.address), 0);
+    }
+    // No answer is waited for: true with nobody listening.
+    emulator_.Stop();
+    EXPECT_TRUE(comms_->ResetAlarms(2));
+}
+
+} // namespace

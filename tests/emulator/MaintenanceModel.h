@@ -1,0 +1,119 @@
+// Device model of the controller's maintenance side and of the devices
+// behind it:
+//   C000214 the EEPROM page mailbox: 32 pages of 16 bytes per spindle, pages
+//   0-2 seeded (serial number, dates, total operations, backup minutes,
+//   moved distance x 1000); a request is done (word 0 = 0) as soon as it is
+//   written, unless the mailbox is set busy;
+//   the alarm ring R500000 (100 records of 6 words) with its pointer R047233,
+//   pushed with the controller clock's date when the test raises an alarm;
+//   C000017: 2 clears the alarm code D000002, 1 clears the battery error
+//   (D000012 = 99), on every spindle a broadcast reaches;
+//   C000772 the amplifier relay (reads 2 right after a write of 1); it is
+//   also word 2 of the relay mailbox, which a mailbox request overwrites
+//   with 2: the model keeps the relay's state and shows it again;
+//   C000770 the relay mailbox: answered after n reads (default 1) with word
+//   3 = 0 and a hex text, low byte 0xFF when the relay is off or the command
+//   unknown; "stuck" keeps 1. The amplifier holds 6 alarm history entries
+//   (commands 0x10 + i / 0x20 + i, data number 0x33), cleared by "1EA5" with
+//   command 0x20 and data number 0x82, and a torque limit (command 0x10,
+//   data number 0x44);
+//   C000410 the tool memory request, answered at C000417 echoing its command
+//   byte (or another one), busy (word 7) during the first n polls; C000424
+//   retry requests are counted;
+//   the serial monitor: while C001000 selects a channel, bytes fed by the
+//   test flow into the rings C001003 (IN) and C001131 (OUT), write indexes
+//   in C001001;
+//   C000365 = 1 fills C000366 (38 words) with the calibration values.
+// The model's state lives on the emulator thread.
+#pragma once
+
+#include "tests/emulator/Emulator.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+class PressModel;
+
+class MaintenanceModel {
+public:
+    // The clock of `press` dates the alarms (a fixed date without it).
+    explicit MaintenanceModel(Emulator& e, PressModel* press = nullptr);
+    ~MaintenanceModel();
+    MaintenanceModel(const MaintenanceModel&) = delete;
+    MaintenanceModel& operator=(const MaintenanceModel&) = delete;
+
+    // --- EEPROM ---
+    using Page = std::array<int16_t, 8>;
+    Page GetPage(int spindle, int page);
+    void SetPage(int spindle, int page, const Page& words);
+    void SetEepromBusy(bool busy);
+    // The seeded values of pages 0-2.
+    static constexpr int32_t kTotalOperations = 123456;
+    static constexpr int32_t kBackupMinutes = 600;
+    static constexpr int32_t kDistanceMilli = 1234567;
+    static constexpr uint8_t kBatteryDate[3] = {0x24, 0x05, 0x13};
+
+    // --- alarms ---
+    // Pushes a record dated by the controller clock (or by `date`, three
+    // words as the clock holds them) and shows the alarm code in D000002.
+    void RaiseAlarm(int spindle, int16_t code, int32_t detail);
+    void RaiseAlarm(int spindle, int16_t code, int32_t detail, const std::vector<int16_t>& date);
+
+    // --- servo amplifier ---
+    void SetAmpRelayState(int spindle, int16_t state); // 0 off, 2 connected
+    void SetAmpReads(int reads);                       // mailbox answered after this many reads
+    void SetAmpStuck(bool stuck);                      // word 3 stays 1
+    void SetAmpAlarm(int entry, uint32_t value1, uint32_t value2);
+    uint32_t AmpAlarm(int entry, int value);
+    void SetAmpTorque(uint32_t value);
+    struct Exchange {
+        int command;
+        int dataNumber;
+        std::string text;
+    };
+    std::vector<Exchange> AmpExchanges(int spindle);
+
+    // --- tool memory ---
+    void SetToolMemoryBusyPolls(int polls);
+    void SetToolMemoryWrongCommand(bool wrong);
+    int ToolMemoryRetryRequests(int spindle);
+    std::vector<std::vector<int16_t>> ToolMemoryRequests(int spindle);
+
+    // --- serial monitor ---
+    // Appends bytes to ring 0 (IN) or 1 (OUT) when a channel is selected;
+    // false when none is.
+    bool FeedSerial(int spindle, int ring, const std::vector<uint8_t>& bytes);
+    void SetSerialIndex(int spindle, int ring, int index);
+
+    // --- calibration ---
+    void SetCalibrationWords(int spindle, const std::vector<int16_t>& words38);
+
+private:
+    void AnswerAmp(Memory& m, int spindle);
+    void AnswerToolMemory(Memory& m, int spindle);
+
+    Emulator& e_;
+    PressModel* press_;
+    std::vector<int> hooks_;
+    std::vector<std::array<Page, 32>> pages_;
+    bool eepromBusy_ = false;
+    int ampReads_ = 1;
+    bool ampStuck_ = false;
+    std::vector<int> ampPending_;
+    std::vector<int16_t> relay_;
+    uint32_t ampAlarm_[6][2] = {};
+    uint32_t ampTorque_ = 0x12C;
+    std::vector<std::vector<Exchange>> exchanges_;
+    int tmBusyPolls_ = 0;
+    bool tmWrong_ = false;
+    std::vector<int> tmBusyLeft_;
+    std::vector<int> tmRetries_;
+    std::vector<std::vector<std::vector<int16_t>>> tmRequests_;
+    std::vector<std::vector<int16_t>> calibration_;
+};
+
+} // namespace emu
