@@ -133,11 +133,7 @@ TMemoList* TCFMana::MemoList(unsigned kind) {
 // ---- The kind, the tool type and the list ----
 
 unsigned TCFMana::SelectedKind() const {
-    const int i = Syu->ItemIndex();
-    if (i < 0)
-        return 0;
-    const auto bit = static_cast<unsigned>(Syu->Items()->Objects(i));
-    return FileKindIndex(bit) < 0 ? 0 : bit;
+    return ChosenFileKind(Syu);
 }
 
 void TCFMana::FillToolTypes() {

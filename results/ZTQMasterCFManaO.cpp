@@ -25,12 +25,16 @@ TCFManaO::TCFManaO(TComponent* Owner, const TStringItems* kinds, MemoListCallbac
             Syu->Items()->AddObject(kinds->Strings(i), kinds->Objects(i));
 }
 
-unsigned TCFManaO::SelectedKind() const {
-    const int i = Syu->ItemIndex();
+unsigned ChosenFileKind(TComboBox* kinds) {
+    const int i = kinds ? kinds->ItemIndex() : -1;
     if (i < 0)
         return 0;
-    const auto bit = static_cast<unsigned>(Syu->Items()->Objects(i));
+    const auto bit = static_cast<unsigned>(kinds->Items()->Objects(i));
     return FileKindIndex(bit) < 0 ? 0 : bit;
+}
+
+unsigned TCFManaO::SelectedKind() const {
+    return ChosenFileKind(Syu);
 }
 
 void TCFManaO::FormShow(TObject*) {

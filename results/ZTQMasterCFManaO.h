@@ -45,4 +45,8 @@ private:
 
 void BuildCFManaO(TCFManaO* f);
 
+// The kind bit of the chosen item of a kind list (the file manager's and the
+// dialog's); 0 when nothing, or an item without a kind bit, is chosen.
+unsigned ChosenFileKind(TComboBox* kinds);
+
 extern FormRef<TCFManaO> CFManaO;

@@ -4,10 +4,13 @@
 // executable folder and data folder.
 #include "core/services/Language.h"
 #include "core/services/ZTQMasterAKeyN.h"
+#include "core/shell/Commands.h"
+#include "core/shell/Dispatcher.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ListView.h"
+#include "results/Register.h"
 #include "results/ZTQMasterCFMana.h"
 #include "results/ZTQMasterCFManaI.h"
 #include "results/ZTQMasterCFManaM.h"
@@ -124,6 +127,21 @@ protected:
     std::unique_ptr<TMsge> messages_;
     int beeps_ = 0;
 };
+
+TEST_F(FileManagerTest, TheFileMenuCommandOpensOneManager) {
+    MainDispatcher().Clear();
+    RegisterResultsWindows();
+    auto open = [] {
+        return MainDispatcher().Dispatch(cmd::FileManager, OpenContext{}, [](int) {});
+    };
+    EXPECT_EQ(open(), DispatchOutcome::Created);
+    ASSERT_NE(CFMana.get(), nullptr);
+    EXPECT_EQ(MainDispatcher().OpenWindow(cmd::FileManager), CFMana.get());
+    EXPECT_EQ(open(), DispatchOutcome::BroughtToFront);
+    Close();
+    EXPECT_EQ(open(), DispatchOutcome::Created);
+    MainDispatcher().Clear();
+}
 
 TEST_F(FileManagerTest, HideAndShowCarryTheCompanion) {
     Put(Data("W1.ggi"), "index");
@@ -281,7 +299,7 @@ TEST_F(FileManagerTest, SortsSizesAsNumbersNamesAsTextAndKeepsTheDirections) {
     Put(Data("100.ggi"), std::string(100, 'x'));
     TCFMana* m = Open();
     Choose(m, kWaveMulti);
-    auto click = [m](int column) {
+    auto click = [&m](int column) {
         m->ListView->OnColumnClick(m->ListView, m->ListView->Columns()->Items(column));
     };
     const std::vector<std::string> up = {"9", "10", "100"}, down = {"100", "10", "9"};

@@ -25,6 +25,41 @@ using results_test::MakeResult;
 
 namespace {
 
+// The artifact file of a picture (its folder made on the way).
+QString ArtifactFile(const char* name) {
+    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    EXPECT_TRUE(dir.mkpath("."));
+    return dir.absoluteFilePath(name);
+}
+
+int RedPixels(const QImage& image) {
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return red;
+}
+
+// A script step that keeps the modal window as a picture and cancels it.
+std::function<void(TForm&)> KeepAndCancel(const char* name) {
+    return [name](TForm& f) {
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(f.Widget()->grab().save(ArtifactFile(name)));
+        f.SetModalResult(mrCancel);
+    };
+}
+
+// Shows `main` as a multiple-document main window of that size.
+void ShowMdiMain(TForm& main, const char* caption, int width, int height) {
+    main.SetFormStyle(fsMDIForm);
+    main.SetCaption(caption);
+    main.SetBounds(0, 0, width, height);
+    main.Show();
+}
+
 class MonitorScreenTest : public results_test::ResultsTest {};
 
 TEST_F(MonitorScreenTest, MonitorWithNgRowsIsGrabbedFromTheScreen) {
@@ -35,30 +70,18 @@ TEST_F(MonitorScreenTest, MonitorWithNgRowsIsGrabbedFromTheScreen) {
           MakeResult(6, 1, 38, J::Error), MakeResult(1, 1, 37, J::Ok)});
 
     TForm main(nullptr);
-    main.SetFormStyle(fsMDIForm);
-    main.SetCaption("Monitor");
-    main.SetBounds(0, 0, 1000, 560);
-    main.Show();
+    ShowMdiMain(main, "Monitor", 1000, 560);
     auto* w = new TCNume(&main);
     CNume = w;
     w->SetBounds(0, 0, 960, 420);
 
     QPixmap shot = GrabShownForm(main);
     ASSERT_FALSE(shot.isNull());
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
-    ASSERT_TRUE(dir.mkpath("."));
-    const QString file = dir.absoluteFilePath("results_numerical_monitor.png");
+    const QString file = ArtifactFile("results_numerical_monitor.png");
     ASSERT_TRUE(shot.save(file));
 
     // The NG values are drawn in red.
-    const QImage image = shot.toImage();
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-        }
-    EXPECT_GT(red, 20) << file.toStdString();
+    EXPECT_GT(RedPixels(shot.toImage()), 20) << file.toStdString();
     delete CNume;
 }
 
@@ -78,9 +101,7 @@ TEST_F(MonitorScreenTest, JudgeCodeViewIsKeptAsAPicture) {
     EXPECT_EQ(view->ShowModal(), mrOk);
     EXPECT_TRUE(seam.Done());
     ASSERT_FALSE(image.isNull());
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
-    ASSERT_TRUE(dir.mkpath("."));
-    EXPECT_TRUE(image.save(dir.absoluteFilePath("results_judge_code_view.png")));
+    EXPECT_TRUE(image.save(ArtifactFile("results_judge_code_view.png")));
 }
 
 TEST_F(MonitorScreenTest, FilterAndColumnDialogsAreKeptAsPictures) {
@@ -91,19 +112,9 @@ TEST_F(MonitorScreenTest, FilterAndColumnDialogsAreKeptAsPictures) {
     NumericColumnSet columns{};
     for (int i = 0; i < kNumericColumns; ++i)
         columns.Visible[i] = i % 4 != 3;
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
-    ASSERT_TRUE(dir.mkpath("."));
-    auto keep = [&](const char* name) {
-        return [&dir, name](TForm& f) {
-            for (int i = 0; i < 10; ++i)
-                QApplication::processEvents();
-            EXPECT_TRUE(f.Widget()->grab().save(dir.absoluteFilePath(name)));
-            f.SetModalResult(mrCancel);
-        };
-    };
     GTestSeam seam;
-    seam.Modal(keep("results_display_filter.png"));
-    seam.Modal(keep("results_column_setting.png"));
+    seam.Modal(KeepAndCancel("results_display_filter.png"));
+    seam.Modal(KeepAndCancel("results_column_setting.png"));
     EXPECT_EQ((new TCNumeL(nullptr, &filter))->ShowModal(), mrCancel);
     EXPECT_EQ((new TCNumeS(nullptr, &columns))->ShowModal(), mrCancel);
     EXPECT_TRUE(seam.Done());
@@ -114,10 +125,7 @@ TEST_F(MonitorScreenTest, FileManagerWithMemosAndAHiddenPairInRed) {
     for (const char* name : {"W1.ggi", "W1.ggd", "W2.ggi_", "W2.ggd_", "W3.ggi"})
         std::ofstream(data + name) << std::string(1000, 'x');
     TForm main(nullptr);
-    main.SetFormStyle(fsMDIForm);
-    main.SetCaption("Files");
-    main.SetBounds(0, 0, 900, 520);
-    main.Show();
+    ShowMdiMain(main, "Files", 900, 520);
     auto* m = new TCFMana(&main);
     CFMana = m;
     m->SetBounds(0, 0, 860, 440);
@@ -129,19 +137,10 @@ TEST_F(MonitorScreenTest, FileManagerWithMemosAndAHiddenPairInRed) {
 
     QPixmap shot = GrabShownForm(main);
     ASSERT_FALSE(shot.isNull());
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
-    ASSERT_TRUE(dir.mkpath("."));
-    const QString file = dir.absoluteFilePath("results_file_manager.png");
+    const QString file = ArtifactFile("results_file_manager.png");
     ASSERT_TRUE(shot.save(file));
     // The hidden pair's row is drawn in red.
-    const QImage image = shot.toImage();
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-        }
-    EXPECT_GT(red, 20) << file.toStdString();
+    EXPECT_GT(RedPixels(shot.toImage()), 20) << file.toStdString();
     m->Free();
 }
 
@@ -150,24 +149,14 @@ TEST_F(MonitorScreenTest, FileManagerDialogsAreKeptAsPictures) {
     store_->Maintenance[kMaintSpecifiedDays] = 90;
     store_->Maintenance[kMaintTotalFileSize] = 20000;
     store_->Maintenance[kMaintOptimizationFileType] = 1;
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
-    ASSERT_TRUE(dir.mkpath("."));
-    auto keep = [&](const char* name) {
-        return [&dir, name](TForm& f) {
-            for (int i = 0; i < 10; ++i)
-                QApplication::processEvents();
-            EXPECT_TRUE(f.Widget()->grab().save(dir.absoluteFilePath(name)));
-            f.SetModalResult(mrCancel);
-        };
-    };
     TComboBox kinds(nullptr);
     for (int i = 0; i < kFileKindCount; ++i)
         kinds.Items()->AddObject(FileKindDisplayName(1u << i), 1 << i);
     std::string memo = "first run of the day";
     GTestSeam seam;
-    seam.Modal(keep("results_file_manager_input.png"));
-    seam.Modal(keep("results_file_manager_auto_delete.png"));
-    seam.Modal(keep("results_file_manager_optimization.png"));
+    seam.Modal(KeepAndCancel("results_file_manager_input.png"));
+    seam.Modal(KeepAndCancel("results_file_manager_auto_delete.png"));
+    seam.Modal(KeepAndCancel("results_file_manager_optimization.png"));
     EXPECT_EQ((new TCFManaI(nullptr, &memo))->ShowModal(), mrCancel);
     EXPECT_EQ((new TCFManaM(nullptr))->ShowModal(), mrCancel);
     EXPECT_EQ((new TCFManaO(nullptr, kinds.Items(), {}))->ShowModal(), mrCancel);
