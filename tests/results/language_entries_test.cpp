@@ -6,6 +6,7 @@
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/services/ZTQMasterAWait.h"
+#include "core/services/ZTQMasterCZoneF.h"
 #include "core/shell/ToolbarLayout.h"
 #include "core/shell/ZTQMasterCCust.h"
 #include "core/shell/ZTQMasterCStartDisp.h"
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,6 +121,9 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     ToolbarLayout layout;
     std::string memo;
     std::memset(&layout, 0, sizeof layout);
+    int zoneSpindle = 1;
+    auto referenceWaves = std::make_unique<ReferenceWaveSet>();
+    std::memset(referenceWaves.get(), 0, sizeof(ReferenceWaveSet));
 
     const WindowCase windows[] = {
         {"Main", [](TMain* m) -> TForm* { return m; }, {"ProgramMenu_New"}},
@@ -145,6 +150,11 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
         {"CFManaI", [&memo](TMain*) -> TForm* { return new TCFManaI(nullptr, &memo); }, {}},
         {"CFManaM", [](TMain*) -> TForm* { return new TCFManaM(nullptr); }, {}},
         {"CFManaO", [](TMain*) -> TForm* { return new TCFManaO(nullptr, nullptr, {}); }, {}},
+        {"CZoneF",
+         [&zoneSpindle, &referenceWaves](TMain*) -> TForm* {
+             return TCZoneF::CreateForZone(&zoneSpindle, referenceWaves.get(), nullptr);
+         },
+         {}},
     };
     const std::set<std::string> special = {"Caption",       "Instruction", "ClassFont",
                                            "ClassFontSize", "DefaultFont", "ControlFont"};
