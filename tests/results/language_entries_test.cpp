@@ -6,6 +6,7 @@
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/services/ZTQMasterAWait.h"
+#include "core/services/ZTQMasterCZoneF.h"
 #include "core/shell/ToolbarLayout.h"
 #include "core/shell/ZTQMasterCCust.h"
 #include "core/shell/ZTQMasterCStartDisp.h"
@@ -19,15 +20,20 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/NumericColumns.h"
+#include "results/ZTQMasterCCofo.h"
+#include "results/ZTQMasterCCsvs.h"
 #include "results/ZTQMasterCFMana.h"
 #include "results/ZTQMasterCFManaI.h"
 #include "results/ZTQMasterCFManaM.h"
 #include "results/ZTQMasterCFManaO.h"
+#include "results/ZTQMasterCFold.h"
 #include "results/ZTQMasterCNume.h"
 #include "results/ZTQMasterCNumeJ.h"
 #include "results/ZTQMasterCNumeL.h"
 #include "results/ZTQMasterCNumeRs.h"
 #include "results/ZTQMasterCNumeS.h"
+#include "results/ZTQMasterCOLog.h"
+#include "results/ZTQMasterCRese.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +42,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,6 +126,10 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     ToolbarLayout layout;
     std::string memo;
     std::memset(&layout, 0, sizeof layout);
+    std::string folder = "/tmp/";
+    int zoneSpindle = 1;
+    auto referenceWaves = std::make_unique<ReferenceWaveSet>();
+    std::memset(referenceWaves.get(), 0, sizeof(ReferenceWaveSet));
 
     const WindowCase windows[] = {
         {"Main", [](TMain* m) -> TForm* { return m; }, {"ProgramMenu_New"}},
@@ -145,6 +156,16 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
         {"CFManaI", [&memo](TMain*) -> TForm* { return new TCFManaI(nullptr, &memo); }, {}},
         {"CFManaM", [](TMain*) -> TForm* { return new TCFManaM(nullptr); }, {}},
         {"CFManaO", [](TMain*) -> TForm* { return new TCFManaO(nullptr, nullptr, {}); }, {}},
+        {"CRese", [](TMain*) -> TForm* { return new TCRese(nullptr); }, {}},
+        {"CFold", [&folder](TMain*) -> TForm* { return new TCFold(nullptr, folder); }, {}},
+        {"CCofo", [](TMain*) -> TForm* { return new TCCofo(nullptr); }, {}},
+        {"CCsvs", [](TMain*) -> TForm* { return new TCCsvs(nullptr); }, {}},
+        {"COLog", [](TMain*) -> TForm* { return new TCOLog(nullptr); }, {}},
+        {"CZoneF",
+         [&zoneSpindle, &referenceWaves](TMain*) -> TForm* {
+             return TCZoneF::CreateForZone(&zoneSpindle, referenceWaves.get(), nullptr);
+         },
+         {}},
     };
     const std::set<std::string> special = {"Caption",       "Instruction", "ClassFont",
                                            "ClassFontSize", "DefaultFont", "ControlFont"};

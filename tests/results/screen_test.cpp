@@ -1,15 +1,25 @@
 // The monitor on a real display (Xvfb) with NG rows, grabbed from the screen
 // and kept as a test artifact.
+#include "core/services/ZTQMasterCZoneF.h"
+#include "core/store/DBaseHistory.h"
+#include "results/ZTQMasterCCofo.h"
+#include "results/ZTQMasterCCsvs.h"
 #include "results/ZTQMasterCFMana.h"
 #include "results/ZTQMasterCFManaI.h"
 #include "results/ZTQMasterCFManaM.h"
 #include "results/ZTQMasterCFManaO.h"
+#include "results/ZTQMasterCFold.h"
 #include "results/ZTQMasterCNume.h"
 #include "results/ZTQMasterCNumeJ.h"
 #include "results/ZTQMasterCNumeL.h"
 #include "results/ZTQMasterCNumeS.h"
+#include "results/ZTQMasterCOLog.h"
+#include "results/ZTQMasterCRese.h"
 #include "tests/results/ResultsFixture.h"
 #include "tests/ui/UiTestSupport.h"
+
+#include <functional>
+#include <memory>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -161,6 +171,73 @@ TEST_F(MonitorScreenTest, FileManagerDialogsAreKeptAsPictures) {
     EXPECT_EQ((new TCFManaM(nullptr))->ShowModal(), mrCancel);
     EXPECT_EQ((new TCFManaO(nullptr, kinds.Items(), {}))->ShowModal(), mrCancel);
     EXPECT_TRUE(seam.Done());
+}
+
+// Each collection settings window and the operation history as a child of
+// a main window on the screen.
+TEST_F(MonitorScreenTest, CollectionSettingsAndHistoryWindowsAreGrabbedFromTheScreen) {
+    store_->Receive.Entry[0] = {1, 0, 2, 2, 3};
+    store_->Receive.Entry[2] = {1, 1, 0, 0, 1};
+    store_->CsvSave[0] = 1;
+    AppendOperationHistory(dir_.string() + "/", "Collection forgetting", 3, "WOH_TRANSMIT",
+                           "2026/12/12 10:00:00");
+    AppendOperationHistory(dir_.string() + "/", "Zone, upper", 0, "WOH_CLEAR",
+                           "2026/12/12 10:05:00");
+    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    ASSERT_TRUE(dir.mkpath("."));
+    const struct {
+        const char* file;
+        std::function<TForm*(TForm*)> make;
+    } windows[] = {
+        {"results_collection_filter.png", [](TForm* m) -> TForm* { return new TCRese(m); }},
+        {"results_collection_folder.png",
+         [this](TForm* m) -> TForm* { return new TCFold(m, store_->DataFolder); }},
+        {"results_collection_forgetting.png", [](TForm* m) -> TForm* { return new TCCofo(m); }},
+        {"results_csv_save.png", [](TForm* m) -> TForm* { return new TCCsvs(m); }},
+        {"results_operation_history.png", [](TForm* m) -> TForm* { return new TCOLog(m); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.file);
+        TForm main(nullptr);
+        main.SetFormStyle(fsMDIForm);
+        main.SetCaption("Settings");
+        main.SetBounds(0, 0, 720, 560);
+        main.Show();
+        TForm* child = w.make(&main);
+        QPixmap shot = GrabShownForm(main);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(dir.absoluteFilePath(w.file)));
+        child->Free();
+    }
+}
+
+TEST_F(MonitorScreenTest, ZoneDataSelectIsKeptAsAPicture) {
+    const std::string path = (dir_ / "Data" / "day.ggi").string();
+    for (int i = 0; i < 4; ++i) {
+        WaveRecord wave{};
+        wave.Result = MakeResult(i + 1, 1, 20 + i, i == 2 ? J::Ng : J::Ok);
+        wave.Count = 10;
+        ASSERT_TRUE(store_->SaveWave(path, wave, 2));
+    }
+    auto set = std::make_unique<ReferenceWaveSet>();
+    std::memset(set.get(), 0, sizeof *set);
+    int spindle = 1;
+    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    ASSERT_TRUE(dir.mkpath("."));
+    GTestSeam seam;
+    seam.Modal([&](TForm& f) {
+        auto& z = dynamic_cast<TCZoneF&>(f);
+        ASSERT_TRUE(z.OpenFile(path));
+        z.ListView1->Items()->Item(1)->SetChecked(true);
+        z.BitBtn2->Click();
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(f.Widget()->grab().save(dir.absoluteFilePath("results_zone_data_select.png")));
+        f.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(TCZoneF::CreateForZone(&spindle, set.get(), nullptr)->ShowModal(), mrCancel);
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(set->Count, 0u);
 }
 
 } // namespace
