@@ -132,7 +132,7 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     std::memset(referenceWaves.get(), 0, sizeof(ReferenceWaveSet));
 
     const WindowCase windows[] = {
-        {"Main", [](TMain* m) -> TForm* { return m; }, {"ProgramMenu_New"}},
+        {"Main", [](TMain* m) -> TForm* { return m; }, {"ProgramMenu_New", "StatusSaveError"}},
         {"AKeyN", [](TMain*) -> TForm* { return new TAKeyN(nullptr); }, {}},
         {"ASele",
          [](TMain*) -> TForm* {
