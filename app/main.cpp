@@ -1,5 +1,6 @@
 // Program entry: the application title, the feature windows' registration,
-// the main window and the message loop.
+// the shared objects, the main window and the message loop.
+#include "core/shell/AppServices.h"
 #include "core/shell/ZTQMasterMain.h"
 
 #include "platform/ui/Desktop.h"
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     try {
         Application->SetTitle("KX Viridaviruva");
         RegisterFeatureWindows();
+        // The composition root: the main window starts the shared objects
+        // when it is created and stops them when it is destroyed; whatever
+        // is left goes with this object.
+        TAppServices services;
         auto* main = new TMain(nullptr);
         Application->SetMainForm(main);
         Application->Run();

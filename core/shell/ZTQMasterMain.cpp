@@ -4,6 +4,7 @@
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/shell/AppServices.h"
 #include "core/shell/Commands.h"
 #include "core/shell/StartDisplay.h"
 #include "core/store/DBase.h"
@@ -123,11 +124,15 @@ void TMain::FormCreate(TObject*) {
     StartWave = start.wave;
     StartMultiWave = start.multiWave;
 
-    DBase = new TDBase();
-    WinComms = new TWinComms();
-    Msge = new TMsge();
-    Language = new TLanguage();
-    Utils = new TUtils();
+    // The store, the controller access object, the message table, the
+    // translator and the splitter, in this order.
+    TAppServices* services = TAppServices::Current();
+    if (!services) {
+        ownServices_ = std::make_unique<TAppServices>();
+        services = ownServices_.get();
+    }
+    services->Start();
+    services_ = services;
     WinComms->ShowWarning = [](int n) {
         if (Msge)
             Msge->ShowWarningMessage(n);
@@ -378,16 +383,12 @@ void TMain::FormDestroy(TObject*) {
         Application->RemovePendingFree(child);
         child->Free();
     }
-    delete Utils;
-    Utils = nullptr;
-    delete Language;
-    Language = nullptr;
-    delete Msge;
-    Msge = nullptr;
-    delete WinComms;
-    WinComms = nullptr;
-    delete DBase;
-    DBase = nullptr;
+    // The splitter, the translator, the message table, the controller access
+    // object and the store (which saves its settings), in this order.
+    if (services_)
+        services_->Stop();
+    services_ = nullptr;
+    ownServices_.reset();
 }
 
 // ---- timers ----------------------------------------------------------------

@@ -4,11 +4,13 @@
 // sends every menu command and tool button to the command dispatcher.
 #pragma once
 
+#include "core/shell/AppServices.h"
 #include "core/shell/CollectionPoll.h"
 #include "core/shell/Dispatcher.h"
 #include "core/shell/ToolbarLayout.h"
 #include "platform/ui/UI.h"
 
+#include <memory>
 #include <string>
 
 class TMain : public TForm {
@@ -88,6 +90,10 @@ private:
 
     TToolButton* collectButton_ = nullptr;
     bool destroyed_ = false;
+    // The shared objects: the program's (made by main()), or, when none
+    // exists, the window's own.
+    TAppServices* services_ = nullptr;
+    std::unique_ptr<TAppServices> ownServices_;
     TCollectionPoll poll_;
 };
 

@@ -6,6 +6,7 @@
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
 #include "tests/support/LoopbackLink.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -89,9 +90,8 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display (the test suite runs it under Xvfb)";
-        std::string tmpl = (fs::temp_directory_path() / "nd_e2e_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        temp_ = std::make_unique<TempDir>();
+        dir_ = fs::path(temp_->Dir()).parent_path();
     }
     void TearDown() override {
         if (pid_ > 0) {
@@ -102,9 +102,7 @@ protected:
             model_->StopProducer();
         model_.reset();
         emulator_.Stop();
-        std::error_code ec;
-        if (!dir_.empty())
-            fs::remove_all(dir_, ec);
+        temp_.reset();
     }
 
     // The program and its shipped files in the test's folder, and the test's
@@ -172,6 +170,7 @@ protected:
         return false;
     }
 
+    std::unique_ptr<TempDir> temp_;
     fs::path dir_;
     pid_t pid_ = 0;
     emu::Emulator emulator_;

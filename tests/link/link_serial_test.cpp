@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(emulator.ListenSerial());
         Linkwire::SetSerialDevice(kPort, emulator.SerialPath());
-        ini = dir.File("Nutdesk.gin");
+        ini = dir / "Nutdesk.gin";
         linktest::WriteSettings(ini, {{"Mode", "0"},
                                       {"PortNumber", std::to_string(kPort)},
                                       {"Baudrate", "115200"},
@@ -29,7 +29,7 @@ protected:
                                       {"Serial_GroupNo", "4"},
                                       {"ErrorSleepInterval", "0"},
                                       {"PacketSleepInterval", "0"}});
-        link.ExeFolder = dir.path() + "/";
+        link.ExeFolder = dir.Dir();
         ASSERT_TRUE(link.Open(5008, 10, ini.c_str()));
     }
     void TearDown() override { Linkwire::SetSerialDevice(kPort, ""); }

@@ -18,9 +18,9 @@ std::string Key(const std::string& ini, const char* key) {
 
 TEST(LinkSettings, EmptyFileGivesSerialDefaultsAndWritesKeysBack) {
     TempDir dir;
-    const std::string ini = dir.File("Nutdesk.gin");
+    const std::string ini = dir / "Nutdesk.gin";
     // COM1 must not be touched by a test: point it at a path that does not exist.
-    Linkwire::SetSerialDevice(1, dir.File("no-such-port"));
+    Linkwire::SetSerialDevice(1, (dir / "no-such-port"));
     Linkwire lw;
     EXPECT_FALSE(lw.Open(5008, 10, ini.c_str()));
     Linkwire::SetSerialDevice(1, "");
@@ -69,7 +69,7 @@ TEST(LinkSettings, EmptyFileGivesSerialDefaultsAndWritesKeysBack) {
 
 TEST(LinkSettings, UdpWithoutAddressTakesTheProgramDefaults) {
     TempDir dir;
-    const std::string ini = dir.File("Nutdesk.gin");
+    const std::string ini = dir / "Nutdesk.gin";
     const int port = linktest::FreeUdpPort();
     WriteSettings(ini, {{"Mode", "1"}});
     Linkwire lw;
@@ -102,7 +102,7 @@ TEST(LinkSettings, ValuesAreReadAndBadAddressesRefused) {
                  {"localhost", false, 0, 0, 0, 0}};
     for (const auto& c : cases) {
         TempDir dir;
-        const std::string ini = dir.File("Nutdesk.gin");
+        const std::string ini = dir / "Nutdesk.gin";
         WriteSettings(ini, {{"Mode", "2"},
                             {"LAN_IPAddress", c.address},
                             {"LAN_PortNumber", std::to_string(linktest::FreeUdpPort())},
@@ -125,7 +125,7 @@ TEST(LinkSettings, ValuesAreReadAndBadAddressesRefused) {
 
 TEST(LinkSettings, SecondLinkOnTheSamePortFailsUntilTheFirstCloses) {
     TempDir dir;
-    const std::string ini = dir.File("Nutdesk.gin");
+    const std::string ini = dir / "Nutdesk.gin";
     WriteSettings(ini, {{"Mode", "1"},
                         {"LAN_IPAddress", "127.0.0.2"},
                         {"LAN_PortNumber", std::to_string(linktest::FreeUdpPort())}});
@@ -145,8 +145,8 @@ TEST(LinkSettings, SecondLinkOnTheSamePortFailsUntilTheFirstCloses) {
 
 TEST(LinkSettings, CloseThenOpenSwitchesBetweenSerialAndUdp) {
     TempDir dir;
-    const std::string ini = dir.File("Nutdesk.gin");
-    Linkwire::SetSerialDevice(4, dir.File("absent"));
+    const std::string ini = dir / "Nutdesk.gin";
+    Linkwire::SetSerialDevice(4, (dir / "absent"));
     WriteSettings(ini, {{"Mode", "0"}, {"PortNumber", "4"}});
     Linkwire lw;
     EXPECT_FALSE(lw.Open(5008, 10, ini.c_str()));

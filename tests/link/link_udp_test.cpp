@@ -37,9 +37,9 @@ protected:
                                                    {"PacketSleepInterval", "0"}};
         for (auto& [k, v] : extra)
             keys[k] = v;
-        const std::string ini = dir.File("Nutdesk.gin");
+        const std::string ini = dir / "Nutdesk.gin";
         linktest::WriteSettings(ini, keys);
-        link.ExeFolder = dir.path() + "/";
+        link.ExeFolder = dir.Dir();
         ASSERT_TRUE(link.Open(5008, 10, ini.c_str()));
     }
 
@@ -55,7 +55,7 @@ protected:
         localtime_r(&now, &local);
         char name[32];
         std::snprintf(name, sizeof name, "CommLog_%04d.txt", local.tm_year + 1900);
-        return dir.File(name);
+        return (dir / name);
     }
 
     linktest::TempDir dir;
@@ -349,7 +349,7 @@ TEST(LinkUdpPerSpindle, AddressEndingInStarReachesEachSpindle) {
     emu::Emulator emulator;
     ASSERT_TRUE(emulator.ListenUdpPerSpindle(port, 2, 4));
     emulator.Set(4, 'R', 1, 44);
-    const std::string ini = dir.File("Nutdesk.gin");
+    const std::string ini = dir / "Nutdesk.gin";
     linktest::WriteSettings(ini, {{"Mode", "1"},
                                   {"LAN_IPAddress", "127.0.0.*"},
                                   {"LAN_PortNumber", std::to_string(port)},

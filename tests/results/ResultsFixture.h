@@ -1,11 +1,12 @@
-// A private folder as the executable's folder, a store whose newest results
+// The program folder (ProgramFolder) with its store started, a store whose newest results
 // the test fills directly, and result records of every judgement.
 #pragma once
 
-#include "core/store/DBase.h"
 #include "core/access/Records.h"
+#include "core/store/DBase.h"
 #include "platform/Paths.h"
 #include "platform/ui/UI.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,24 +43,14 @@ inline ResultRecord MakeResult(int spindle, int program, int index, J judge = J:
 class ResultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "nd_results_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            std::abort();
-        dir_ = tmpl;
-        std::filesystem::create_directories(dir_ / "Data");
-        SetExeDirOverride(dir_.string() + "/");
-        std::ofstream(dir_ / "FolderSetting.gin")
-            << "[DataSave]\nFolder=" << (dir_ / "Data").string() << "\n";
-        store_ = std::make_unique<TDBase>();
-        DBase = store_.get();
+        folder_ = std::make_unique<ndtest::ProgramFolder>();
+        dir_ = folder_->Dir();
+        store_ = &folder_->Start(ndtest::ProgramFolder::Shared::Store);
     }
     void TearDown() override {
         Application->ProcessMessages();
-        DBase = nullptr;
-        store_.reset();
-        SetExeDirOverride("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        store_ = nullptr;
+        folder_.reset();
     }
     // Puts records into the store's list, the first as the newest.
     void Fill(std::initializer_list<ResultRecord> records) {
@@ -71,8 +62,9 @@ protected:
     std::string FormsFile() const { return (dir_ / "Forms.gin").string(); }
     void WriteForms(const std::string& text) const { std::ofstream(dir_ / "Forms.gin") << text; }
 
+    std::unique_ptr<ndtest::ProgramFolder> folder_;
     std::filesystem::path dir_;
-    std::unique_ptr<TDBase> store_;
+    TDBase* store_ = nullptr;
 };
 
 } // namespace results_test

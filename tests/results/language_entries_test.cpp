@@ -34,6 +34,7 @@
 #include "results/ZTQMasterCNumeS.h"
 #include "results/ZTQMasterCOLog.h"
 #include "results/ZTQMasterCRese.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,18 +89,10 @@ std::string CaptionOf(TComponent* c) {
 class ShippedLanguage : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "nd_language_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        fs::create_directories(dir_ / "Data");
-        SetExeDirOverride(dir_.string() + "/");
         // The link points at loopback; the main window is never shown, so
         // it is never opened.
-        WritePrivateProfileString("Communication", "Mode", "1", TDBase::MainSettingsFile());
-        WritePrivateProfileString("Communication", "LAN_IPAddress", "127.0.0.2",
-                                  TDBase::MainSettingsFile());
-        WritePrivateProfileString("DataSave", "Folder", (dir_ / "Data").string(),
-                                  TDBase::FolderSettingFile());
+        folder_ = std::make_unique<ndtest::ProgramFolder>();
+        dir_ = folder_->Dir();
         fs::copy_file(fs::path(ND_SOURCE_DIR) / "data" / "Language.gls", dir_ / "Language.gls");
         main_ = new TMain(nullptr);
         ASSERT_NE(Language, nullptr);
@@ -108,11 +101,10 @@ protected:
         if (main_)
             main_->Free();
         Application->ProcessMessages();
-        SetExeDirOverride("");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        folder_.reset();
     }
 
+    std::unique_ptr<ndtest::ProgramFolder> folder_;
     fs::path dir_;
     TMain* main_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/ui/ExtCtrls2.h"
 #include "platform/ui/JpegDecode.h"
 #include "platform/ui/QtBridge.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,15 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path TempDir() {
-    fs::path dir =
-        fs::temp_directory_path() /
-        ("nd_ui2_image_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    return dir;
-}
 
 // A picture with a red left half and a blue right half.
 QImage Halves(int w, int h) {
@@ -79,7 +71,8 @@ TEST(Jpeg, DecodesWhatItEncodesAndRefusesGarbage) {
 }
 
 TEST(Image, LoadsJpegFileAndKeepsOldPictureOnBadFile) {
-    const fs::path dir = TempDir();
+    const TempDir temp;
+    const fs::path dir = temp.Dir();
     WriteFile(dir / "pic.jpg", ndui::EncodeJpeg(Halves(40, 30), 95));
     WriteFile(dir / "bad.jpg", std::string("\xFF\xD8\xFF\xE0garbage", 11));
     TImage image(nullptr);
@@ -97,7 +90,6 @@ TEST(Image, LoadsJpegFileAndKeepsOldPictureOnBadFile) {
     const QImage shot = image.Widget()->grab().toImage();
     EXPECT_TRUE(Near(shot.pixelColor(10, 30), 255, 0, 0));
     EXPECT_TRUE(Near(shot.pixelColor(70, 30), 0, 0, 255));
-    fs::remove_all(dir);
 }
 
 TEST(Image, CanvasOfEmptyImageAndTransparentColour) {

@@ -11,7 +11,7 @@
 #include "tests/emulator/PressModel.h"
 #include "tests/emulator/SettingsModel.h"
 #include "tests/support/LoopbackLink.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -25,15 +25,8 @@
 class AccessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExeDirOverride(dir_.path());
         ini_ = TDBase::MainSettingsFile();
-        port_ = ndtest::FreeUdpPort();
-        // The link talks only to the emulator on loopback. A generous
-        // time-out keeps a busy machine from turning answers into retries,
-        // which would shift the frames the tests inject faults into.
-        for (const auto& [k, v] : ndtest::LoopbackLinkKeys(port_, 2, 300))
-            WritePrivateProfileString("Communication", k, v, ini_);
-        WritePrivateProfileString("DataSave", "Folder", dir_ / "Data", TDBase::FolderSettingFile());
+        port_ = folder_.Port();
         ASSERT_TRUE(emulator_.ListenUdp(port_, ndtest::kEmulatorAddress));
         press_ = std::make_unique<emu::PressModel>(emulator_);
         execution_ = std::make_unique<emu::ExecutionModel>(emulator_, *press_);
@@ -49,7 +42,6 @@ protected:
         emulator_.Stop();
         DBase = nullptr;
         db_.reset();
-        SetExeDirOverride("");
     }
     TWinComms& Comms() {
         if (!comms_) {
@@ -71,7 +63,11 @@ protected:
         return emulator_.GetWords(spindle, area, address, count);
     }
 
-    TempDir dir_;
+    // The link talks only to the emulator on loopback. A generous time-out
+    // keeps a busy machine from turning answers into retries, which would
+    // shift the frames the tests inject faults into.
+    ndtest::ProgramFolder folder_{2, 300};
+    const TempDir& dir_ = folder_.Temp();
     std::string ini_;
     int port_ = 0;
     emu::Emulator emulator_;

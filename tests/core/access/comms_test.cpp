@@ -1,11 +1,12 @@
 // The controller access object against the controller emulator over UDP on
 // loopback: settings, converters, link check, clock, state and I/O words, the
 // result and wave rings and the bulk downloads.
-#include "core/store/DBase.h"
 #include "core/access/WinComms.h"
+#include "core/store/DBase.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
 #include "tests/support/LoopbackLink.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -39,19 +40,11 @@ struct FakeProgress : TransferProgress {
 class CommsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nd_comms_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "Data");
-        SetExeDirOverride(dir_.string());
-        ini_ = TDBase::MainSettingsFile();
-        port_ = ndtest::FreeUdpPort();
         // The link talks only to the emulator on loopback.
-        for (const auto& [k, v] : ndtest::LoopbackLinkKeys(port_))
-            WritePrivateProfileString("Communication", k, v, ini_);
-        WritePrivateProfileString("DataSave", "Folder", (dir_ / "Data").string(),
-                                  TDBase::FolderSettingFile());
+        folder_ = std::make_unique<ndtest::ProgramFolder>(2);
+        dir_ = folder_->Dir();
+        ini_ = TDBase::MainSettingsFile();
+        port_ = folder_->Port();
         std::ofstream(dir_ / "WaveSelect.gls") << "; test channels\r\n"
                                                << "01,1,2,Torque\r\n"
                                                << "05,5,0,\"Motor current\"\r\n"
@@ -67,8 +60,7 @@ protected:
         emulator_.Stop();
         DBase = nullptr;
         db_.reset();
-        SetExeDirOverride("");
-        fs::remove_all(dir_);
+        folder_.reset();
     }
     TWinComms& Comms() {
         if (!comms_) {
@@ -92,6 +84,7 @@ protected:
         return n;
     }
 
+    std::unique_ptr<ndtest::ProgramFolder> folder_;
     fs::path dir_;
     std::string ini_;
     int port_ = 0;

@@ -1,12 +1,13 @@
 // The bulk downloads with the real wait dialog: one step per record, Cancel
 // stops after the step in progress, the dialog is gone on every way out, and
 // a download while another wait-dialog transfer runs is refused.
-#include "core/store/DBase.h"
 #include "core/access/WinComms.h"
 #include "core/services/ZTQMasterAWait.h"
+#include "core/store/DBase.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
 #include "tests/support/LoopbackLink.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -30,16 +31,10 @@ namespace {
 class WaitDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nd_wait_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        SetExeDirOverride(dir_.string());
+        folder_ = std::make_unique<ndtest::ProgramFolder>(2);
+        dir_ = folder_->Dir();
         const std::string ini = TDBase::MainSettingsFile();
-        const int port = ndtest::FreeUdpPort();
-        for (const auto& [k, v] : ndtest::LoopbackLinkKeys(port))
-            WritePrivateProfileString("Communication", k, v, ini);
+        const int port = folder_->Port();
         ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
         model_ = std::make_unique<emu::PressModel>(emulator_);
         comms_ = std::make_unique<TWinComms>();
@@ -59,10 +54,10 @@ protected:
         model_.reset();
         emulator_.Stop();
         Application->ProcessMessages();
-        SetExeDirOverride("");
-        fs::remove_all(dir_);
+        folder_.reset();
     }
 
+    std::unique_ptr<ndtest::ProgramFolder> folder_;
     fs::path dir_;
     emu::Emulator emulator_;
     std::unique_ptr<emu::PressModel> model_;

@@ -1,6 +1,7 @@
 // Judgement, NG mask, result texts and controller dates.
-#include "core/store/DBase.h"
 #include "core/access/WaveChannels.h"
+#include "core/store/DBase.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "platform/Paths.h"
 
@@ -16,20 +17,15 @@ namespace {
 class FormatTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("nd_format_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        SetExeDirOverride(dir_.string());
+        folder_ = std::make_unique<ndtest::ProgramFolder>();
+        dir_ = folder_->Dir();
         db_ = std::make_unique<TDBase>();
         db_->SetDateFormat("yyyy/mm/dd");
         db_->ListSeparator = ";";
     }
     void TearDown() override {
         db_.reset();
-        SetExeDirOverride("");
-        std::filesystem::remove_all(dir_);
+        folder_.reset();
     }
     static ResultRecord Record(int spindle, int program, int index) {
         ResultRecord r{};
@@ -44,6 +40,7 @@ protected:
         return out;
     }
 
+    std::unique_ptr<ndtest::ProgramFolder> folder_;
     std::filesystem::path dir_;
     std::unique_ptr<TDBase> db_;
 };

@@ -1,7 +1,7 @@
 #include "core/store/DBase.h"
 #include "core/store/DBaseMaintenance.h"
 #include "platform/Paths.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -12,23 +12,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A store whose executable folder is a fresh temp folder with its own
-// settings files, so nothing outside the test is read or written.
+// A store in the program folder of the test, so nothing outside the test is
+// read or written.
 class StoreInTempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetExeDirOverride(dir.Dir());
-        dir.Write("FolderSetting.gin", "[DataSave]\r\nFolder=" + dir.Dir() + "Data\r\n");
-        fs::create_directories(dir.Path("Data"));
-        store = std::make_unique<TDBase>();
-    }
-    void TearDown() override {
-        store.reset();
-        SetExeDirOverride("");
-    }
+    void SetUp() override { store = &folder.Start(ndtest::ProgramFolder::Shared::Store); }
 
-    TempDir dir;
-    std::unique_ptr<TDBase> store;
+    ndtest::ProgramFolder folder;
+    const TempDir& dir = folder.Temp();
+    TDBase* store = nullptr;
 };
 
 } // namespace
@@ -66,12 +58,12 @@ TEST_F(StoreInTempDir, RunPrunesTheWaveMemoListOnlyWhenAPairWent) {
     // Age limit 40 days: nothing goes, the memo list is left alone.
     store->Maintenance[kMaintFlg1] = 1;
     store->Maintenance[kMaintSpecifiedDays] = 40;
-    RunFileMaintenance(store.get());
+    RunFileMaintenance(store);
     EXPECT_TRUE(fs::exists(dir.Path("Data/old.ggd")));
     EXPECT_EQ(dir.Read("FileManage/ggi.gls"), memo);
 
     store->Maintenance[kMaintSpecifiedDays] = 20;
-    RunFileMaintenance(store.get());
+    RunFileMaintenance(store);
     EXPECT_FALSE(fs::exists(dir.Path("Data/old.ggd")));
     EXPECT_FALSE(fs::exists(dir.Path("Data/old.ggi")));
     EXPECT_TRUE(fs::exists(dir.Path("Data/new.ggd")));

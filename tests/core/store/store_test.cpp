@@ -1,7 +1,8 @@
 // The store: settings with their defaults, the collection table file, the
 // lists of newest results and waves, and the collected data files.
-#include "core/store/DBase.h"
 #include "core/access/WaveChannels.h"
+#include "core/store/DBase.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -126,19 +127,12 @@ Bytes IndexEntryBytes(const WaveFixture& f, uint32_t n, uint32_t offset, uint32_
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nd_store_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "Data");
-        SetExeDirOverride(dir_.string());
-        WritePrivateProfileString("DataSave", "Folder", (dir_ / "Data").string(),
-                                  (dir_ / "FolderSetting.gin").string());
+        folder_ = std::make_unique<ndtest::ProgramFolder>();
+        dir_ = folder_->Dir();
     }
     void TearDown() override {
         db_.reset();
-        SetExeDirOverride("");
-        fs::remove_all(dir_);
+        folder_.reset();
     }
     TDBase& Open() {
         db_ = std::make_unique<TDBase>();
@@ -148,6 +142,7 @@ protected:
     }
     fs::path Data(const std::string& name) const { return dir_ / "Data" / name; }
 
+    std::unique_ptr<ndtest::ProgramFolder> folder_;
     fs::path dir_;
     std::unique_ptr<TDBase> db_;
 };
