@@ -34,6 +34,9 @@
 #include "results/ZTQMasterCNumeS.h"
 #include "results/ZTQMasterCOLog.h"
 #include "results/ZTQMasterCRese.h"
+#include "results/ZTQMasterCWave.h"
+#include "results/ZTQMasterCWaveDc.h"
+#include "results/ZTQMasterCWaveM.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -115,6 +118,8 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     NumericColumnSet columns;
     std::memset(&columns, 0, sizeof columns);
     std::int32_t spindle = 0, count = 0;
+    ChartScale scale{};
+    TStringList comment;
     ToolbarLayout layout;
     std::string memo;
     std::memset(&layout, 0, sizeof layout);
@@ -144,6 +149,11 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
          [&spindle, &count](TMain*) -> TForm* { return new TCNumeRs(nullptr, &spindle, &count); },
          {}},
         {"CNumeJ", [](TMain*) -> TForm* { return new TCNumeJ(nullptr, ResultRecord{}); }, {}},
+        {"CWave",
+         [](TMain*) -> TForm* { return new TCWave(nullptr, 0); },
+         {"Captionoff", "BitBtn5off"}},
+        {"CWaveM", [&scale](TMain*) -> TForm* { return new TCWaveM(nullptr, &scale); }, {}},
+        {"CWaveDc", [&comment](TMain*) -> TForm* { return new TCWaveDc(nullptr, &comment); }, {}},
         {"CFMana", [](TMain*) -> TForm* { return new TCFMana(nullptr); }, {}},
         {"CFManaI", [&memo](TMain*) -> TForm* { return new TCFManaI(nullptr, &memo); }, {}},
         {"CFManaM", [](TMain*) -> TForm* { return new TCFManaM(nullptr); }, {}},
