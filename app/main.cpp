@@ -2,6 +2,7 @@
 // the shared objects, the main window and the message loop.
 #include "core/shell/AppServices.h"
 #include "core/shell/ZTQMasterMain.h"
+#include "platform/Paths.h"
 
 #include "platform/ui/Desktop.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     TToolkitSession toolkit(argc, argv);
     try {
         Application->SetTitle("KX Viridaviruva");
+        Application->SetIcon(ShippedFile("Icons/program.png"));
         RegisterFeatureWindows();
         // The composition root: the main window starts the shared objects
         // when it is created and stops them when it is destroyed; whatever

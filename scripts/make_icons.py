@@ -168,11 +168,20 @@ def alarm():
     return i
 
 
+def program():
+    # The program's own icon: a press ram above its table.
+    i = Icon(BLUE)
+    i.rect(5, 4, 18, 7, WHITE)
+    i.rect(10, 7, 13, 14, WHITE)
+    i.rect(4, 17, 19, 19, ORANGE)
+    return i
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     for name, draw in [("collect.png", collect), ("numerical.png", numerical), ("wave.png", wave),
                        ("sensor.png", sensor), ("io.png", io), ("editor.png", editor),
                        ("execute.png", execute), ("tool.png", tool), ("allclose.png", all_close),
                        ("folder.png", folder), ("exit.png", exit_icon),
-                       ("alarm.png", alarm)]:
+                       ("alarm.png", alarm), ("program.png", program)]:
         draw().save(name)

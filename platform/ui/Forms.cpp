@@ -7,6 +7,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QIcon>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -299,6 +300,14 @@ TApplication::~TApplication() = default;
 // window system, which would append it to every window's caption.
 void TApplication::SetTitle(const std::string& t) {
     title_ = t;
+}
+
+bool TApplication::SetIcon(const std::string& file) {
+    const QIcon icon(Qs(file));
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        return false;
+    QApplication::setWindowIcon(icon);
+    return true;
 }
 
 void TApplication::EnsureHooks() {

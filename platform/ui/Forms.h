@@ -160,6 +160,9 @@ public:
 
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& t);
+    // The program's icon, shown by every window that has none of its own
+    // (MDI children included). False when the file is not a picture.
+    bool SetIcon(const std::string& file);
     TForm* MainForm() const { return mainForm_; }
     void SetMainForm(TForm* f) { mainForm_ = f; }
 

@@ -56,6 +56,10 @@ inline void KeyAsUser(TControl* c, int qtKey, const QString& text = QString()) {
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+#include <QDir>
+
+#include <string>
+#include <vector>
 
 // The window as a person sees it: waits until it is on the screen, lets it
 // paint, then grabs it from the screen (offscreen, from the widget itself).
@@ -80,4 +84,34 @@ inline QPixmap GrabShownForm(TForm& form) {
     if (QGuiApplication::platformName() == "offscreen" || !screen)
         return form.Widget()->grab();
     return screen->grabWindow(form.Widget()->winId());
+}
+
+// The visible controls that reach outside their parent's client area (cut off
+// on screen), named "parent/control"; empty when the window holds them all.
+inline std::vector<std::string> ClippedControls(const TWinControl& parent) {
+    std::vector<std::string> out;
+    const TRect inside = parent.ClientRect();
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        TControl* c = parent.Controls(i);
+        if (!c->Visible())
+            continue;
+        const TRect r = c->BoundsRect();
+        if (r.left < inside.left || r.top < inside.top || r.right > inside.right ||
+            r.bottom > inside.bottom)
+            out.push_back(parent.Name() + "/" + c->Name());
+        if (auto* w = dynamic_cast<const TWinControl*>(c))
+            for (const std::string& s : ClippedControls(*w))
+                out.push_back(s);
+    }
+    return out;
+}
+
+// Grabs the shown window into build/artifacts/<name>.png (a person looks at
+// it) and answers whether the picture was taken and written.
+inline bool KeepScreenshot(TForm& form, const std::string& name, const std::string& folder) {
+    const QPixmap shot = GrabShownForm(form);
+    if (shot.isNull())
+        return false;
+    QDir().mkpath(QString::fromStdString(folder));
+    return shot.save(QString::fromStdString(folder + "/" + name + ".png"));
 }

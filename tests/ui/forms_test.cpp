@@ -572,6 +572,21 @@ TEST_F(FormsTest, TheApplicationTitleIsNotAppendedToWindowCaptions) {
     Application->SetTitle("");
 }
 
+TEST_F(FormsTest, ChildWindowsShowTheProgramsIcon) {
+    EXPECT_FALSE(Application->SetIcon("/no/such/icon.png"));
+    ASSERT_TRUE(Application->SetIcon(std::string(ND_SOURCE_DIR) + "/data/Icons/program.png"));
+    TForm main(nullptr);
+    main.SetFormStyle(fsMDIForm);
+    main.Show();
+    auto* child = new TForm(&main);
+    child->SetFormStyle(fsMDIChild);
+    child->Show();
+    const QIcon icon = child->Widget()->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(24, 24).toImage(), QApplication::windowIcon().pixmap(24, 24).toImage());
+    QApplication::setWindowIcon(QIcon());
+}
+
 TEST_F(FormsTest, StayOnTopAndWorkArea) {
     TForm wait(nullptr);
     wait.SetFormStyle(fsStayOnTop);
