@@ -7,7 +7,7 @@ void BuildCCust(TCCust* f) {
     f->SetFormStyle(fsMDIChild);
     f->SetBorderStyle(bsSingle);
     f->SetBorderIcons(biSystemMenu | biMinimize);
-    f->SetBounds(0, 0, 470, 400);
+    f->SetBounds(0, 0, 470, 440);
 
     f->GroupBox1 = new TGroupBox(f);
     f->GroupBox1->SetName("GroupBox1");

@@ -50,13 +50,13 @@ inline void KeyAsUser(TControl* c, int qtKey, const QString& text = QString()) {
     QApplication::sendEvent(w, &release);
 }
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
-#include <QDir>
 
 #include <string>
 #include <vector>
@@ -109,7 +109,11 @@ inline std::vector<std::string> ClippedControls(const TWinControl& parent) {
 // Grabs the shown window into build/artifacts/<name>.png (a person looks at
 // it) and answers whether the picture was taken and written.
 inline bool KeepScreenshot(TForm& form, const std::string& name, const std::string& folder) {
-    const QPixmap shot = GrabShownForm(form);
+    // A child window lives inside its main window's client area: the screen
+    // holds no window of its own for it, so it is drawn from the widget.
+    QPixmap shot = form.FormStyle() == fsMDIChild ? form.Widget()->grab() : GrabShownForm(form);
+    if (shot.isNull())
+        shot = form.Widget()->grab();
     if (shot.isNull())
         return false;
     QDir().mkpath(QString::fromStdString(folder));

@@ -38,7 +38,9 @@ TEST(CoreScreen, EveryWindowIsKeptAsAPictureAndHoldsItsControls) {
         {"core_start_display", [](TForm* m) -> TForm* { return new TCStartDisp(m); }},
         {"core_keypad", [](TForm* m) -> TForm* { return new TAKeyN(m); }},
         {"core_selection",
-         [](TForm*) -> TForm* { return TASele::CreateSingleChoice(nullptr, &choice, 1, 32, false); }},
+         [](TForm*) -> TForm* {
+             return TASele::CreateSingleChoice(nullptr, &choice, 1, 32, false);
+         }},
         {"core_wait", [](TForm* m) -> TForm* { return TAWait::Create(m, 3); }},
     };
     for (const WindowCase& c : cases) {
