@@ -8,6 +8,7 @@
 #include "results/ZTQMasterCFMana.h"
 #include "results/ZTQMasterCFold.h"
 #include "results/ZTQMasterCNume.h"
+#include "results/ZTQMasterCNumeF.h"
 #include "results/ZTQMasterCWave.h"
 #include "results/ZTQMasterCOLog.h"
 #include "results/ZTQMasterCRese.h"
@@ -34,4 +35,6 @@ void RegisterResultsWindows() {
                      [](const OpenContext& c) { return new TCCsvs(c.owner); });
     d.RegisterWindow(cmd::MaintenanceOperationHistory, COLog,
                      [](const OpenContext& c) { return new TCOLog(c.owner); });
+    d.RegisterWindow(cmd::ViewerNumerical, CNumeF,
+                     [](const OpenContext& c) { return new TCNumeF(c.owner, 0, 0); });
 }

@@ -8,8 +8,10 @@
 #include "platform/Paths.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
+#include "results/ZTQMasterCNumeF.h"
 #include "results/ZTQMasterCNumeJ.h"
 #include "results/ZTQMasterCNumeL.h"
+#include "results/ZTQMasterCNumeRs.h"
 #include "results/ZTQMasterCNumeS.h"
 
 #include <cstring>
@@ -43,9 +45,6 @@ TCNume::TCNume(TComponent* Owner) : TForm(Owner) {
     modeText[0] = LanguageText("BitBtn1_1", "New");
     modeText[1] = LanguageText("BitBtn1_2", "History");
     baseCaption = Caption();
-    // The numerical file viewer that Receive fills is not part of the
-    // program yet: the button stays disabled.
-    BitBtn2->SetEnabled(false);
     // Every result the poll stores rebuilds the rows.
     resultStored_ = CollectionNotices().OnResultStored([this] { RefreshNumerical(); });
     // A child of the main window, visible at once; shown only now so that
@@ -69,6 +68,11 @@ void TCNume::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCNume::FormCloseQuery(TObject*, bool& CanClose) {
+    // A download into the viewer this window owns keeps both open.
+    if (TCNumeF* viewer = CNumeF; viewer && viewer->Owner() == this && viewer->Downloading()) {
+        CanClose = false;
+        return;
+    }
     LoadSaveSettings(1);
     CanClose = true;
 }
@@ -232,6 +236,29 @@ void TCNume::StringGridClick(TObject*) {
     view->ShowModal();
 }
 
+void TCNume::ReceiveStoredResults() {
+    if (TCNumeF* viewer = CNumeF; viewer && viewer->Downloading())
+        return;
+    BitBtn2->SetEnabled(true);
+    std::int32_t spindle = 0;
+    std::int32_t count = 0;
+    auto* dlg = new TCNumeRs(this, &spindle, &count);
+    CNumeRs = dlg;
+    if (dlg->ShowModal() != mrOk)
+        return;
+    // The old viewer's deferred free completes before the new one is kept.
+    if (TCNumeF* old = CNumeF) {
+        old->Close();
+        Application->ProcessMessages();
+    }
+    // Spindle 0 (nothing chosen) opens the viewer on files.
+    const int chosen = spindle >= 1 && spindle <= 32 ? spindle : 0;
+    auto* viewer = new TCNumeF(this, chosen, count);
+    viewer->OnDownloading = [this](bool running) { BitBtn2->SetEnabled(!running); };
+    CNumeF = viewer;
+    viewer->Show();
+}
+
 void TCNume::BitBtnClick(TObject* Sender) {
     auto* button = dynamic_cast<TComponent*>(Sender);
     if (!button)
@@ -243,8 +270,7 @@ void TCNume::BitBtnClick(TObject* Sender) {
         RefreshNumerical();
         break;
     case 1:
-        // Receive: opens the numerical file viewer, which the program does
-        // not have yet (the button is disabled).
+        ReceiveStoredResults();
         break;
     case 2: {
         auto* dlg = new TCNumeS(this, &columnSet);

@@ -42,6 +42,9 @@ public:
     void StringGridClick(TObject* Sender);
     void BitBtnClick(TObject* Sender);
 
+    // Receive: asks for a spindle and a count and opens the numerical file
+    // viewer on that spindle's newest stored results.
+    void ReceiveStoredResults();
     // Rebuilds the rows from the store's newest results.
     void RefreshNumerical();
     void UpdateDisplayButton();

@@ -28,6 +28,7 @@
 #include "results/ZTQMasterCFManaO.h"
 #include "results/ZTQMasterCFold.h"
 #include "results/ZTQMasterCNume.h"
+#include "results/ZTQMasterCNumeF.h"
 #include "results/ZTQMasterCNumeJ.h"
 #include "results/ZTQMasterCNumeL.h"
 #include "results/ZTQMasterCNumeRs.h"
@@ -168,6 +169,7 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
              return TCZoneF::CreateForZone(&zoneSpindle, referenceWaves.get(), nullptr);
          },
          {}},
+        {"CNumeF", [](TMain*) -> TForm* { return new TCNumeF(nullptr, 0, 0); }, {}},
     };
     const std::set<std::string> special = {"Caption",       "Instruction", "ClassFont",
                                            "ClassFontSize", "DefaultFont", "ControlFont"};

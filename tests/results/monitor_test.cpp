@@ -201,7 +201,7 @@ TEST_F(MonitorTest, DisplayButtonNamesTheOtherModeAndTheCaptionTheShownOne) {
     w = Open();
     EXPECT_EQ(w->displayMode, 1);
     EXPECT_EQ(w->Caption(), "Numerical - New");
-    EXPECT_FALSE(w->BitBtn2->Enabled()); // Receive waits for the file viewer
+    EXPECT_TRUE(w->BitBtn2->Enabled()); // Receive opens the file viewer
 }
 
 TEST_F(MonitorTest, StoredSettingsOutsideTheirRangesTakeTheDefaults) {

@@ -10,6 +10,7 @@
 #include "results/ZTQMasterCFManaO.h"
 #include "results/ZTQMasterCFold.h"
 #include "results/ZTQMasterCNume.h"
+#include "results/ZTQMasterCNumeF.h"
 #include "results/ZTQMasterCNumeJ.h"
 #include "results/ZTQMasterCNumeL.h"
 #include "results/ZTQMasterCNumeS.h"
@@ -29,6 +30,9 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+
+#include <fstream>
+#include <vector>
 
 using results_test::J;
 using results_test::MakeResult;
@@ -238,6 +242,49 @@ TEST_F(MonitorScreenTest, ZoneDataSelectIsKeptAsAPicture) {
     EXPECT_EQ(TCZoneF::CreateForZone(&spindle, set.get(), nullptr)->ShowModal(), mrCancel);
     EXPECT_TRUE(seam.Done());
     EXPECT_EQ(set->Count, 0u);
+}
+
+TEST_F(MonitorScreenTest, FileViewerWithEveryJudgementIsGrabbedFromTheScreen) {
+    const J judges[] = {J::Ok, J::Ng, J::Alarm, J::Stop, J::Error};
+    std::vector<ResultRecord> day;
+    for (int i = 0; i < 15; ++i)
+        day.push_back(MakeResult(1 + i % 4, 1 + i % 2, 200 + i, judges[i % 5]));
+    const std::string file = (dir_ / "Data" / "2013-03-24.gnd").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(day.data()),
+                  static_cast<std::streamsize>(day.size() * sizeof(ResultRecord)));
+    }
+    TForm main(nullptr);
+    main.SetFormStyle(fsMDIForm);
+    main.SetCaption("Viewer");
+    main.SetBounds(0, 0, 1000, 560);
+    main.Show();
+    auto* w = new TCNumeF(&main, 0, 0);
+    CNumeF = w;
+    w->SetBounds(0, 0, 960, 480);
+    w->LoadNumericFile(file);
+    w->FillNumericList();
+    for (int c = 5; c <= 11; ++c) // P.Stroke to Cycle_time hidden: Judge comes into view
+        w->columnSet.Visible[c] = 0;
+    w->ApplyColumnVisibility();
+    w->ListView->Items()->Item(2)->SetSelected(true);
+
+    QPixmap shot = GrabShownForm(main);
+    ASSERT_FALSE(shot.isNull());
+    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    ASSERT_TRUE(dir.mkpath("."));
+    const QString name = dir.absoluteFilePath("results_numerical_file_viewer.png");
+    ASSERT_TRUE(shot.save(name));
+    const QImage image = shot.toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(red, 20) << name.toStdString();
+    delete CNumeF;
 }
 
 } // namespace
