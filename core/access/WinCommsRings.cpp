@@ -32,10 +32,9 @@ const CollectionEntry* EntryOf(int spindle) {
 
 bool TWinComms::ConvertClock(TDateTime* value, uint16_t words[3], int direction) {
     if (direction == 1) {
-        ClockParts p = DecodeDateTimeValue(*value);
-        if (p.Year < 2000 || p.Year > 2099)
+        BcdDateTime b{};
+        if (!EncodeBcdDateTime(*value, b))
             return false;
-        BcdDateTime b = EncodeBcdDateTime(p);
         words[0] = static_cast<uint16_t>(b.Year << 8 | b.Month);
         words[1] = static_cast<uint16_t>(b.Day << 8 | b.Hour);
         words[2] = static_cast<uint16_t>(b.Minute << 8 | b.Second);
@@ -49,14 +48,7 @@ bool TWinComms::ConvertClock(TDateTime* value, uint16_t words[3], int direction)
         b.Day = static_cast<uint8_t>(words[1] >> 8);
         b.Second = static_cast<uint8_t>(words[2] & 0xFF);
         b.Minute = static_cast<uint8_t>(words[2] >> 8);
-        ClockParts p;
-        if (!DecodeBcdDateTime(b, p))
-            return false;
-        auto v = EncodeDateTimeValue(p);
-        if (!v)
-            return false;
-        *value = *v;
-        return true;
+        return DecodeBcdDateTime(b, *value);
     }
     return true;
 }
@@ -484,7 +476,7 @@ void TWinComms::FakeResult(ResultRecord* out, WaveRecord* wave) {
             fakeCounter_ = 1;
         out->Index = static_cast<uint16_t>(fakeCounter_ & 0xFFFF);
         out->PLoad = static_cast<float>((500 + RandomBelow(1501)) * 0.01);
-        TDateTime now = NowDateTimeValue();
+        TDateTime now = Now();
         uint16_t words[3];
         if (ConvertClock(&now, words, 1)) {
             out->DateTime.Month = static_cast<uint8_t>(words[0] & 0xFF);

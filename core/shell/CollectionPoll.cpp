@@ -6,45 +6,17 @@
 #include "core/shell/CollectionNotices.h"
 #include "core/store/DBase.h"
 #include "core/store/DBaseMaintenance.h"
+#include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
-#include <cctype>
-#include <climits>
 #include <cstring>
-
-namespace {
-
-// A key of "ErrorCode.gls" as a number: optional sign, then decimal digits
-// only ("012" is 12); false for anything else.
-bool KeyNumber(const std::string& key, int& out) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < key.size() && (key[i] == '+' || key[i] == '-')) {
-        negative = key[i] == '-';
-        ++i;
-    }
-    if (i >= key.size())
-        return false;
-    long long v = 0;
-    for (; i < key.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(key[i])))
-            return false;
-        v = v * 10 + (key[i] - '0');
-        if (v > INT_MAX)
-            return false;
-    }
-    out = static_cast<int>(negative ? -v : v);
-    return true;
-}
-
-} // namespace
 
 std::string GetErrorCodeTextIn(const std::string& file, const std::string& section, int code) {
     for (const ProfileEntry& e : GetPrivateProfileSection(section, file)) {
-        int n = 0;
-        if (KeyNumber(e.key, n) && n == code) {
+        const auto n = TryStrToInt(e.key);
+        if (n && *n == code) {
             if (!e.value.empty())
                 return e.value;
             break;

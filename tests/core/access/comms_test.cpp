@@ -215,8 +215,8 @@ TEST_F(CommsTest, ClockEncodings) {
     const Case cases[] = {
         {0, 30, 0x12, 0x3000}, {12, 5, 0x32, 0x0500}, {23, 59, 0x31, 0x5900}, {9, 1, 0x09, 0x0100}};
     for (const auto& k : cases) {
-        ClockParts p{2013, 1, 24, k.hour, k.minute, 0};
-        TDateTime t = *EncodeDateTimeValue(p);
+        TDateTime t = 0;
+        ASSERT_TRUE(TryEncodeDateTime(2013, 1, 24, k.hour, k.minute, 0, t));
         ASSERT_TRUE(c.TransferClock(2, &t, 1));
         auto w = emulator_.GetWords(2, 'C', 10, 3);
         EXPECT_EQ(static_cast<uint16_t>(w[0]), 0x1301);
@@ -225,11 +225,13 @@ TEST_F(CommsTest, ClockEncodings) {
         EXPECT_EQ(emulator_.Get(2, 'C', 9), 0); // taken by the controller
         TDateTime back = 0;
         ASSERT_TRUE(c.TransferClock(2, &back, 0));
-        ClockParts q = DecodeDateTimeValue(back);
-        EXPECT_EQ(q.Year, 2013);
-        EXPECT_EQ(q.Day, 24);
-        EXPECT_EQ(q.Hour, k.hour);
-        EXPECT_NEAR(q.Minute * 60 + q.Second, k.minute * 60, 5);
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+        DecodeDate(back, year, month, day);
+        DecodeTime(back, hour, minute, second, msec);
+        EXPECT_EQ(year, 2013);
+        EXPECT_EQ(day, 24);
+        EXPECT_EQ(hour, k.hour);
+        EXPECT_NEAR(minute * 60 + second, k.minute * 60, 5);
     }
     TDateTime untouched = 1.0;
     EXPECT_TRUE(c.TransferClock(2, &untouched, 7));

@@ -1,18 +1,16 @@
-// The store: settings files, data folder, collection switches and the lists
-// of the newest results and waves.
-#include "core/store/DBase.h"
+// The store's construction and its three settings files: the main settings
+// file, "FolderSetting.gin" and "ReceiveSetting.gdt".
 #include "core/services/Language.h"
+#include "core/store/DBase.h"
 
 #include "platform/DateTime.h"
+#include "platform/Files.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <unistd.h>
 
 TDBase* DBase = nullptr;
 
@@ -20,46 +18,10 @@ namespace {
 
 const char* const kDefaultValueFormat = "%1.2f";
 
-std::string ExeStem() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string stem = ec ? std::string("Nutdesk") : exe.stem().string();
-    return stem.empty() ? std::string("Nutdesk") : stem;
-}
-
-// Writes the whole file through a temporary file in the same folder, then
-// renames it over the original, so a failed write leaves the old file intact.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const auto* p = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        ssize_t n = ::write(fd, p + done, size - done);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
-}
-
 } // namespace
 
 std::string TDBase::MainSettingsFile() {
-    return ExeDir() + ExeStem() + ".gin";
+    return ChangeFileExt(ExePath(), ".gin");
 }
 std::string TDBase::FolderSettingFile() {
     return ExeDir() + "FolderSetting." + "gin";
@@ -92,13 +54,6 @@ TDBase::~TDBase() {
     LoadSaveFolderSetting(DataFolder, 1);
     LoadSaveSettings(1);
     ReadRecord({}, 7, 0);
-}
-
-void TDBase::SetDateFormat(const std::string& shortDate) {
-    DateFormat = shortDate;
-    FileDateFormat.clear();
-    for (char c : DateFormat)
-        FileDateFormat += c == '/' ? '-' : c;
 }
 
 void TDBase::LoadSaveSettings(int mode) {
@@ -177,7 +132,7 @@ bool TDBase::LoadSaveReceiveSetting(ReceiveSetting* table, int mode) {
     if (mode == 1) {
         // The table stays in memory as it is, so the next save (at the
         // latest when the store is deleted) tries again.
-        ReceiveSaveFailed = !WriteFileAtomically(file, table, sizeof(ReceiveSetting));
+        ReceiveSaveFailed = !WriteFileAtomic(file, table, sizeof(ReceiveSetting));
         // A lost collection table must not go unnoticed: say so while the
         // message table is there (at exit it is already gone).
         if (ReceiveSaveFailed && Msge)
@@ -185,32 +140,4 @@ bool TDBase::LoadSaveReceiveSetting(ReceiveSetting* table, int mode) {
         return !ReceiveSaveFailed;
     }
     return true;
-}
-
-void TDBase::InsertResult(const ResultRecord& record) {
-    std::memmove(&Results[1], &Results[0], sizeof(ResultRecord) * (kResultSlots - 1));
-    std::memcpy(&Results[0], &record, sizeof record);
-}
-
-void TDBase::InsertWave(const WaveRecord& wave) {
-    int spindle = wave.Result.Spindle;
-    if (spindle < 1 || spindle > kSpindles)
-        return;
-    WaveRecord* row = Waves[spindle - 1];
-    std::memmove(&row[1], &row[0], sizeof(WaveRecord) * (kWaveSlots - 1));
-    std::memcpy(&row[0], &wave, sizeof wave);
-}
-
-std::string TDBase::FolderWithSlash() const {
-    std::string f = DataFolder;
-    if (f.empty() || f.back() != '/')
-        f += '/';
-    return f;
-}
-
-std::string TDBase::DayText(const BcdDateTime& dt) const {
-    ClockParts parts;
-    if (!DecodeBcdDateTime(dt, parts))
-        return {};
-    return FormatDateParts(FileDateFormat, parts, FileDateFormat);
 }
