@@ -164,6 +164,10 @@ bool TWinComms::ResetRings(int spindle) {
         const CollectionEntry* e = EntryOf(s);
         if (!e || e->AnyCollection == 0)
             continue;
+        // Collection starts again from the newest record: what an earlier
+        // run still held is older than that.
+        heldResult_[s - 1] = {};
+        heldWave_[s - 1] = {};
         struct RingRef {
             const char* pointer;
             const char* readIndex;
@@ -231,14 +235,42 @@ bool TWinComms::FilterResult(const ResultRecord* record, int kind) {
     return true;
 }
 
+int TWinComms::ReadBackIndex(int spindle, const char* pointer, int next) {
+    short w[3] = {};
+    if (!ReadWords(spindle, 1, w, pointer, 3))
+        return -1;
+    return w[1] == next ? 1 : 0;
+}
+
+int TWinComms::FinishResult(ResultRecord* out) {
+    if (!DecodeResult(out))
+        return 2;
+    if (!FilterResult(out, 0))
+        return 4;
+    return 0;
+}
+
 int TWinComms::ReceiveResult(int spindle, ResultRecord* out) {
     if (DebugReceiveFlg) {
         FakeResult(out, nullptr);
         return 0;
     }
+    if (!ValidSpindle(spindle))
+        return 1;
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047210", 3))
         return 1;
+    HeldRecord& held = heldResult_[spindle - 1];
+    if (held.held) {
+        // Settle the record held from an earlier tick first: the controller
+        // took its read-index write when it now holds the new index;
+        // otherwise the record is read again below.
+        held.held = false;
+        if (w[1] == held.next) {
+            std::memcpy(out, &heldResults_[spindle - 1], sizeof *out);
+            return FinishResult(out);
+        }
+    }
     if (w[0] < 0 || w[0] >= NumeCount) {
         short zero[3] = {0, 0, 0};
         return WriteWords(spindle, 1, zero, "R047210", 3) ? 3 : 1;
@@ -252,17 +284,25 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out) {
     if (!ReadWords(spindle, i + 1, reinterpret_cast<short*>(out), "R050000", kResultWords))
         return 1;
     short next = static_cast<short>(i == NumeCount - 1 ? 0 : i + 1);
-    if (!WriteWords(spindle, 1, &next, "R047211", 1))
-        return 1;
-    if (!DecodeResult(out))
-        return 2;
-    if (!FilterResult(out, 0))
-        return 4;
-    return 0;
+    if (!WriteWords(spindle, 1, &next, "R047211", 1)) {
+        // The write may have reached the controller with every answer lost.
+        switch (ReadBackIndex(spindle, "R047210", next)) {
+        case 1:
+            break; // taken: the record is ours
+        case 0:
+            return 1; // not taken: the record is read again next time
+        default:
+            held = {true, next};
+            std::memcpy(&heldResults_[spindle - 1], out, sizeof *out);
+            return 1;
+        }
+    }
+    return FinishResult(out);
 }
 
 int TWinComms::ReceiveStoredResults(int spindle, ResultRecord* out, TComponent* owner,
                                     int newestCount) {
+    downloadRefused_ = false;
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047210", 3))
         return -1;
@@ -283,8 +323,9 @@ int TWinComms::ReceiveStoredResults(int spindle, ResultRecord* out, TComponent* 
             start += NumeCount;
     }
     ProgressGuard progress(*this, owner);
-    if (progress.Refused())
-        return -1;
+    downloadRefused_ = progress.Refused();
+    if (downloadRefused_)
+        return kDownloadRefused;
     progress.Begin(count);
     for (int k = 0; k < count && !progress.Cancelled(); ++k) {
         if (!ReadWords(spindle, start + 1, reinterpret_cast<short*>(&out[k]), "R050000",
@@ -351,9 +392,20 @@ bool TWinComms::DecodeWave(WaveRecord* record) const {
 }
 
 int TWinComms::ReceiveWave(int spindle, WaveRecord* out) {
+    if (!ValidSpindle(spindle))
+        return 1;
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047213", 3))
         return 1;
+    HeldRecord& held = heldWave_[spindle - 1];
+    if (held.held) {
+        // As for results: settle the held wave before anything new is read.
+        held.held = false;
+        if (w[1] == held.next && heldWaves_[spindle - 1]) {
+            std::memcpy(out, heldWaves_[spindle - 1].get(), sizeof *out);
+            return 0;
+        }
+    }
     if (w[0] < 0 || w[0] >= WaveCount) {
         short zero[3] = {0, 0, 0};
         return WriteWords(spindle, 1, zero, "R047213", 3) ? 3 : 1;
@@ -384,8 +436,25 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out) {
             code = 2;
     }
     short next = static_cast<short>(i == WaveCount - 1 ? 0 : i + 1);
-    if (!WriteWords(spindle, 1, &next, "R047214", 1))
+    if (!WriteWords(spindle, 1, &next, "R047214", 1)) {
+        // A wave that is not to be filed needs no settling: read again or
+        // not, nothing is kept of it.
+        if (code != 0)
+            return 1;
+        switch (ReadBackIndex(spindle, "R047213", next)) {
+        case 1:
+            return 0; // taken: the wave is ours
+        case 0:
+            return 1; // not taken: read again next time
+        default:
+            break;
+        }
+        held = {true, next};
+        if (!heldWaves_[spindle - 1])
+            heldWaves_[spindle - 1] = std::make_unique<WaveRecord>();
+        std::memcpy(heldWaves_[spindle - 1].get(), out, sizeof *out);
         return 1;
+    }
     return code;
 }
 
@@ -407,6 +476,7 @@ bool TWinComms::TransferWaveExtraChannels(int spindle, int* exp1, int direction,
 
 bool TWinComms::ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const uint8_t* select,
                                    TComponent* owner) {
+    downloadRefused_ = false;
     const char* pointer = ring == 0 ? "R047213" : "R047193";
     const int capacity = ring == 0 ? WaveCount : kNgWaveCount;
     const int base = ring == 0 ? kWaveBase : kNgWaveBase;
@@ -417,7 +487,8 @@ bool TWinComms::ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const
         return false;
     const int entries = w[2] != 0 ? capacity : w[0];
     ProgressGuard progress(*this, owner);
-    if (progress.Refused())
+    downloadRefused_ = progress.Refused();
+    if (downloadRefused_)
         return false;
     progress.Begin(entries);
     int wavesRead = 0;

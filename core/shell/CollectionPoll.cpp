@@ -140,6 +140,16 @@ void TCollectionPoll::SaveOutcome(int kind, bool ok) {
     }
 }
 
+void TCollectionPoll::NotePcDate(int panel) {
+    // Once per run: a controller whose clock was never set dates every record
+    // so.
+    if (pcDateNoted_)
+        return;
+    pcDateNoted_ = true;
+    Panels[panel] = Language ? Language->GetText("Main", "StatusPcDate", kPcDateText)
+                             : std::string(kPcDateText);
+}
+
 void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
     const int s = NextCollectSpindle(store.Receive);
     if (s == 0) {
@@ -180,6 +190,8 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             SaveOutcome(0, ok);
             if (!ok)
                 Panels[3] = SaveErrorText();
+            else if (store.FiledUnderPcDate)
+                NotePcDate(3);
             CollectionNotices().ResultStored();
         } else if (saveFailing_[0]) {
             Panels[3] = SaveErrorText(); // until a result is written again
@@ -197,6 +209,8 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             SaveOutcome(1, ok);
             if (!ok)
                 Panels[4] = SaveErrorText();
+            else if (store.FiledUnderPcDate)
+                NotePcDate(4);
             CollectionNotices().WaveStored(s);
         } else if (saveFailing_[1]) {
             Panels[4] = SaveErrorText(); // until a wave is written again

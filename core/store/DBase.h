@@ -69,6 +69,11 @@ public:
     // cannot be decoded.
     std::string DayText(const BcdDateTime& dt) const;
     static std::string CsvHeaderLine(const std::string& separator);
+    // The day a collected record is filed under: its own, or the PC's date
+    // when the controller's date does not decode (FiledUnderPcDate is set).
+    std::string CollectionDay(const BcdDateTime& dt);
+    // Set by AddResult and SaveWave when the record went under the PC's date.
+    bool FiledUnderPcDate = false;
 
     // ---- Formatting and judgement (ResultFormat.cpp) ----
     void FormatResult(const ResultRecord* record, std::string& out, uint32_t maskLow,
@@ -87,7 +92,8 @@ public:
     // Sets the short date format and rebuilds the file-name date format.
     void SetDateFormat(const std::string& shortDate);
     // A value format is used only when it takes exactly one floating-point
-    // conversion; anything else is replaced by "%1.2f".
+    // conversion (width and precision of at most two digits); anything else
+    // is replaced by "%1.2f" while the user's text stays in the file.
     static bool IsValueFormat(const std::string& format);
 
     // ---- Operation history and fixed-width text fields (DBaseHistory.cpp) ----
@@ -102,6 +108,14 @@ public:
     void GetFileKindText(int mode, unsigned kind, std::string& text) const;
     // Prunes the memo list of one file kind.
     void FileManage(unsigned kind);
+
+    // ---- Warnings ----
+    // Shows a numbered warning (9: a file error). Unset, the message table's
+    // box is shown; before the message table exists the warning waits in
+    // PendingWarnings until the main window shows it.
+    std::function<void(int message)> ShowWarning;
+    std::vector<int> PendingWarnings;
+    void Warn(int message);
 
     // ---- Data ----
     // Sequential record reader.
@@ -135,6 +149,22 @@ public:
     bool ReceiveSaveFailed = false;
 
 private:
+    // Moves a file's bytes beyond `boundary` (at most `largest` of them) to
+    // "<path>.partial"; false when they could not be moved.
+    bool MoveTailAside(const std::string& path, uint64_t boundary, uint64_t largest);
+    // Before an append: a file that ends in part of a record has that part
+    // moved aside, so the append starts on a record boundary.
+    bool AlignForAppend(const std::string& path, uint32_t recordSize);
+    bool AlignWaveFiles(const std::string& dataPath, const std::string& indexPath);
+    void ReportMovedTail();
+    bool tailMoved_ = false;
+    // "ReceiveSetting.gdt" was refused at load: it is written again only
+    // when the table is saved on purpose.
+    bool keepReceiveFile_ = false;
+    // Value format texts of the settings file that were refused; written
+    // back as they were unless the format was changed since.
+    std::string refusedFormats_[5];
+
     void InsertResult(const ResultRecord& record);
     void InsertWave(const WaveRecord& wave);
     std::string ValueText(const std::string& format, double value) const;

@@ -5,10 +5,12 @@
 
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/IniFile.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +21,16 @@ namespace {
 const char* const kDefaultValueFormat = "%1.2f";
 
 } // namespace
+
+void TDBase::Warn(int message) {
+    if (ShowWarning)
+        ShowWarning(message);
+    else if (Msge)
+        Msge->ShowWarningMessage(message);
+    else if (std::find(PendingWarnings.begin(), PendingWarnings.end(), message) ==
+             PendingWarnings.end())
+        PendingWarnings.push_back(message);
+}
 
 std::string TDBase::MainSettingsFile() {
     return ChangeFileExt(ExePath(), ".gin");
@@ -50,7 +62,9 @@ TDBase::TDBase() {
 }
 
 TDBase::~TDBase() {
-    LoadSaveReceiveSetting(&Receive, 1);
+    // A collection table that was refused at load stays as the user has it.
+    if (!keepReceiveFile_)
+        LoadSaveReceiveSetting(&Receive, 1);
     LoadSaveFolderSetting(DataFolder, 1);
     LoadSaveSettings(1);
     ReadRecord({}, 7, 0);
@@ -74,28 +88,35 @@ void TDBase::LoadSaveSettings(int mode) {
     static const char* const kCsvKeys[2] = {"Numerical", "Wave"};
 
     if (mode == 0) {
-        TargetHDX = GetPrivateProfileInt("System", "TargetHDX", 0, file);
-        StartLevel = GetPrivateProfileInt("System", "UserLevel", 0, file);
+        // A value that is not a whole number ("12abc") gives the default.
+        const TIniFile ini(file);
+        TargetHDX = ini.ReadInteger("System", "TargetHDX", 0);
+        StartLevel = ini.ReadInteger("System", "UserLevel", 0);
         UserLevel = StartLevel;
         for (int& m : Maintenance)
             m = 0;
         for (int i = 0; i < 8; ++i)
-            Maintenance[i] =
-                GetPrivateProfileInt("Maintenance", kMaintKeys[i], kMaintDefaults[i], file);
+            Maintenance[i] = ini.ReadInteger("Maintenance", kMaintKeys[i], kMaintDefaults[i]);
         for (int i = 0; i < 5; ++i) {
-            std::string f =
-                GetPrivateProfileString("Forms", kFormKeys[i], kDefaultValueFormat, file);
-            *forms[i] = IsValueFormat(f) ? f : kDefaultValueFormat;
+            std::string f = ini.ReadString("Forms", kFormKeys[i], kDefaultValueFormat);
+            const bool valid = IsValueFormat(f);
+            *forms[i] = valid ? f : kDefaultValueFormat;
+            refusedFormats_[i] = valid ? std::string() : f;
         }
         for (int i = 0; i < 2; ++i)
-            CsvSave[i] = GetPrivateProfileInt("CSV save", kCsvKeys[i], 0, file);
+            CsvSave[i] = ini.ReadInteger("CSV save", kCsvKeys[i], 0);
     } else if (mode == 1) {
         WritePrivateProfileString("System", "TargetHDX", std::to_string(TargetHDX), file);
         for (int i = 0; i < 8; ++i)
             WritePrivateProfileString("Maintenance", kMaintKeys[i], std::to_string(Maintenance[i]),
                                       file);
-        for (int i = 0; i < 5; ++i)
-            WritePrivateProfileString("Forms", kFormKeys[i], *forms[i], file);
+        // A format that was refused keeps the user's text in the file, unless
+        // a valid one was set since.
+        for (int i = 0; i < 5; ++i) {
+            const bool keep = !refusedFormats_[i].empty() && *forms[i] == kDefaultValueFormat;
+            WritePrivateProfileString("Forms", kFormKeys[i], keep ? refusedFormats_[i] : *forms[i],
+                                      file);
+        }
         for (int i = 0; i < 2; ++i)
             WritePrivateProfileString("CSV save", kCsvKeys[i], std::to_string(CsvSave[i]), file);
     }
@@ -118,25 +139,48 @@ bool TDBase::LoadSaveFolderSetting(std::string& folder, int mode) {
 bool TDBase::LoadSaveReceiveSetting(ReceiveSetting* table, int mode) {
     const std::string file = ReceiveSettingFile();
     if (mode == 0) {
+        std::memset(table, 0, sizeof *table);
+        const std::int64_t size = FileSize(file);
+        if (size < 0)
+            return true; // no table yet: nothing is collected
         ReceiveSetting loaded{};
-        bool ok = false;
-        if (FILE* f = std::fopen(file.c_str(), "rb")) {
-            ok = std::fread(&loaded, 1, sizeof loaded, f) == sizeof loaded;
-            std::fclose(f);
+        if (size != static_cast<std::int64_t>(sizeof loaded) ||
+            !ReadFileAt(file, 0, &loaded, sizeof loaded)) {
+            // Not a collection table: nothing is collected from it, and the
+            // file stays as it is unless the table is saved on purpose.
+            keepReceiveFile_ = true;
+            Warn(9);
+            return true;
         }
-        if (!ok)
-            std::memset(&loaded, 0, sizeof loaded);
+        // Values outside their ranges take the default (0, off).
+        bool outside = false;
+        for (CollectionEntry& e : loaded.Entry) {
+            int32_t* fields[5] = {&e.NumReceive, &e.NumFilter, &e.WaveReceive, &e.WaveFilter,
+                                  &e.AnyCollection};
+            static const int32_t kMax[5] = {1, 2, 2, 2, 3};
+            for (int k = 0; k < 5; ++k) {
+                if (*fields[k] < 0 || *fields[k] > kMax[k]) {
+                    *fields[k] = 0;
+                    outside = true;
+                }
+            }
+        }
+        if (outside) {
+            keepReceiveFile_ = true;
+            Warn(9);
+        }
         std::memcpy(table, &loaded, sizeof loaded);
         return true;
     }
     if (mode == 1) {
         // The table stays in memory as it is, so the next save (at the
         // latest when the store is deleted) tries again.
+        keepReceiveFile_ = false; // saved on purpose: the table in memory counts now
         ReceiveSaveFailed = !WriteFileAtomic(file, table, sizeof(ReceiveSetting));
         // A lost collection table must not go unnoticed: say so while the
         // message table is there (at exit it is already gone).
         if (ReceiveSaveFailed && Msge)
-            Msge->ShowWarningMessage(9);
+            Warn(9);
         return !ReceiveSaveFailed;
     }
     return true;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -92,16 +93,82 @@ uint32_t TDBase::DataFileSize(const std::string& path) {
                                                       : static_cast<uint32_t>(size);
 }
 
+std::string TDBase::CollectionDay(const BcdDateTime& dt) {
+    std::string day = DayText(dt);
+    if (!day.empty())
+        return day;
+    // A controller whose clock was never set: the record is filed under the
+    // day it was collected on rather than not at all.
+    FiledUnderPcDate = true;
+    return FormatDateTime(FileDateFormat, Now(), FileDateFormat);
+}
+
+bool TDBase::MoveTailAside(const std::string& path, uint64_t boundary, uint64_t largest) {
+    const std::int64_t size = FileSize(path);
+    if (size < 0 || static_cast<uint64_t>(size) <= boundary ||
+        static_cast<uint64_t>(size) - boundary > largest)
+        return true;
+    std::vector<uint8_t> tail(static_cast<size_t>(static_cast<uint64_t>(size) - boundary));
+    if (!ReadFileAt(path, boundary, tail.data(), tail.size()) ||
+        !AppendBytes(path + ".partial", tail.data(), tail.size()))
+        return false;
+    TFileHandle f(path, FileMode::ReadWriteCreate);
+    const bool ok = f.IsOpen() && FileTruncate(f.Handle(), static_cast<std::int64_t>(boundary));
+    return f.Close() && ok;
+}
+
+bool TDBase::AlignForAppend(const std::string& path, uint32_t recordSize) {
+    const std::int64_t size = FileSize(path);
+    if (size <= 0 || size % recordSize == 0)
+        return true;
+    if (!MoveTailAside(path, static_cast<uint64_t>(size) - size % recordSize, recordSize))
+        return false;
+    tailMoved_ = true;
+    return true;
+}
+
+bool TDBase::AlignWaveFiles(const std::string& dataPath, const std::string& indexPath) {
+    if (!AlignForAppend(indexPath, sizeof(WaveIndexRecord)))
+        return false;
+    // The data file ends where its last index entry says (at 0 without
+    // entries); more bytes than one wave beyond that are left alone.
+    uint64_t boundary = 0;
+    const std::int64_t entries = FileSize(indexPath);
+    if (entries >= static_cast<std::int64_t>(sizeof(WaveIndexRecord))) {
+        WaveIndexRecord last{};
+        if (!ReadFileAt(indexPath, static_cast<uint64_t>(entries) - sizeof last, &last,
+                        sizeof last))
+            return true;
+        boundary = uint64_t{last.Offset} + last.Length;
+    }
+    const std::int64_t size = FileSize(dataPath);
+    if (size <= 0 || static_cast<uint64_t>(size) <= boundary)
+        return true;
+    if (static_cast<uint64_t>(size) - boundary > sizeof(WaveRecord))
+        return true;
+    if (!MoveTailAside(dataPath, boundary, sizeof(WaveRecord)))
+        return false;
+    tailMoved_ = true;
+    return true;
+}
+
+void TDBase::ReportMovedTail() {
+    if (tailMoved_)
+        Warn(9);
+    tailMoved_ = false;
+}
+
 bool TDBase::AddResult(const ResultRecord& record) {
+    FiledUnderPcDate = false;
     std::string folder = FolderWithSlash();
     InsertResult(record);
-    std::string day = DayText(record.DateTime);
-    if (day.empty())
-        return false; // no day to file it under
+    const std::string day = CollectionDay(record.DateTime);
     std::string path = folder + day + ".gnd";
     if (CsvSave[0])
         AppendResultCsv({}, record);
-    return WriteDataBlock(path, &record, sizeof record, kAppend);
+    const bool aligned = AlignForAppend(path, sizeof record);
+    ReportMovedTail();
+    return aligned && WriteDataBlock(path, &record, sizeof record, kAppend);
 }
 
 bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode) {
@@ -109,13 +176,12 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
     if (n > kWaveSamples)
         return false; // a channel holds at most 1000 samples
     const bool collection = name.empty();
+    FiledUnderPcDate = false;
     std::string dataPath;
     std::string indexPath;
     if (collection) {
         InsertWave(wave);
-        std::string day = DayText(wave.Result.DateTime);
-        if (day.empty())
-            return false;
+        const std::string day = CollectionDay(wave.Result.DateTime);
         dataPath = FolderWithSlash() + day + ".ggd";
         indexPath = ChangeFileExt(dataPath, ".ggi");
         WritePrivateProfileString("UpdatingFile", "Name", day, MainSettingsFile());
@@ -123,6 +189,11 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
         indexPath = ChangeFileExt(name, ".ggi");
         dataPath = ChangeFileExt(name, ".ggd");
     }
+
+    const bool aligned = AlignWaveFiles(dataPath, indexPath);
+    ReportMovedTail();
+    if (!aligned)
+        return false;
 
     // Mode 1 is two channels; every other mode is filed as four (mode 2).
     mode = mode == 1 ? 1 : 2;
@@ -292,12 +363,8 @@ bool TDBase::AppendRecordsOfFile(const std::string& destination, const std::stri
 
 void TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
     std::string path = name;
-    if (path.empty()) {
-        std::string day = DayText(record.DateTime);
-        if (day.empty())
-            return;
-        path = FolderWithSlash() + "NUM_" + day + ".csv";
-    }
+    if (path.empty())
+        path = FolderWithSlash() + "NUM_" + CollectionDay(record.DateTime) + ".csv";
     std::string text;
     if (DataFileSize(path) == 0)
         text = CsvHeaderLine(ListSeparator);
@@ -309,9 +376,7 @@ void TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
 }
 
 bool TDBase::SaveWaveCsv(WaveRecord wave) {
-    std::string day = DayText(wave.Result.DateTime);
-    if (day.empty())
-        return false;
+    const std::string day = CollectionDay(wave.Result.DateTime);
     std::string dayFolder = FolderWithSlash() + day;
     // One level only: a data folder that is gone is not made up here.
     if (!DirectoryExists(dayFolder) &&

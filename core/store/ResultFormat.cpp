@@ -1,6 +1,7 @@
 // Judgement, NG column mask and text formatting of result records.
 #include "core/access/ControllerDate.h"
 #include "core/store/DBase.h"
+#include "platform/Format.h"
 
 #include <cctype>
 #include <cstdio>
@@ -53,27 +54,9 @@ uint64_t TDBase::ResultNgMask(ResultRecord record) {
 }
 
 bool TDBase::IsValueFormat(const std::string& format) {
-    int conversions = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%')
-            continue;
-        ++i;
-        if (i < format.size() && format[i] == '%')
-            continue;
-        while (i < format.size() && std::strchr("-+ #0", format[i]) && format[i] != '\0')
-            ++i;
-        while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])))
-            ++i;
-        if (i < format.size() && format[i] == '.') {
-            ++i;
-            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])))
-                ++i;
-        }
-        if (i >= format.size() || !std::strchr("fFeEgGaA", format[i]) || format[i] == '\0')
-            return false;
-        ++conversions;
-    }
-    return conversions == 1 && format.size() < 64;
+    // One floating-point conversion with a width and precision of at most
+    // two digits: "%.99999999f" would crawl and eat memory.
+    return IsFormatOf(format, "f");
 }
 
 std::string TDBase::ValueText(const std::string& format, double value) const {

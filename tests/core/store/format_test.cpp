@@ -283,6 +283,10 @@ TEST(WaveChannelTest, ChannelListLines) {
     list.AddLine("03,14,7,BadScale");  // scale selector outside 0..3
     list.AddLine("04,-1,1,Negative");
     list.AddLine("05,15,0,\"Motor current\"\r");
+    list.AddLine("12,2,Torque");        // the scale item is "Torque": no channel
+    list.AddLine("06,16,x,NotANumber"); // scale selector not a number
+    list.AddLine("07,17,1,\"\"");       // empty name
+    list.AddLine("08,18,1,   ,");       // blank name
     ASSERT_EQ(list.Entries().size(), 2u);
     EXPECT_EQ(list.Entries()[0].Value, 0x0002000Cu);
     int scale = -1;
