@@ -2,7 +2,6 @@
 #include "core/access/ControllerDate.h"
 #include "core/store/DBase.h"
 #include "core/access/WaveChannels.h"
-#include "core/store/DBase.h"
 #include "tests/support/ProgramFolder.h"
 
 #include "platform/Paths.h"
