@@ -180,7 +180,8 @@ void SetDateSeparator(char c) {
 
 namespace {
 
-void FormatInto(std::string& out, std::string_view p, long long day, long long ms, bool nested) {
+void FormatInto(std::string& out, std::string_view p, long long day, long long ms,
+                std::string_view shortDate, bool nested) {
     int y = 0, mo = 0, d = 0;
     CivilFromDays(day - kUnixEpochDay, y, mo, d);
     const int h = static_cast<int>(ms / 3600000);
@@ -209,7 +210,7 @@ void FormatInto(std::string& out, std::string_view p, long long day, long long m
         switch (l) {
         case 'd':
             if (run >= 5 && !nested) {
-                FormatInto(out, ShortDateFormat(), day, ms, true);
+                FormatInto(out, shortDate, day, ms, shortDate, true);
                 run = 5;
             } else if (run >= 2) {
                 two(d, 2);
@@ -263,10 +264,23 @@ void FormatInto(std::string& out, std::string_view p, long long day, long long m
 } // namespace
 
 std::string FormatDateTime(std::string_view pattern, TDateTime dt) {
+    return FormatDateTime(pattern, dt, ShortDateFormat());
+}
+
+std::string FormatDateTime(std::string_view pattern, TDateTime dt, std::string_view shortDate) {
     long long day = 0, ms = 0;
     if (!Split(dt, day, ms))
         return {};
     std::string out;
-    FormatInto(out, pattern, day, ms, false);
+    FormatInto(out, pattern, day, ms, shortDate, false);
     return out;
+}
+
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                       TDateTime& out) {
+    TDateTime d = 0, t = 0;
+    if (!TryEncodeDate(year, month, day, d) || !TryEncodeTime(hour, minute, second, 0, t))
+        return false;
+    out = d + t;
+    return true;
 }

@@ -19,6 +19,9 @@ TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int msec);
 bool TryEncodeDate(int year, int month, int day, TDateTime& out);
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& out);
+// Date and time of day together; false (out untouched) when either is invalid.
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                       TDateTime& out);
 // A value outside years 1..9999 (or not finite) gives false and zeros.
 bool DecodeDate(TDateTime dt, int& year, int& month, int& day);
 bool DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec);
@@ -42,3 +45,5 @@ void SetDateSeparator(char c);
 // separator, ":" the time separator; '...' and "..." are literal text; every
 // other character is copied. A value that cannot be decoded gives "".
 std::string FormatDateTime(std::string_view pattern, TDateTime dt);
+// The same with the given short date format standing for "ddddd".
+std::string FormatDateTime(std::string_view pattern, TDateTime dt, std::string_view shortDate);

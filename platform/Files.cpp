@@ -307,6 +307,55 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
     return WriteFileAtomic(path, data.data(), data.size());
 }
 
+int FileOpen(const std::string& path, FileMode mode) {
+    return mode == FileMode::Read ? OpenFd(path, O_RDONLY) : OpenFd(path, O_RDWR | O_CREAT);
+}
+
+bool FileClose(int handle) {
+    return handle >= 0 && ::close(handle) == 0;
+}
+
+std::int64_t FileSeek(int handle, std::int64_t offset, int origin) {
+    static const int kWhence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (handle < 0 || origin < 0 || origin > 2)
+        return -1;
+    const off_t pos = ::lseek(handle, static_cast<off_t>(offset), kWhence[origin]);
+    return pos < 0 ? -1 : static_cast<std::int64_t>(pos);
+}
+
+std::int64_t FileRead(int handle, void* buffer, std::size_t size) {
+    if (handle < 0)
+        return -1;
+    char* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(handle, p + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool FileWrite(int handle, const void* data, std::size_t size) {
+    return handle >= 0 && WriteAll(handle, data, size);
+}
+
+bool FileTruncate(int handle, std::int64_t size) {
+    return handle >= 0 && size >= 0 && ::ftruncate(handle, static_cast<off_t>(size)) == 0;
+}
+
+std::int64_t FileHandleSize(int handle) {
+    struct stat st {};
+    if (handle < 0 || ::fstat(handle, &st) != 0)
+        return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
 std::string NormalizePath(std::string_view path) {
     std::string r(path);
     std::replace(r.begin(), r.end(), '\\', '/');

@@ -54,6 +54,47 @@ bool AppendBytes(const std::string& path, std::string_view data);
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 
+// Record files through handles, as the collected-data files use them: a
+// handle is a non-negative number, -1 when the open failed. Files are opened
+// for shared reading and writing and nothing is buffered.
+enum class FileMode { Read, ReadWriteCreate };
+int FileOpen(const std::string& path, FileMode mode);
+// False when the close reports an error (or the handle is not open).
+bool FileClose(int handle);
+// Moves to offset from the start (origin 0), the position (1) or the end (2);
+// the new position, -1 on failure (before the start, a bad handle).
+std::int64_t FileSeek(int handle, std::int64_t offset, int origin);
+// Reads until `size` bytes are in or the file ends: the count read, -1 on an
+// error.
+std::int64_t FileRead(int handle, void* buffer, std::size_t size);
+// Writes all `size` bytes at the position; false on a failed or short write.
+bool FileWrite(int handle, const void* data, std::size_t size);
+bool FileTruncate(int handle, std::int64_t size);
+// Size in bytes of the open file; -1 when it cannot be read.
+std::int64_t FileHandleSize(int handle);
+
+// A handle that is closed on every way out; Close reports the outcome.
+class TFileHandle {
+public:
+    TFileHandle(const std::string& path, FileMode mode) : handle_(FileOpen(path, mode)) {}
+    ~TFileHandle() {
+        if (handle_ >= 0)
+            FileClose(handle_);
+    }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    bool IsOpen() const { return handle_ >= 0; }
+    int Handle() const { return handle_; }
+    bool Close() {
+        const int h = handle_;
+        handle_ = -1;
+        return h >= 0 && FileClose(h);
+    }
+
+private:
+    int handle_ = -1;
+};
+
 // Backslashes become '/'.
 std::string NormalizePath(std::string_view path);
 // The path of the file in `dir` whose name equals `name` without regard to

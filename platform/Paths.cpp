@@ -23,6 +23,13 @@ std::string ExeDir() {
     return dir;
 }
 
+std::string ExePath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::string name = ec ? std::string() : exe.filename().string();
+    return ExeDir() + (name.empty() ? std::string("Nutdesk") : name);
+}
+
 void SetExeDirOverride(const std::string& dir) {
     std::lock_guard lock(g_lock);
     g_override = dir;

@@ -8,6 +8,9 @@
 // Tests may point it elsewhere with SetExeDirOverride.
 std::string ExeDir();
 void SetExeDirOverride(const std::string& dir);
+// The running executable's path: its name in ExeDir() ("Nutdesk" when the
+// name cannot be read).
+std::string ExePath();
 
 // A file shipped beside the executable ("Language.gls", "Icons/x.png",
 // "Help/help.html"), found without regard to the case of its name. When no

@@ -13,12 +13,14 @@ void WaveChannelList::AddLine(std::string_view line) {
         return;
     auto items = SplitCommaText(line);
     auto item = [&](size_t k) { return k < items.size() ? items[k] : std::string(); };
+    // A line whose scale selector is not a number 0..3, or that names no
+    // channel, is no channel.
     int code = StrToIntDef(item(1), -1);
-    int scale = StrToIntDef(item(2), 0);
-    if (code < 0 || code > 0xFFFF || scale < 0 || scale > 3)
+    const auto scale = TryStrToInt(item(2));
+    if (code < 0 || code > 0xFFFF || !scale || *scale < 0 || *scale > 3 || Trim(item(3)).empty())
         return;
     entries_.push_back(
-        {item(3), static_cast<uint32_t>(scale) * 65536u + static_cast<uint32_t>(code)});
+        {item(3), static_cast<uint32_t>(*scale) * 65536u + static_cast<uint32_t>(code)});
 }
 
 void WaveChannelList::LoadFromFile(const std::string& path) {

@@ -2,9 +2,10 @@
 // channel list and converters.
 #include "core/access/WinComms.h"
 
-#include "core/store/DBase.h"
 #include "core/services/Language.h"
+#include "core/store/DBase.h"
 
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
@@ -32,13 +33,15 @@ TWinComms::~TWinComms() {
 void TWinComms::LoadSettings(const std::string& ini) {
     // Ring sizes beyond what the controller's rings hold would address other
     // memory: they take their defaults.
-    NumeCount = GetPrivateProfileInt("TWinComms", "ZTQ_ZTQNumeCount", kDefaultNumeCount, ini);
+    // A value that is not a whole number ("12abc") gives the default.
+    const TIniFile file(ini);
+    NumeCount = file.ReadInteger("TWinComms", "ZTQ_ZTQNumeCount", kDefaultNumeCount);
     if (NumeCount < 1 || NumeCount > kMaxNumeCount)
         NumeCount = kDefaultNumeCount;
-    WaveCount = GetPrivateProfileInt("TWinComms", "ZTQ_ZTQWaveCount", kDefaultWaveCount, ini);
+    WaveCount = file.ReadInteger("TWinComms", "ZTQ_ZTQWaveCount", kDefaultWaveCount);
     if (WaveCount < 1 || WaveCount > kMaxWaveCount)
         WaveCount = kDefaultWaveCount;
-    DebugReceiveFlg = GetPrivateProfileInt("TWinComms", "DebugReceiveFlg", 0, ini) != 0;
+    DebugReceiveFlg = file.ReadBool("TWinComms", "DebugReceiveFlg", false);
     WritePrivateProfileString("TWinComms", "ZTQ_ZTQNumeCount", std::to_string(NumeCount), ini);
     WritePrivateProfileString("TWinComms", "ZTQ_ZTQWaveCount", std::to_string(WaveCount), ini);
     WritePrivateProfileString("TWinComms", "DebugReceiveFlg", DebugReceiveFlg ? "1" : "0", ini);

@@ -41,6 +41,8 @@ public:
     static constexpr int kMaxNumeCount = 3600; // the result ring ends before R266000
     static constexpr int kMaxWaveCount = 34;   // the wave ring ends before R544200
     static constexpr int kNgWaveCount = 15;
+    // ReceiveStoredResults: another wait-dialog transfer runs.
+    static constexpr int kDownloadRefused = -2;
 
     TWinComms();
     ~TWinComms();
@@ -83,6 +85,9 @@ public:
     bool ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const uint8_t* select,
                             TComponent* owner);
     void FakeResult(ResultRecord* out, WaveRecord* wave);
+    // True when the last bulk download (results or waves) was refused because
+    // another wait-dialog transfer runs; nothing was read then.
+    bool LastDownloadRefused() const { return downloadRefused_; }
 
     // --- programs, tables and zones (direction 0 read, 1 write) ---
     bool ReadProgramDirectory(int spindle, ProgramDirectory* out);
@@ -233,6 +238,24 @@ public:
 
 private:
     void Warn(int message);
+    // After a read-index write without a good answer: reads the ring's words
+    // back. 1: the controller holds the new index; 0: it does not; -1: the
+    // read-back failed too.
+    int ReadBackIndex(int spindle, const char* pointer, int next);
+    int FinishResult(ResultRecord* out);
+
+    // A record read from a ring whose read-index write and read-back both
+    // failed: kept here and settled by the read index before anything new is
+    // read from that ring, so it is neither lost nor filed twice.
+    struct HeldRecord {
+        bool held = false;
+        short next = 0; // the read index that says the controller took it
+    };
+    HeldRecord heldResult_[32];
+    ResultRecord heldResults_[32] = {};
+    HeldRecord heldWave_[32];
+    std::unique_ptr<WaveRecord> heldWaves_[32];
+    bool downloadRefused_ = false;
     static bool ValidSpindle(int spindle) { return spindle >= 1 && spindle <= 32; }
 
     int fakeCounter_ = 0;

@@ -237,15 +237,12 @@ bool TWinComms::TransferAlarmHistory(int spindle, AlarmRow rows[100], int operat
 bool TWinComms::DecodeAlarmDate(const uint8_t bcd[6], double* dateTime) {
     BcdDateTime d;
     std::memcpy(&d, bcd, sizeof d);
-    ClockParts parts;
-    std::optional<DateTimeValue> value;
-    if (DecodeBcdDateTime(d, parts))
-        value = EncodeDateTimeValue(parts);
-    const bool valid = value.has_value();
+    TDateTime value = 0;
+    const bool valid = DecodeBcdDateTime(d, value);
     if (!valid)
-        value = EncodeDateTimeValue(ClockParts{2000, 1, 1, 0, 0, 0});
+        value = EncodeDate(2000, 1, 1);
     if (dateTime)
-        *dateTime = *value;
+        *dateTime = value;
     return valid;
 }
 

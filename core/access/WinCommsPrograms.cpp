@@ -10,6 +10,7 @@
 #include "platform/DateTime.h"
 #include "platform/ui/Controls.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -86,14 +87,18 @@ bool TWinComms::TransferProgramDate(int spindle, int program, int direction, TDa
         return false;
     short w[2] = {};
     if (direction == 1) {
-        ClockParts p = DecodeDateTimeValue(*value);
+        // Whole seconds, rounded.
+        const TDateTime t = std::floor(*value * 86400.0 + 0.5) / 86400.0;
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+        DecodeDate(t, year, month, day);
+        DecodeTime(t, hour, minute, second, msec);
         // The year has six bits: 2064 and later must not spill into the month.
-        uint32_t v = static_cast<uint32_t>(((p.Year - 2000) % 100 + 100) % 100) & 0x3F;
-        v |= (static_cast<uint32_t>(p.Month) & 0x0F) << 6;
-        v |= (static_cast<uint32_t>(p.Day) & 0x1F) << 10;
-        v |= (static_cast<uint32_t>(p.Hour) & 0x1F) << 15;
-        v |= (static_cast<uint32_t>(p.Minute) & 0x3F) << 20;
-        v |= (static_cast<uint32_t>(p.Second) & 0x3F) << 26;
+        uint32_t v = static_cast<uint32_t>(((year - 2000) % 100 + 100) % 100) & 0x3F;
+        v |= (static_cast<uint32_t>(month) & 0x0F) << 6;
+        v |= (static_cast<uint32_t>(day) & 0x1F) << 10;
+        v |= (static_cast<uint32_t>(hour) & 0x1F) << 15;
+        v |= (static_cast<uint32_t>(minute) & 0x3F) << 20;
+        v |= (static_cast<uint32_t>(second) & 0x3F) << 26;
         w[0] = static_cast<short>(v & 0xFFFF);
         w[1] = static_cast<short>(v >> 16);
         return WriteWords(spindle, program, w, "R047000", 2);
@@ -108,9 +113,14 @@ bool TWinComms::TransferProgramDate(int spindle, int program, int direction, TDa
         const int hour = static_cast<int>(v >> 15 & 0x1F);
         const int minute = static_cast<int>(v >> 20 & 0x3F);
         const int second = static_cast<int>(v >> 26 & 0x3F);
-        std::optional<DateTimeValue> date =
-            DBase ? DBase->FormatControllerDate(year, month, day, hour, minute, second, false)
-                  : EncodeDateTimeValue({2000 + year, month, day, hour, minute, second});
+        std::optional<TDateTime> date;
+        if (DBase) {
+            date = DBase->FormatControllerDate(year, month, day, hour, minute, second, false);
+        } else {
+            TDateTime t = 0;
+            if (TryEncodeDateTime(2000 + year, month, day, hour, minute, second, t))
+                date = t;
+        }
         *value = date ? *date : 0.0;
         return true;
     }
@@ -190,7 +200,7 @@ int TWinComms::TransferProgram(int spindle, int program, int direction, ProgramB
         if (!WriteWords(spindle, program, reinterpret_cast<const short*>(&copy), "R000700",
                         kProgramWords))
             return 2;
-        TDateTime now = NowDateTimeValue();
+        TDateTime now = Now();
         TransferProgramDate(spindle, program, 1, &now);
         flag = 1;
         return WriteWords(spindle, program, &flag, "R047068", 1) ? 0 : 2;

@@ -32,10 +32,9 @@ const CollectionEntry* EntryOf(int spindle) {
 
 bool TWinComms::ConvertClock(TDateTime* value, uint16_t words[3], int direction) {
     if (direction == 1) {
-        ClockParts p = DecodeDateTimeValue(*value);
-        if (p.Year < 2000 || p.Year > 2099)
+        BcdDateTime b{};
+        if (!EncodeBcdDateTime(*value, b))
             return false;
-        BcdDateTime b = EncodeBcdDateTime(p);
         words[0] = static_cast<uint16_t>(b.Year << 8 | b.Month);
         words[1] = static_cast<uint16_t>(b.Day << 8 | b.Hour);
         words[2] = static_cast<uint16_t>(b.Minute << 8 | b.Second);
@@ -49,14 +48,7 @@ bool TWinComms::ConvertClock(TDateTime* value, uint16_t words[3], int direction)
         b.Day = static_cast<uint8_t>(words[1] >> 8);
         b.Second = static_cast<uint8_t>(words[2] & 0xFF);
         b.Minute = static_cast<uint8_t>(words[2] >> 8);
-        ClockParts p;
-        if (!DecodeBcdDateTime(b, p))
-            return false;
-        auto v = EncodeDateTimeValue(p);
-        if (!v)
-            return false;
-        *value = *v;
-        return true;
+        return DecodeBcdDateTime(b, *value);
     }
     return true;
 }
@@ -172,6 +164,10 @@ bool TWinComms::ResetRings(int spindle) {
         const CollectionEntry* e = EntryOf(s);
         if (!e || e->AnyCollection == 0)
             continue;
+        // Collection starts again from the newest record: what an earlier
+        // run still held is older than that.
+        heldResult_[s - 1] = {};
+        heldWave_[s - 1] = {};
         struct RingRef {
             const char* pointer;
             const char* readIndex;
@@ -239,14 +235,42 @@ bool TWinComms::FilterResult(const ResultRecord* record, int kind) {
     return true;
 }
 
+int TWinComms::ReadBackIndex(int spindle, const char* pointer, int next) {
+    short w[3] = {};
+    if (!ReadWords(spindle, 1, w, pointer, 3))
+        return -1;
+    return w[1] == next ? 1 : 0;
+}
+
+int TWinComms::FinishResult(ResultRecord* out) {
+    if (!DecodeResult(out))
+        return 2;
+    if (!FilterResult(out, 0))
+        return 4;
+    return 0;
+}
+
 int TWinComms::ReceiveResult(int spindle, ResultRecord* out) {
     if (DebugReceiveFlg) {
         FakeResult(out, nullptr);
         return 0;
     }
+    if (!ValidSpindle(spindle))
+        return 1;
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047210", 3))
         return 1;
+    HeldRecord& held = heldResult_[spindle - 1];
+    if (held.held) {
+        // Settle the record held from an earlier tick first: the controller
+        // took its read-index write when it now holds the new index;
+        // otherwise the record is read again below.
+        held.held = false;
+        if (w[1] == held.next) {
+            std::memcpy(out, &heldResults_[spindle - 1], sizeof *out);
+            return FinishResult(out);
+        }
+    }
     if (w[0] < 0 || w[0] >= NumeCount) {
         short zero[3] = {0, 0, 0};
         return WriteWords(spindle, 1, zero, "R047210", 3) ? 3 : 1;
@@ -260,17 +284,25 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out) {
     if (!ReadWords(spindle, i + 1, reinterpret_cast<short*>(out), "R050000", kResultWords))
         return 1;
     short next = static_cast<short>(i == NumeCount - 1 ? 0 : i + 1);
-    if (!WriteWords(spindle, 1, &next, "R047211", 1))
-        return 1;
-    if (!DecodeResult(out))
-        return 2;
-    if (!FilterResult(out, 0))
-        return 4;
-    return 0;
+    if (!WriteWords(spindle, 1, &next, "R047211", 1)) {
+        // The write may have reached the controller with every answer lost.
+        switch (ReadBackIndex(spindle, "R047210", next)) {
+        case 1:
+            break; // taken: the record is ours
+        case 0:
+            return 1; // not taken: the record is read again next time
+        default:
+            held = {true, next};
+            std::memcpy(&heldResults_[spindle - 1], out, sizeof *out);
+            return 1;
+        }
+    }
+    return FinishResult(out);
 }
 
 int TWinComms::ReceiveStoredResults(int spindle, ResultRecord* out, TComponent* owner,
                                     int newestCount) {
+    downloadRefused_ = false;
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047210", 3))
         return -1;
@@ -291,8 +323,9 @@ int TWinComms::ReceiveStoredResults(int spindle, ResultRecord* out, TComponent* 
             start += NumeCount;
     }
     ProgressGuard progress(*this, owner);
-    if (progress.Refused())
-        return -1;
+    downloadRefused_ = progress.Refused();
+    if (downloadRefused_)
+        return kDownloadRefused;
     progress.Begin(count);
     for (int k = 0; k < count && !progress.Cancelled(); ++k) {
         if (!ReadWords(spindle, start + 1, reinterpret_cast<short*>(&out[k]), "R050000",
@@ -359,9 +392,20 @@ bool TWinComms::DecodeWave(WaveRecord* record) const {
 }
 
 int TWinComms::ReceiveWave(int spindle, WaveRecord* out) {
+    if (!ValidSpindle(spindle))
+        return 1;
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047213", 3))
         return 1;
+    HeldRecord& held = heldWave_[spindle - 1];
+    if (held.held) {
+        // As for results: settle the held wave before anything new is read.
+        held.held = false;
+        if (w[1] == held.next && heldWaves_[spindle - 1]) {
+            std::memcpy(out, heldWaves_[spindle - 1].get(), sizeof *out);
+            return 0;
+        }
+    }
     if (w[0] < 0 || w[0] >= WaveCount) {
         short zero[3] = {0, 0, 0};
         return WriteWords(spindle, 1, zero, "R047213", 3) ? 3 : 1;
@@ -392,8 +436,25 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out) {
             code = 2;
     }
     short next = static_cast<short>(i == WaveCount - 1 ? 0 : i + 1);
-    if (!WriteWords(spindle, 1, &next, "R047214", 1))
+    if (!WriteWords(spindle, 1, &next, "R047214", 1)) {
+        // A wave that is not to be filed needs no settling: read again or
+        // not, nothing is kept of it.
+        if (code != 0)
+            return 1;
+        switch (ReadBackIndex(spindle, "R047213", next)) {
+        case 1:
+            return 0; // taken: the wave is ours
+        case 0:
+            return 1; // not taken: read again next time
+        default:
+            break;
+        }
+        held = {true, next};
+        if (!heldWaves_[spindle - 1])
+            heldWaves_[spindle - 1] = std::make_unique<WaveRecord>();
+        std::memcpy(heldWaves_[spindle - 1].get(), out, sizeof *out);
         return 1;
+    }
     return code;
 }
 
@@ -415,6 +476,7 @@ bool TWinComms::TransferWaveExtraChannels(int spindle, int* exp1, int direction,
 
 bool TWinComms::ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const uint8_t* select,
                                    TComponent* owner) {
+    downloadRefused_ = false;
     const char* pointer = ring == 0 ? "R047213" : "R047193";
     const int capacity = ring == 0 ? WaveCount : kNgWaveCount;
     const int base = ring == 0 ? kWaveBase : kNgWaveBase;
@@ -425,7 +487,8 @@ bool TWinComms::ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const
         return false;
     const int entries = w[2] != 0 ? capacity : w[0];
     ProgressGuard progress(*this, owner);
-    if (progress.Refused())
+    downloadRefused_ = progress.Refused();
+    if (downloadRefused_)
         return false;
     progress.Begin(entries);
     int wavesRead = 0;
@@ -484,7 +547,7 @@ void TWinComms::FakeResult(ResultRecord* out, WaveRecord* wave) {
             fakeCounter_ = 1;
         out->Index = static_cast<uint16_t>(fakeCounter_ & 0xFFFF);
         out->PLoad = static_cast<float>((500 + RandomBelow(1501)) * 0.01);
-        TDateTime now = NowDateTimeValue();
+        TDateTime now = Now();
         uint16_t words[3];
         if (ConvertClock(&now, words, 1)) {
             out->DateTime.Month = static_cast<uint8_t>(words[0] & 0xFF);

@@ -367,6 +367,10 @@ int TMsge::ShowWarningMessage(int n) {
     return ShowMessageBox(n, MB_ICONWARNING);
 }
 
+void TMsge::ShowWarningNotice(int n) {
+    Application->NoticeBox(Text(n), Caption(n), MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
 void TMsge::ShowWarningMessageFmt(int n, int value) {
     Show(n, FormattedText(n, value), MB_ICONWARNING);
 }

@@ -93,6 +93,9 @@ public:
 
     int ShowInfoMessage(int n);
     int ShowWarningMessage(int n);
+    // The warning box without waiting for OK: the program goes on while it
+    // is up (for warnings raised inside a timer's work).
+    void ShowWarningNotice(int n);
     void ShowWarningMessageFmt(int n, int value);
     // 6 for Yes, 7 for No.
     int AskMessage(int n);

@@ -6,45 +6,17 @@
 #include "core/shell/CollectionNotices.h"
 #include "core/store/DBase.h"
 #include "core/store/DBaseMaintenance.h"
+#include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
-#include <cctype>
-#include <climits>
 #include <cstring>
-
-namespace {
-
-// A key of "ErrorCode.gls" as a number: optional sign, then decimal digits
-// only ("012" is 12); false for anything else.
-bool KeyNumber(const std::string& key, int& out) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < key.size() && (key[i] == '+' || key[i] == '-')) {
-        negative = key[i] == '-';
-        ++i;
-    }
-    if (i >= key.size())
-        return false;
-    long long v = 0;
-    for (; i < key.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(key[i])))
-            return false;
-        v = v * 10 + (key[i] - '0');
-        if (v > INT_MAX)
-            return false;
-    }
-    out = static_cast<int>(negative ? -v : v);
-    return true;
-}
-
-} // namespace
 
 std::string GetErrorCodeTextIn(const std::string& file, const std::string& section, int code) {
     for (const ProfileEntry& e : GetPrivateProfileSection(section, file)) {
-        int n = 0;
-        if (KeyNumber(e.key, n) && n == code) {
+        const auto n = TryStrToInt(e.key);
+        if (n && *n == code) {
             if (!e.value.empty())
                 return e.value;
             break;
@@ -168,6 +140,16 @@ void TCollectionPoll::SaveOutcome(int kind, bool ok) {
     }
 }
 
+void TCollectionPoll::NotePcDate(int panel) {
+    // Once per run: a controller whose clock was never set dates every record
+    // so.
+    if (pcDateNoted_)
+        return;
+    pcDateNoted_ = true;
+    Panels[panel] = Language ? Language->GetText("Main", "StatusPcDate", kPcDateText)
+                             : std::string(kPcDateText);
+}
+
 void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
     const int s = NextCollectSpindle(store.Receive);
     if (s == 0) {
@@ -208,6 +190,8 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             SaveOutcome(0, ok);
             if (!ok)
                 Panels[3] = SaveErrorText();
+            else if (store.FiledUnderPcDate)
+                NotePcDate(3);
             CollectionNotices().ResultStored();
         } else if (saveFailing_[0]) {
             Panels[3] = SaveErrorText(); // until a result is written again
@@ -225,6 +209,8 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
             SaveOutcome(1, ok);
             if (!ok)
                 Panels[4] = SaveErrorText();
+            else if (store.FiledUnderPcDate)
+                NotePcDate(4);
             CollectionNotices().WaveStored(s);
         } else if (saveFailing_[1]) {
             Panels[4] = SaveErrorText(); // until a wave is written again

@@ -42,6 +42,10 @@ public:
     // language file, this text when there is none.
     static constexpr const char* kSaveErrorText = "Save error";
     static std::string SaveErrorText();
+    // Panel 3 / 4, once per run, when a record whose controller date does
+    // not decode was filed under the PC's date (the text of "Main"
+    // "StatusPcDate" in the language file).
+    static constexpr const char* kPcDateText = "No controller date: filed under the PC date";
 
     TCollectionPoll();
     ~TCollectionPoll();
@@ -88,11 +92,13 @@ private:
     std::string ErrorText(const std::string& section, int code) const;
     void ShowAlarm(TWinComms& comms, int spindle, int code, uint32_t extra);
     void SaveOutcome(int kind, bool ok);
+    void NotePcDate(int panel);
     void DoRepaint();
 
     int position_ = 0;
     bool midnight_ = false;
     bool saveFailing_[2] = {false, false};
+    bool pcDateNoted_ = false;
     // Per spindle: the alarm code whose texts were shown last and the texts.
     std::array<AlarmTexts, kSpindles> alarm_{};
     ResultRecord result_{};

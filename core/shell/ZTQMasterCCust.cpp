@@ -2,6 +2,7 @@
 
 #include "core/services/Language.h"
 #include "core/shell/StartDisplay.h"
+#include "platform/Convert.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
@@ -17,16 +18,6 @@ constexpr const char* kSeparatorCaption = "----";
 constexpr int kMessageSaved = 31;
 constexpr int kMessageToolbarFull = 32;
 constexpr int kMessageFileError = 9;
-
-// Blanks and control characters at both ends go.
-std::string TrimBoth(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
 
 void FillItem(TListItem* item, const ToolbarEntry& e) {
     const bool separator = e.style == kToolbarStyleSeparator;
@@ -97,7 +88,7 @@ void TCCust::FormShow(TObject*) {
     if (MainMenu) {
         TMenuItem* root = MainMenu->Items();
         for (int i = 0; i < root->Count(); ++i)
-            Lst->Items()->Add(TrimBoth(root->Items(i)->Caption()));
+            Lst->Items()->Add(Trim(root->Items(i)->Caption()));
     }
     Lst->SetItemIndex(Lst->Items()->Count() > 0 ? 0 : -1);
     ComboBoxChange(Lst);

@@ -137,9 +137,15 @@ void TMain::FormCreate(TObject*) {
         if (Msge)
             Msge->ShowWarningMessage(n);
     };
+    // Warnings raised inside the collection tick stay up while collection
+    // goes on: no modal loop runs inside the timer's work.
     poll_.ShowWarning = [](int n) {
         if (Msge)
-            Msge->ShowWarningMessage(n);
+            Msge->ShowWarningNotice(n);
+    };
+    DBase->ShowWarning = [](int n) {
+        if (Msge)
+            Msge->ShowWarningNotice(n);
     };
     poll_.Repaint = [this] {
         ShowStatusTexts();
@@ -320,6 +326,10 @@ void TMain::ShowStatusTexts() {
 void TMain::FormShow(TObject*) {
     if (!WinComms->Open(5008, 10, TDBase::MainSettingsFile().c_str()))
         Msge->ShowWarningMessage(11);
+    // What the store found wrong while it loaded, before there were boxes.
+    for (int n : DBase->PendingWarnings)
+        Msge->ShowWarningMessage(n);
+    DBase->PendingWarnings.clear();
     Timer1Timer(Timer1);
     ToolBar->SetVisible(MainMenu7_4->Checked());
     StatusBar->SetVisible(MainMenu7_5->Checked());

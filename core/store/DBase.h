@@ -1,15 +1,25 @@
 // The settings and collected-data store: application settings, data folder,
 // per-spindle collection switches, value formats, the newest results and
 // waves, the collected data files and the result formatter.
+//
+// One class, its members grouped by concern, each group in its own file:
+//   DBaseSettings.cpp    construction, the three settings files
+//   DataFiles.cpp        collection into the lists and the day files, the
+//                        record and wave readers, the CSV copies
+//   ResultFormat.cpp     value formats, result texts, judgement, dates
+//   DBaseHistory.cpp     operation history and fixed-width text fields
+//   DBaseMaintenance.cpp file kinds, memo lists and file maintenance
 #pragma once
 
-#include "core/access/ControllerDate.h"
 #include "core/access/Records.h"
+#include "platform/DateTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TDBase {
 public:
@@ -28,7 +38,7 @@ public:
     TDBase(const TDBase&) = delete;
     TDBase& operator=(const TDBase&) = delete;
 
-    // Settings files.
+    // ---- Settings (DBaseSettings.cpp) ----
     void LoadSaveSettings(int mode);
     bool LoadSaveFolderSetting(std::string& folder, int mode);
     bool LoadSaveReceiveSetting(ReceiveSetting* table, int mode);
@@ -39,7 +49,7 @@ public:
     static std::string FolderSettingFile();
     static std::string ReceiveSettingFile();
 
-    // Collection and the collected files.
+    // ---- Collection and the collected files (DataFiles.cpp) ----
     bool AddResult(const ResultRecord& record);
     bool SaveWave(const std::string& name, const WaveRecord& wave, int mode);
     bool WriteDataBlock(const std::string& path, const void* data, uint32_t size, uint32_t index);
@@ -53,32 +63,61 @@ public:
     void AppendResultCsv(const std::string& name, ResultRecord record);
     bool SaveWaveCsv(WaveRecord wave);
 
-    // Formatting and judgement.
-    void FormatResult(const ResultRecord* record, std::string& out, uint32_t maskLow,
-                      uint32_t maskHigh) const;
-    static int JudgeResult(const ResultRecord* record);
-    static uint64_t ResultNgMask(ResultRecord record);
-    // The date-time of controller date parts, or no value when they do not
-    // form a valid date and time (or the short date format has no known order).
-    std::optional<DateTimeValue> FormatControllerDate(int year, int month, int day, int hour,
-                                                      int minute, int second, bool bcd) const;
-    // The text that FormatControllerDate converts; empty when the short date
-    // format begins with none of d, m, y.
-    std::string ControllerDateText(int year, int month, int day, int hour, int minute, int second,
-                                   bool bcd) const;
-
     // The collected-file name parts.
     std::string FolderWithSlash() const;
     // The record's day ("2013-01-24" under yyyy/MM/dd); empty when its date
     // cannot be decoded.
     std::string DayText(const BcdDateTime& dt) const;
+    static std::string CsvHeaderLine(const std::string& separator);
+    // The day a collected record is filed under: its own, or the PC's date
+    // when the controller's date does not decode (FiledUnderPcDate is set).
+    std::string CollectionDay(const BcdDateTime& dt);
+    // Set by AddResult and SaveWave when the record went under the PC's date.
+    bool FiledUnderPcDate = false;
+
+    // ---- Formatting and judgement (ResultFormat.cpp) ----
+    void FormatResult(const ResultRecord* record, std::string& out, uint32_t maskLow,
+                      uint32_t maskHigh) const;
+    static int JudgeResult(const ResultRecord* record);
+    static uint64_t ResultNgMask(ResultRecord record);
+    // The date-time of controller date parts, or no value when they do not
+    // form a valid date and time (0 when the short date format has no known
+    // order).
+    std::optional<TDateTime> FormatControllerDate(int year, int month, int day, int hour,
+                                                  int minute, int second, bool bcd) const;
+    // The text that FormatControllerDate converts; empty when the short date
+    // format begins with none of d, m, y.
+    std::string ControllerDateText(int year, int month, int day, int hour, int minute, int second,
+                                   bool bcd) const;
     // Sets the short date format and rebuilds the file-name date format.
     void SetDateFormat(const std::string& shortDate);
-    static std::string CsvHeaderLine(const std::string& separator);
     // A value format is used only when it takes exactly one floating-point
-    // conversion; anything else is replaced by "%1.2f".
+    // conversion (width and precision of at most two digits); anything else
+    // is replaced by "%1.2f" while the user's text stays in the file.
     static bool IsValueFormat(const std::string& format);
 
+    // ---- Operation history and fixed-width text fields (DBaseHistory.cpp) ----
+    // Appends one line to "OperationHistory.txt"; never fails the caller.
+    void LogOperation(const std::string& caption, int spindle, const std::string& key);
+    static void PadAfterTerminator(char* field, char fill, int length);
+    static void TrimTrailingBlanks(char* field, int length);
+
+    // ---- File kinds and file maintenance (DBaseMaintenance.cpp) ----
+    // Mode 1 folder, 2 extension, 3 search mask of a kind bit (0 does
+    // nothing); always built from the data folder in force.
+    void GetFileKindText(int mode, unsigned kind, std::string& text) const;
+    // Prunes the memo list of one file kind.
+    void FileManage(unsigned kind);
+
+    // ---- Warnings ----
+    // Shows a numbered warning (9: a file error). Unset, the message table's
+    // box is shown; before the message table exists the warning waits in
+    // PendingWarnings until the main window shows it.
+    std::function<void(int message)> ShowWarning;
+    std::vector<int> PendingWarnings;
+    void Warn(int message);
+
+    // ---- Data ----
     // Sequential record reader.
     int ReaderHandle = -1;
     std::unique_ptr<uint8_t[]> ReaderBuffer;
@@ -109,22 +148,23 @@ public:
     // Set when the last save of "ReceiveSetting.gdt" failed.
     bool ReceiveSaveFailed = false;
 
-    // ---- Operation history, fixed-width text fields, file kinds and file
-    // maintenance (DBaseHistory.cpp, DBaseMaintenance.cpp) ----
-    // Appends one line to "OperationHistory.txt"; never fails the caller.
-    void LogOperation(const std::string& caption, int spindle, const std::string& key);
-    static void PadAfterTerminator(char* field, char fill, int length);
-    static void TrimTrailingBlanks(char* field, int length);
-    // Mode 1 folder, 2 extension, 3 search mask of a kind bit (0 does
-    // nothing); always built from the data folder in force.
-    void GetFileKindText(int mode, unsigned kind, std::string& text) const;
-    // Prunes the memo list of one file kind.
-    void FileManage(unsigned kind);
-    // The number chosen in a spindle or number list: 0 when nothing is
-    // chosen, else the item's number, else the list's text as a number.
-    static int GetSelectedNumber(class TComboBox* list);
-
 private:
+    // Moves a file's bytes beyond `boundary` (at most `largest` of them) to
+    // "<path>.partial"; false when they could not be moved.
+    bool MoveTailAside(const std::string& path, uint64_t boundary, uint64_t largest);
+    // Before an append: a file that ends in part of a record has that part
+    // moved aside, so the append starts on a record boundary.
+    bool AlignForAppend(const std::string& path, uint32_t recordSize);
+    bool AlignWaveFiles(const std::string& dataPath, const std::string& indexPath);
+    void ReportMovedTail();
+    bool tailMoved_ = false;
+    // "ReceiveSetting.gdt" was refused at load: it is written again only
+    // when the table is saved on purpose.
+    bool keepReceiveFile_ = false;
+    // Value format texts of the settings file that were refused; written
+    // back as they were unless the format was changed since.
+    std::string refusedFormats_[5];
+
     void InsertResult(const ResultRecord& record);
     void InsertWave(const WaveRecord& wave);
     std::string ValueText(const std::string& format, double value) const;

@@ -7,8 +7,6 @@
 #include "platform/Profile.h"
 #include "platform/Strings.h"
 
-#include <charconv>
-#include <climits>
 #include <exception>
 #include <fmt/format.h>
 
@@ -55,27 +53,6 @@ void AppendOperationHistory(const std::string& exeDir, std::string_view caption,
         // The controller has already taken the write; the history only misses
         // this line.
     }
-}
-
-int SelectedNumberOf(int itemIndex, std::intptr_t itemObject, std::string_view text) {
-    if (itemIndex < 0)
-        return 0;
-    if (itemObject != 0) {
-        if (itemObject < INT_MIN || itemObject > INT_MAX)
-            return 0;
-        return static_cast<int>(itemObject);
-    }
-    std::size_t p = 0;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
-        ++p;
-    std::string_view digits = text.substr(p);
-    if (digits.size() > 1 && digits.front() == '+' && digits[1] >= '0' && digits[1] <= '9')
-        digits.remove_prefix(1);
-    int value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty())
-        return 0;
-    return value;
 }
 
 void PadFieldAfterTerminator(char* field, char fill, std::size_t length) {

@@ -28,11 +28,6 @@ void AppendOperationHistory(const std::string& exeDir, std::string_view caption,
 // The spindle field of a history line: "--" for 0, else "%02d".
 std::string HistorySpindleText(int spindle);
 
-// The number chosen in a spindle or number list: 0 when nothing is selected
-// (itemIndex < 0); otherwise the number stored with the item when it is not 0;
-// otherwise the list's text as an integer (0 when it is not a number).
-int SelectedNumberOf(int itemIndex, std::intptr_t itemObject, std::string_view text);
-
 // Fixed-width text fields of controller records.
 // From the first zero byte to the end of the field every byte becomes `fill`;
 // a field without a zero byte is left unchanged.

@@ -1,96 +1,49 @@
 // The collected data files: day result files (".gnd"), wave data and index
 // files (".ggd", ".ggi"), their CSV copies and the readers the viewers use.
-#include "core/store/DBase.h"
 #include "core/access/WaveChannels.h"
+#include "core/store/DBase.h"
 
+#include "core/access/ControllerDate.h"
+#include "platform/Files.h"
 #include "platform/Profile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull; // positions are 32-bit
 
-// A file descriptor that is closed on every path; Close reports the outcome.
-class FileHandle {
-public:
-    FileHandle(const std::string& path, int flags) {
-        fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-    }
-    ~FileHandle() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    bool Close() {
-        if (fd_ < 0)
-            return false;
-        int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
-
-private:
-    int fd_ = -1;
-};
-
-bool WriteAll(int fd, const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, p + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Reads up to size bytes; the count actually read, or -1 on an error.
-ssize_t ReadUpTo(int fd, void* data, size_t size) {
-    auto* p = static_cast<uint8_t*>(data);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, p + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-std::string ChangeExtension(const std::string& name, const char* ext) {
-    size_t slash = name.find_last_of('/');
-    size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        return name.substr(0, dot) + ext;
-    return name + ext;
-}
-
-bool AppendText(const std::string& path, const std::string& text) {
-    FileHandle f(path, O_WRONLY | O_CREAT | O_APPEND);
-    if (!f.IsOpen())
-        return false;
-    bool ok = WriteAll(f.Fd(), text.data(), text.size());
-    return f.Close() && ok;
-}
-
 } // namespace
+
+void TDBase::InsertResult(const ResultRecord& record) {
+    std::memmove(&Results[1], &Results[0], sizeof(ResultRecord) * (kResultSlots - 1));
+    std::memcpy(&Results[0], &record, sizeof record);
+}
+
+void TDBase::InsertWave(const WaveRecord& wave) {
+    int spindle = wave.Result.Spindle;
+    if (spindle < 1 || spindle > kSpindles)
+        return;
+    WaveRecord* row = Waves[spindle - 1];
+    std::memmove(&row[1], &row[0], sizeof(WaveRecord) * (kWaveSlots - 1));
+    std::memcpy(&row[0], &wave, sizeof wave);
+}
+
+std::string TDBase::FolderWithSlash() const {
+    std::string f = DataFolder;
+    if (f.empty() || f.back() != '/')
+        f += '/';
+    return f;
+}
+
+std::string TDBase::DayText(const BcdDateTime& dt) const {
+    TDateTime value = 0;
+    if (!DecodeBcdDateTime(dt, value))
+        return {};
+    return FormatDateTime(FileDateFormat, value, FileDateFormat);
+}
 
 std::string TDBase::CsvHeaderLine(const std::string& sep) {
     static const char* const kNames[] = {
@@ -111,55 +64,111 @@ std::string TDBase::CsvHeaderLine(const std::string& sep) {
 
 bool TDBase::WriteDataBlock(const std::string& path, const void* data, uint32_t size,
                             uint32_t index) {
-    FileHandle f(path, O_WRONLY | O_CREAT);
+    TFileHandle f(path, FileMode::ReadWriteCreate);
     if (!f.IsOpen())
         return false;
-    off_t pos;
-    if (index == kAppend) {
-        pos = ::lseek(f.Fd(), 0, SEEK_END);
-    } else {
-        uint64_t at = uint64_t{index} * size;
-        if (at > kMaxFileSize) {
-            f.Close();
-            return false;
-        }
-        pos = ::lseek(f.Fd(), static_cast<off_t>(at), SEEK_SET);
-    }
+    const std::int64_t pos = index == kAppend
+                                 ? FileSeek(f.Handle(), 0, 2)
+                                 : (uint64_t{index} * size > kMaxFileSize
+                                        ? -1
+                                        : FileSeek(f.Handle(), int64_t{index} * size, 0));
     // A file may not grow past the 32-bit positions of its index entries.
     bool ok = pos >= 0 && static_cast<uint64_t>(pos) + size <= kMaxFileSize &&
-              WriteAll(f.Fd(), data, size);
+              FileWrite(f.Handle(), data, size);
+    // A short append is cut back off, so the next record starts where it should.
+    if (!ok && pos >= 0 && index == kAppend)
+        FileTruncate(f.Handle(), pos);
     return f.Close() && ok;
 }
 
 bool TDBase::ReadRecordAt(const std::string& path, void* buffer, uint32_t size, uint32_t index) {
-    FileHandle f(path, O_RDONLY);
-    if (!f.IsOpen())
-        return false;
-    uint64_t at = uint64_t{index} * size;
-    bool ok = ::lseek(f.Fd(), static_cast<off_t>(at), SEEK_SET) >= 0 &&
-              ReadUpTo(f.Fd(), buffer, size) == static_cast<ssize_t>(size);
-    return f.Close() && ok;
+    return ReadFileAt(path, uint64_t{index} * size, buffer, size);
 }
 
 uint32_t TDBase::DataFileSize(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    const std::int64_t size = FileSize(path);
+    if (size < 0)
         return 0;
-    if (static_cast<uint64_t>(st.st_size) > kMaxFileSize)
-        return static_cast<uint32_t>(kMaxFileSize);
-    return static_cast<uint32_t>(st.st_size);
+    return static_cast<uint64_t>(size) > kMaxFileSize ? static_cast<uint32_t>(kMaxFileSize)
+                                                      : static_cast<uint32_t>(size);
+}
+
+std::string TDBase::CollectionDay(const BcdDateTime& dt) {
+    std::string day = DayText(dt);
+    if (!day.empty())
+        return day;
+    // A controller whose clock was never set: the record is filed under the
+    // day it was collected on rather than not at all.
+    FiledUnderPcDate = true;
+    return FormatDateTime(FileDateFormat, Now(), FileDateFormat);
+}
+
+bool TDBase::MoveTailAside(const std::string& path, uint64_t boundary, uint64_t largest) {
+    const std::int64_t size = FileSize(path);
+    if (size < 0 || static_cast<uint64_t>(size) <= boundary ||
+        static_cast<uint64_t>(size) - boundary > largest)
+        return true;
+    std::vector<uint8_t> tail(static_cast<size_t>(static_cast<uint64_t>(size) - boundary));
+    if (!ReadFileAt(path, boundary, tail.data(), tail.size()) ||
+        !AppendBytes(path + ".partial", tail.data(), tail.size()))
+        return false;
+    TFileHandle f(path, FileMode::ReadWriteCreate);
+    const bool ok = f.IsOpen() && FileTruncate(f.Handle(), static_cast<std::int64_t>(boundary));
+    return f.Close() && ok;
+}
+
+bool TDBase::AlignForAppend(const std::string& path, uint32_t recordSize) {
+    const std::int64_t size = FileSize(path);
+    if (size <= 0 || size % recordSize == 0)
+        return true;
+    if (!MoveTailAside(path, static_cast<uint64_t>(size) - size % recordSize, recordSize))
+        return false;
+    tailMoved_ = true;
+    return true;
+}
+
+bool TDBase::AlignWaveFiles(const std::string& dataPath, const std::string& indexPath) {
+    if (!AlignForAppend(indexPath, sizeof(WaveIndexRecord)))
+        return false;
+    // The data file ends where its last index entry says (at 0 without
+    // entries); more bytes than one wave beyond that are left alone.
+    uint64_t boundary = 0;
+    const std::int64_t entries = FileSize(indexPath);
+    if (entries >= static_cast<std::int64_t>(sizeof(WaveIndexRecord))) {
+        WaveIndexRecord last{};
+        if (!ReadFileAt(indexPath, static_cast<uint64_t>(entries) - sizeof last, &last,
+                        sizeof last))
+            return true;
+        boundary = uint64_t{last.Offset} + last.Length;
+    }
+    const std::int64_t size = FileSize(dataPath);
+    if (size <= 0 || static_cast<uint64_t>(size) <= boundary)
+        return true;
+    if (static_cast<uint64_t>(size) - boundary > sizeof(WaveRecord))
+        return true;
+    if (!MoveTailAside(dataPath, boundary, sizeof(WaveRecord)))
+        return false;
+    tailMoved_ = true;
+    return true;
+}
+
+void TDBase::ReportMovedTail() {
+    if (tailMoved_)
+        Warn(9);
+    tailMoved_ = false;
 }
 
 bool TDBase::AddResult(const ResultRecord& record) {
+    FiledUnderPcDate = false;
     std::string folder = FolderWithSlash();
     InsertResult(record);
-    std::string day = DayText(record.DateTime);
-    if (day.empty())
-        return false; // no day to file it under
+    const std::string day = CollectionDay(record.DateTime);
     std::string path = folder + day + ".gnd";
     if (CsvSave[0])
         AppendResultCsv({}, record);
-    return WriteDataBlock(path, &record, sizeof record, kAppend);
+    const bool aligned = AlignForAppend(path, sizeof record);
+    ReportMovedTail();
+    return aligned && WriteDataBlock(path, &record, sizeof record, kAppend);
 }
 
 bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode) {
@@ -167,20 +176,24 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
     if (n > kWaveSamples)
         return false; // a channel holds at most 1000 samples
     const bool collection = name.empty();
+    FiledUnderPcDate = false;
     std::string dataPath;
     std::string indexPath;
     if (collection) {
         InsertWave(wave);
-        std::string day = DayText(wave.Result.DateTime);
-        if (day.empty())
-            return false;
+        const std::string day = CollectionDay(wave.Result.DateTime);
         dataPath = FolderWithSlash() + day + ".ggd";
-        indexPath = ChangeExtension(dataPath, ".ggi");
+        indexPath = ChangeFileExt(dataPath, ".ggi");
         WritePrivateProfileString("UpdatingFile", "Name", day, MainSettingsFile());
     } else {
-        indexPath = ChangeExtension(name, ".ggi");
-        dataPath = ChangeExtension(name, ".ggd");
+        indexPath = ChangeFileExt(name, ".ggi");
+        dataPath = ChangeFileExt(name, ".ggd");
     }
+
+    const bool aligned = AlignWaveFiles(dataPath, indexPath);
+    ReportMovedTail();
+    if (!aligned)
+        return false;
 
     // Mode 1 is two channels; every other mode is filed as four (mode 2).
     mode = mode == 1 ? 1 : 2;
@@ -188,24 +201,22 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
     const uint32_t length = kWaveHeaderBytes + 4 * n * channels;
     uint32_t offset = 0;
     {
-        FileHandle f(dataPath, O_WRONLY | O_CREAT);
+        TFileHandle f(dataPath, FileMode::ReadWriteCreate);
         if (!f.IsOpen())
             return false;
-        off_t end = ::lseek(f.Fd(), 0, SEEK_END);
+        const std::int64_t end = FileSeek(f.Handle(), 0, 2);
         if (end < 0 || static_cast<uint64_t>(end) + length > kMaxFileSize)
             return false;
         offset = static_cast<uint32_t>(end);
-        bool ok = WriteAll(f.Fd(), &wave, kWaveHeaderBytes);
+        bool ok = FileWrite(f.Handle(), &wave, kWaveHeaderBytes);
         for (int c = 0; ok && c < channels; ++c)
-            ok = WriteAll(f.Fd(), wave.Channel[c], 4 * n);
-        if (!f.Close() || !ok) {
-            // Leave the data file as it was, so no stray bytes precede the
-            // next wave's offset.
-            if (::truncate(dataPath.c_str(), static_cast<off_t>(offset)) != 0) {
-                // Nothing more to do: the entry is not written either way.
-            }
+            ok = FileWrite(f.Handle(), wave.Channel[c], 4 * n);
+        // A wave that was not written whole is taken back off, so no stray
+        // bytes precede the next wave's offset.
+        if (!ok)
+            FileTruncate(f.Handle(), end);
+        if (!f.Close() || !ok)
             return false;
-        }
     }
 
     WaveIndexRecord entry{};
@@ -222,26 +233,26 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
 
 bool TDBase::ReadWave(const std::string& name, WaveRecord* out, uint32_t entryIndex) {
     WaveIndexRecord entry{};
-    if (!ReadRecordAt(ChangeExtension(name, ".ggi"), &entry, sizeof entry, entryIndex))
+    if (!ReadRecordAt(ChangeFileExt(name, ".ggi"), &entry, sizeof entry, entryIndex))
         return false;
-    FileHandle f(ChangeExtension(name, ".ggd"), O_RDONLY);
+    TFileHandle f(ChangeFileExt(name, ".ggd"), FileMode::Read);
     if (!f.IsOpen())
         return false;
     std::memset(out, 0, sizeof *out);
-    struct stat st {};
     const uint32_t n = entry.Count;
     const int channels = entry.Mode == 1 ? 2 : 4;
+    const std::int64_t fileSize = FileHandleSize(f.Handle());
     // An entry that claims more samples than a channel holds, or a wave that
     // lies beyond the data file, is refused.
-    if (n > kWaveSamples || ::fstat(f.Fd(), &st) != 0 ||
+    if (n > kWaveSamples || fileSize < 0 ||
         uint64_t{entry.Offset} + kWaveHeaderBytes + uint64_t{4} * n * channels >
-            static_cast<uint64_t>(st.st_size))
+            static_cast<uint64_t>(fileSize))
         return false;
-    if (::lseek(f.Fd(), static_cast<off_t>(entry.Offset), SEEK_SET) < 0)
+    if (FileSeek(f.Handle(), entry.Offset, 0) < 0)
         return false;
-    bool ok = ReadUpTo(f.Fd(), out, kWaveHeaderBytes) == kWaveHeaderBytes;
+    bool ok = FileRead(f.Handle(), out, kWaveHeaderBytes) == kWaveHeaderBytes;
     for (int c = 0; ok && c < channels; ++c)
-        ok = ReadUpTo(f.Fd(), out->Channel[c], 4 * n) == static_cast<ssize_t>(4 * n);
+        ok = FileRead(f.Handle(), out->Channel[c], 4 * n) == static_cast<std::int64_t>(4 * n);
     // The header's own count may disagree with its entry; keep it in range.
     if (out->Count > kWaveSamples)
         out->Count = static_cast<uint16_t>(n);
@@ -249,7 +260,7 @@ bool TDBase::ReadWave(const std::string& name, WaveRecord* out, uint32_t entryIn
 }
 
 bool TDBase::FindWaveForResult(const std::string& name, WaveRecord* out, const void* key) {
-    const std::string indexPath = ChangeExtension(name, ".ggi");
+    const std::string indexPath = ChangeFileExt(name, ".ggi");
     ReadRecord(indexPath, 0, sizeof(WaveIndexRecord));
     bool found = false;
     uint32_t i = 0;
@@ -270,18 +281,20 @@ bool TDBase::FindWaveForResult(const std::string& name, WaveRecord* out, const v
 
 void* TDBase::ReadRecord(const std::string& path, int operation, int argument) {
     auto readOne = [this]() -> void* {
-        ssize_t n = ReadUpTo(ReaderHandle, ReaderBuffer.get(), static_cast<size_t>(ReaderSize));
-        if (n != ReaderSize)
+        if (FileRead(ReaderHandle, ReaderBuffer.get(), static_cast<size_t>(ReaderSize)) !=
+            ReaderSize)
             return nullptr;
         ++ReaderCount;
         return ReaderBuffer.get();
     };
-    auto seek = [this](off_t pos, int whence) { return ::lseek(ReaderHandle, pos, whence) >= 0; };
+    auto seek = [this](std::int64_t pos, int origin) {
+        return FileSeek(ReaderHandle, pos, origin) >= 0;
+    };
     switch (operation) {
     case 0:
         if (ReaderHandle >= 0 || argument <= 0 || argument > (1 << 24))
             return nullptr;
-        ReaderHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ReaderHandle = FileOpen(path, FileMode::Read);
         if (ReaderHandle < 0)
             return nullptr;
         ReaderBuffer = std::make_unique<uint8_t[]>(static_cast<size_t>(argument));
@@ -290,7 +303,7 @@ void* TDBase::ReadRecord(const std::string& path, int operation, int argument) {
         return nullptr;
     case 7:
         if (ReaderHandle >= 0)
-            ::close(ReaderHandle);
+            FileClose(ReaderHandle);
         ReaderHandle = -1;
         ReaderBuffer.reset();
         ReaderSize = 0;
@@ -302,21 +315,21 @@ void* TDBase::ReadRecord(const std::string& path, int operation, int argument) {
         return nullptr;
     switch (operation) {
     case 1:
-        return seek(0, SEEK_SET) ? readOne() : nullptr;
+        return seek(0, 0) ? readOne() : nullptr;
     case 2:
-        return seek(-static_cast<off_t>(ReaderSize), SEEK_END) ? readOne() : nullptr;
+        return seek(-std::int64_t{ReaderSize}, 2) ? readOne() : nullptr;
     case 3:
-        return seek(-2 * static_cast<off_t>(ReaderSize), SEEK_CUR) ? readOne() : nullptr;
+        return seek(-2 * std::int64_t{ReaderSize}, 1) ? readOne() : nullptr;
     case 4:
         return readOne();
     case 5:
         if (ReaderCount == 0)
-            return seek(-static_cast<off_t>(ReaderSize), SEEK_END) ? readOne() : nullptr;
-        return seek(-2 * static_cast<off_t>(ReaderSize), SEEK_CUR) ? readOne() : nullptr;
+            return seek(-std::int64_t{ReaderSize}, 2) ? readOne() : nullptr;
+        return seek(-2 * std::int64_t{ReaderSize}, 1) ? readOne() : nullptr;
     case 6:
         if (argument < 0)
             return nullptr;
-        return seek(static_cast<off_t>(argument) * ReaderSize, SEEK_SET) ? readOne() : nullptr;
+        return seek(std::int64_t{argument} * ReaderSize, 0) ? readOne() : nullptr;
     default:
         return nullptr;
     }
@@ -326,10 +339,10 @@ bool TDBase::AppendRecordsOfFile(const std::string& destination, const std::stri
                                  uint32_t size) {
     if (size == 0 || size > (1u << 24))
         return false;
-    FileHandle dst(destination, O_RDWR | O_CREAT);
+    TFileHandle dst(destination, FileMode::ReadWriteCreate);
     if (!dst.IsOpen())
         return false;
-    off_t end = ::lseek(dst.Fd(), 0, SEEK_END);
+    const std::int64_t end = FileSeek(dst.Handle(), 0, 2);
     if (end < 0)
         return false;
     uint64_t total = static_cast<uint64_t>(end);
@@ -338,7 +351,7 @@ bool TDBase::AppendRecordsOfFile(const std::string& destination, const std::stri
     int op = 1;
     while (void* p = ReadRecord({}, op, 0)) {
         op = 4;
-        if (total + size > kMaxFileSize || !WriteAll(dst.Fd(), p, size)) {
+        if (total + size > kMaxFileSize || !FileWrite(dst.Handle(), p, size)) {
             ok = false;
             break;
         }
@@ -350,12 +363,8 @@ bool TDBase::AppendRecordsOfFile(const std::string& destination, const std::stri
 
 void TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
     std::string path = name;
-    if (path.empty()) {
-        std::string day = DayText(record.DateTime);
-        if (day.empty())
-            return;
-        path = FolderWithSlash() + "NUM_" + day + ".csv";
-    }
+    if (path.empty())
+        path = FolderWithSlash() + "NUM_" + CollectionDay(record.DateTime) + ".csv";
     std::string text;
     if (DataFileSize(path) == 0)
         text = CsvHeaderLine(ListSeparator);
@@ -363,17 +372,15 @@ void TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
     FormatResult(&record, line, kCsvMaskLow, kCsvMaskHigh);
     text += line;
     text += "\r\n";
-    AppendText(path, text);
+    AppendBytes(path, text);
 }
 
 bool TDBase::SaveWaveCsv(WaveRecord wave) {
-    std::string day = DayText(wave.Result.DateTime);
-    if (day.empty())
-        return false;
+    const std::string day = CollectionDay(wave.Result.DateTime);
     std::string dayFolder = FolderWithSlash() + day;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dayFolder, ec) &&
-        !std::filesystem::create_directory(dayFolder, ec))
+    // One level only: a data folder that is gone is not made up here.
+    if (!DirectoryExists(dayFolder) &&
+        (!DirectoryExists(FolderWithSlash()) || !ForceDirectories(dayFolder)))
         return false;
     char name[64];
     std::snprintf(name, sizeof name, "/WAV_%s_%02d_%05d.csv", day.c_str(), wave.Result.Spindle,
@@ -403,6 +410,6 @@ bool TDBase::SaveWaveCsv(WaveRecord wave) {
         text += "\r\n";
     }
     AppendResultCsv(path, wave.Result);
-    AppendText(path, text);
+    AppendBytes(path, text);
     return true;
 }

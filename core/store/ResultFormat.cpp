@@ -1,5 +1,7 @@
 // Judgement, NG column mask and text formatting of result records.
+#include "core/access/ControllerDate.h"
 #include "core/store/DBase.h"
+#include "platform/Format.h"
 
 #include <cctype>
 #include <cstdio>
@@ -52,27 +54,9 @@ uint64_t TDBase::ResultNgMask(ResultRecord record) {
 }
 
 bool TDBase::IsValueFormat(const std::string& format) {
-    int conversions = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%')
-            continue;
-        ++i;
-        if (i < format.size() && format[i] == '%')
-            continue;
-        while (i < format.size() && std::strchr("-+ #0", format[i]) && format[i] != '\0')
-            ++i;
-        while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])))
-            ++i;
-        if (i < format.size() && format[i] == '.') {
-            ++i;
-            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])))
-                ++i;
-        }
-        if (i >= format.size() || !std::strchr("fFeEgGaA", format[i]) || format[i] == '\0')
-            return false;
-        ++conversions;
-    }
-    return conversions == 1 && format.size() < 64;
+    // One floating-point conversion with a width and precision of at most
+    // two digits: "%.99999999f" would crawl and eat memory.
+    return IsFormatOf(format, "f");
 }
 
 std::string TDBase::ValueText(const std::string& format, double value) const {
@@ -132,10 +116,10 @@ void TDBase::FormatResult(const ResultRecord* record, std::string& out, uint32_t
         add(bit, ValueText(*f, static_cast<double>(value)));
     };
     auto addDate = [&](int bit, const char* pattern, bool quoteInCsv) {
-        ClockParts parts;
+        TDateTime when = 0;
         std::string value;
-        if (DecodeBcdDateTime(record->DateTime, parts))
-            value = FormatDateParts(pattern, parts, DateFormat);
+        if (DecodeBcdDateTime(record->DateTime, when))
+            value = FormatDateTime(pattern, when, DateFormat);
         if (csv && quoteInCsv)
             value = "\"" + value + "\"";
         add(bit, value);
@@ -230,6 +214,13 @@ void TDBase::FormatResult(const ResultRecord* record, std::string& out, uint32_t
     out = text;
 }
 
+void TDBase::SetDateFormat(const std::string& shortDate) {
+    DateFormat = shortDate;
+    FileDateFormat.clear();
+    for (char c : DateFormat)
+        FileDateFormat += c == '/' ? '-' : c;
+}
+
 std::string TDBase::ControllerDateText(int year, int month, int day, int hour, int minute,
                                        int second, bool bcd) const {
     char first = DateFormat.empty() ? '\0' : DateFormat[0];
@@ -263,8 +254,8 @@ std::string TDBase::ControllerDateText(int year, int month, int day, int hour, i
     }
 }
 
-std::optional<DateTimeValue> TDBase::FormatControllerDate(int year, int month, int day, int hour,
-                                                          int minute, int second, bool bcd) const {
+std::optional<TDateTime> TDBase::FormatControllerDate(int year, int month, int day, int hour,
+                                                      int minute, int second, bool bcd) const {
     if (ControllerDateText(year, month, day, hour, minute, second, bcd).empty())
         return 0.0;
     int v[6] = {year, month, day, hour, minute, second};
@@ -279,5 +270,8 @@ std::optional<DateTimeValue> TDBase::FormatControllerDate(int year, int month, i
     }
     if (v[0] > 99)
         return std::nullopt;
-    return EncodeDateTimeValue(ClockParts{2000 + v[0], v[1], v[2], v[3], v[4], v[5]});
+    TDateTime value = 0;
+    if (!TryEncodeDateTime(2000 + v[0], v[1], v[2], v[3], v[4], v[5], value))
+        return std::nullopt;
+    return value;
 }

@@ -77,26 +77,33 @@ QString QtFilter(const std::string& filter, int index, QString* selected) {
 
 class QtSeam : public TDialogSeam {
 public:
+    static QMessageBox::Icon IconOf(unsigned flags) {
+        switch (flags & 0xF0) {
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+        }
+    }
+
+    void NoticeBox(const std::string& text, const std::string& caption, unsigned flags) override {
+        auto* box = new QMessageBox(IconOf(flags), Qs(caption), Qs(text), QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    }
+
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
         QMessageBox box;
         box.setWindowTitle(Qs(caption));
         box.setText(Qs(text));
-        switch (flags & 0xF0) {
-        case MB_ICONERROR:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case MB_ICONQUESTION:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case MB_ICONWARNING:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case MB_ICONINFORMATION:
-            box.setIcon(QMessageBox::Information);
-            break;
-        default:
-            break;
-        }
+        box.setIcon(IconOf(flags));
         unsigned kind = flags & 0xF;
         if (kind == MB_YESNO || kind == MB_YESNOCANCEL) {
             QPushButton* yes = box.addButton(QMessageBox::Yes);
@@ -228,6 +235,8 @@ const char* SeamKindName(TScriptedSeam::Kind k) {
         return "print dialog";
     case TScriptedSeam::Kind::Popup:
         return "pop-up menu";
+    case TScriptedSeam::Kind::Notice:
+        return "notice box";
     case TScriptedSeam::Kind::Modal:
         return "modal window";
     }
@@ -249,6 +258,23 @@ TScriptedSeam::~TScriptedSeam() {
         m += SeamKindName(steps_.front().kind);
         OnFailure(m);
     }
+}
+
+TScriptedSeam& TScriptedSeam::Notice(const std::string& textPart) {
+    Step s;
+    s.kind = Kind::Notice;
+    s.text = textPart;
+    steps_.push_back(std::move(s));
+    return *this;
+}
+
+void TScriptedSeam::NoticeBox(const std::string& text, const std::string& caption, unsigned flags) {
+    Log.push_back({Kind::Notice, caption, text, flags});
+    Step s;
+    if (!Take(Kind::Notice, "\"" + caption + "\": " + text, s))
+        return;
+    if (!s.text.empty() && text.find(s.text) == std::string::npos)
+        Fail("notice box \"" + text + "\" does not contain \"" + s.text + "\"");
 }
 
 TScriptedSeam& TScriptedSeam::Box(int reply, const std::string& textPart) {

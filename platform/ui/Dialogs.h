@@ -31,6 +31,11 @@ class TDialogSeam {
 public:
     virtual ~TDialogSeam() = default;
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+    // A box with OK only that stays up while the program goes on (no modal
+    // loop): for warnings that must not hold a timer's work. Returns at once.
+    virtual void NoticeBox(const std::string& text, const std::string& caption, unsigned flags) {
+        MessageBox(text, caption, flags);
+    }
     // Fills fileName and filterIndex; false when cancelled.
     virtual bool FileDialog(TFileDialogRequest& request) = 0;
     virtual bool ColorDialog(TColor& color) = 0;
@@ -53,7 +58,7 @@ TDialogSeam* SetDialogSeam(TDialogSeam* seam);
 // reported through OnFailure and answered with a safe default (No, Cancel).
 class TScriptedSeam : public TDialogSeam {
 public:
-    enum class Kind { Box, File, Color, Folder, Print, Popup, Modal };
+    enum class Kind { Box, File, Color, Folder, Print, Popup, Modal, Notice };
     struct Shown {
         Kind kind;
         std::string caption;
@@ -67,6 +72,9 @@ public:
     // A message box answered with reply (IDOK, IDYES, IDNO, ...); when
     // textPart is not empty the box text must contain it.
     TScriptedSeam& Box(int reply, const std::string& textPart = {});
+    // A box that does not wait for an answer (NoticeBox); when textPart is
+    // not empty the text must contain it.
+    TScriptedSeam& Notice(const std::string& textPart = {});
     // An open/save dialog answered with a file name (empty: cancelled) and
     // optionally the chosen filter (0: keep the request's).
     TScriptedSeam& File(const std::string& fileName, int filterIndex = 0);
@@ -89,6 +97,7 @@ public:
     std::function<void(const std::string&)> OnFailure;
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    void NoticeBox(const std::string& text, const std::string& caption, unsigned flags) override;
     bool FileDialog(TFileDialogRequest& request) override;
     bool ColorDialog(TColor& color) override;
     bool FolderDialog(const std::string& title, std::string& folder) override;

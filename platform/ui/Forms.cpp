@@ -427,6 +427,10 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return DialogSeam().MessageBox(text, caption, flags);
 }
 
+void TApplication::NoticeBox(const std::string& text, const std::string& caption, unsigned flags) {
+    DialogSeam().NoticeBox(text, caption, flags);
+}
+
 // ---- TScreen ---------------------------------------------------------------
 
 int TScreen::Width() const {

@@ -186,6 +186,8 @@ public:
     // A message box through the dialog seam (flags MB_*; answers IDOK,
     // IDYES, IDNO, ...).
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    // A box that stays up while the program goes on (see TDialogSeam).
+    void NoticeBox(const std::string& text, const std::string& caption, unsigned flags);
 
     // Layer internals.
     void AddPendingFree(TForm* f);

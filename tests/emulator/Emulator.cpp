@@ -314,6 +314,14 @@ void Emulator::DropEveryNth(int n) {
     received_ = 0;
 }
 
+void Emulator::FaultWritesTo(char area, uint32_t address, Fault fault) {
+    std::lock_guard lock(mu_);
+    std::erase_if(writeFaults_,
+                  [&](const WriteFault& w) { return w.area == area && w.address == address; });
+    if (fault != Fault::None)
+        writeFaults_.push_back({area, address, fault});
+}
+
 void Emulator::SetLatency(std::chrono::milliseconds latency) {
     std::lock_guard lock(mu_);
     latency_ = latency;
@@ -327,6 +335,7 @@ void Emulator::SetLateDelay(std::chrono::milliseconds delay) {
 void Emulator::ClearFaults() {
     std::lock_guard lock(mu_);
     pending_.clear();
+    writeFaults_.clear();
     dropEvery_ = 0;
     latency_ = std::chrono::milliseconds(0);
 }
@@ -466,6 +475,11 @@ void Emulator::HandleFrame(const Endpoint& from, uint32_t senderIp, const Bytes&
     entry.request = *request;
     const Request& r = *request;
     Fault fault = dropped ? Fault::NoAnswer : TakeFault(r.command);
+    if (r.command == 'W' && fault == Fault::None)
+        for (const auto& w : writeFaults_)
+            if (w.area == r.area && w.address >= r.address &&
+                w.address < r.address + static_cast<uint32_t>(r.count))
+                fault = w.fault;
     entry.fault = fault;
 
     const bool groupOk = group_ < 0 || r.group == group_;
@@ -487,7 +501,7 @@ void Emulator::HandleFrame(const Endpoint& from, uint32_t senderIp, const Bytes&
                 RunHooks(true, {s, r.area, r.address, r.count, true, broadcast ? 0 : r.frameNo});
             }
         }
-        if (!broadcast) {
+        if (!broadcast && fault != Fault::AppliedNoAnswer) {
             Bytes out = inRange ? Bytes{} : EncodeNak(r.frameNo);
             bool answer = true;
             if (inRange)

@@ -74,16 +74,17 @@ using Task = std::function<void(Memory&)>;
 
 enum class Fault {
     None,
-    NoAnswer,     // the request is lost: not applied, not answered
-    LateAnswer,   // answered after LateDelay()
-    Nak,          // write: NAK; read: a 3-byte NAK instead of the reply
-    StaleFrameNo, // the answer carries the previous frame number
-    ThreeByteAck, // write: ACK, frame number, one more byte
-    WrongSpindle, // read reply echoes another spindle number
-    BadChecksum,  // read reply with a wrong checksum byte
-    WrongLength,  // read reply framed for one word fewer; write answer of 1 byte
-    MissingEtx,   // read reply whose ETX is replaced
-    Truncated,    // read reply cut off after its data (no ETX, no checksum)
+    NoAnswer,        // the request is lost: not applied, not answered
+    LateAnswer,      // answered after LateDelay()
+    Nak,             // write: NAK; read: a 3-byte NAK instead of the reply
+    StaleFrameNo,    // the answer carries the previous frame number
+    ThreeByteAck,    // write: ACK, frame number, one more byte
+    WrongSpindle,    // read reply echoes another spindle number
+    BadChecksum,     // read reply with a wrong checksum byte
+    WrongLength,     // read reply framed for one word fewer; write answer of 1 byte
+    MissingEtx,      // read reply whose ETX is replaced
+    Truncated,       // read reply cut off after its data (no ETX, no checksum)
+    AppliedNoAnswer, // write: applied, but its answer is lost
 };
 
 // One frame the emulator received, in order of arrival.
@@ -144,6 +145,10 @@ public:
     // fault, after `skip` such requests passed untouched. Injections queue up.
     void Inject(Fault fault, int frames = 1, char command = 0, int skip = 0);
     void DropEveryNth(int n); // 0 = off; counts every request received
+    // Every write that covers `address` of `area` gets `fault` (for example
+    // NoAnswer: the write is lost; AppliedNoAnswer: it is applied and its
+    // answer lost) until Fault::None or ClearFaults lifts it.
+    void FaultWritesTo(char area, uint32_t address, Fault fault);
     void SetLatency(std::chrono::milliseconds latency);
     void SetLateDelay(std::chrono::milliseconds delay); // default 300 ms
     void ClearFaults();
@@ -207,6 +212,12 @@ private:
     std::deque<std::pair<Task, std::shared_ptr<bool>>> tasks_;
     std::condition_variable_any taskCv_;
     std::deque<Pending> pending_;
+    struct WriteFault {
+        char area;
+        uint32_t address;
+        Fault fault;
+    };
+    std::vector<WriteFault> writeFaults_;
     std::vector<LogEntry> log_;
     std::vector<Outgoing> outgoing_;
     std::vector<Endpoint> endpoints_;

@@ -60,6 +60,14 @@ TEST(LinkChecksum, NeverLooksPastAThousandBytes) {
         EXPECT_FALSE(lw.Checksum(buffer.get(), 0)) << length;
         EXPECT_FALSE(lw.Checksum(buffer.get(), 1)) << length;
     }
+    // A length that puts ETX on the last of the 1000 bytes leaves no room for
+    // the checksum byte: refused without a look past the buffer.
+    buffer[7] = static_cast<char>(990 >> 8);
+    buffer[8] = static_cast<char>(990 & 0xFF);
+    buffer[999] = 0x03;
+    EXPECT_FALSE(lw.Checksum(buffer.get(), 0));
+    EXPECT_FALSE(lw.Checksum(buffer.get(), 1));
+    buffer[999] = 0;
     // The largest frame (a 490-word write, 1000 bytes) still fits.
     const int length = 2 * 490 + 9;
     buffer[7] = static_cast<char>(length >> 8);

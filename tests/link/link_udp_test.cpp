@@ -107,6 +107,18 @@ TEST_F(LinkUdp, ThousandWordsTravelAsThreeFrames) {
     EXPECT_EQ(e.Value[kUdpSend], 6);
 }
 
+TEST_F(LinkUdp, NineHundredEightyWordsTravelAsTwoFullFrames) {
+    auto data = Ramp(980, 7);
+    ASSERT_TRUE(link.ZTQWrite(3, 1, data.data(), "R100000", 980));
+    auto log = emulator.Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].request.count, 490);
+    EXPECT_EQ(log[1].request.address, 100490u);
+    EXPECT_EQ(log[1].request.count, 490);
+    auto stored = emulator.GetWords(3, 'R', 100000, 980);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), data.begin()));
+}
+
 TEST_F(LinkUdp, BlockIndexAddressesEqualBlocks) {
     std::vector<int16_t> words(60);
     std::iota(words.begin(), words.end(), 1);

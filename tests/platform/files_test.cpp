@@ -1,5 +1,5 @@
-#include "platform/Files.h"
 #include "platform/DateTime.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "tests/support/TempDir.h"
 
@@ -145,6 +145,31 @@ TEST(Files, ExactSizeReadWriteAndAppend) {
     EXPECT_FALSE(ReadFileBytes(dir.path(), back)); // a folder is no file
     EXPECT_TRUE(AppendBytes(dir / "new.bin", "abc"));
     EXPECT_EQ(FileSize(dir / "new.bin"), 3);
+}
+
+TEST(Files, HandlesReadWriteSeekAndCutBack) {
+    TempDir dir;
+    const std::string f = dir / "rec.bin";
+    EXPECT_EQ(FileOpen(f, FileMode::Read), -1); // a read never creates
+    {
+        TFileHandle h(f, FileMode::ReadWriteCreate);
+        ASSERT_TRUE(h.IsOpen());
+        ASSERT_TRUE(FileWrite(h.Handle(), "abcdef", 6));
+        EXPECT_EQ(FileHandleSize(h.Handle()), 6);
+        EXPECT_EQ(FileSeek(h.Handle(), -2, 2), 4);
+        char buf[8] = {};
+        EXPECT_EQ(FileRead(h.Handle(), buf, sizeof buf), 2); // bounded by the end
+        EXPECT_EQ(std::string(buf, 2), "ef");
+        EXPECT_EQ(FileSeek(h.Handle(), -3, 1), 3);
+        EXPECT_EQ(FileSeek(h.Handle(), -1, 0), -1);
+        EXPECT_TRUE(FileTruncate(h.Handle(), 3));
+        EXPECT_TRUE(h.Close());
+        EXPECT_FALSE(h.Close());
+    }
+    EXPECT_EQ(Slurp(f), "abc");
+    EXPECT_EQ(FileRead(-1, nullptr, 0), -1);
+    EXPECT_FALSE(FileWrite(-1, "x", 1));
+    EXPECT_EQ(ExtractFilePath(ExePath()), ExeDir());
 }
 
 TEST(Files, FailedWritesAreReported) {

@@ -130,7 +130,8 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     std::memset(referenceWaves.get(), 0, sizeof(ReferenceWaveSet));
 
     const WindowCase windows[] = {
-        {"Main", [](TMain* m) -> TForm* { return m; }, {"ProgramMenu_New", "StatusSaveError"}},
+        {"Main", [](TMain* m) -> TForm* { return m; },
+         {"ProgramMenu_New", "StatusSaveError", "StatusPcDate"}},
         {"AKeyN", [](TMain*) -> TForm* { return new TAKeyN(nullptr); }, {}},
         {"ASele",
          [](TMain*) -> TForm* {

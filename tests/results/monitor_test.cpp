@@ -132,6 +132,17 @@ TEST_F(MonitorTest, FilterDialogCancelWritesNothingAndProgramFilterApplies) {
     EXPECT_EQ(w->CellText(1, 1), "02");
 }
 
+TEST_F(MonitorTest, SpindleThirtyTwoIsListedInItsOwnRow) {
+    Fill({MakeResult(32, 4, 33)});
+    TCNume* w = Open();
+    ASSERT_EQ(Shown(w), 1);
+    EXPECT_EQ(w->CellText(2, 1), "33");
+    w->BitBtn1->Click(); // New: one row per spindle
+    EXPECT_EQ(w->CellText(0, 32), "32");
+    EXPECT_EQ(w->CellText(2, 32), "33");
+    EXPECT_EQ(w->CellText(2, 31), "");
+}
+
 TEST_F(MonitorTest, NumbersOutsideTheFilterRangesAreNeverShown) {
     ResultRecord high = MakeResult(2, 1, 9);
     high.Program = 40; // no filter word

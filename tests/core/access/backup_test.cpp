@@ -12,6 +12,18 @@
 
 namespace {
 
+// The parts of a date-time value.
+struct Parts {
+    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+Parts PartsOf(TDateTime v) {
+    Parts p;
+    int msec = 0;
+    DecodeDate(v, p.Year, p.Month, p.Day);
+    DecodeTime(v, p.Hour, p.Minute, p.Second, msec);
+    return p;
+}
+
 constexpr int kZoneWords = 518;
 
 // A word pattern that differs per address and spindle.
@@ -185,7 +197,7 @@ TEST_F(BackupTest, AlarmHistoryNewestFirstFromThePointer) {
     EXPECT_EQ(rows[0].Code, 0x31);
     EXPECT_EQ(rows[0].Detail, 70000);
     EXPECT_EQ(rows[0].DateFlag, 1);
-    const ClockParts p = DecodeDateTimeValue(rows[0].DateTime);
+    const Parts p = PartsOf(rows[0].DateTime);
     EXPECT_EQ(p.Year, 2013);
     EXPECT_EQ(p.Month, 1);
     EXPECT_EQ(p.Day, 24);
@@ -201,7 +213,7 @@ TEST_F(BackupTest, AlarmHistoryNewestFirstFromThePointer) {
         EXPECT_EQ(rows[i].Code, codes[i]) << i;
     EXPECT_EQ(rows[1].DateFlag, 2);
     EXPECT_EQ(rows[1].Detail, -1);
-    const ClockParts fallback = DecodeDateTimeValue(rows[1].DateTime);
+    const Parts fallback = PartsOf(rows[1].DateTime);
     EXPECT_EQ(fallback.Year, 2000);
     EXPECT_EQ(fallback.Month, 1);
     EXPECT_EQ(fallback.Day, 1);
@@ -228,7 +240,7 @@ TEST(AlarmDateTest, TwelveHourBcdHoursAndInvalidDates) {
         const uint8_t bcd[6] = {0x07, 0x24, c.hour, 0x15, 0x30, 0x45};
         double t = 0;
         ASSERT_TRUE(TWinComms::DecodeAlarmDate(bcd, &t));
-        const ClockParts p = DecodeDateTimeValue(t);
+        const Parts p = PartsOf(t);
         EXPECT_EQ(p.Hour, c.expected) << std::hex << int(c.hour);
         EXPECT_EQ(p.Year, 2024);
         EXPECT_EQ(p.Month, 7);
@@ -239,7 +251,7 @@ TEST(AlarmDateTest, TwelveHourBcdHoursAndInvalidDates) {
     const uint8_t invalid[][6] = {{0x13, 0x24, 0x09, 0x15, 0, 0},
                                   {0x02, 0x23, 0x09, 0x30, 0, 0},
                                   {0x01, 0x24, 0x0A, 0x01, 0, 0}};
-    const double y2000 = *EncodeDateTimeValue(ClockParts{2000, 1, 1, 0, 0, 0});
+    const double y2000 = EncodeDate(2000, 1, 1);
     for (const auto& bcd : invalid) {
         double t = -1;
         EXPECT_FALSE(TWinComms::DecodeAlarmDate(bcd, &t));

@@ -215,8 +215,8 @@ TEST_F(CommsTest, ClockEncodings) {
     const Case cases[] = {
         {0, 30, 0x12, 0x3000}, {12, 5, 0x32, 0x0500}, {23, 59, 0x31, 0x5900}, {9, 1, 0x09, 0x0100}};
     for (const auto& k : cases) {
-        ClockParts p{2013, 1, 24, k.hour, k.minute, 0};
-        TDateTime t = *EncodeDateTimeValue(p);
+        TDateTime t = 0;
+        ASSERT_TRUE(TryEncodeDateTime(2013, 1, 24, k.hour, k.minute, 0, t));
         ASSERT_TRUE(c.TransferClock(2, &t, 1));
         auto w = emulator_.GetWords(2, 'C', 10, 3);
         EXPECT_EQ(static_cast<uint16_t>(w[0]), 0x1301);
@@ -225,11 +225,13 @@ TEST_F(CommsTest, ClockEncodings) {
         EXPECT_EQ(emulator_.Get(2, 'C', 9), 0); // taken by the controller
         TDateTime back = 0;
         ASSERT_TRUE(c.TransferClock(2, &back, 0));
-        ClockParts q = DecodeDateTimeValue(back);
-        EXPECT_EQ(q.Year, 2013);
-        EXPECT_EQ(q.Day, 24);
-        EXPECT_EQ(q.Hour, k.hour);
-        EXPECT_NEAR(q.Minute * 60 + q.Second, k.minute * 60, 5);
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+        DecodeDate(back, year, month, day);
+        DecodeTime(back, hour, minute, second, msec);
+        EXPECT_EQ(year, 2013);
+        EXPECT_EQ(day, 24);
+        EXPECT_EQ(hour, k.hour);
+        EXPECT_NEAR(minute * 60 + second, k.minute * 60, 5);
     }
     TDateTime untouched = 1.0;
     EXPECT_TRUE(c.TransferClock(2, &untouched, 7));
@@ -327,10 +329,12 @@ TEST_F(CommsTest, ResultRingPointers) {
     EXPECT_EQ(r.Index, 2);
     EXPECT_EQ(emulator_.Get(2, 'R', 47211), 3);
 
-    // 4000, 0: the pointers are zeroed.
-    model_->SetPointers(2, Ring::Results, 4000, 0, 1);
-    EXPECT_EQ(c.ReceiveResult(2, &r), 3);
-    EXPECT_EQ(model_->Pointers(2, Ring::Results), std::vector<int16_t>({0, 0, 0}));
+    // 4000, 0 and NumeCount itself, 3600, 0: the pointers are zeroed.
+    for (int16_t write : {int16_t{4000}, int16_t{3600}}) {
+        model_->SetPointers(2, Ring::Results, write, 0, 1);
+        EXPECT_EQ(c.ReceiveResult(2, &r), 3) << write;
+        EXPECT_EQ(model_->Pointers(2, Ring::Results), std::vector<int16_t>({0, 0, 0})) << write;
+    }
     // A read index outside: set to the write index.
     model_->SetPointers(2, Ring::Results, 6, -3, 0);
     EXPECT_EQ(c.ReceiveResult(2, &r), 3);
@@ -456,10 +460,101 @@ TEST_F(CommsTest, WaveRingAndDecoding) {
     EXPECT_EQ(c.ReceiveWave(4, w.get()), 4);
     EXPECT_EQ(emulator_.Get(4, 'R', 47214), 8);
 
+    // The read index wraps from the last slot (WaveCount - 1) to 0.
+    Collect(4, 0, 0, 2, 0);
+    cyc.judge = Judge::Ok;
+    cyc.index = 78;
+    emulator_.SetWords(4, 'R', 266000 + 8176 * 24, emu::PressModel::WaveWords(cyc));
+    model_->SetPointers(4, Ring::Waves, 1, 24, 1);
+    ASSERT_EQ(c.ReceiveWave(4, w.get()), 0);
+    EXPECT_EQ(w->Result.Index, 78);
+    EXPECT_EQ(emulator_.Get(4, 'R', 47214), 0);
+
     // Out of range pointers.
     model_->SetPointers(4, Ring::Waves, 25, 0, 0);
     EXPECT_EQ(c.ReceiveWave(4, w.get()), 3);
     EXPECT_EQ(model_->Pointers(4, Ring::Waves), std::vector<int16_t>({0, 0, 0}));
+}
+
+// A read-index write whose answers are lost, or that is lost itself, with or
+// without a working read-back: the record is delivered exactly once.
+TEST_F(CommsTest, UnansweredIndexWriteDeliversTheRecordExactlyOnce) {
+    TWinComms& c = Comms();
+    Collect(3, 1, 0, 2, 0);
+    struct Case {
+        const char* what;
+        emu::Fault write; // of every index write of the first call
+        bool readBackFails;
+        int firstCode; // 0: delivered at once, 1: later
+    };
+    const Case cases[] = {{"answers lost", emu::Fault::AppliedNoAnswer, false, 0},
+                          {"write lost", emu::Fault::NoAnswer, false, 1},
+                          {"answers and read-back lost", emu::Fault::AppliedNoAnswer, true, 1},
+                          {"write and read-back lost", emu::Fault::NoAnswer, true, 1}};
+    auto readFrames = [&] {
+        int n = 0;
+        for (const auto& e : emulator_.Log())
+            n += e.valid && e.request.command == 'R';
+        return n;
+    };
+    int index = 500;
+    for (const Case& k : cases) {
+        for (int ring = 0; ring < 2; ++ring) {
+            SCOPED_TRACE(std::string(k.what) + (ring ? " (wave)" : " (result)"));
+            const uint32_t readIndex = ring ? 47214 : 47211;
+            emu::Cycle cyc;
+            cyc.spindle = 3;
+            cyc.samples = 300;
+            auto receive = [&](int& gotIndex) {
+                if (ring == 0) {
+                    ResultRecord r{};
+                    const int code = c.ReceiveResult(3, &r);
+                    gotIndex = r.Index;
+                    return code;
+                }
+                auto w = std::make_unique<WaveRecord>();
+                const int code = c.ReceiveWave(3, w.get());
+                gotIndex = w->Result.Index;
+                return code;
+            };
+            const Ring which = ring ? Ring::Waves : Ring::Results;
+            auto push = [&] {
+                cyc.index = ++index;
+                model_->Push(3, which,
+                             ring ? emu::PressModel::WaveWords(cyc)
+                                  : emu::PressModel::ResultWords(cyc));
+            };
+            // A clean receive counts the read frames before the index write.
+            push();
+            emulator_.ClearLog();
+            int got = 0;
+            ASSERT_EQ(receive(got), 0);
+            const int framesBeforeWrite = readFrames();
+
+            push();
+            const int expected = index;
+            const int16_t before = emulator_.Get(3, 'R', readIndex);
+            emulator_.FaultWritesTo('R', readIndex, k.write);
+            if (k.readBackFails)
+                emulator_.Inject(emu::Fault::NoAnswer, 50, 'R', framesBeforeWrite);
+            got = 0;
+            const int first = receive(got);
+            EXPECT_EQ(first, k.firstCode);
+            emulator_.ClearFaults();
+            int delivered = first == 0 && got == expected ? 1 : 0;
+            // The following calls deliver what is still owed, then nothing.
+            for (int call = 0; call < 3; ++call) {
+                got = 0;
+                const int code = receive(got);
+                if (code == 0 && got == expected)
+                    ++delivered;
+                else
+                    EXPECT_EQ(code, 3) << call;
+            }
+            EXPECT_EQ(delivered, 1);
+            EXPECT_EQ(emulator_.Get(3, 'R', readIndex), before + 1);
+        }
+    }
 }
 
 TEST_F(CommsTest, ResetRingsLeavesTheNewest) {

@@ -147,7 +147,7 @@ TEST_F(ProgramAccessTest, TransmitWritesBlockDateAndFlagAndDeleteClearsOnlyTheFl
     block.Rest[0] = 0xAB;
     std::strcpy(block.Name, "X");
     const ProgramBlock before = block;
-    const DateTimeValue start = NowDateTimeValue();
+    const TDateTime start = Now();
     ASSERT_EQ(c.TransferProgram(1, 31, 1, &block), 0);
     EXPECT_EQ(std::memcmp(&block, &before, sizeof block), 0); // the caller's block stays
     EXPECT_EQ(emulator_.Get(1, 'R', kFlags + 30), 1);
@@ -180,7 +180,8 @@ TEST_F(ProgramAccessTest, ProgramDatesPackIntoTwoWords) {
                  {2070, 3, 4, 5, 6, 7, 2006}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.year);
-        TDateTime d = *EncodeDateTimeValue({k.year, k.month, k.day, k.hour, k.minute, k.second});
+        TDateTime d = 0;
+        ASSERT_TRUE(TryEncodeDateTime(k.year, k.month, k.day, k.hour, k.minute, k.second, d));
         ASSERT_TRUE(c.TransferProgramDate(2, 9, 1, &d));
         const auto w = Mem(2, 'R', 47016, 2);
         const uint32_t v =
@@ -188,13 +189,15 @@ TEST_F(ProgramAccessTest, ProgramDatesPackIntoTwoWords) {
         EXPECT_EQ(static_cast<int>(v >> 6 & 0x0F), k.month);
         TDateTime back = 0;
         ASSERT_TRUE(c.TransferProgramDate(2, 9, 0, &back));
-        ClockParts p = DecodeDateTimeValue(back);
-        EXPECT_EQ(p.Year, k.backYear);
-        EXPECT_EQ(p.Month, k.month);
-        EXPECT_EQ(p.Day, k.day);
-        EXPECT_EQ(p.Hour, k.hour);
-        EXPECT_EQ(p.Minute, k.minute);
-        EXPECT_EQ(p.Second, k.second);
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+        DecodeDate(back, year, month, day);
+        DecodeTime(back, hour, minute, second, msec);
+        EXPECT_EQ(year, k.backYear);
+        EXPECT_EQ(month, k.month);
+        EXPECT_EQ(day, k.day);
+        EXPECT_EQ(hour, k.hour);
+        EXPECT_EQ(minute, k.minute);
+        EXPECT_EQ(second, k.second);
     }
     emulator_.SetWords(2, 'R', 47016, {0, 0}); // month 0: no date
     TDateTime back = 1;
@@ -219,7 +222,7 @@ TEST_F(ProgramAccessTest, DirectoryListsStoredProgramsWithNameAndDate) {
     EXPECT_STREQ(dir.Entry[0].Name, "FIRST           ");
     EXPECT_EQ(dir.Entry[1].Program, 31);
     EXPECT_STREQ(dir.Entry[1].Name, "LAST            ");
-    EXPECT_LT(std::fabs(dir.Entry[1].Date - NowDateTimeValue()) * 86400.0, 5.0);
+    EXPECT_LT(std::fabs(dir.Entry[1].Date - Now()) * 86400.0, 5.0);
     EXPECT_EQ(dir.Entry[2].Program, 0);
 
     emulator_.Inject(emu::Fault::NoAnswer, 10, 'R', 5);

@@ -93,6 +93,7 @@ TEST_F(WaitDownloadTest, FailureClosesTheDialog) {
     std::vector<ResultRecord> out(6);
     emulator_.Inject(emu::Fault::NoAnswer, 100, 'R', 2);
     EXPECT_EQ(comms_->ReceiveStoredResults(2, out.data(), nullptr, 0), -1);
+    EXPECT_FALSE(comms_->LastDownloadRefused());
     EXPECT_EQ(AWait, nullptr);
     emulator_.ClearFaults();
     auto waves = std::make_unique<WaveRecord[]>(25);
@@ -108,9 +109,13 @@ TEST_F(WaitDownloadTest, OneWaitTransferAtATime) {
     ASSERT_NE(other, nullptr);
     std::vector<ResultRecord> out(6);
     emulator_.ClearLog();
-    EXPECT_EQ(comms_->ReceiveStoredResults(2, out.data(), nullptr, 0), -1);
+    // Refused, not silent: the caller can tell this from a controller that
+    // does not answer.
+    EXPECT_EQ(comms_->ReceiveStoredResults(2, out.data(), nullptr, 0), TWinComms::kDownloadRefused);
+    EXPECT_TRUE(comms_->LastDownloadRefused());
     auto waves = std::make_unique<WaveRecord[]>(25);
     EXPECT_FALSE(comms_->ReceiveStoredWaves(2, waves.get(), 0, nullptr, nullptr));
+    EXPECT_TRUE(comms_->LastDownloadRefused());
     EXPECT_EQ(AWait, other);
     other->Close();
     Application->ProcessMessages();

@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "tests/core/shell/PollFixture.h"
 #include "tests/emulator/MaintenanceModel.h"
+#include "tests/emulator/PressModel.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <chrono>
@@ -298,6 +299,45 @@ TEST_F(MainTest, ToolBarFromTheCustomisationFile) {
     EXPECT_EQ(snap.count, 3);
     EXPECT_EQ(snap.entries[0].command, 7030);
     EXPECT_EQ(snap.entries[1].style, 3);
+}
+
+// Message 87 is a box that stays up while collection goes on: no modal loop
+// runs inside the collection timer's work, and it is shown once per run of
+// failures.
+TEST_F(MainTest, FailedCollectionWriteWarnsWithoutHoldingThePoll) {
+    emu::PressModel model(emulator_);
+    model.SetState(1, 0x4000);
+    GTestSeam seam;
+    TMain& m = Create();
+    DBase->Receive.Entry[0] = {1, 0, 0, 0, 1};
+    folder_->Write("blocked", "x");
+    DBase->DataFolder = (folder_->Dir() / "blocked").string();
+    m.MenuItemClick(m.MainMenu6_1_1);
+    ASSERT_TRUE(m.Timer2->Enabled());
+    seam.Notice(Msge->Text(87));
+    for (int k = 0; k < 2; ++k) {
+        model.Produce(1, emu::Judge::Ok, false);
+        m.Timer2Timer(m.Timer2);
+        EXPECT_TRUE(m.Timer2->Enabled()) << k; // collection goes on
+    }
+    ASSERT_EQ(seam.Log.size(), 1u);
+    EXPECT_EQ(seam.Log[0].kind, TScriptedSeam::Kind::Notice);
+    EXPECT_EQ(seam.Log[0].flags & MB_ICONWARNING, MB_ICONWARNING);
+}
+
+// What the store found wrong while loading, before any box could be shown,
+// is shown once the window is.
+TEST_F(MainTest, BadCollectionTableIsReportedWhenShown) {
+    folder_->Write("ReceiveSetting.gdt", std::string(639, '\1'));
+    GTestSeam seam;
+    seam.Box(IDOK, "");
+    main_ = new TMain(nullptr);
+    const std::string t9 = Msge->Text(9);
+    main_->Show();
+    ASSERT_EQ(seam.Log.size(), 1u);
+    EXPECT_EQ(seam.Log[0].text, t9);
+    Destroy();
+    EXPECT_EQ(mainwin::ReadFile(folder_->Dir() / "ReceiveSetting.gdt"), std::string(639, '\1'));
 }
 
 TEST_F(MainTest, CollectStaysInStepBetweenMenuAndButton) {

@@ -6,6 +6,7 @@
 #include "core/shell/Dispatcher.h"
 #include "tests/core/shell/PollFixture.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -270,6 +271,75 @@ TEST_F(PollTest, TheSaveErrorTextComesFromTheLanguageFile) {
     Tick();
     Language = nullptr;
     EXPECT_EQ(poll_.Panels[3], "Write failed");
+}
+
+// Every answer to a read-index write is lost (the controller takes the
+// writes): after ten cycles on two spindles the day files hold every record
+// exactly once, byte for byte as the emulator produced them.
+TEST_F(PollTest, IndexWritesWithoutAnswersLoseAndRepeatNothing) {
+    const int spindles[2] = {2, 5};
+    for (int s : spindles) {
+        Collect(s, 1, 0, 2, 0);
+        model_->SetState(s, 0x4000);
+    }
+    const fs::path ref = folder_->Dir() / "Expected";
+    fs::create_directories(ref);
+    std::vector<std::string> days;
+    for (int k = 0; k < 10; ++k) {
+        for (int s : spindles) {
+            emu::Cycle c;
+            c.spindle = s;
+            c.program = 1 + k % 3;
+            c.index = 100 + k;
+            c.day = s == 2 ? 24 : 25; // one day file per spindle
+            c.pLoad = 1000 + 10 * k;
+            c.pStroke = 500 + k;
+            c.cycleMs = 900 + k;
+            c.samples = 200 + k;
+            const auto resultWords = emu::PressModel::ResultWords(c);
+            const auto waveWords = emu::PressModel::WaveWords(c);
+            model_->Push(s, Ring::Results, resultWords);
+            model_->Push(s, Ring::Waves, waveWords);
+            // What the day files must hold, filed the same way.
+            ResultRecord r{};
+            std::memcpy(&r, resultWords.data(), sizeof r);
+            ASSERT_TRUE(TWinComms::DecodeResult(&r));
+            auto w = std::make_unique<WaveRecord>();
+            std::memcpy(w.get(), waveWords.data(), sizeof(WaveRecord));
+            ASSERT_TRUE(comms_->DecodeWave(w.get()));
+            const std::string day = store_->DayText(r.DateTime);
+            if (k == 0)
+                days.push_back(day);
+            ASSERT_TRUE(store_->WriteDataBlock((ref / (day + ".gnd")).string(), &r, sizeof r,
+                                               TDBase::kAppend));
+            ASSERT_TRUE(store_->SaveWave((ref / (day + ".ggd")).string(), *w, 2));
+        }
+    }
+    emulator_.FaultWritesTo('R', 47211, emu::Fault::AppliedNoAnswer);
+    emulator_.FaultWritesTo('R', 47214, emu::Fault::AppliedNoAnswer);
+    auto drained = [&] {
+        for (int s : spindles)
+            for (Ring ring : {Ring::Results, Ring::Waves}) {
+                const auto p = model_->Pointers(s, ring);
+                if (p[0] != p[1])
+                    return false;
+            }
+        return true;
+    };
+    for (int tick = 0; tick < 80 && !drained(); ++tick)
+        Tick();
+    Tick(); // settles what the last ticks still held
+    Tick();
+    emulator_.ClearFaults();
+    EXPECT_TRUE(drained());
+    for (const std::string& day : days)
+        for (const char* ext : {".gnd", ".ggd", ".ggi"}) {
+            SCOPED_TRACE(day + ext);
+            const std::string got = mainwin::ReadFile(folder_->Data() / (day + ext));
+            EXPECT_FALSE(got.empty());
+            EXPECT_TRUE(got == mainwin::ReadFile(ref / (day + ext)));
+        }
+    EXPECT_TRUE(warnings_.empty());
 }
 
 TEST_F(PollTest, MidnightMaintenanceRunsOncePerMidnight) {

@@ -1,11 +1,12 @@
 // The tool bar customisation and start display windows, headless.
-#include "core/store/DBase.h"
-#include "core/shell/Dispatcher.h"
 #include "core/services/Language.h"
+#include "core/services/ListChoice.h"
+#include "core/shell/Dispatcher.h"
 #include "core/shell/ToolbarLayout.h"
 #include "core/shell/ZTQMasterCCust.h"
 #include "core/shell/ZTQMasterCStartDisp.h"
 #include "core/shell/ZTQMasterMain.h"
+#include "core/store/DBase.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "tests/support/TempDir.h"
@@ -325,21 +326,37 @@ TEST_F(CustomisationWindows, DispatcherOpensOneInstanceOfEach) {
     MainDispatcher().Unregister(7060);
 }
 
+TEST(SelectedNumber, ItemObjectThenText) {
+    struct Case {
+        int index;
+        std::intptr_t object;
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {-1, 5, "07", 0},   {0, 12, "07", 12},   {0, 0, "07", 7},
+        {3, 0, "32", 32},   {0, 0, "Select", 0}, {0, 0, "", 0},
+        {0, 0, "12abc", 0}, {0, 0, " 255", 255}, {0, 0, "99999999999", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SelectedNumberOf(c.index, c.object, c.text), c.expected) << c.text;
+}
+
 TEST(SelectedNumberOfAList, NumberObjectThenText) {
     TForm form(nullptr);
     auto* list = new TComboBox(&form);
     list->SetParent(&form);
-    EXPECT_EQ(TDBase::GetSelectedNumber(nullptr), 0);
+    EXPECT_EQ(GetSelectedNumber(nullptr), 0);
     list->Items()->Add("Select");
     list->Items()->AddObject("Spindle 3", 3);
     list->Items()->Add("07");
-    EXPECT_EQ(TDBase::GetSelectedNumber(list), 0); // nothing chosen
+    EXPECT_EQ(GetSelectedNumber(list), 0); // nothing chosen
     struct Case {
         int index;
         int number;
     };
     for (Case c : {Case{0, 0}, Case{1, 3}, Case{2, 7}}) {
         list->SetItemIndex(c.index);
-        EXPECT_EQ(TDBase::GetSelectedNumber(list), c.number) << c.index;
+        EXPECT_EQ(GetSelectedNumber(list), c.number) << c.index;
     }
 }

@@ -1,6 +1,7 @@
 // Judgement, NG mask, result texts and controller dates.
-#include "core/access/WaveChannels.h"
+#include "core/access/ControllerDate.h"
 #include "core/store/DBase.h"
+#include "core/access/WaveChannels.h"
 #include "tests/support/ProgramFolder.h"
 
 #include "platform/Paths.h"
@@ -198,6 +199,18 @@ TEST_F(FormatTest, ControllerDate) {
     EXPECT_EQ(*none, 0.0);
 }
 
+// The parts of a date-time value.
+struct Parts {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+Parts PartsOf(TDateTime v) {
+    Parts p;
+    int msec = 0;
+    DecodeDate(v, p.year, p.month, p.day);
+    DecodeTime(v, p.hour, p.minute, p.second, msec);
+    return p;
+}
+
 TEST(ControllerDateTest, TwelveHourBcdHours) {
     struct Case {
         int hour, minute;
@@ -206,48 +219,58 @@ TEST(ControllerDateTest, TwelveHourBcdHours) {
     const Case cases[] = {{0, 30, 0x12, 0x30}, {12, 5, 0x32, 0x05}, {23, 59, 0x31, 0x59},
                           {1, 0, 0x01, 0x00},  {11, 0, 0x11, 0x00}, {13, 0, 0x21, 0x00}};
     for (const auto& c : cases) {
-        ClockParts p{2024, 2, 29, c.hour, c.minute, 7};
-        BcdDateTime b = EncodeBcdDateTime(p);
+        TDateTime p = 0;
+        ASSERT_TRUE(TryEncodeDateTime(2024, 2, 29, c.hour, c.minute, 7, p));
+        BcdDateTime b{};
+        ASSERT_TRUE(EncodeBcdDateTime(p, b));
         EXPECT_EQ(b.Hour, c.bcdHour) << c.hour;
         EXPECT_EQ(b.Minute, c.bcdMinute) << c.hour;
         EXPECT_EQ(b.Year, 0x24);
         EXPECT_EQ(b.Day, 0x29);
-        ClockParts back;
+        TDateTime back = 0;
         ASSERT_TRUE(DecodeBcdDateTime(b, back));
-        EXPECT_EQ(back.Hour, c.hour);
-        EXPECT_EQ(back.Minute, c.minute);
-        EXPECT_EQ(back.Year, 2024);
+        EXPECT_EQ(PartsOf(back).hour, c.hour);
+        EXPECT_EQ(PartsOf(back).minute, c.minute);
+        EXPECT_EQ(PartsOf(back).year, 2024);
     }
     BcdDateTime bad{0x01, 0x13, 0x1A, 0x24, 0, 0};
-    ClockParts out;
+    TDateTime out = 0;
     EXPECT_FALSE(DecodeBcdDateTime(bad, out));
 }
 
 TEST(ControllerDateTest, DateValueRoundTrip) {
-    ClockParts p{2013, 1, 24, 15, 4, 5};
-    auto v = EncodeDateTimeValue(p);
-    ASSERT_TRUE(v);
-    ClockParts q = DecodeDateTimeValue(*v);
-    EXPECT_EQ(q.Year, 2013);
-    EXPECT_EQ(q.Month, 1);
-    EXPECT_EQ(q.Day, 24);
-    EXPECT_EQ(q.Hour, 15);
-    EXPECT_EQ(q.Minute, 4);
-    EXPECT_EQ(q.Second, 5);
+    TDateTime v = 0;
+    ASSERT_TRUE(TryEncodeDateTime(2013, 1, 24, 15, 4, 5, v));
+    BcdDateTime b{};
+    ASSERT_TRUE(EncodeBcdDateTime(v, b));
+    TDateTime back = 0;
+    ASSERT_TRUE(DecodeBcdDateTime(b, back));
+    Parts q = PartsOf(back);
+    EXPECT_EQ(q.year, 2013);
+    EXPECT_EQ(q.month, 1);
+    EXPECT_EQ(q.day, 24);
+    EXPECT_EQ(q.hour, 15);
+    EXPECT_EQ(q.minute, 4);
+    EXPECT_EQ(q.second, 5);
     // Day numbers count from 1899-12-30; the time of day is the fraction.
-    EXPECT_DOUBLE_EQ(*v, 41298.0 + (15 * 3600 + 4 * 60 + 5) / 86400.0);
-    EXPECT_EQ(*EncodeDateTimeValue(ClockParts{1899, 12, 30, 0, 0, 0}), 0.0);
-    EXPECT_EQ(*EncodeDateTimeValue(ClockParts{2000, 2, 29, 12, 0, 0}), 36585.5);
-    EXPECT_FALSE(EncodeDateTimeValue(ClockParts{2013, 2, 29, 0, 0, 0}));
-    // Decoding rounds to whole seconds, across midnight too.
-    q = DecodeDateTimeValue(41298.0 - 0.4 / 86400.0);
-    EXPECT_EQ(q.Day, 24);
-    EXPECT_EQ(q.Hour, 0);
-    EXPECT_EQ(q.Second, 0);
-    q = DecodeDateTimeValue(36585.5);
-    EXPECT_EQ(q.Month, 2);
-    EXPECT_EQ(q.Day, 29);
-    EXPECT_EQ(q.Hour, 12);
+    EXPECT_DOUBLE_EQ(v, 41298.0 + (15 * 3600 + 4 * 60 + 5) / 86400.0);
+    TDateTime t = -1;
+    ASSERT_TRUE(TryEncodeDateTime(1899, 12, 30, 0, 0, 0, t));
+    EXPECT_EQ(t, 0.0);
+    ASSERT_TRUE(TryEncodeDateTime(2000, 2, 29, 12, 0, 0, t));
+    EXPECT_EQ(t, 36585.5);
+    EXPECT_FALSE(TryEncodeDateTime(2013, 2, 29, 0, 0, 0, t));
+    // The controller's clock takes whole seconds, rounded, across midnight too.
+    ASSERT_TRUE(EncodeBcdDateTime(41298.0 - 0.4 / 86400.0, b));
+    ASSERT_TRUE(DecodeBcdDateTime(b, back));
+    q = PartsOf(back);
+    EXPECT_EQ(q.day, 24);
+    EXPECT_EQ(q.hour, 0);
+    EXPECT_EQ(q.second, 0);
+    q = PartsOf(36585.5);
+    EXPECT_EQ(q.month, 2);
+    EXPECT_EQ(q.day, 29);
+    EXPECT_EQ(q.hour, 12);
 }
 
 TEST(WaveChannelTest, ChannelListLines) {
@@ -259,6 +282,10 @@ TEST(WaveChannelTest, ChannelListLines) {
     list.AddLine("03,14,7,BadScale");  // scale selector outside 0..3
     list.AddLine("04,-1,1,Negative");
     list.AddLine("05,15,0,\"Motor current\"\r");
+    list.AddLine("12,2,Torque");        // the scale item is "Torque": no channel
+    list.AddLine("06,16,x,NotANumber"); // scale selector not a number
+    list.AddLine("07,17,1,\"\"");       // empty name
+    list.AddLine("08,18,1,   ,");       // blank name
     ASSERT_EQ(list.Entries().size(), 2u);
     EXPECT_EQ(list.Entries()[0].Value, 0x0002000Cu);
     int scale = -1;

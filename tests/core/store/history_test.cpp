@@ -126,22 +126,6 @@ TEST(OperationHistory, FailedSaveLeavesNoTemporaryFileAndDoesNotThrow) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST(SelectedNumber, ItemObjectThenText) {
-    struct Case {
-        int index;
-        std::intptr_t object;
-        const char* text;
-        int expected;
-    };
-    const Case cases[] = {
-        {-1, 5, "07", 0},   {0, 12, "07", 12},   {0, 0, "07", 7},
-        {3, 0, "32", 32},   {0, 0, "Select", 0}, {0, 0, "", 0},
-        {0, 0, "12abc", 0}, {0, 0, " 255", 255}, {0, 0, "99999999999", 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SelectedNumberOf(c.index, c.object, c.text), c.expected) << c.text;
-}
-
 TEST(FixedFields, PadAfterTerminatorAndTrimTrailingBlanks) {
     char a[8] = {'A', 'B', 0, 'x', 0, 'y', 'z', 'q'};
     PadFieldAfterTerminator(a, ' ', sizeof a);

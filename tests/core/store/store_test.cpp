@@ -4,16 +4,19 @@
 #include "core/store/DBase.h"
 #include "tests/support/ProgramFolder.h"
 
+#include "platform/DateTime.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -445,15 +448,16 @@ TEST_F(StoreTest, WaveCsvFile) {
 
 TEST_F(StoreTest, AppendsStopAtFourGigabytes) {
     TDBase& db = Open();
-    // A sparse day file just short of the 32-bit positions.
+    // A sparse day file of whole records just short of the 32-bit positions.
+    const uint64_t last = 0xFFFFFFFFull / 120 * 120; // the last whole-record size
     const fs::path day = Data("2013-01-24.gnd");
     { std::ofstream(day, std::ios::binary); }
-    fs::resize_file(day, 0xFFFFFFFFull - 100);
+    fs::resize_file(day, last);
     EXPECT_FALSE(db.AddResult(AsResult(ResultBytes(1, 1, 1))));
-    EXPECT_EQ(fs::file_size(day), 0xFFFFFFFFull - 100);
-    fs::resize_file(day, 0xFFFFFFFFull - 120);
+    EXPECT_EQ(fs::file_size(day), last);
+    fs::resize_file(day, last - 120);
     EXPECT_TRUE(db.AddResult(AsResult(ResultBytes(1, 1, 2))));
-    EXPECT_EQ(fs::file_size(day), 0xFFFFFFFFull);
+    EXPECT_EQ(fs::file_size(day), last);
     fs::remove(day);
     // The same for the wave data file: no data and no index entry.
     const fs::path data = dir_ / "big.ggd";
@@ -465,14 +469,156 @@ TEST_F(StoreTest, AppendsStopAtFourGigabytes) {
     fs::remove(data);
 }
 
-TEST_F(StoreTest, RecordWithoutAValidDateIsListedButNotFiled) {
+TEST_F(StoreTest, RecordWithoutAValidDateIsFiledUnderThePcDate) {
     TDBase& db = Open();
     db.CsvSave[0] = 1;
     Bytes b = ResultBytes(2, 1, 5);
-    b[4] = 0x13; // month 13
-    EXPECT_FALSE(db.AddResult(AsResult(b)));
+    b[4] = 0x13; // month 13: a controller whose clock was never set
+    const std::string today = FormatDateTime("yyyy-mm-dd", Now());
+    EXPECT_TRUE(db.AddResult(AsResult(b)));
+    EXPECT_TRUE(db.FiledUnderPcDate);
     EXPECT_EQ(db.Results[0].Index, 5);
-    EXPECT_TRUE(fs::is_empty(dir_ / "Data"));
+    EXPECT_EQ(ReadAll(Data(today + ".gnd")), b);
+    EXPECT_TRUE(fs::exists(Data("NUM_" + today + ".csv")));
+    EXPECT_TRUE(db.AddResult(AsResult(ResultBytes(2, 1, 6))));
+    EXPECT_FALSE(db.FiledUnderPcDate);
+}
+
+// A day file that ends in part of a record (a crash, a full disk) has that
+// part moved to "<name>.partial" before the next append; the records before
+// stay as they are and one file-error warning says so.
+TEST_F(StoreTest, PartialTailsAreMovedAsideBeforeAnAppend) {
+    TDBase& db = Open();
+    std::vector<int> warnings;
+    db.ShowWarning = [&](int m) { warnings.push_back(m); };
+    Bytes filed = ResultBytes(1, 1, 1);
+    const Bytes second = ResultBytes(1, 1, 2);
+    filed.insert(filed.end(), second.begin(), second.end());
+    Bytes damaged = filed;
+    damaged.insert(damaged.end(), 50, 0xEE);
+    WriteAllBytes(Data("2013-01-24.gnd"), damaged);
+    const Bytes third = ResultBytes(1, 1, 3);
+    ASSERT_TRUE(db.AddResult(AsResult(third)));
+    Bytes expected = filed;
+    expected.insert(expected.end(), third.begin(), third.end());
+    EXPECT_EQ(ReadAll(Data("2013-01-24.gnd")), expected);
+    EXPECT_EQ(ReadAll(Data("2013-01-24.gnd.partial")), Bytes(50, 0xEE));
+    EXPECT_EQ(warnings, std::vector<int>{9});
+    ASSERT_TRUE(db.AddResult(AsResult(ResultBytes(1, 1, 4))));
+    EXPECT_EQ(warnings, std::vector<int>{9}); // whole records: nothing to say
+
+    // Wave files: the index cut mid-entry, the data beyond its last entry.
+    const fs::path name = dir_ / "w.ggd";
+    const WaveFixture one = MakeWave(3, 1, 100);
+    ASSERT_TRUE(db.SaveWave(name.string(), *AsWave(one), 1));
+    const Bytes data = ReadAll(dir_ / "w.ggd");
+    const Bytes index = ReadAll(dir_ / "w.ggi");
+    Bytes badData = data;
+    badData.insert(badData.end(), 70, 0xAB);
+    Bytes badIndex = index;
+    badIndex.insert(badIndex.end(), 20, 0xCD);
+    WriteAllBytes(dir_ / "w.ggd", badData);
+    WriteAllBytes(dir_ / "w.ggi", badIndex);
+    const WaveFixture two = MakeWave(3, 2, 50);
+    ASSERT_TRUE(db.SaveWave(name.string(), *AsWave(two), 1));
+    EXPECT_EQ(warnings, (std::vector<int>{9, 9})); // one warning for both files
+    EXPECT_EQ(ReadAll(dir_ / "w.ggd.partial"), Bytes(70, 0xAB));
+    EXPECT_EQ(ReadAll(dir_ / "w.ggi.partial"), Bytes(20, 0xCD));
+    Bytes expectData = data;
+    const Bytes twoBytes = WaveFileBytes(two, 2);
+    expectData.insert(expectData.end(), twoBytes.begin(), twoBytes.end());
+    EXPECT_EQ(ReadAll(dir_ / "w.ggd"), expectData);
+    EXPECT_EQ(fs::file_size(dir_ / "w.ggi"), 2 * 136u);
+    auto back = std::make_unique<WaveRecord>();
+    ASSERT_TRUE(db.ReadWave(name.string(), back.get(), 1));
+    EXPECT_EQ(back->Result.Index, 2);
+}
+
+// An append that the file system cuts short (here a file-size limit) is taken
+// back off and reported, so the next record starts on its boundary.
+TEST_F(StoreTest, ShortAppendIsCutBackOff) {
+    TDBase& db = Open();
+    const Bytes first = ResultBytes(1, 1, 1);
+    ASSERT_TRUE(db.AddResult(AsResult(first)));
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 120 + 50; // room for 50 bytes of the next record only
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool appended = db.AddResult(AsResult(ResultBytes(1, 1, 2)));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(ReadAll(Data("2013-01-24.gnd")), first);
+    const Bytes third = ResultBytes(1, 1, 3);
+    ASSERT_TRUE(db.AddResult(AsResult(third)));
+    EXPECT_EQ(fs::file_size(Data("2013-01-24.gnd")), 240u);
+    EXPECT_FALSE(fs::exists(Data("2013-01-24.gnd.partial")));
+}
+
+// A "ReceiveSetting.gdt" of the wrong size, or with values outside their
+// ranges: a file-error warning, nothing collected from the bad values, and
+// the file left as the user has it unless the table is saved.
+TEST_F(StoreTest, BadCollectionTableIsWarnedAndLeftUntouched) {
+    WriteAllBytes(dir_ / "ReceiveSetting.gdt", Bytes(639, 0x01));
+    {
+        TDBase& db = Open();
+        EXPECT_EQ(db.PendingWarnings, std::vector<int>{9});
+        EXPECT_EQ(db.Receive.Entry[0].NumReceive, 0);
+        db_.reset();
+    }
+    EXPECT_EQ(ReadAll(dir_ / "ReceiveSetting.gdt"), Bytes(639, 0x01));
+
+    Bytes b(640, 0);
+    PutU32(b, 20 * 1 + 0, 1); // spindle 2 numerical on
+    PutU32(b, 20 * 1 + 4, 7); // judge filter 7: outside 0..2
+    PutU32(b, 20 * 1 + 16, 1);
+    WriteAllBytes(dir_ / "ReceiveSetting.gdt", b);
+    {
+        TDBase& db = Open();
+        EXPECT_EQ(db.PendingWarnings, std::vector<int>{9});
+        EXPECT_EQ(db.Receive.Entry[1].NumReceive, 1);
+        EXPECT_EQ(db.Receive.Entry[1].NumFilter, 0);
+        db_.reset();
+    }
+    EXPECT_EQ(ReadAll(dir_ / "ReceiveSetting.gdt"), b);
+    {
+        // Saved on purpose: the table in memory is written, then and at exit.
+        TDBase& db = Open();
+        ASSERT_TRUE(db.LoadSaveReceiveSetting(&db.Receive, 1));
+        db.Receive.Entry[5].WaveReceive = 2;
+        db_.reset();
+    }
+    const Bytes saved = ReadAll(dir_ / "ReceiveSetting.gdt");
+    ASSERT_EQ(saved.size(), 640u);
+    EXPECT_EQ(saved[20 * 1 + 4], 0);
+    EXPECT_EQ(saved[20 * 5 + 8], 2);
+}
+
+TEST_F(StoreTest, BadSettingTextsGiveTheDefaultsAndStayInTheFile) {
+    const std::string ini = TDBase::MainSettingsFile();
+    WritePrivateProfileString("Maintenance", "SpecifiedDays", "12abc", ini);
+    WritePrivateProfileString("Maintenance", "TotalFileSize", "$10", ini);
+    WritePrivateProfileString("Forms", "LoadFormat", "%.99999999f", ini);
+    WritePrivateProfileString("Forms", "SpeedFormat", "%123.1f", ini);
+    WritePrivateProfileString("Forms", "StrokeFormat", "%8.3f", ini);
+    {
+        TDBase& db = Open();
+        EXPECT_EQ(db.Maintenance[4], 100);
+        EXPECT_EQ(db.Maintenance[5], 16);
+        EXPECT_EQ(db.LoadFormat, "%1.2f");
+        EXPECT_EQ(db.SpeedFormat, "%1.2f");
+        EXPECT_EQ(db.StrokeFormat, "%8.3f");
+        db.SpeedFormat = "%1.1f"; // changed since: the new one is written
+        db_.reset();
+    }
+    EXPECT_EQ(GetPrivateProfileString("Forms", "LoadFormat", "", ini), "%.99999999f");
+    EXPECT_EQ(GetPrivateProfileString("Forms", "SpeedFormat", "", ini), "%1.1f");
+    EXPECT_EQ(GetPrivateProfileString("Forms", "StrokeFormat", "", ini), "%8.3f");
 }
 
 } // namespace

@@ -1,18 +1,18 @@
-// The store: settings files, data folder, collection switches and the lists
-// of the newest results and waves.
-#include "core/store/DBase.h"
+// The store's construction and its three settings files: the main settings
+// file, "FolderSetting.gin" and "ReceiveSetting.gdt".
 #include "core/services/Language.h"
+#include "core/store/DBase.h"
 
 #include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <unistd.h>
 
 TDBase* DBase = nullptr;
 
@@ -20,46 +20,20 @@ namespace {
 
 const char* const kDefaultValueFormat = "%1.2f";
 
-std::string ExeStem() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string stem = ec ? std::string("Nutdesk") : exe.stem().string();
-    return stem.empty() ? std::string("Nutdesk") : stem;
-}
-
-// Writes the whole file through a temporary file in the same folder, then
-// renames it over the original, so a failed write leaves the old file intact.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const auto* p = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        ssize_t n = ::write(fd, p + done, size - done);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
-}
-
 } // namespace
 
+void TDBase::Warn(int message) {
+    if (ShowWarning)
+        ShowWarning(message);
+    else if (Msge)
+        Msge->ShowWarningMessage(message);
+    else if (std::find(PendingWarnings.begin(), PendingWarnings.end(), message) ==
+             PendingWarnings.end())
+        PendingWarnings.push_back(message);
+}
+
 std::string TDBase::MainSettingsFile() {
-    return ExeDir() + ExeStem() + ".gin";
+    return ChangeFileExt(ExePath(), ".gin");
 }
 std::string TDBase::FolderSettingFile() {
     return ExeDir() + "FolderSetting." + "gin";
@@ -88,17 +62,12 @@ TDBase::TDBase() {
 }
 
 TDBase::~TDBase() {
-    LoadSaveReceiveSetting(&Receive, 1);
+    // A collection table that was refused at load stays as the user has it.
+    if (!keepReceiveFile_)
+        LoadSaveReceiveSetting(&Receive, 1);
     LoadSaveFolderSetting(DataFolder, 1);
     LoadSaveSettings(1);
     ReadRecord({}, 7, 0);
-}
-
-void TDBase::SetDateFormat(const std::string& shortDate) {
-    DateFormat = shortDate;
-    FileDateFormat.clear();
-    for (char c : DateFormat)
-        FileDateFormat += c == '/' ? '-' : c;
 }
 
 void TDBase::LoadSaveSettings(int mode) {
@@ -119,28 +88,35 @@ void TDBase::LoadSaveSettings(int mode) {
     static const char* const kCsvKeys[2] = {"Numerical", "Wave"};
 
     if (mode == 0) {
-        TargetHDX = GetPrivateProfileInt("System", "TargetHDX", 0, file);
-        StartLevel = GetPrivateProfileInt("System", "UserLevel", 0, file);
+        // A value that is not a whole number ("12abc") gives the default.
+        const TIniFile ini(file);
+        TargetHDX = ini.ReadInteger("System", "TargetHDX", 0);
+        StartLevel = ini.ReadInteger("System", "UserLevel", 0);
         UserLevel = StartLevel;
         for (int& m : Maintenance)
             m = 0;
         for (int i = 0; i < 8; ++i)
-            Maintenance[i] =
-                GetPrivateProfileInt("Maintenance", kMaintKeys[i], kMaintDefaults[i], file);
+            Maintenance[i] = ini.ReadInteger("Maintenance", kMaintKeys[i], kMaintDefaults[i]);
         for (int i = 0; i < 5; ++i) {
-            std::string f =
-                GetPrivateProfileString("Forms", kFormKeys[i], kDefaultValueFormat, file);
-            *forms[i] = IsValueFormat(f) ? f : kDefaultValueFormat;
+            std::string f = ini.ReadString("Forms", kFormKeys[i], kDefaultValueFormat);
+            const bool valid = IsValueFormat(f);
+            *forms[i] = valid ? f : kDefaultValueFormat;
+            refusedFormats_[i] = valid ? std::string() : f;
         }
         for (int i = 0; i < 2; ++i)
-            CsvSave[i] = GetPrivateProfileInt("CSV save", kCsvKeys[i], 0, file);
+            CsvSave[i] = ini.ReadInteger("CSV save", kCsvKeys[i], 0);
     } else if (mode == 1) {
         WritePrivateProfileString("System", "TargetHDX", std::to_string(TargetHDX), file);
         for (int i = 0; i < 8; ++i)
             WritePrivateProfileString("Maintenance", kMaintKeys[i], std::to_string(Maintenance[i]),
                                       file);
-        for (int i = 0; i < 5; ++i)
-            WritePrivateProfileString("Forms", kFormKeys[i], *forms[i], file);
+        // A format that was refused keeps the user's text in the file, unless
+        // a valid one was set since.
+        for (int i = 0; i < 5; ++i) {
+            const bool keep = !refusedFormats_[i].empty() && *forms[i] == kDefaultValueFormat;
+            WritePrivateProfileString("Forms", kFormKeys[i], keep ? refusedFormats_[i] : *forms[i],
+                                      file);
+        }
         for (int i = 0; i < 2; ++i)
             WritePrivateProfileString("CSV save", kCsvKeys[i], std::to_string(CsvSave[i]), file);
     }
@@ -163,54 +139,49 @@ bool TDBase::LoadSaveFolderSetting(std::string& folder, int mode) {
 bool TDBase::LoadSaveReceiveSetting(ReceiveSetting* table, int mode) {
     const std::string file = ReceiveSettingFile();
     if (mode == 0) {
+        std::memset(table, 0, sizeof *table);
+        const std::int64_t size = FileSize(file);
+        if (size < 0)
+            return true; // no table yet: nothing is collected
         ReceiveSetting loaded{};
-        bool ok = false;
-        if (FILE* f = std::fopen(file.c_str(), "rb")) {
-            ok = std::fread(&loaded, 1, sizeof loaded, f) == sizeof loaded;
-            std::fclose(f);
+        if (size != static_cast<std::int64_t>(sizeof loaded) ||
+            !ReadFileAt(file, 0, &loaded, sizeof loaded)) {
+            // Not a collection table: nothing is collected from it, and the
+            // file stays as it is unless the table is saved on purpose.
+            keepReceiveFile_ = true;
+            Warn(9);
+            return true;
         }
-        if (!ok)
-            std::memset(&loaded, 0, sizeof loaded);
+        // Values outside their ranges take the default (0, off).
+        bool outside = false;
+        for (CollectionEntry& e : loaded.Entry) {
+            int32_t* fields[5] = {&e.NumReceive, &e.NumFilter, &e.WaveReceive, &e.WaveFilter,
+                                  &e.AnyCollection};
+            static const int32_t kMax[5] = {1, 2, 2, 2, 3};
+            for (int k = 0; k < 5; ++k) {
+                if (*fields[k] < 0 || *fields[k] > kMax[k]) {
+                    *fields[k] = 0;
+                    outside = true;
+                }
+            }
+        }
+        if (outside) {
+            keepReceiveFile_ = true;
+            Warn(9);
+        }
         std::memcpy(table, &loaded, sizeof loaded);
         return true;
     }
     if (mode == 1) {
         // The table stays in memory as it is, so the next save (at the
         // latest when the store is deleted) tries again.
-        ReceiveSaveFailed = !WriteFileAtomically(file, table, sizeof(ReceiveSetting));
+        keepReceiveFile_ = false; // saved on purpose: the table in memory counts now
+        ReceiveSaveFailed = !WriteFileAtomic(file, table, sizeof(ReceiveSetting));
         // A lost collection table must not go unnoticed: say so while the
         // message table is there (at exit it is already gone).
         if (ReceiveSaveFailed && Msge)
-            Msge->ShowWarningMessage(9);
+            Warn(9);
         return !ReceiveSaveFailed;
     }
     return true;
-}
-
-void TDBase::InsertResult(const ResultRecord& record) {
-    std::memmove(&Results[1], &Results[0], sizeof(ResultRecord) * (kResultSlots - 1));
-    std::memcpy(&Results[0], &record, sizeof record);
-}
-
-void TDBase::InsertWave(const WaveRecord& wave) {
-    int spindle = wave.Result.Spindle;
-    if (spindle < 1 || spindle > kSpindles)
-        return;
-    WaveRecord* row = Waves[spindle - 1];
-    std::memmove(&row[1], &row[0], sizeof(WaveRecord) * (kWaveSlots - 1));
-    std::memcpy(&row[0], &wave, sizeof wave);
-}
-
-std::string TDBase::FolderWithSlash() const {
-    std::string f = DataFolder;
-    if (f.empty() || f.back() != '/')
-        f += '/';
-    return f;
-}
-
-std::string TDBase::DayText(const BcdDateTime& dt) const {
-    ClockParts parts;
-    if (!DecodeBcdDateTime(dt, parts))
-        return {};
-    return FormatDateParts(FileDateFormat, parts, FileDateFormat);
 }
