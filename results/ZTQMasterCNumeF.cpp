@@ -135,7 +135,10 @@ void TCNumeF::ReceiveRecords() {
         if (OnDownloading)
             OnDownloading(false);
     }
-    if (result == -1) {
+    if (result == TWinComms::kDownloadRefused) {
+        // Another transfer holds the wait dialog and nothing was asked of the
+        // controller: the list stays empty and that transfer goes on.
+    } else if (result == -1) {
         Warn(kMessageNoAnswer);
     } else if (static_cast<std::uint32_t>(result) & 0x80000000u) {
         recordCount = std::min<int>(static_cast<int>(static_cast<std::uint32_t>(result) & 0xFFFFu),

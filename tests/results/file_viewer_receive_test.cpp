@@ -136,6 +136,19 @@ TEST_F(ReceiveViewer, NoAnswerShowsMessage6AndAnEmptyList) {
     EXPECT_EQ(w->recordCount, 0);
 }
 
+TEST_F(ReceiveViewer, ARefusedDownloadListsNothingAndShowsNoBox) {
+    Push(7);
+    // Another transfer holds the wait dialog: the download is refused before
+    // anything is sent, which is neither a silent controller nor a cancel.
+    TAWait* other = TAWait::Create(nullptr, 0x0B);
+    ASSERT_NE(other, nullptr);
+    TCNumeF* w = Receive(kSpindle, 100);
+    EXPECT_EQ(Rows(w), 0);
+    EXPECT_EQ(w->recordCount, 0);
+    other->Close();
+    Application->ProcessMessages();
+}
+
 TEST_F(ReceiveViewer, AnUndecodableRecordShowsMessage148AndTheRecordsBeforeIt) {
     Push(7);
     emulator_.Set(kSpindle, 'R', 50000 + 60 * 5, 0); // spindle byte 0 at position 5
