@@ -606,6 +606,8 @@ TEST_F(MainTest, WindowsGetTheDebugMenuStateAndMinimiseTogether) {
     m.RunCommand(7020);
     EXPECT_EQ(info->WindowState(), wsMinimized);
     EXPECT_EQ(CIOmo->WindowState(), wsMinimized);
+    // The window clears `info` when it goes: it must go while `info` lives.
+    Destroy();
 }
 
 TEST_F(MainTest, ToolBarAndStatusBarToggles) {
