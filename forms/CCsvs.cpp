@@ -1,5 +1,6 @@
 // Form description of the CSV save settings.
 #include "platform/ui/UI.h"
+#include "results/SettingGrid.h"
 #include "results/ZTQMasterCCsvs.h"
 
 void BuildCCsvs(TCCsvs* f) {
@@ -16,14 +17,7 @@ void BuildCCsvs(TCCsvs* f) {
     f->CheckBox2 = MakeControl<TCheckBox>(f, f->GroupBox1, "CheckBox2", 16, 50, 220, 20);
     f->CheckBox2->SetCaption("Wave data");
 
-    f->BitBtn1 = MakeControl<TBitBtn>(f, f, "BitBtn1", 84, 100, 84, 27);
-    f->BitBtn1->SetCaption("OK");
-    f->BitBtn1->Tag = 0;
-    f->BitBtn2 = MakeControl<TBitBtn>(f, f, "BitBtn2", 178, 100, 84, 27);
-    f->BitBtn2->SetCaption("Cancel");
-    f->BitBtn2->Tag = 1;
-    for (TBitBtn* b : {f->BitBtn1, f->BitBtn2})
-        b->OnClick = [f](TObject* s) { f->BitBtnClick(s); };
+    MakeOkCancel(f, f->BitBtn1, f->BitBtn2, 84, 100, [f](TObject* s) { f->BitBtnClick(s); });
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };

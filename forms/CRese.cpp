@@ -1,5 +1,6 @@
 // Form description of the collection filter.
 #include "platform/ui/UI.h"
+#include "results/SettingGrid.h"
 #include "results/ZTQMasterCRese.h"
 
 namespace {
@@ -53,14 +54,8 @@ void BuildCRese(TCRese* f) {
         f->StringGrid1MouseUp(s, b, sh, x, y);
     };
 
-    f->BitBtn1 = MakeControl<TBitBtn>(f, f, "BitBtn1", kGridWidth - 176, 400, 84, 27);
-    f->BitBtn1->SetCaption("OK");
-    f->BitBtn1->Tag = 0;
-    f->BitBtn2 = MakeControl<TBitBtn>(f, f, "BitBtn2", kGridWidth - 76, 400, 84, 27);
-    f->BitBtn2->SetCaption("Cancel");
-    f->BitBtn2->Tag = 1;
-    for (TBitBtn* b : {f->BitBtn1, f->BitBtn2})
-        b->OnClick = [f](TObject* s) { f->BitBtnClick(s); };
+    MakeOkCancel(f, f->BitBtn1, f->BitBtn2, kGridWidth - 176, 400,
+                 [f](TObject* s) { f->BitBtnClick(s); });
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };

@@ -3,6 +3,8 @@
 #include "core/services/Language.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Grids.h"
 
 void DrawCentredCell(TStringGrid* grid, int col, int row, const TRect& rect,
@@ -28,4 +30,16 @@ void FillSpindleRows(TStringGrid* grid) {
 
 int CellValue(const TStringGrid* grid, int col, int row) {
     return StrToIntDef(grid->Cells(col, row), 0);
+}
+
+void MakeOkCancel(TForm* form, TBitBtn*& ok, TBitBtn*& cancel, int left, int top,
+                  const TNotifyEvent& click) {
+    ok = MakeControl<TBitBtn>(form, form, "BitBtn1", left, top, 84, 27);
+    ok->SetCaption("OK");
+    ok->Tag = 0;
+    cancel = MakeControl<TBitBtn>(form, form, "BitBtn2", left + 94, top, 84, 27);
+    cancel->SetCaption("Cancel");
+    cancel->Tag = 1;
+    ok->OnClick = click;
+    cancel->OnClick = click;
 }

@@ -35,6 +35,18 @@ void Enlarge(const TStringGrid* grid, Axis axis, int at, int first, int last, in
         start -= Span(grid, axis, first, last - 1) + (last - first);
 }
 
+// A merge along an axis when the drawn cell is in the merged line and range:
+// the grid draws no edge of its own and the rect is enlarged. False when the
+// cell is not part of the merged area.
+bool MergeAlong(TStringGrid* grid, Axis axis, bool onLine, int at, int first, int last, int& start,
+                int& end) {
+    if (!onLine || at < first || at > last)
+        return false;
+    grid->SetDefaultDrawing(false);
+    Enlarge(grid, axis, at, first, last, start, end);
+    return true;
+}
+
 } // namespace
 
 void TGridCellMerger::BeginCell(TStringGrid* grid) {
@@ -44,20 +56,19 @@ void TGridCellMerger::BeginCell(TStringGrid* grid) {
 
 void TGridCellMerger::MergeColumns(TStringGrid* grid, TRect& rect, int ACol, int ARow, int firstCol,
                                    int lastCol, int row) {
-    if (!grid || ARow != row || ACol < firstCol || ACol > lastCol)
-        return;
-    grid->SetDefaultDrawing(false);
-    Enlarge(grid, Axis::Columns, ACol, firstCol, lastCol, rect.left, rect.right);
-    if (ACol < grid->FixedCols() || ARow < grid->FixedRows())
-        SetPending(grid, true);
+    if (grid && MergeAlong(grid, Axis::Columns, ARow == row, ACol, firstCol, lastCol, rect.left,
+                           rect.right))
+        EdgeForFixedCell(grid, ACol, ARow);
 }
 
 void TGridCellMerger::MergeRows(TStringGrid* grid, TRect& rect, int ACol, int ARow, int firstRow,
                                 int lastRow, int col) {
-    if (!grid || ACol != col || ARow < firstRow || ARow > lastRow)
-        return;
-    grid->SetDefaultDrawing(false);
-    Enlarge(grid, Axis::Rows, ARow, firstRow, lastRow, rect.top, rect.bottom);
+    if (grid &&
+        MergeAlong(grid, Axis::Rows, ACol == col, ARow, firstRow, lastRow, rect.top, rect.bottom))
+        EdgeForFixedCell(grid, ACol, ARow);
+}
+
+void TGridCellMerger::EdgeForFixedCell(const TStringGrid* grid, int ACol, int ARow) {
     if (ACol < grid->FixedCols() || ARow < grid->FixedRows())
         SetPending(grid, true);
 }

@@ -44,5 +44,7 @@ public:
 
 private:
     void SetPending(const TStringGrid* grid, bool on);
+    // A merged cell in the fixed rows or columns gets the edge at EndCell.
+    void EdgeForFixedCell(const TStringGrid* grid, int ACol, int ARow);
     std::vector<const TStringGrid*> pending_;
 };
