@@ -16,7 +16,7 @@ bool ReadControllerZoneLines(int spindle, int table, ControllerZoneLines* out) {
     out->Value[0] = block.Line1Value;
     out->Value[1] = block.Line2Value;
     for (int j = 0; j < 2; ++j) {
-        const int cnt = std::clamp(counts[j], 0, kZonePoints);
+        const int cnt = std::clamp(counts[j], 0, kZoneBlockPoints);
         for (int i = 0; i < cnt && out->Count[j] < kZoneShownPoints; i += 5) {
             out->Point[j][out->Count[j]][0] = lines[j][i].X;
             out->Point[j][out->Count[j]][1] = lines[j][i].Y;

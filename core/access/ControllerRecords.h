@@ -95,7 +95,7 @@ static_assert(offsetof(StandardPositionRecord, SystemHome) == 4 &&
               offsetof(StandardPositionRecord, TableValue) == 8 &&
               offsetof(StandardPositionRecord, TableIndex) == 12);
 
-inline constexpr int kZonePoints = 64;
+inline constexpr int kZoneBlockPoints = 64;
 inline constexpr int kZoneCount = 31;
 
 struct ZonePoint {
@@ -107,8 +107,8 @@ static_assert(sizeof(ZonePoint) == 8);
 // One zone as the controller holds it (518 words, zone z at
 // R503000 + 518 x (z - 1)), with floats in place of the hundredths.
 struct ZoneBlock {
-    ZonePoint Line1[kZonePoints]; // upper zone line
-    ZonePoint Line2[kZonePoints]; // lower zone line
+    ZonePoint Line1[kZoneBlockPoints]; // upper zone line
+    ZonePoint Line2[kZoneBlockPoints]; // lower zone line
     int16_t Line1Count;
     int16_t Line2Count;
     float Line1Value;

@@ -52,8 +52,8 @@ void ConvertOperand(int32_t* operand, uint8_t kind, int direction) {
 }
 
 bool ValidZoneCounts(const ZoneBlock& z) {
-    return z.Line1Count >= 0 && z.Line1Count <= kZonePoints && z.Line2Count >= 0 &&
-           z.Line2Count <= kZonePoints;
+    return z.Line1Count >= 0 && z.Line1Count <= kZoneBlockPoints && z.Line2Count >= 0 &&
+           z.Line2Count <= kZoneBlockPoints;
 }
 
 void ConvertZone(ZoneBlock* z, int direction) {
