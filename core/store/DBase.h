@@ -9,6 +9,8 @@
 //   ResultFormat.cpp     value formats, result texts, judgement, dates
 //   DBaseHistory.cpp     operation history and fixed-width text fields
 //   DBaseMaintenance.cpp file kinds, memo lists and file maintenance
+//   DBaseToolTable.cpp   tool table and motor files
+//   DBaseCollate.cpp     record comparison by check file
 #pragma once
 
 #include "core/access/Records.h"
@@ -20,6 +22,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+struct ToolRecord;
+class TStringList;
 
 class TDBase {
 public:
@@ -109,6 +114,45 @@ public:
     // Prunes the memo list of one file kind.
     void FileManage(unsigned kind);
 
+    // ---- Tool table files (DBaseToolTable.cpp) ----
+    // The folder "ToolTable" beside the executable, with a trailing '/'.
+    static std::string ToolTableFolder();
+    // Looks for "<toolType>.tlst" (letter case ignored) in `folder`, then in
+    // its sub-folders depth first in name order (names beginning with "."
+    // skipped). `relative` gets the path behind `folder` with backslashes
+    // ("sub\Type.tlst"). False when there is none.
+    static bool FindToolTableFile(const std::string& folder, const std::string& toolType,
+                                  std::string& relative);
+    // The open dialog on "ToolTable"; on OK loads the chosen file. 0 loaded
+    // (`name` the path behind "ToolTable", empty for a file outside it), 1
+    // cancelled (nothing changed), 2 not loaded (the record is all zero).
+    // Either argument may be null.
+    static int ChooseToolTable(std::string* name, ToolRecord* record);
+    // Finds the tool type's file under "ToolTable" and loads it. False when
+    // not found (record untouched), when the name is no plain file name, or
+    // when the load fails.
+    static bool LoadToolTableEntry(const std::string& toolType, ToolRecord* record);
+    // Reads a tool table file and the motor file it names. False when the
+    // file cannot be read or holds a value out of its field's range (record
+    // all zero), or when the motor file cannot be read (motor block zero,
+    // tool part kept).
+    static bool LoadToolTableFile(const std::string& path, ToolRecord* record);
+    // Reads a motor file (a name relative to "ToolTable") into the 20 motor
+    // words of a tool record (`motorBlock` points at its Encoder_type);
+    // "EEPROM_position" goes to `eepromPos`. False when the file cannot be
+    // read, lies outside "ToolTable" or holds a value out of range (block
+    // zero).
+    static bool LoadMotorFile(const std::string& name, void* motorBlock, uint16_t* eepromPos);
+
+    // ---- Record comparison (DBaseCollate.cpp) ----
+    // Compares two records of `words` 16-bit words item by item as the check
+    // file describes them; `list` is cleared and gets one line
+    // "name",first,second (name quoted) per difference. True when no line was added.
+    // A check file that cannot be read, or that describes more words than
+    // the records hold, gives one line naming the file and false.
+    static bool CollateRecords(const std::string& checkFile, const void* record1,
+                               const void* record2, TStringList* list, int words);
+
     // ---- Warnings ----
     // Shows a numbered warning (9: a file error). Unset, the message table's
     // box is shown; before the message table exists the warning waits in
@@ -171,3 +215,12 @@ private:
 };
 
 extern TDBase* DBase;
+
+// A coefficient held as a digits word and a decimals word (value = digits /
+// 10^decimals). Direction 0 reads `text`: the first "." is taken out, the
+// rest read as an integer (0 when it is no number), decimals = the number of
+// characters after the point (0 without one). Direction 1 writes `text` with
+// exactly `decimals` decimals. False (value and decimals 0 when reading, an
+// empty text when writing) when the digits do not fit 16 bits or the
+// decimals are outside 0..9.
+bool ConvertScaledValue(std::string& text, int16_t& value, int direction, int16_t& decimals);
