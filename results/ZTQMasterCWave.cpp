@@ -6,6 +6,7 @@
 #include "core/shell/CollectionNotices.h"
 #include "core/shell/ZTQMasterMain.h"
 #include "core/store/DBase.h"
+#include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Buttons.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "results/WaveControllerZone.h"
 #include "results/ZTQMasterCWaveM.h"
+#include "results/ZTQMasterCWaveP.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,10 +94,10 @@ TCWave::TCWave(TComponent* Owner, int mode) : TForm(Owner) {
     BitBtn[0]->SetVisible(Tag == 0);
     BitBtn[2]->SetVisible(Tag == 1);
     BitBtn[9]->SetVisible(Tag == 1);
-    // Files, reception, the numerical data, printing, the parameters and
-    // the data select are not part of the program yet: their buttons stay
-    // disabled. Clear and Close work.
-    for (int t : {0, 1, 2, 3, 4, 5, 6, 9})
+    // Files, reception, the numerical data, printing and the data select
+    // are not part of the program yet: their buttons stay disabled.
+    // Parametor, Clear and Close work.
+    for (int t : {0, 2, 3, 4, 5, 6, 9})
         BitBtn[t]->SetEnabled(false);
     PlaceButtons();
 
@@ -666,6 +668,9 @@ void TCWave::BitBtnClick(TObject* Sender) {
     if (!button)
         return;
     switch (button->Tag) {
+    case 1:
+        ShowParameters();
+        break;
     case 7:
         if (DBase)
             std::memset(DBase->Waves, 0, sizeof DBase->Waves);
@@ -679,6 +684,21 @@ void TCWave::BitBtnClick(TObject* Sender) {
     default:
         break;
     }
+}
+
+void TCWave::ShowParameters() {
+    // The spindle in the box's text; "Select" and the viewer give 0.
+    const int spindle = SNo->Visible() ? StrToIntDef(SNo->Text(), 0) : 0;
+    if (!CWaveP)
+        CWaveP = new TCWaveP(spindle, &model->WaveSetting, Tag, this);
+    if (CWaveP->ShowModal() != mrOk)
+        return;
+    const WaveSetting& w = model->WaveSetting;
+    if (w.ZoneShown != 0 && w.ZoneSource == 1)
+        LoadZoneFile(std::string(w.ZonePath, strnlen(w.ZonePath, sizeof w.ZonePath)), &model->Zone);
+    StringGrid->Invalidate();
+    ApplyChartColours();
+    RedrawCharts(0);
 }
 
 // ------------------------------------------------------------ life

@@ -124,6 +124,10 @@ public:
     static bool LoadZoneFile(const std::string& path, ZoneLines* zone);
     // 0 loads, 1 saves the window's entries of "Forms.gin".
     void FormSettings(int save);
+    // "Parametor": the parameters dialog on the model's display settings;
+    // after OK the zone file (when shown from a file), the list, the chart
+    // colours and the charts follow them.
+    void ShowParameters();
 
     int Mode() const { return Tag; }
     // The graph type of chart index c (0..6), -1 when its box has none that

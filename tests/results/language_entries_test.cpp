@@ -38,6 +38,7 @@
 #include "results/ZTQMasterCWave.h"
 #include "results/ZTQMasterCWaveDc.h"
 #include "results/ZTQMasterCWaveM.h"
+#include "results/ZTQMasterCWaveP.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -120,6 +121,7 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     std::memset(&columns, 0, sizeof columns);
     std::int32_t spindle = 0, count = 0;
     ChartScale scale{};
+    WaveSetting waveSetting = DefaultWaveSetting();
     TStringList comment;
     ToolbarLayout layout;
     std::string memo;
@@ -130,7 +132,8 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     std::memset(referenceWaves.get(), 0, sizeof(ReferenceWaveSet));
 
     const WindowCase windows[] = {
-        {"Main", [](TMain* m) -> TForm* { return m; },
+        {"Main",
+         [](TMain* m) -> TForm* { return m; },
          {"ProgramMenu_New", "StatusSaveError", "StatusPcDate"}},
         {"AKeyN", [](TMain*) -> TForm* { return new TAKeyN(nullptr); }, {}},
         {"ASele",
@@ -156,6 +159,9 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
          {"Captionoff", "BitBtn5off"}},
         {"CWaveM", [&scale](TMain*) -> TForm* { return new TCWaveM(nullptr, &scale); }, {}},
         {"CWaveDc", [&comment](TMain*) -> TForm* { return new TCWaveDc(nullptr, &comment); }, {}},
+        {"CWaveP",
+         [&waveSetting](TMain*) -> TForm* { return new TCWaveP(0, &waveSetting, 1, nullptr); },
+         {}},
         {"CFMana", [](TMain*) -> TForm* { return new TCFMana(nullptr); }, {}},
         {"CFManaI", [&memo](TMain*) -> TForm* { return new TCFManaI(nullptr, &memo); }, {}},
         {"CFManaM", [](TMain*) -> TForm* { return new TCFManaM(nullptr); }, {}},

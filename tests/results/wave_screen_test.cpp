@@ -6,6 +6,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "results/ZTQMasterCWaveDc.h"
 #include "results/ZTQMasterCWaveM.h"
+#include "results/ZTQMasterCWaveP.h"
 #include "tests/results/WaveFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -115,6 +116,32 @@ TEST_F(WaveScreenTest, ManualScaleAndCommentDialogsAreKeptAsPictures) {
     seam.Modal(keep("results_wave_comment.png"));
     EXPECT_EQ((new TCWaveM(nullptr, &record))->ShowModal(), mrCancel);
     EXPECT_EQ((new TCWaveDc(nullptr, &lines))->ShowModal(), mrCancel);
+    EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(WaveScreenTest, ParametersDialogPagesAreKeptAsPictures) {
+    WaveSetting block = DefaultWaveSetting();
+    for (int s = 0; s < 32; ++s)
+        block.Slot[s] = {s % 5 + 1, block.Slot[s].Colour, s % 3 != 0};
+    block.BackColour = static_cast<int32_t>(RGB(0, 0, 64));
+    block.UpperColour = static_cast<int32_t>(RGB(0, 255, 0));
+    block.LowerColour = static_cast<int32_t>(RGB(0, 255, 255));
+    GTestSeam seam;
+    seam.Modal([this](TForm& f) {
+        auto& d = static_cast<TCWaveP&>(f);
+        const char* names[4] = {
+            "results_wave_parameters_display.png", "results_wave_parameters_detail.png",
+            "results_wave_parameters_zone.png", "results_wave_parameters_judge.png"};
+        for (int page = 0; page < 4; ++page) {
+            // Without a link the controller pages show empty lists.
+            d.PageControl1->SetActivePageIndex(page);
+            for (int i = 0; i < 10; ++i)
+                QApplication::processEvents();
+            EXPECT_TRUE(f.Widget()->grab().save(Artifact(names[page])));
+        }
+        f.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ((new TCWaveP(3, &block, 1, nullptr))->ShowModal(), mrCancel);
     EXPECT_TRUE(seam.Done());
 }
 

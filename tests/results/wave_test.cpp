@@ -51,8 +51,8 @@ TEST_F(WaveWindowTest, ColumnsButtonsAndCaptionsFollowTheMode) {
         SCOPED_TRACE(t);
         EXPECT_EQ(monitor->BitBtn[t]->Visible(), monitorShows[t]);
         EXPECT_EQ(viewer->BitBtn[t]->Visible(), viewerShows[t]);
-        // Only Clear and Close work so far.
-        EXPECT_EQ(monitor->BitBtn[t]->Enabled(), t == 7 || t == 8);
+        // Parametor, Clear and Close work so far.
+        EXPECT_EQ(monitor->BitBtn[t]->Enabled(), t == 1 || t == 7 || t == 8);
     }
     EXPECT_EQ(monitor->BitBtn[4]->Caption(), "Receive");
     EXPECT_EQ(viewer->BitBtn[4]->Caption(), "Skip");
