@@ -89,3 +89,12 @@ std::string DecodeText(std::string_view bytes) {
     }
     return Windows1252ToUtf8(bytes);
 }
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t n = maxBytes;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return text.substr(0, n);
+}

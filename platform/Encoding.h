@@ -3,6 +3,7 @@
 // load. Files the program writes are UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,3 +12,6 @@ bool IsValidUtf8(std::string_view bytes);
 std::string DecodeText(std::string_view bytes);
 // Every byte as one Windows-1252 character, in UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
+// The longest beginning of `text` of at most `maxBytes` bytes that does not
+// cut a UTF-8 sequence in two.
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 
 #include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -236,6 +237,34 @@ std::vector<ProfileEntry> GetPrivateProfileSection(std::string_view section,
             out.push_back({std::string(k), std::string(v)});
     }
     return out;
+}
+
+bool ReadPrivateProfileFile(const std::string& file, std::vector<ProfileSection>& out) {
+    out.clear();
+    std::lock_guard lock(g_lock);
+    Doc d;
+    if (!Load(file, d))
+        return false;
+    // Names are compared as SameText does: ASCII letters without case.
+    std::unordered_set<std::string> sections;
+    std::unordered_set<std::string> keys;
+    // Lines of a section whose name came before belong to no section.
+    ProfileSection* current = nullptr;
+    for (const auto& line : d.lines) {
+        std::string_view n;
+        if (HeaderName(line, n)) {
+            current = nullptr;
+            if (sections.insert(LowerCase(n)).second) {
+                current = &out.emplace_back(ProfileSection{std::string(n), {}});
+                keys.clear();
+            }
+            continue;
+        }
+        std::string_view k, v;
+        if (current && Entry(line, k, v) && keys.insert(LowerCase(k)).second)
+            current->entries.push_back({std::string(k), std::string(v)});
+    }
+    return true;
 }
 
 std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const std::string& file) {

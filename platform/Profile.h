@@ -44,6 +44,15 @@ std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const s
 std::vector<ProfileEntry> GetPrivateProfileSection(std::string_view section,
                                                    const std::string& file);
 bool ProfileSectionExists(std::string_view section, const std::string& file);
+
+struct ProfileSection {
+    std::string name;
+    std::vector<ProfileEntry> entries;
+};
+// The whole file in one read: the sections in file order as the calls above
+// see them (the first of two equal section names, the first of two equal
+// keys, each in its first spelling). False when the file cannot be read.
+bool ReadPrivateProfileFile(const std::string& file, std::vector<ProfileSection>& out);
 bool ProfileKeyExists(std::string_view section, std::string_view key, const std::string& file);
 // Remove every line of the key in the section / the whole section. True when
 // the file holds no such key or section afterwards.

@@ -5,6 +5,7 @@
 
 #include "core/access/AccessWords.h"
 #include "core/access/ControllerDate.h"
+#include "core/access/OperandKind.h"
 #include "core/store/DBase.h"
 
 #include "platform/DateTime.h"
@@ -35,19 +36,13 @@ void ConvertInPlace(void* field, int direction, int factor) {
                              factor);
 }
 
-int OperandFactor(uint8_t kind) {
-    if (kind == 0x10 || kind == 0x20 || kind == 0x30 || kind == 0x60)
-        return DBase ? static_cast<int>(DBase->ScaleTable[2]) : 100;
-    return 1;
-}
-
 void ConvertOperand(int32_t* operand, uint8_t kind, int direction) {
     if (kind == 0) {
         // A plain value: the controller holds the high half first.
         uint32_t v = static_cast<uint32_t>(*operand);
         *operand = static_cast<int32_t>(v << 16 | v >> 16);
     } else {
-        ConvertInPlace(operand, direction, OperandFactor(kind));
+        ConvertInPlace(operand, direction, OperandScale(kind));
     }
 }
 

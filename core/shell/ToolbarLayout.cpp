@@ -1,6 +1,7 @@
 #include "core/shell/ToolbarLayout.h"
 
 #include "core/store/DBaseTextFiles.h"
+#include "platform/Encoding.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 
@@ -33,13 +34,9 @@ std::string ToolbarFilePath(const std::string& exeDir) {
 }
 
 void SetToolbarCaption(ToolbarEntry* entry, const std::string& text) {
-    std::size_t n = std::min(text.size(), sizeof(entry->caption) - 1);
-    // Do not cut a UTF-8 sequence in two.
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
+    const std::string_view kept = Utf8Prefix(text, sizeof(entry->caption) - 1);
     std::memset(entry->caption, 0, sizeof(entry->caption));
-    std::memcpy(entry->caption, text.data(), n);
+    std::memcpy(entry->caption, kept.data(), kept.size());
 }
 
 std::string ToolbarLine(const ToolbarEntry& entry) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct DecodeCase {
@@ -29,6 +33,15 @@ TEST(Encoding, Utf8KeptElseWindows1252) {
         EXPECT_EQ(DecodeText(c.in), c.out) << c.in;
     EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));
     EXPECT_FALSE(IsValidUtf8("\xF8\x88\x80\x80\x80"));
+}
+
+TEST(Encoding, Utf8PrefixNeverCutsACharacter) {
+    const std::string text = "ab\xC3\xA9\xE2\x82\xAC"; // "ab", e acute (2 bytes), euro (3)
+    const std::vector<std::pair<std::size_t, std::string>> cases = {
+        {0, ""},           {2, "ab"},         {3, "ab"}, {4, "ab\xC3\xA9"},
+        {5, "ab\xC3\xA9"}, {6, "ab\xC3\xA9"}, {7, text}, {100, text}};
+    for (const auto& [bytes, kept] : cases)
+        EXPECT_EQ(Utf8Prefix(text, bytes), kept) << bytes;
 }
 
 TEST(Tick, DifferencesSurviveTheWrap) {

@@ -1,7 +1,8 @@
-#include "platform/Profile.h"
 #include "platform/Convert.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/Profile.h"
+#include "platform/ProfileTable.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,45 @@ TEST_F(ProfileTest, IniFileObjectsWriteThrough) {
     EXPECT_EQ(b.ReadInteger("Main", "Left", 0), 10);
     EXPECT_EQ(a.ReadInteger("Main", "Top", 0), 20);
     EXPECT_EQ(b.ReadInteger("Main", "Width", 0), 30);
+}
+
+TEST_F(ProfileTest, ATableReadOnceAnswersAsTheCallsDo) {
+    Put("  [communication]  \r\n"
+        "mode=1\r\n"
+        "MODE=2\r\n"
+        "; comment=5\r\n"
+        "  LAN_IPAddress =  127.0.0.1  \r\n"
+        "orphan line\r\n"
+        "[Second]\r\n"
+        "b=x\r\n"
+        "a=12abc\r\n"
+        "[COMMUNICATION]\r\n"
+        "Extra=9\r\n");
+    const TProfileTable table(file);
+    ASSERT_TRUE(table.Loaded());
+    ASSERT_EQ(table.Sections().size(), 2u);
+    for (const auto& s : GetPrivateProfileSectionNames(file)) {
+        const ProfileSection* t = table.FindSection(UpperCase(s));
+        ASSERT_NE(t, nullptr) << s;
+        EXPECT_EQ(t->name, s);
+        const auto entries = GetPrivateProfileSection(s, file);
+        ASSERT_EQ(t->entries.size(), entries.size()) << s;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(t->entries[i].key, entries[i].key);
+            EXPECT_EQ(t->entries[i].value, entries[i].value);
+        }
+    }
+    EXPECT_EQ(table.ReadInteger("Communication", "MODE", 0), 1);
+    EXPECT_EQ(table.ReadString("COMMUNICATION", " lan_ipaddress ", ""), "127.0.0.1");
+    EXPECT_FALSE(table.Value("Communication", "Extra")); // a later section of the same name
+    EXPECT_FALSE(table.Value("Communication", "; comment"));
+    EXPECT_EQ(table.ReadInteger("Second", "a", -1), -1); // not a whole number, as TIniFile
+    EXPECT_EQ(table.ReadFloat("Second", "b", 2.5), 2.5);
+    EXPECT_EQ(table.ReadString("Third", "b", "def"), "def");
+
+    const TProfileTable missing(dir / "none.gin");
+    EXPECT_FALSE(missing.Loaded());
+    EXPECT_TRUE(missing.Sections().empty());
 }
 
 } // namespace
