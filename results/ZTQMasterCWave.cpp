@@ -7,11 +7,13 @@
 #include "core/shell/ZTQMasterMain.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Chart.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/WaveControllerZone.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 FormRef<TCWave> CWave[2];
 
@@ -31,7 +34,18 @@ constexpr const char* kModeSection[2] = {"Wave_Monitor", "Wave_Viewer"};
 constexpr int kZoneFileBytes = static_cast<int>(sizeof(ZoneLines));
 constexpr double kNoLow = 99999.0;
 constexpr double kNoHigh = -99999.0;
-constexpr int kMessageZoneFile = 9; // the zone file cannot be read
+constexpr int kMessageZoneFile = 9;     // the zone file cannot be read
+constexpr int kMessageEmptyColumn = 36; // no wave in the chosen column
+// Result columns of a slot's CSV: the 26 names and their masks.
+constexpr int kCsvResultColumns = 26;
+constexpr uint32_t kCsvMaskLow = 0x07FFFFEEu;
+constexpr uint32_t kCsvMaskHigh = 0x80000001u;
+// Channel modes of the wave files.
+constexpr int kTwoChannels = 1;
+constexpr int kFourChannels = 2;
+// The envelope: points, the first step and its increment.
+constexpr int kEnvelopePoints = 300;
+constexpr float kEnvelopeStep = 0.01f;
 
 struct GraphText {
     const char* labelFormat;
@@ -94,10 +108,9 @@ TCWave::TCWave(TComponent* Owner, int mode) : TForm(Owner) {
     BitBtn[0]->SetVisible(Tag == 0);
     BitBtn[2]->SetVisible(Tag == 1);
     BitBtn[9]->SetVisible(Tag == 1);
-    // Files, reception, the numerical data, printing and the data select
-    // are not part of the program yet: their buttons stay disabled.
-    // Parametor, Clear and Close work.
-    for (int t : {0, 2, 3, 4, 5, 6, 9})
+    // Reception, the numerical data, printing and the data select are not
+    // part of the program yet: their buttons stay disabled.
+    for (int t : {0, 4, 5, 6, 9})
         BitBtn[t]->SetEnabled(false);
     PlaceButtons();
 
@@ -634,6 +647,211 @@ bool TCWave::LoadZoneFile(const std::string& path, ZoneLines* zone) {
     return true;
 }
 
+// ------------------------------------------------------------ files
+
+int TCWave::SelectedColumn() const {
+    const int c = StringGrid->Col();
+    return c >= 0 && c < kWaveSlots ? c : 0;
+}
+
+bool TCWave::OpenFile() {
+    if (!OpenDialog->Execute())
+        return false;
+    const std::string path = OpenDialog->FileName;
+    std::string ext = ExtractFileExt(path);
+    ext = ext.empty() ? ext : LowerCase(ext.substr(1));
+    if (ext == "ggi") {
+        // Waves of an index file come with the data select; none yet.
+    } else if (ext == "ggs") {
+        SingleWave(path, 0, false);
+    } else if (ext == "ggz") {
+        if (LoadZoneFile(path, &model->Zone))
+            RedrawCharts(0);
+    } else {
+        return false;
+    }
+    ShowChannelNames(0);
+    UpdateAxisTitles();
+    SetupCursor();
+    fileOpenFolder = ExtractFilePath(path);
+    return true;
+}
+
+bool TCWave::SingleWave(const std::string& path, int slot, bool write) {
+    if (slot < 0 || slot >= kWaveSlots)
+        return false;
+    if (LowerCase(ExtractFileExt(path)) == ".csv")
+        return write && SaveSlotCsv(path, slot);
+    if (write)
+        return WriteFileAtomic(path, &model->Buffer[slot], sizeof(WaveRecord));
+    // Only a whole record whose sample count a channel holds is taken.
+    WaveRecord record{};
+    bool ok = false;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        ok = std::fread(&record, 1, sizeof record, f) == sizeof record;
+        std::fclose(f);
+    }
+    if (!ok || record.Count > kWaveSamples)
+        return false;
+    model->Clear();
+    model->Buffer[0] = record;
+    RedrawCharts(0);
+    return true;
+}
+
+bool TCWave::SaveSlotCsv(const std::string& path, int slot) const {
+    if (!DBase || slot < 0 || slot >= kWaveSlots)
+        return false;
+    const WaveRecord& wave = model->Buffer[slot];
+    std::string text = TDBase::CsvHeaderLine(DBase->ListSeparator, kCsvResultColumns);
+    std::string result;
+    DBase->FormatResult(&wave.Result, result, kCsvMaskLow, kCsvMaskHigh);
+    text += result + "\r\n";
+    text += DBase->WaveCsvText(wave);
+    return WriteFileAtomic(path, text);
+}
+
+bool TCWave::SaveEnvelope(const std::string& path) {
+    if (!DBase)
+        return false;
+    float low = 999999.0f;
+    float high = -999999.0f;
+    std::vector<int> slots;
+    for (int s = 0; s < kShownWaveSlots; ++s) {
+        if (!model->HasWave(s))
+            continue;
+        slots.push_back(s);
+        const WaveRecord& w = model->Buffer[s];
+        for (int i = 0; i < w.SampleCount(); ++i) {
+            low = std::min(low, w.Channel[1][i]);
+            high = std::max(high, w.Channel[1][i]);
+        }
+    }
+    if (!(low < high))
+        return false;
+    float step = kEnvelopeStep;
+    while ((high - low) / step > kEnvelopePoints)
+        step += kEnvelopeStep;
+    auto upper = std::make_unique<WaveRecord>();
+    auto lower = std::make_unique<WaveRecord>();
+    int count = kEnvelopePoints;
+    for (int k = 0; k < kEnvelopePoints; ++k) {
+        const float stroke = static_cast<float>(k) * step + low;
+        upper->Channel[1][k] = lower->Channel[1][k] = stroke;
+        float up = -kNoLoad;
+        float down = kNoLoad;
+        for (int s : slots) {
+            const float v = model->LoadAtStroke(s, stroke);
+            if (v == kNoLoad)
+                continue;
+            up = std::max(up, v);
+            down = std::min(down, v);
+        }
+        upper->Channel[0][k] = up;
+        lower->Channel[0][k] = down;
+        if (down == kNoLoad && count == kEnvelopePoints)
+            count = k;
+    }
+    upper->Count = lower->Count = static_cast<uint16_t>(count);
+    DeleteFile(ChangeFileExt(path, ".ggi"));
+    DeleteFile(ChangeFileExt(path, ".ggd"));
+    return DBase->SaveWave(path, *upper, kTwoChannels) &&
+           DBase->SaveWave(path, *lower, kTwoChannels);
+}
+
+void TCWave::SaveWaves() {
+    if (!SaveDialog->Execute())
+        return;
+    const std::string path = SaveDialog->FileName;
+    const int s = SelectedColumn();
+    switch (SaveDialog->FilterIndex) {
+    case 1:
+        if (model->Buffer[s].Result.Spindle == 0) {
+            if (Msge)
+                Msge->ShowWarningMessage(kMessageEmptyColumn);
+            return;
+        }
+        SingleWave(path, s, true);
+        break;
+    case 2:
+        if (!DBase)
+            return;
+        for (int k = kShownWaveSlots - 1; k >= 0; --k)
+            if (model->HasWave(k))
+                DBase->SaveWave(path, model->Buffer[k], kFourChannels);
+        break;
+    case 3:
+        SaveEnvelope(path);
+        break;
+    case 4:
+        SingleWave(path, s, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TCWave::LoadWaves(const WaveRecord* buffer, int option) {
+    if (!buffer)
+        return;
+    if (option == 0) {
+        model->Clear();
+        std::copy(buffer, buffer + kShownWaveSlots, model->Buffer);
+    } else if (option == 1) {
+        bool used[kShownWaveSlots] = {};
+        const auto shown = [this](int k) { return model->WaveSetting.Slot[k].Shown != 0; };
+        bool secondPhase = false;
+        for (int r = 0; r < kShownWaveSlots && buffer[r].Result.Spindle != 0; ++r) {
+            int target = -1;
+            if (!secondPhase) {
+                for (int k = 0; k < kShownWaveSlots && target < 0; ++k)
+                    if (shown(k) && model->Buffer[k].Result.Spindle == 0)
+                        target = k;
+                secondPhase = target < 0;
+            }
+            if (secondPhase)
+                for (int k = 0; k < kShownWaveSlots && target < 0; ++k)
+                    if (shown(k) && !used[k])
+                        target = k;
+            if (target < 0)
+                break;
+            model->Buffer[target] = buffer[r];
+            used[target] = true;
+        }
+    } else if (option == 2) {
+        for (int r = 0; r < 2; ++r) {
+            WaveRecord& slot = model->Buffer[kShownWaveSlots + r];
+            const bool present = buffer[r].Result.Spindle != 0;
+            if (present)
+                slot = buffer[r];
+            else
+                std::memset(static_cast<void*>(&slot), 0, sizeof slot);
+            model->WaveSetting.Slot[kShownWaveSlots + r].Shown = present ? 1 : 0;
+        }
+    }
+    RedrawCharts(0);
+    ShowChannelNames(0);
+    SetupCursor();
+    StringGrid->Invalidate();
+}
+
+void TCWave::ShowSingleWave(const WaveRecord* record) {
+    if (!record)
+        return;
+    model->Clear();
+    model->Buffer[0] = *record;
+    if (model->Buffer[0].Count > kWaveSamples)
+        model->Buffer[0].Count = kWaveSamples;
+    RedrawCharts(0);
+    ShowChannelNames(0);
+    SetupCursor();
+}
+
+void TCWave::SetSourceFile(const std::string& path, int entry) {
+    OpenDialog->FileName = ChangeFileExt(path, ".ggi");
+    fileEntry = entry;
+}
+
 // ------------------------------------------------------------ wave list
 
 void TCWave::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState State) {
@@ -671,6 +889,12 @@ void TCWave::BitBtnClick(TObject* Sender) {
     case 1:
         ShowParameters();
         break;
+    case 2:
+        OpenFile();
+        break;
+    case 3:
+        SaveWaves();
+        break;
     case 7:
         if (DBase)
             std::memset(DBase->Waves, 0, sizeof DBase->Waves);
@@ -705,6 +929,13 @@ void TCWave::ShowParameters() {
 
 void TCWave::FormShow(TObject*) {
     FormSettings(0);
+    OpenDialog->DefaultExt = "ggi";
+    OpenDialog->Filter = "ZTQ Wave file(*.ggi)|*.ggi|ZTQ single wave file(*.ggs)|*.ggs";
+    OpenDialog->InitialDir = fileOpenFolder;
+    SaveDialog->DefaultExt = "ggs";
+    SaveDialog->Filter = "Single wave file(*.ggs)|*.ggs|ALL wave file(*.ggi)|*.ggi|"
+                         "Envelope wave file(*.ggi)|*.ggi|CSV file(*.csv)|*.csv";
+    SaveDialog->InitialDir = OpenDialog->InitialDir;
     fileEntry = 0;
     WNo->SetItemIndex(0);
     if (Tag == 1) {

@@ -129,6 +129,35 @@ public:
     // colours and the charts follow them.
     void ShowParameters();
 
+    // Files. OpenFile runs the open dialog and loads a single wave (".ggs")
+    // or a zone (".ggz"); false when cancelled or of another kind.
+    bool OpenFile();
+    // Shows the waves of a buffer of kShownWaveSlots records: option 0
+    // replaces slots 0..29, 1 adds them to the shown slots, 2 puts the first
+    // two into "Ref1" and "Ref2".
+    void LoadWaves(const WaveRecord* buffer, int option);
+    // Shows one wave alone, in slot 0.
+    void ShowSingleWave(const WaveRecord* record);
+    // The file the waves came from: the open dialog names its index file
+    // and fileEntry its entry.
+    void SetSourceFile(const std::string& path, int entry);
+    // Reads slot 0 from a single wave file (write false; the whole record
+    // and at most 1000 samples, else nothing changes), or writes the slot
+    // into one (write true; as CSV when the name ends in ".csv").
+    bool SingleWave(const std::string& path, int slot, bool write);
+    // The slot as CSV: the result column names, the result, the channel
+    // names and one line per sample.
+    bool SaveSlotCsv(const std::string& path, int slot) const;
+    // The upper and lower load envelope of the shown waves over a common
+    // stroke grid of at most 300 points, as two entries of a wave file
+    // pair; false (nothing written) when the strokes span nothing.
+    bool SaveEnvelope(const std::string& path);
+    // Button "Save": the save dialog, then by its filter index 1 single
+    // wave, 2 all waves, 3 envelope, 4 CSV.
+    void SaveWaves();
+    // The column of the wave list that is selected (0..31).
+    int SelectedColumn() const;
+
     int Mode() const { return Tag; }
     // The graph type of chart index c (0..6), -1 when its box has none that
     // the tables know.

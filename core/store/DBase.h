@@ -73,7 +73,13 @@ public:
     // The record's day ("2013-01-24" under yyyy/MM/dd); empty when its date
     // cannot be decoded.
     std::string DayText(const BcdDateTime& dt) const;
-    static std::string CsvHeaderLine(const std::string& separator);
+    // The names of the first `columns` (at most 29) result columns, joined
+    // by the separator, ending in CR LF.
+    static std::string CsvHeaderLine(const std::string& separator, int columns = 29);
+    // The channel names line and one line per sample (time, load and stroke
+    // in the store's formats, the extra channels with three decimals), each
+    // ending in CR LF.
+    std::string WaveCsvText(const WaveRecord& wave) const;
     // The day a collected record is filed under: its own, or the PC's date
     // when the controller's date does not decode (FiledUnderPcDate is set).
     std::string CollectionDay(const BcdDateTime& dt);

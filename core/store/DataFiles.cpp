@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -45,7 +46,7 @@ std::string TDBase::DayText(const BcdDateTime& dt) const {
     return FormatDateTime(FileDateFormat, value, FileDateFormat);
 }
 
-std::string TDBase::CsvHeaderLine(const std::string& sep) {
+std::string TDBase::CsvHeaderLine(const std::string& sep, int columns) {
     static const char* const kNames[] = {
         "Spindle",    "Program",   "Index",    "Date",       "P.Load",   "P.Stroke",
         "P.Loadrate", "F.Load",    "F.Stroke", "F.Loadrate", "B.Load",   "Cycle_time",
@@ -54,7 +55,8 @@ std::string TDBase::CsvHeaderLine(const std::string& sep) {
         "R2.Stroke",  "R2.Load",   "R1.Timer", "WorkPos",    "ZeroValue"};
     static_assert(sizeof kNames / sizeof kNames[0] == 29);
     std::string line;
-    for (size_t i = 0; i < 29; ++i) {
+    const size_t count = static_cast<size_t>(std::clamp(columns, 0, 29));
+    for (size_t i = 0; i < count; ++i) {
         if (i)
             line += sep;
         line += kNames[i];
@@ -375,18 +377,7 @@ void TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
     AppendBytes(path, text);
 }
 
-bool TDBase::SaveWaveCsv(WaveRecord wave) {
-    const std::string day = CollectionDay(wave.Result.DateTime);
-    std::string dayFolder = FolderWithSlash() + day;
-    // One level only: a data folder that is gone is not made up here.
-    if (!DirectoryExists(dayFolder) &&
-        (!DirectoryExists(FolderWithSlash()) || !ForceDirectories(dayFolder)))
-        return false;
-    char name[64];
-    std::snprintf(name, sizeof name, "/WAV_%s_%02d_%05d.csv", day.c_str(), wave.Result.Spindle,
-                  wave.Result.Index);
-    std::string path = dayFolder + name;
-
+std::string TDBase::WaveCsvText(const WaveRecord& wave) const {
     const std::string& sep = ListSeparator;
     std::string names[2];
     LookupWaveChannelName((wave.Channels >> 8) & 0xFF, &names[0]);
@@ -409,6 +400,22 @@ bool TDBase::SaveWaveCsv(WaveRecord wave) {
         text += buf;
         text += "\r\n";
     }
+    return text;
+}
+
+bool TDBase::SaveWaveCsv(WaveRecord wave) {
+    const std::string day = CollectionDay(wave.Result.DateTime);
+    std::string dayFolder = FolderWithSlash() + day;
+    // One level only: a data folder that is gone is not made up here.
+    if (!DirectoryExists(dayFolder) &&
+        (!DirectoryExists(FolderWithSlash()) || !ForceDirectories(dayFolder)))
+        return false;
+    char name[64];
+    std::snprintf(name, sizeof name, "/WAV_%s_%02d_%05d.csv", day.c_str(), wave.Result.Spindle,
+                  wave.Result.Index);
+    std::string path = dayFolder + name;
+
+    const std::string text = WaveCsvText(wave);
     AppendResultCsv(path, wave.Result);
     AppendBytes(path, text);
     return true;

@@ -47,12 +47,14 @@ TEST_F(WaveWindowTest, ColumnsButtonsAndCaptionsFollowTheMode) {
 
     const bool monitorShows[10] = {1, 1, 0, 1, 1, 1, 1, 1, 1, 0};
     const bool viewerShows[10] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // The buttons that work so far: Parametor, Open, Save, Clear and Close.
+    const bool works[10] = {0, 1, 1, 1, 0, 0, 0, 1, 1, 0};
     for (int t = 0; t < 10; ++t) {
         SCOPED_TRACE(t);
         EXPECT_EQ(monitor->BitBtn[t]->Visible(), monitorShows[t]);
         EXPECT_EQ(viewer->BitBtn[t]->Visible(), viewerShows[t]);
-        // Parametor, Clear and Close work so far.
-        EXPECT_EQ(monitor->BitBtn[t]->Enabled(), t == 1 || t == 7 || t == 8);
+        EXPECT_EQ(monitor->BitBtn[t]->Enabled(), works[t]);
+        EXPECT_EQ(viewer->BitBtn[t]->Enabled(), works[t]);
     }
     EXPECT_EQ(monitor->BitBtn[4]->Caption(), "Receive");
     EXPECT_EQ(viewer->BitBtn[4]->Caption(), "Skip");
