@@ -6,6 +6,7 @@
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/services/ZTQMasterAWait.h"
+#include "core/services/ZTQMasterCCollationList.h"
 #include "core/services/ZTQMasterCZoneF.h"
 #include "core/shell/ToolbarLayout.h"
 #include "core/shell/ZTQMasterCCust.h"
@@ -171,6 +172,9 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
         {"CCofo", [](TMain*) -> TForm* { return new TCCofo(nullptr); }, {}},
         {"CCsvs", [](TMain*) -> TForm* { return new TCCsvs(nullptr); }, {}},
         {"COLog", [](TMain*) -> TForm* { return new TCOLog(nullptr); }, {}},
+        {"CCollationList",
+         [](TMain* m) -> TForm* { return TCCollationList::CreateForList(m, nullptr); },
+         {}},
         {"CZoneF",
          [&zoneSpindle, &referenceWaves](TMain*) -> TForm* {
              return TCZoneF::CreateForZone(&zoneSpindle, referenceWaves.get(), nullptr);

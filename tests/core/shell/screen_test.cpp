@@ -3,12 +3,14 @@
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/services/ZTQMasterAWait.h"
+#include "core/services/ZTQMasterCCollationList.h"
 #include "core/shell/ZTQMasterCCust.h"
 #include "core/shell/ZTQMasterCStartDisp.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include "platform/Paths.h"
+#include "platform/Strings.h"
 
 #include <cstring>
 #include <functional>
@@ -28,6 +30,12 @@ TEST(CoreScreen, EveryWindowIsKeptAsAPictureAndHoldsItsControls) {
     main->SetBounds(0, 0, 1000, 760);
     main->Show();
     static std::uint16_t choice = 3;
+    static TStringList differences;
+    differences.Clear();
+    differences.Add("\"Lead\",500,600");
+    differences.Add("\"Tool_type_name\",\"NDT-050\",\"NDT 050 B\"");
+    differences.Add("\"Step12_Operand1\",0000012C,41200000");
+    differences.Add("\"Position5\",12.50,12.75");
     const WindowCase cases[] = {
         {"core_toolbar_customise",
          [](TForm* m) -> TForm* {
@@ -42,6 +50,8 @@ TEST(CoreScreen, EveryWindowIsKeptAsAPictureAndHoldsItsControls) {
              return TASele::CreateSingleChoice(nullptr, &choice, 1, 32, false);
          }},
         {"core_wait", [](TForm* m) -> TForm* { return TAWait::Create(m, 3); }},
+        {"core_disagreement_list",
+         [](TForm* m) -> TForm* { return TCCollationList::CreateForList(m, &differences); }},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.artifact);
