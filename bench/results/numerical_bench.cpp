@@ -1,6 +1,7 @@
 // The numerical monitor's work after each collected result: the rebuild
 // from the store's 100 newest results and one full repaint of the grid, with
 // every row and column in view and all five judgements in the rows.
+#include "bench/support/BenchFolder.h"
 #include "core/store/DBase.h"
 #include "platform/Paths.h"
 #include "platform/ui/UI.h"
@@ -18,22 +19,7 @@
 
 namespace {
 
-struct Folder {
-    Folder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "nd_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            std::abort();
-        dir = tmpl;
-        SetExeDirOverride(dir.string());
-        std::ofstream(dir / "FolderSetting.gin") << "[DataSave]\nFolder=" << dir.string() << "\n";
-    }
-    ~Folder() {
-        SetExeDirOverride("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-};
+using ndbench::Folder;
 
 // 100 results on 32 spindles, judgements OK, NG, Alarm, STOP, ERROR in turn;
 // the NG ones carry NG items on several columns.
