@@ -38,8 +38,10 @@ constexpr const OperandKindInfo* FindOperandKindInfo(std::uint8_t kind) {
 }
 
 constexpr int OperandScale(std::uint8_t kind) {
-    const OperandKindInfo* k = FindOperandKindInfo(kind);
-    return k ? k->scale : 1;
+    for (const auto& k : kOperandKinds)
+        if (k.kind == kind)
+            return k.scale;
+    return 1;
 }
 
 static_assert(OperandScale(0x10) == 100 && OperandScale(0x70) == 1 && OperandScale(0) == 1 &&
