@@ -2,7 +2,19 @@
 
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
+#include "programs/ZTQMasterCHome.h"
+#include "programs/ZTQMasterCJudg.h"
+#include "programs/ZTQMasterCTabl.h"
 
 void RegisterProgramsWindows() {
-    [[maybe_unused]] TDispatcher& d = MainDispatcher();
+    TDispatcher& d = MainDispatcher();
+    WindowRules tables;
+    tables.closeTag1000First = true;
+    d.RegisterWindow(
+        cmd::ProgramTable, CTabl, [](const OpenContext& c) { return new TCTabl(c.owner); }, tables);
+    d.RegisterWindow(
+        cmd::ProgramJudge, CJudg, [](const OpenContext& c) { return new TCJudg(0, c.owner); },
+        tables);
+    d.RegisterWindow(cmd::SettingHome, CHome,
+                     [](const OpenContext& c) { return new TCHome(c.owner); });
 }

@@ -1,0 +1,107 @@
+#include "programs/TableWindowKit.h"
+
+#include "core/services/Language.h"
+#include "core/services/Print.h"
+#include "core/store/DBase.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <cstring>
+
+namespace tables {
+
+void BecomeMdiChild(TForm* form) {
+    const int width = form->ClientWidth();
+    const int height = form->ClientHeight();
+    form->SetFormStyle(fsMDIChild);
+    form->Show();
+    // The child's frame is known once it is shown.
+    form->SetClientWidth(width);
+    form->SetClientHeight(height);
+}
+
+void AddNumberItems(TComboBox* box, bool carryNumbers) {
+    for (int n = 1; n <= 32; ++n)
+        box->Items()->AddObject(Format("%2.2d", n), carryNumbers ? n : 0);
+}
+
+std::string RecordFolder(const char* name) {
+    const std::string folder = ExeDir() + name + "/";
+    ForceDirectories(folder);
+    return folder;
+}
+
+void PrepareFileDialogs(TOpenDialog* open, TSaveDialog* save, const std::string& folder,
+                        const char* extension, const std::string& filter) {
+    for (TOpenDialog* d : {open, static_cast<TOpenDialog*>(save)}) {
+        d->DefaultExt = extension;
+        d->InitialDir = folder;
+        d->Filter = filter;
+    }
+    open->Options = ofHideReadOnly | ofFileMustExist | ofPathMustExist;
+    save->Options = ofHideReadOnly | ofOverwritePrompt;
+}
+
+bool ReadRecordFile(const std::string& path, void* record, std::size_t size) {
+    return ReadFileAt(path, 0, record, size);
+}
+
+ValueRange TwoDecimalRange(double min, double max, const char* caption, const char* unit) {
+    ValueRange r{};
+    r.min = min;
+    r.max = max;
+    r.decimals = 2;
+    std::strncpy(r.caption, caption, sizeof r.caption - 1);
+    std::strncpy(r.unit, unit, sizeof r.unit - 1);
+    return r;
+}
+
+std::string FormatValue(const std::string& format, double value) {
+    return FormatOr(format, "%1.2f", value);
+}
+
+bool AskTransmit() {
+    return Msge && Msge->AskMessage(kAskTransmit) == IDYES;
+}
+
+void ShowOutcome(bool ok) {
+    if (ok)
+        ShowInfo(kDone);
+    else
+        ShowWarning(kCommError);
+}
+
+void ShowWarning(int message) {
+    if (Msge)
+        Msge->ShowWarningMessage(message);
+}
+
+void ShowInfo(int message) {
+    if (Msge)
+        Msge->ShowInfoMessage(message);
+}
+
+void LogTransmit(const TForm* window, int spindle) {
+    if (DBase)
+        DBase->LogOperation(window ? window->Caption() : std::string(), spindle, "WOH_TRANSMIT");
+}
+
+void PrintHeading(TPrint& print, const std::string& caption) {
+    print.PrintText(caption, 14, 0, true);
+    print.AdvanceLines(1);
+    const std::string date = DBase ? DBase->DateFormat : std::string("yyyy/mm/dd");
+    print.PrintLineText("The printing date : " + FormatDateTime(date + " hh:nn:ss", Now()));
+    print.AdvanceLines(2);
+}
+
+void EndPrintRow(TPrint& print) {
+    if (!print.PrintColumnText(0, "", 3))
+        print.AdvanceLines(1);
+}
+
+} // namespace tables

@@ -1,0 +1,78 @@
+// What the table windows (value tables, judge tables, home, standard
+// position) share: the spindle and table lists, the folders and file dialogs
+// of their record files, reading a raw record file, the keypad range of a
+// field, the transfer question and outcome boxes, the history line of a
+// transmit and the heading of a print-out.
+#pragma once
+
+#include "core/services/ZTQMasterAKeyN.h"
+
+#include <cstddef>
+#include <string>
+
+class TComboBox;
+class TForm;
+class TOpenDialog;
+class TPrint;
+class TSaveDialog;
+
+namespace tables {
+
+constexpr int kAskTransmit = 2;
+constexpr int kCommError = 6;
+constexpr int kDone = 8;
+constexpr int kFileError = 9;
+constexpr int kInputError = 12;
+constexpr int kNoSpindle = 25;
+constexpr int kSomeFailed = 83;
+constexpr int kNoDifference = 92;
+
+// The window Tag of a view on a backup image.
+constexpr int kBackupViewTag = 1000;
+constexpr const char* kBackupViewSuffix = " (Backup view)";
+
+// Makes the window a child of the main window and shows it, with the client
+// size of its form description (the child's frame is added around it).
+void BecomeMdiChild(TForm* form);
+
+// Adds "01" .. "32"; with `carryNumbers` each item carries its number.
+void AddNumberItems(TComboBox* box, bool carryNumbers);
+
+// The folder `name` beside the executable, with a trailing '/', created with
+// its parents when missing.
+std::string RecordFolder(const char* name);
+
+// Open and save dialogs of one record file kind: default extension, initial
+// folder and filter; the open dialog wants an existing file, the save dialog
+// asks before replacing one.
+void PrepareFileDialogs(TOpenDialog* open, TSaveDialog* save, const std::string& folder,
+                        const char* extension, const std::string& filter);
+
+// Exactly `size` bytes from the start of the file (bytes beyond are
+// ignored); false when the file is shorter or cannot be read, and then
+// `record` is untouched.
+bool ReadRecordFile(const std::string& path, void* record, std::size_t size);
+
+// A keypad range with two decimal places.
+ValueRange TwoDecimalRange(double min, double max, const char* caption, const char* unit);
+
+// A display format of the settings ("%1.2f" when it is no value format).
+std::string FormatValue(const std::string& format, double value);
+
+// Question 2; true on Yes.
+bool AskTransmit();
+// Information 8 or warning 6.
+void ShowOutcome(bool ok);
+void ShowWarning(int message);
+void ShowInfo(int message);
+// The operation-history line of a transmit from `window` to `spindle`.
+void LogTransmit(const TForm* window, int spindle);
+
+// The caption in large type, then the printing date, as every table
+// print-out begins.
+void PrintHeading(TPrint& print, const std::string& caption);
+// Ends a row of columns: the next line, on a new page when the row filled
+// this one.
+void EndPrintRow(TPrint& print);
+
+} // namespace tables

@@ -1,0 +1,114 @@
+#include "programs/ZTQMasterCHome.h"
+
+#include "core/access/WinComms.h"
+#include "core/services/Language.h"
+#include "core/services/ListChoice.h"
+#include "core/store/DBase.h"
+#include "platform/Convert.h"
+#include "platform/Profile.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "programs/TableWindowKit.h"
+
+FormRef<TCHome> CHome;
+
+namespace {
+
+constexpr const char* kSection = "CHome";
+
+std::string StrokeText(double value) {
+    return tables::FormatValue(DBase ? DBase->StrokeFormat : std::string("%1.2f"), value);
+}
+
+} // namespace
+
+TCHome::TCHome(TComponent* Owner) : TForm(Owner) {
+    BuildCHome(this);
+    tables::AddNumberItems(Sp, true);
+    tables::AddNumberItems(Pn, true);
+    if (Language)
+        Language->TranslateForm(this);
+    tables::BecomeMdiChild(this);
+}
+
+void TCHome::FormShow(TObject*) {
+    RestorePlacement(this, kSection);
+    const int index = GetPrivateProfileInt(kSection, "SpindleIndex", 0, FormsFile());
+    Sp->SetItemIndex(index >= 0 && index < 32 ? index : 0);
+    BitBtn1->SetVisible(DBase && DBase->IsUserLevel1());
+}
+
+void TCHome::FormCloseQuery(TObject*, bool&) {
+    SavePlacement(this, kSection);
+    if (Sp->ItemIndex() >= 0)
+        WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
+}
+
+void TCHome::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCHome::EditClick(TObject*) {
+    static const ValueRange range = tables::TwoDecimalRange(-2.00, 2.00, "Sys home", "mm");
+    const std::string result = RunKeypad(this, &range, Sys->Text());
+    if (!result.empty())
+        Sys->SetText(result);
+}
+
+void TCHome::EditKeyPress(TObject* Sender, char& Key) {
+    if (Key != '\r')
+        return;
+    Key = 0;
+    EditClick(Sender);
+}
+
+void TCHome::Transmit() {
+    const int spindle = GetSelectedNumber(Sp);
+    int table = StrToIntDef(Pn->Text(), 0);
+    // Table 0 would name the two words before the home table.
+    if (table < 1 || table > kValueTableEntries) {
+        tables::ShowWarning(tables::kInputError);
+        return;
+    }
+    if (!tables::AskTransmit())
+        return;
+    float system = static_cast<float>(StrToFloatDef(Sys->Text(), 0.0));
+    float user = 0;
+    const bool ok = WinComms && WinComms->TransferHomePosition(spindle, &system, 1, &user, &table);
+    tables::ShowOutcome(ok);
+    tables::LogTransmit(this, spindle);
+}
+
+void TCHome::Receive() {
+    const int spindle = GetSelectedNumber(Sp);
+    float system = 0, user = 0;
+    int table = 0;
+    const bool ok = WinComms && WinComms->TransferHomePosition(spindle, &system, 0, &user, &table);
+    if (!ok) {
+        Sys->SetText("");
+        tables::ShowWarning(tables::kCommError);
+        return;
+    }
+    Sys->SetText(StrokeText(system));
+    Pn->SetItemIndex(table - 1);
+    Usr->SetCaption(StrokeText(user));
+    tables::ShowInfo(tables::kDone);
+}
+
+void TCHome::BitBtnClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (!button)
+        return;
+    switch (button->Tag) {
+    case 0:
+        Transmit();
+        break;
+    case 1:
+        Receive();
+        break;
+    default:
+        Close();
+        break;
+    }
+}

@@ -1,0 +1,84 @@
+// "Judge table": one of the 32 judge tables of a spindle, 16 judgement items
+// each with a use flag, a lower and an upper limit and the NG output bit of
+// each limit. Filed as ".gjt" (the 192 bytes of JudgeTableBlock), transmitted
+// to and received from a spindle's table, printed and checked against the
+// controller.
+#pragma once
+
+#include "core/access/ControllerRecords.h"
+#include "platform/ui/FormKit.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
+
+#include <memory>
+
+class TBitBtn;
+class TComboBox;
+class TLabel;
+class TOpenDialog;
+class TSaveDialog;
+
+class TCJudg : public TForm {
+public:
+    // The window on table `tableNo` (1..32); 0 takes the table of the last
+    // session (`DefTNo`).
+    TCJudg(int tableNo, TComponent* Owner);
+    // A read-out of a backup image's 32 tables (32 x 192 bytes): Tag 1000,
+    // " (Backup view)" after the caption, the held block of the chosen table
+    // shown.
+    static TCJudg* CreateBackupView(const void* blocks, TComponent* Owner);
+
+    TLabel* Label1 = nullptr; // "SP No.:"
+    TComboBox* Sp = nullptr;  // "01" .. "32", carrying 1 .. 32
+    TLabel* Label2 = nullptr; // "Table No.:"
+    TComboBox* Tn = nullptr;  // "1" .. "32"
+    TStringGrid* StringGrid = nullptr;
+    TBitBtn* BitBtn1 = nullptr; // Open (0)
+    TBitBtn* BitBtn2 = nullptr; // Save (1)
+    TBitBtn* BitBtn3 = nullptr; // Transmit (2)
+    TBitBtn* BitBtn4 = nullptr; // Receive (3)
+    TBitBtn* BitBtn5 = nullptr; // Print (4)
+    TBitBtn* BitBtn6 = nullptr; // Check (5)
+    TBitBtn* BitBtn7 = nullptr; // Close (6)
+    TOpenDialog* OpenDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void ComboBoxChange(TObject* Sender);
+    void StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+    void StringGridKeyPress(TObject* Sender, char& Key);
+    void StringGridMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void BitBtnClick(TObject* Sender);
+
+    // 0 shows the block in the grid, 1 collects the grid into it.
+    void TransferGrid(JudgeTableBlock* block, int direction);
+    // What a cell shows: "Yes"/"No" for use, the NG bit's name.
+    std::string CellText(int col, int row) const;
+    // Runs the edit of the current cell (toggle, NG bit dialog or keypad).
+    void EditCell();
+
+    // The chosen spindle (0 when none) and table (1..32).
+    int Spindle() const;
+    int Table() const;
+
+    void OpenTable();
+    void SaveTable();
+    void Transmit();
+    void Receive();
+    void PrintTable();
+    void CheckTable();
+
+    int TableNo = 0;
+
+private:
+    // False (warning 12) when an NG bit cell holds no output (outside 0..7).
+    bool NgBitsValid() const;
+    void ShowHeldBlock();
+    std::unique_ptr<JudgeTableBlock[]> backup_;
+};
+
+void BuildCJudg(TCJudg* f);
+
+extern FormRef<TCJudg> CJudg;

@@ -1,0 +1,352 @@
+#include "programs/ZTQMasterCTabl.h"
+
+#include "core/access/WinComms.h"
+#include "core/services/Language.h"
+#include "core/services/Print.h"
+#include "core/services/ZTQMasterASele.h"
+#include "core/store/DBase.h"
+#include "platform/Convert.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdCtrls.h"
+#include "programs/TableWindowKit.h"
+
+#include <cstring>
+
+FormRef<TCTabl> CTabl;
+
+namespace {
+
+constexpr const char* kSection = "CTabl";
+constexpr int kEntries = kValueTableEntries;
+constexpr int kTables = 4;
+constexpr int kNumberWidth = 29;
+constexpr int kValueWidth = 55;
+
+// Keypad ranges by the grid's Tag.
+const ValueRange& RangeOf(int table) {
+    static const ValueRange ranges[kTables] = {
+        tables::TwoDecimalRange(-999.99, 999.99, "Stroke", "mm"),
+        tables::TwoDecimalRange(-500.00, 500.00, "Speed", "mm/s"),
+        tables::TwoDecimalRange(-999.99, 999.99, "Load", "kN"),
+        tables::TwoDecimalRange(-999.99, 999.99, "Home", "mm"),
+    };
+    return ranges[table];
+}
+
+// The display format of table t (position and home in the stroke format).
+std::string FormatOf(int table) {
+    if (!DBase)
+        return "%1.2f";
+    switch (table) {
+    case 1:
+        return DBase->SpeedFormat;
+    case 2:
+        return DBase->LoadFormat;
+    default:
+        return DBase->StrokeFormat;
+    }
+}
+
+int ValueCol(int entry) {
+    return (entry / 8) * 2 + 1;
+}
+
+int EntryAt(int col, int row) {
+    return (col / 2) * 8 + row % 8;
+}
+
+} // namespace
+
+TCTabl::TCTabl(TComponent* Owner) : TForm(Owner) {
+    BuildCTabl(this);
+    Sp->Items()->Add("Select");
+    tables::AddNumberItems(Sp, false);
+    for (int t = 0; t < kTables; ++t) {
+        TStringGrid* g = Grid(t);
+        for (int i = 0; i < kEntries; ++i)
+            g->SetCells(ValueCol(i) - 1, i % 8, Format("%2.2d", i + 1));
+    }
+    tables::PrepareFileDialogs(OpenDialog1, SaveDialog1, tables::RecordFolder("ProgramTable"),
+                               "dpt", Format("Program tables (*.%s)|*.%s", "dpt", "dpt"));
+    if (Language)
+        Language->TranslateForm(this);
+    tables::BecomeMdiChild(this);
+}
+
+TCTabl* TCTabl::CreateBackupView(const float* tables, TComponent* Owner) {
+    auto* w = new TCTabl(Owner);
+    w->Tag = tables::kBackupViewTag;
+    w->SetCaption(w->Caption() + tables::kBackupViewSuffix);
+    if (tables) {
+        ValueTables copy;
+        std::memcpy(copy, tables, sizeof copy);
+        w->TransferGrid(copy, 0);
+    }
+    return w;
+}
+
+TStringGrid* TCTabl::Grid(int table) const {
+    TStringGrid* const grids[kTables] = {StringGrid1, StringGrid2, StringGrid3, StringGrid4};
+    return table >= 0 && table < kTables ? grids[table] : nullptr;
+}
+
+void TCTabl::FormShow(TObject*) {
+    RestorePlacement(this, kSection);
+    int index = GetPrivateProfileInt(kSection, "SpindleIndex", 1, FormsFile());
+    if (index < 1 || index > 32)
+        index = 1;
+    Sp->SetItemIndex(index);
+    for (int t = 0; t < kTables; ++t)
+        Grid(t)->SetCol(1);
+    BitBtn3->SetVisible(DBase && DBase->IsUserLevel1());
+    ComboBoxChange(Sp);
+}
+
+void TCTabl::FormCloseQuery(TObject*, bool&) {
+    SavePlacement(this, kSection);
+    const int index = Sp->ItemIndex();
+    // "Select" is never kept.
+    if (index > 0)
+        WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(index), FormsFile());
+}
+
+void TCTabl::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCTabl::ComboBoxChange(TObject*) {
+    const int index = Sp->ItemIndex();
+    BitBtn4->SetEnabled(index != 0);
+    // Comparing needs one spindle.
+    BitBtn6->SetEnabled(index != 0);
+    if (index != 0)
+        return;
+    // The dialog frees itself when it closes.
+    TASele* dlg = TASele::CreateMultiChoice(this, SelectFlags, 1, 32, true);
+    ASele = dlg;
+    dlg->ShowModal();
+}
+
+void TCTabl::StringGridSelectCell(TObject*, int ACol, int, bool& CanSelect) {
+    CanSelect = ACol % 2 == 1;
+}
+
+void TCTabl::StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState) {
+    auto* grid = dynamic_cast<TStringGrid*>(Sender);
+    if (!grid)
+        return;
+    TCanvas* canvas = grid->Canvas();
+    const bool number = ACol % 2 == 0;
+    canvas->Brush()->SetColor(number ? grid->FixedColor() : grid->Color());
+    canvas->FillRect(Rect);
+    if (number)
+        DrawEdge(canvas, Rect, BDR_RAISEDINNER, BF_RECT);
+    canvas->Font()->SetColor(grid->Font()->Color());
+    const std::string& text = grid->Cells(ACol, ARow);
+    TUtils fallback;
+    TUtils& utils = Utils ? *Utils : fallback;
+    const TPoint at = utils.GetTextPosition(canvas, text, 4 | 8, Rect);
+    canvas->TextRect(Rect, at.x, at.y, text);
+}
+
+void TCTabl::StringGridKeyPress(TObject* Sender, char& Key) {
+    if (Key != '\r')
+        return;
+    Key = 0;
+    if (auto* grid = dynamic_cast<TStringGrid*>(Sender))
+        EditCell(grid);
+}
+
+void TCTabl::StringGridMouseUp(TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+    auto* grid = dynamic_cast<TStringGrid*>(Sender);
+    if (!grid || Button != mbLeft)
+        return;
+    int col = -1, row = -1;
+    grid->MouseToCell(X, Y, col, row);
+    if (col >= 0 && row >= 0 && col % 2 == 1)
+        EditCell(grid);
+}
+
+void TCTabl::EditCell(TStringGrid* grid) {
+    const int t = grid->Tag;
+    if (t < 0 || t >= kTables || grid->Col() % 2 != 1)
+        return;
+    const int entry = EntryAt(grid->Col(), grid->Row());
+    const int col = ValueCol(entry), row = entry % 8;
+    const std::string result = RunKeypad(this, &RangeOf(t), grid->Cells(col, row));
+    if (!result.empty())
+        grid->SetCells(col, row, result);
+}
+
+void TCTabl::TransferGrid(float* tables, int direction) {
+    for (int t = 0; t < kTables; ++t) {
+        TStringGrid* g = Grid(t);
+        const std::string format = FormatOf(t);
+        for (int i = 0; i < kEntries; ++i) {
+            float& v = tables[t * kEntries + i];
+            if (direction == 0)
+                g->SetCells(ValueCol(i), i % 8, tables::FormatValue(format, v));
+            else
+                v = static_cast<float>(StrToFloatDef(g->Cells(ValueCol(i), i % 8), 0.0));
+        }
+    }
+}
+
+bool TCTabl::ReceiveTable(int spindle) {
+    if (spindle < 1 || spindle > 32)
+        return false;
+    Sp->SetItemIndex(spindle);
+    BitBtn4->SetEnabled(true);
+    BitBtn6->SetEnabled(true);
+    ValueTables buffer = {};
+    const bool ok = WinComms && WinComms->TransferValueTables(spindle, buffer, 0);
+    if (ok)
+        TransferGrid(buffer, 0);
+    else
+        tables::ShowWarning(tables::kCommError);
+    return ok;
+}
+
+void TCTabl::OpenTable() {
+    OpenDialog1->FileName.clear();
+    if (!OpenDialog1->Execute())
+        return;
+    ValueTables buffer;
+    if (!tables::ReadRecordFile(OpenDialog1->FileName, buffer, sizeof buffer)) {
+        tables::ShowWarning(tables::kFileError);
+        return;
+    }
+    TransferGrid(buffer, 0);
+}
+
+void TCTabl::SaveTable() {
+    SaveDialog1->FileName.clear();
+    if (!SaveDialog1->Execute())
+        return;
+    ValueTables buffer = {};
+    TransferGrid(buffer, 1);
+    if (!WriteFileAtomic(SaveDialog1->FileName, buffer, sizeof buffer))
+        tables::ShowWarning(tables::kFileError);
+}
+
+void TCTabl::Transmit() {
+    if (!tables::AskTransmit())
+        return;
+    ValueTables buffer = {};
+    TransferGrid(buffer, 1);
+    const int spindle = Sp->ItemIndex();
+    if (spindle == 0) {
+        TransmitToChosen(buffer);
+        return;
+    }
+    if (spindle < 0) {
+        tables::ShowWarning(tables::kNoSpindle);
+        return;
+    }
+    const bool ok = WinComms && WinComms->TransferValueTables(spindle, buffer, 1);
+    tables::ShowOutcome(ok);
+    tables::LogTransmit(this, spindle);
+}
+
+// Every chosen spindle gets the values of the grids: the accessor scales its
+// buffer in place, so each write works on a fresh copy.
+void TCTabl::TransmitToChosen(const ValueTables& tables) {
+    bool refused = false;
+    auto progress = TWinComms::OpenWaitDialog(this, TWinComms::kReceiveParts, refused);
+    if (refused)
+        return;
+    if (progress)
+        progress->Begin(32);
+    int failed = 0;
+    for (int i = 0; i < 32; ++i) {
+        if (progress && progress->Cancelled())
+            break;
+        if (SelectFlags[i] != 0) {
+            ValueTables copy;
+            std::memcpy(copy, tables, sizeof copy);
+            if (!WinComms || !WinComms->TransferValueTables(i + 1, copy, 1))
+                ++failed;
+            tables::LogTransmit(this, i + 1);
+            if (progress)
+                progress->ProcessMessages();
+        }
+        if (progress)
+            progress->Step();
+    }
+    if (progress)
+        progress->Close();
+    if (failed > 0)
+        tables::ShowWarning(tables::kSomeFailed);
+}
+
+void TCTabl::Receive() {
+    const int spindle = Sp->ItemIndex();
+    if (spindle < 1 || spindle > 32)
+        return;
+    ValueTables buffer = {};
+    const bool ok = WinComms && WinComms->TransferValueTables(spindle, buffer, 0);
+    if (ok)
+        TransferGrid(buffer, 0);
+    tables::ShowOutcome(ok);
+}
+
+void TCTabl::PrintTables() {
+    TPrint print;
+    if (!print.BeginPrint(Caption(), 0))
+        return;
+    tables::PrintHeading(print, Caption());
+    print.SetColumnCount(11);
+    print.PrintColumnText(0, Label1->Caption(), 0);
+    print.PrintColumnText(1, Sp->Text(), 0);
+    tables::EndPrintRow(print);
+    TGroupBox* const groups[kTables] = {GroupBox1, GroupBox2, GroupBox3, GroupBox4};
+    for (int t = 0; t < kTables; ++t) {
+        print.PrintColumnText(3 * t, "Number", 0);
+        print.PrintColumnText(3 * t + 1, groups[t]->Caption(), 0);
+    }
+    tables::EndPrintRow(print);
+    for (int i = 0; i < kEntries; ++i) {
+        for (int t = 0; t < kTables; ++t) {
+            print.PrintColumnText(3 * t, Format("%2.2d", i + 1), 0);
+            print.PrintColumnText(3 * t + 1, Grid(t)->Cells(ValueCol(i), i % 8), 0);
+        }
+        tables::EndPrintRow(print);
+    }
+    print.EndPrint();
+}
+
+void TCTabl::CheckTables() {}
+
+void TCTabl::BitBtnClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (!button)
+        return;
+    switch (button->Tag) {
+    case 0:
+        OpenTable();
+        break;
+    case 1:
+        SaveTable();
+        break;
+    case 2:
+        Transmit();
+        break;
+    case 3:
+        Receive();
+        break;
+    case 4:
+        PrintTables();
+        break;
+    case 5:
+        CheckTables();
+        break;
+    default:
+        Close();
+        break;
+    }
+}

@@ -1,0 +1,86 @@
+// "Table setting": the four value tables of a spindle (position, speed, load
+// and home, 32 entries each) in four grids of eight by eight cells: number
+// and value side by side, four pairs of columns. They are filed as ".dpt"
+// (the 512 bytes of ValueTables), transmitted to one spindle or a chosen set,
+// received, printed and checked against the controller.
+#pragma once
+
+#include "core/access/ControllerRecords.h"
+#include "platform/ui/FormKit.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
+
+#include <cstdint>
+#include <string>
+
+class TBitBtn;
+class TComboBox;
+class TGroupBox;
+class TLabel;
+class TOpenDialog;
+class TSaveDialog;
+
+class TCTabl : public TForm {
+public:
+    explicit TCTabl(TComponent* Owner);
+    // A view of a backup image's tables (128 floats, buffer order): Tag 1000
+    // and " (Backup view)" after the caption; otherwise the ordinary window.
+    static TCTabl* CreateBackupView(const float* tables, TComponent* Owner);
+
+    TLabel* Label1 = nullptr; // "SP No.:"
+    TComboBox* Sp = nullptr;  // "Select", "01" .. "32"
+    TGroupBox* GroupBox1 = nullptr;
+    TGroupBox* GroupBox2 = nullptr;
+    TGroupBox* GroupBox3 = nullptr;
+    TGroupBox* GroupBox4 = nullptr;
+    TStringGrid* StringGrid1 = nullptr; // Tag 0: position
+    TStringGrid* StringGrid2 = nullptr; // Tag 1: speed
+    TStringGrid* StringGrid3 = nullptr; // Tag 2: load
+    TStringGrid* StringGrid4 = nullptr; // Tag 3: home
+    TBitBtn* BitBtn1 = nullptr;         // Open (0)
+    TBitBtn* BitBtn2 = nullptr;         // Save (1)
+    TBitBtn* BitBtn3 = nullptr;         // Transmit (2)
+    TBitBtn* BitBtn4 = nullptr;         // Receive (3)
+    TBitBtn* BitBtn5 = nullptr;         // Print (4)
+    TBitBtn* BitBtn6 = nullptr;         // Check (5)
+    TBitBtn* BitBtn7 = nullptr;         // Close (6)
+    TOpenDialog* OpenDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void ComboBoxChange(TObject* Sender);
+    void StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+    void StringGridKeyPress(TObject* Sender, char& Key);
+    void StringGridMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void StringGridSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
+    void BitBtnClick(TObject* Sender);
+
+    // Selects the spindle (without the change handler), reads its tables
+    // and shows them; warning 6 when the read fails.
+    bool ReceiveTable(int spindle);
+    // 0: the values into the value cells in the display formats; 1: the
+    // value cells into the buffer (a cell without a number gives 0).
+    void TransferGrid(float* tables, int direction);
+
+    // The grid of table t (0..3).
+    TStringGrid* Grid(int table) const;
+    // The spindle selection flags of a transmit to several spindles.
+    uint32_t SelectFlags[32] = {};
+
+    void OpenTable();
+    void SaveTable();
+    void Transmit();
+    void Receive();
+    void PrintTables();
+    void CheckTables();
+
+private:
+    void EditCell(TStringGrid* grid);
+    void TransmitToChosen(const ValueTables& tables);
+};
+
+void BuildCTabl(TCTabl* f);
+
+extern FormRef<TCTabl> CTabl;
