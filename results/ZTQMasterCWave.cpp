@@ -17,8 +17,10 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/WaveControllerZone.h"
+#include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveM.h"
 #include "results/ZTQMasterCWaveP.h"
+#include "results/ZTQMasterCWaveS.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,10 +110,11 @@ TCWave::TCWave(TComponent* Owner, int mode) : TForm(Owner) {
     BitBtn[0]->SetVisible(Tag == 0);
     BitBtn[2]->SetVisible(Tag == 1);
     BitBtn[9]->SetVisible(Tag == 1);
-    // Reception, the numerical data, printing and the data select are not
-    // part of the program yet: their buttons stay disabled.
-    for (int t : {0, 4, 5, 6, 9})
+    // Reception, the numerical data and printing are not part of the
+    // program yet: their buttons stay disabled. The viewer's Skip works.
+    for (int t : {0, 5, 6})
         BitBtn[t]->SetEnabled(false);
+    BitBtn[4]->SetEnabled(Tag == 1);
     PlaceButtons();
 
     if (Language)
@@ -661,7 +664,7 @@ bool TCWave::OpenFile() {
     std::string ext = ExtractFileExt(path);
     ext = ext.empty() ? ext : LowerCase(ext.substr(1));
     if (ext == "ggi") {
-        // Waves of an index file come with the data select; none yet.
+        SelectFromIndex();
     } else if (ext == "ggs") {
         SingleWave(path, 0, false);
     } else if (ext == "ggz") {
@@ -700,9 +703,12 @@ bool TCWave::SingleWave(const std::string& path, int slot, bool write) {
 }
 
 bool TCWave::SaveSlotCsv(const std::string& path, int slot) const {
-    if (!DBase || slot < 0 || slot >= kWaveSlots)
+    return slot >= 0 && slot < kWaveSlots && SaveWaveCsv(path, model->Buffer[slot]);
+}
+
+bool TCWave::SaveWaveCsv(const std::string& path, const WaveRecord& wave) {
+    if (!DBase)
         return false;
-    const WaveRecord& wave = model->Buffer[slot];
     std::string text = TDBase::CsvHeaderLine(DBase->ListSeparator, kCsvResultColumns);
     std::string result;
     DBase->FormatResult(&wave.Result, result, kCsvMaskLow, kCsvMaskHigh);
@@ -879,6 +885,38 @@ void TCWave::StringGridSelectCell(TObject*, int ACol, int, bool&) {
     ShowChannelNames(ACol);
 }
 
+bool TCWave::SelectFromIndex() {
+    const std::string file = OpenDialog->FileName;
+    if (file.empty() || !FileExists(ChangeFileExt(file, ".ggd")))
+        return false;
+    std::vector<WaveRecord> buffer(TCWaveF::kMaxWaves);
+    // The skip window steps through the file that is about to change.
+    if (CWaveS) {
+        CWaveS->Close();
+        Application->ProcessMessages();
+    }
+    int option = 0;
+    auto* dlg = new TCWaveF(file, buffer.data(), &fileEntry, &option, this);
+    CWaveF = dlg;
+    // The dialog is released only once messages run: its file is read here.
+    if (dlg->ShowModal() == mrOk) {
+        if (dlg->FileName() != OpenDialog->FileName)
+            OpenDialog->FileName = dlg->FileName();
+        LoadWaves(buffer.data(), option);
+    }
+    return true;
+}
+
+void TCWave::OpenSkipWindow() {
+    const std::string file = OpenDialog->FileName;
+    if (file.empty() || !FileExists(file))
+        return;
+    if (!CWaveS)
+        CWaveS = new TCWaveS(file, this, fileEntry);
+    CWaveS->SetWindowState(wsNormal);
+    CWaveS->Show();
+}
+
 // ------------------------------------------------------------ buttons
 
 void TCWave::BitBtnClick(TObject* Sender) {
@@ -894,6 +932,14 @@ void TCWave::BitBtnClick(TObject* Sender) {
         break;
     case 3:
         SaveWaves();
+        break;
+    case 4:
+        if (Tag == 1)
+            OpenSkipWindow();
+        break;
+    case 9:
+        if (!SelectFromIndex())
+            OpenFile();
         break;
     case 7:
         if (DBase)

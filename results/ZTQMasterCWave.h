@@ -148,6 +148,15 @@ public:
     // The slot as CSV: the result column names, the result, the channel
     // names and one line per sample.
     bool SaveSlotCsv(const std::string& path, int slot) const;
+    // One wave as CSV, as the slot CSV writes it (also the data select's
+    // CSV export).
+    static bool SaveWaveCsv(const std::string& path, const WaveRecord& wave);
+    // Button 9 "Select", and opening a ".ggi": the data select on the open
+    // file; false (nothing shown) when its data file ".ggd" is missing.
+    bool SelectFromIndex();
+    // The viewer's "Skip": the skip window on the open file, created when
+    // none is open.
+    void OpenSkipWindow();
     // The upper and lower load envelope of the shown waves over a common
     // stroke grid of at most 300 points, as two entries of a wave file
     // pair; false (nothing written) when the strokes span nothing.

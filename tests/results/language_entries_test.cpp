@@ -38,8 +38,10 @@
 #include "results/ZTQMasterCRese.h"
 #include "results/ZTQMasterCWave.h"
 #include "results/ZTQMasterCWaveDc.h"
+#include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveM.h"
 #include "results/ZTQMasterCWaveP.h"
+#include "results/ZTQMasterCWaveS.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -123,6 +125,8 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     std::int32_t spindle = 0, count = 0;
     ChartScale scale{};
     WaveSetting waveSetting = DefaultWaveSetting();
+    std::vector<WaveRecord> pickedWaves(TCWaveF::kMaxWaves);
+    int pickedEntry = 0, pickedOption = 0;
     TStringList comment;
     ToolbarLayout layout;
     std::string memo;
@@ -163,6 +167,12 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
         {"CWaveP",
          [&waveSetting](TMain*) -> TForm* { return new TCWaveP(0, &waveSetting, 1, nullptr); },
          {}},
+        {"CWaveF",
+         [&pickedWaves, &pickedEntry, &pickedOption](TMain*) -> TForm* {
+             return new TCWaveF("", pickedWaves.data(), &pickedEntry, &pickedOption, nullptr);
+         },
+         {}},
+        {"CWaveS", [](TMain*) -> TForm* { return new TCWaveS("", nullptr, -1); }, {}},
         {"CFMana", [](TMain*) -> TForm* { return new TCFMana(nullptr); }, {}},
         {"CFManaI", [&memo](TMain*) -> TForm* { return new TCFManaI(nullptr, &memo); }, {}},
         {"CFManaM", [](TMain*) -> TForm* { return new TCFManaM(nullptr); }, {}},

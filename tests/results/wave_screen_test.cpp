@@ -5,8 +5,10 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/ZTQMasterCWaveDc.h"
+#include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveM.h"
 #include "results/ZTQMasterCWaveP.h"
+#include "results/ZTQMasterCWaveS.h"
 #include "tests/results/WaveFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -143,6 +145,50 @@ TEST_F(WaveScreenTest, ParametersDialogPagesAreKeptAsPictures) {
     });
     EXPECT_EQ((new TCWaveP(3, &block, 1, nullptr))->ShowModal(), mrCancel);
     EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(WaveScreenTest, DataSelectOverTheViewerAndTheSkipWindowAreKeptAsPictures) {
+    const std::string path = (dir_ / "2013-01-24.ggi").string();
+    for (int i = 0; i < 14; ++i) {
+        WaveRecord w = MakeWave(i % 4 + 1, 300, 0.03f + 0.002f * static_cast<float>(i));
+        w.Result = results_test::MakeResult(i % 4 + 1, i % 2 + 1, 200 + i,
+                                            i % 3 == 1 ? results_test::J::Ng : results_test::J::Ok);
+        ASSERT_TRUE(store_->SaveWave(path, w, 2));
+    }
+    TForm main(nullptr);
+    main.SetFormStyle(fsMDIForm);
+    main.SetCaption("Viewer");
+    main.SetBounds(0, 0, 1100, 760);
+    main.Show();
+    WriteForms("[Wave_Viewer]\nCH1_Gra=1\n");
+    auto* viewer = new TCWave(&main, 1);
+    CWave[1] = viewer;
+    viewer->SetBounds(0, 0, 1060, 700);
+    viewer->OpenDialog->FileName = path;
+
+    GTestSeam seam;
+    seam.Modal([this](TForm& f) {
+        auto& d = dynamic_cast<TCWaveF&>(f);
+        for (int r : {3, 4, 5, 6})
+            d.ListView->Items()->Item(r)->SetSelected(true);
+        d.ListViewSelectItem(d.ListView, nullptr, true);
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(f.Widget()->grab().save(Artifact("results_wave_data_select.png")));
+        d.BitBtn4->Click();
+    });
+    EXPECT_TRUE(viewer->SelectFromIndex());
+    EXPECT_TRUE(seam.Done());
+    viewer->BitBtn[4]->Click();
+    ASSERT_TRUE(CWaveS);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    QPixmap shot = GrabShownForm(main);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(Artifact("results_wave_skip.png")));
+    EXPECT_TRUE(CWaveS->Widget()->grab().save(Artifact("results_wave_skip_window.png")));
+    delete viewer;
+    CWave[1] = nullptr;
 }
 
 } // namespace
