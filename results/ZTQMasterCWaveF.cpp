@@ -180,12 +180,7 @@ void TCWaveF::FillList() {
     std::string text;
     for (std::size_t e = 0; e < entries_.size(); ++e) {
         const ResultRecord& r = entries_[e].Result;
-        if (spindle != 0 && r.Spindle != spindle)
-            continue;
-        if (program != 0 && r.Program != program)
-            continue;
-        const int judgement = TDBase::JudgeResult(&r);
-        if ((judge == 1 && judgement != 0) || (judge == 2 && judgement == 0))
+        if (!TDBase::PassesFilter(r, spindle, program, judge))
             continue;
         TListItem* item = items->Add();
         item->SetData(static_cast<std::intptr_t>(e));
@@ -199,7 +194,7 @@ void TCWaveF::FillList() {
                 item->SubItems()->Add(text);
         }
         ++rows;
-        if (judgement != 0)
+        if (TDBase::JudgeResult(&r) != 0)
             ++ng;
     }
     items->EndUpdate();

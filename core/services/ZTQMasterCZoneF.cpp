@@ -153,12 +153,7 @@ void TCZoneF::FilterRecords() {
     // File order reversed: the highest record number comes first.
     for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
         const ResultRecord& r = it->Result;
-        if (spindle != 0 && r.Spindle != spindle)
-            continue;
-        if (program != 0 && r.Program != program)
-            continue;
-        const int judgement = TDBase::JudgeResult(&r);
-        if ((judge == 1 && judgement != 0) || (judge == 2 && judgement == 0))
+        if (!TDBase::PassesFilter(r, spindle, program, judge))
             continue;
         TListItem* item = items->Add();
         AddResultColumns(item, r);

@@ -90,6 +90,9 @@ public:
     void FormatResult(const ResultRecord* record, std::string& out, uint32_t maskLow,
                       uint32_t maskHigh) const;
     static int JudgeResult(const ResultRecord* record);
+    // The filters of the wave pick lists: spindle and program 0 take any,
+    // judge 0 any, 1 OK only, 2 everything but OK.
+    static bool PassesFilter(const ResultRecord& record, int spindle, int program, int judge);
     static uint64_t ResultNgMask(ResultRecord record);
     // The date-time of controller date parts, or no value when they do not
     // form a valid date and time (0 when the short date format has no known

@@ -25,6 +25,15 @@ enum class Kind { Load, Stroke, Loadrate, Time, Speed };
 
 } // namespace
 
+bool TDBase::PassesFilter(const ResultRecord& record, int spindle, int program, int judge) {
+    if (spindle != 0 && record.Spindle != spindle)
+        return false;
+    if (program != 0 && record.Program != program)
+        return false;
+    const int judgement = JudgeResult(&record);
+    return !((judge == 1 && judgement != 0) || (judge == 2 && judgement == 0));
+}
+
 int TDBase::JudgeResult(const ResultRecord* record) {
     uint8_t s = record->StatusByte();
     if (s != 0) {
