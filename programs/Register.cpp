@@ -5,6 +5,7 @@
 #include "programs/ZTQMasterCHome.h"
 #include "programs/ZTQMasterCJudg.h"
 #include "programs/ZTQMasterCTabl.h"
+#include "programs/ZTQMasterCZone.h"
 
 void RegisterProgramsWindows() {
     TDispatcher& d = MainDispatcher();
@@ -17,4 +18,6 @@ void RegisterProgramsWindows() {
         tables);
     d.RegisterWindow(cmd::SettingHome, CHome,
                      [](const OpenContext& c) { return new TCHome(c.owner); });
+    d.RegisterWindow(
+        cmd::ProgramZone, CZone, [](const OpenContext& c) { return new TCZone(c.owner); }, tables);
 }
