@@ -19,6 +19,7 @@
 #include "results/WaveControllerZone.h"
 #include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveM.h"
+#include "results/ZTQMasterCWaveN.h"
 #include "results/ZTQMasterCWaveP.h"
 #include "results/ZTQMasterCWaveS.h"
 
@@ -110,9 +111,9 @@ TCWave::TCWave(TComponent* Owner, int mode) : TForm(Owner) {
     BitBtn[0]->SetVisible(Tag == 0);
     BitBtn[2]->SetVisible(Tag == 1);
     BitBtn[9]->SetVisible(Tag == 1);
-    // Reception, the numerical data and printing are not part of the
-    // program yet: their buttons stay disabled. The viewer's Skip works.
-    for (int t : {0, 5, 6})
+    // Reception and printing are not part of the program yet: their buttons
+    // stay disabled. The viewer's Skip works.
+    for (int t : {0, 6})
         BitBtn[t]->SetEnabled(false);
     BitBtn[4]->SetEnabled(Tag == 1);
     PlaceButtons();
@@ -293,6 +294,8 @@ void TCWave::RedrawCharts(int chart) {
         DrawOverlays(drawn > 0);
     for (int c = first; c < first + count; ++c)
         ScaleChart(c, yLow, yHigh);
+    if (TCWaveN* data = CWaveN)
+        data->ShowWaveResults(model->Buffer);
 }
 
 void TCWave::DrawOverlays(bool drawn) {
@@ -797,6 +800,17 @@ void TCWave::SaveWaves() {
     }
 }
 
+void TCWave::ShowNumericalData() {
+    TCWaveN* data = CWaveN;
+    if (!data) {
+        data = new TCWaveN(this);
+        CWaveN = data;
+    }
+    data->SetWindowState(wsNormal);
+    data->Show();
+    data->ShowWaveResults(model->Buffer);
+}
+
 void TCWave::LoadWaves(const WaveRecord* buffer, int option) {
     if (!buffer)
         return;
@@ -941,12 +955,17 @@ void TCWave::BitBtnClick(TObject* Sender) {
         if (!SelectFromIndex())
             OpenFile();
         break;
+    case 5:
+        ShowNumericalData();
+        break;
     case 7:
         if (DBase)
             std::memset(DBase->Waves, 0, sizeof DBase->Waves);
         std::memset(static_cast<void*>(model->Buffer), 0, sizeof(WaveRecord) * kWaveSlots);
         std::memset(&model->Zone, 0, sizeof model->Zone);
         RedrawCharts(0);
+        if (TCWaveN* data = CWaveN)
+            data->ClearWaveResults();
         break;
     case 8:
         Close();

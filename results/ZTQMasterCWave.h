@@ -164,6 +164,9 @@ public:
     // Button "Save": the save dialog, then by its filter index 1 single
     // wave, 2 all waves, 3 envelope, 4 CSV.
     void SaveWaves();
+    // Button "Data": the numerical data window, made when there is none,
+    // filled with the results of the slots.
+    void ShowNumericalData();
     // The column of the wave list that is selected (0..31).
     int SelectedColumn() const;
 

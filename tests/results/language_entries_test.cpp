@@ -40,6 +40,7 @@
 #include "results/ZTQMasterCWaveDc.h"
 #include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveM.h"
+#include "results/ZTQMasterCWaveN.h"
 #include "results/ZTQMasterCWaveP.h"
 #include "results/ZTQMasterCWaveS.h"
 #include "tests/support/ProgramFolder.h"
@@ -164,6 +165,7 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
          {"Captionoff", "BitBtn5off"}},
         {"CWaveM", [&scale](TMain*) -> TForm* { return new TCWaveM(nullptr, &scale); }, {}},
         {"CWaveDc", [&comment](TMain*) -> TForm* { return new TCWaveDc(nullptr, &comment); }, {}},
+        {"CWaveN", [](TMain*) -> TForm* { return new TCWaveN(nullptr); }, {}},
         {"CWaveP",
          [&waveSetting](TMain*) -> TForm* { return new TCWaveP(0, &waveSetting, 1, nullptr); },
          {}},

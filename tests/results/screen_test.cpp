@@ -17,6 +17,7 @@
 #include "results/ZTQMasterCOLog.h"
 #include "results/ZTQMasterCRese.h"
 #include "tests/results/ResultsFixture.h"
+#include "tests/results/ScreenPictures.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <functional>
@@ -39,22 +40,8 @@ using results_test::MakeResult;
 
 namespace {
 
-// The artifact file of a picture (its folder made on the way).
-QString ArtifactFile(const char* name) {
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
-    EXPECT_TRUE(dir.mkpath("."));
-    return dir.absoluteFilePath(name);
-}
-
-int RedPixels(const QImage& image) {
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-        }
-    return red;
-}
+using results_test::ArtifactFile;
+using results_test::RedPixels;
 
 // A script step that keeps the modal window as a picture and cancels it.
 std::function<void(TForm&)> KeepAndCancel(const char* name) {

@@ -7,8 +7,10 @@
 #include "results/ZTQMasterCWaveDc.h"
 #include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveM.h"
+#include "results/ZTQMasterCWaveN.h"
 #include "results/ZTQMasterCWaveP.h"
 #include "results/ZTQMasterCWaveS.h"
+#include "tests/results/ScreenPictures.h"
 #include "tests/results/WaveFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -100,6 +102,32 @@ TEST_F(WaveScreenTest, ViewerOnFourCharts) {
     QPixmap shot = GrabShownForm(main);
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(Artifact("results_wave_viewer.png")));
+}
+
+TEST_F(WaveScreenTest, ViewerWithItsNumericalDataInRed) {
+    TForm main(nullptr);
+    main.SetFormStyle(fsMDIForm);
+    main.SetCaption("Viewer");
+    main.SetBounds(0, 0, 1100, 900);
+    main.Show();
+    WriteForms("[Wave_Viewer]\nCH1_Gra=1\n[CWaveN]\nFormTop=560\nFormLeft=0\n");
+    auto* w = new TCWave(&main, 1);
+    CWave[1] = w;
+    w->SetBounds(0, 0, 1060, 540);
+    for (int s = 0; s < 5; ++s) {
+        w->model->Buffer[s] = MakeWave(s + 1, 300, 0.01f * static_cast<float>(s + 1));
+        w->model->Buffer[s].Result = results_test::MakeResult(
+            s + 1, 1, 10 + s, s % 2 == 0 ? results_test::J::Ng : results_test::J::Ok);
+    }
+    w->RedrawCharts(0);
+    w->BitBtn[5]->Click(); // "Data"
+    ASSERT_NE(CWaveN, nullptr);
+    CWaveN->SetBounds(0, 560, 1060, 290);
+    QPixmap shot = GrabShownForm(main);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(Artifact("results_wave_numerical_data.png")));
+    EXPECT_GT(results_test::RedPixels(CWaveN->Widget()->grab().toImage()), 20);
+    EXPECT_TRUE(ClippedControls(*CWaveN).empty());
 }
 
 TEST_F(WaveScreenTest, ManualScaleAndCommentDialogsAreKeptAsPictures) {
