@@ -4,6 +4,7 @@
 #include "core/services/Language.h"
 #include "core/services/ListChoice.h"
 #include "core/services/Print.h"
+#include "core/services/ZTQMasterCCollationList.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Files.h"
@@ -348,7 +349,22 @@ void TCJudg::PrintTable() {
     print.EndPrint();
 }
 
-void TCJudg::CheckTable() {}
+void TCJudg::CheckTable() {
+    const int spindle = Spindle();
+    if (spindle < 1 || spindle > 32) {
+        tables::ShowWarning(tables::kNoSpindle);
+        return;
+    }
+    JudgeTableBlock controller{};
+    if (!WinComms || !WinComms->TransferJudgeTable(spindle, Table(), 0, &controller)) {
+        tables::ShowWarning(tables::kCommError);
+        return;
+    }
+    JudgeTableBlock shown;
+    TransferGrid(&shown, 1);
+    VerifyAgainstController(this, "JudgeTableCheck.gls", &shown, &controller, sizeof shown / 2,
+                            &CompareList);
+}
 
 void TCJudg::BitBtnClick(TObject* Sender) {
     auto* button = dynamic_cast<TComponent*>(Sender);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/access/ControllerRecords.h"
+#include "platform/Strings.h"
 #include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
@@ -71,6 +72,8 @@ public:
     void CheckTable();
 
     int TableNo = 0;
+    // The disagreements of the last check.
+    TStringList CompareList;
 
 private:
     // False (warning 12) when an NG bit cell holds no output (outside 0..7).

@@ -4,6 +4,7 @@
 #include "core/services/Language.h"
 #include "core/services/Print.h"
 #include "core/services/ZTQMasterASele.h"
+#include "core/services/ZTQMasterCCollationList.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Files.h"
@@ -320,7 +321,20 @@ void TCTabl::PrintTables() {
     print.EndPrint();
 }
 
-void TCTabl::CheckTables() {}
+void TCTabl::CheckTables() {
+    const int spindle = Sp->ItemIndex();
+    if (spindle < 1 || spindle > 32)
+        return;
+    ValueTables controller = {};
+    if (!WinComms || !WinComms->TransferValueTables(spindle, controller, 0)) {
+        tables::ShowWarning(tables::kCommError);
+        return;
+    }
+    ValueTables shown = {};
+    TransferGrid(shown, 1);
+    VerifyAgainstController(this, "TableCheck.gls", shown, controller, sizeof shown / 2,
+                            &CompareList);
+}
 
 void TCTabl::BitBtnClick(TObject* Sender) {
     auto* button = dynamic_cast<TComponent*>(Sender);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/access/ControllerRecords.h"
+#include "platform/Strings.h"
 #include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
@@ -68,6 +69,8 @@ public:
     TStringGrid* Grid(int table) const;
     // The spindle selection flags of a transmit to several spindles.
     uint32_t SelectFlags[32] = {};
+    // The disagreements of the last check.
+    TStringList CompareList;
 
     void OpenTable();
     void SaveTable();

@@ -7,6 +7,7 @@
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
 #include "core/store/DBase.h"
+#include "platform/Strings.h"
 #include "platform/ui/UI.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/support/LoopbackLink.h"
@@ -34,6 +35,13 @@ inline int16_t W(int v) {
 // The two words of a 32-bit value, high word first.
 inline Words Pair(int32_t v) {
     return {W(static_cast<int>(static_cast<uint32_t>(v) >> 16)), W(v)};
+}
+
+inline std::vector<std::string> Lines(const TStringList& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i)
+        out.push_back(list[i]);
+    return out;
 }
 
 class TablesTest : public ::testing::Test {

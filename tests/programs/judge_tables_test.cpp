@@ -2,6 +2,7 @@
 // against the emulator: the wire image, files, cell editing, the table
 // number kept between sessions, the backup view and the print-out.
 #include "core/services/ZTQMasterAKeyN.h"
+#include "core/services/ZTQMasterCCollationList.h"
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
 #include "platform/ui/ExtCtrls.h"
@@ -270,6 +271,35 @@ TEST_F(JudgeTables, BackupViewShowsTheHeldBlockOfTheChosenTable) {
     w->ComboBoxChange(w->Tn);
     EXPECT_EQ(Cell(w, 1, kLower), "3.00");
     w->Free();
+}
+
+TEST_F(JudgeTables, CheckListsTheItemsThatDifferAndSkipsTheZoneLimits) {
+    Words words(96, 0);
+    words[0] = 0x0101;         // zone item: used, lower NG bit 1
+    words[3] = 5;              // zone item lower limit: never shown, not compared
+    words[6] = 0x0100;         // P_LOAD used
+    words[6 + 3] = 150;        // P_LOAD lower 1.50
+    words[6 + 5] = 300;        // P_LOAD upper 3.00
+    words[6 * 4 + 1] = 0x0300; // P_STRK upper NG bit 3
+    emulator_.SetWords(1, 'R', kJudgeBase + 96 * 2, words);
+    TCJudg* w = Open(1, 3);
+    Click(w, 3, {{IDOK, "completed"}});
+    Click(w, 5, {{IDOK, "No difference"}});
+
+    Set(w, 1, kLower, "1.25");
+    Set(w, 4, kUpperBit, "0");
+    Set(w, 9, kUse, "1");
+    w->BitBtn6->Click();
+    ASSERT_NE(CCollationList, nullptr);
+    EXPECT_EQ(Lines(w->CompareList), (std::vector<std::string>{
+                                         "\"P_LOAD_Lower\",1.25,1.50",
+                                         "\"P_STRK_UpperNG\",0000,0300",
+                                         "\"R1_STRK_Use_LowerNG\",0100,0000",
+                                     }));
+    w->Sp->SetItemIndex(-1);
+    emulator_.ClearLog();
+    Click(w, 5, {{IDOK, "No spindle"}});
+    EXPECT_EQ(emulator_.LogSize(), 0u);
 }
 
 TEST_F(JudgeTables, PrintOutHoldsEveryRowOfTheGrid) {

@@ -4,6 +4,7 @@
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/services/ZTQMasterAWait.h"
+#include "core/services/ZTQMasterCCollationList.h"
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
 #include "platform/Profile.h"
@@ -310,6 +311,42 @@ TEST_F(ValueTables, BackupViewShowsTheImageAndTheMenuReplacesIt) {
     EXPECT_EQ(CTabl->Tag, 0);
     EXPECT_EQ(CTabl->Caption(), "Table setting");
     MainDispatcher().Clear();
+}
+
+TEST_F(ValueTables, CheckListsTheEntriesThatDifferFromTheController) {
+    for (int t = 0; t < 4; ++t)
+        for (int e = 0; e < 32; ++e)
+            emulator_.SetWords(2, 'R', kBase[t] + 2 * e, Pair(100 * t + e));
+    TCTabl* w = Open(2);
+    ASSERT_TRUE(w->ReceiveTable(2));
+    {
+        GTestSeam seam;
+        seam.Box(IDOK, "No difference");
+        w->BitBtn6->Click();
+        EXPECT_TRUE(seam.Done());
+    }
+    EXPECT_EQ(CCollationList, nullptr);
+
+    SetEntry(w, 1, 5, "7.50");
+    SetEntry(w, 3, 32, "");
+    w->BitBtn6->Click();
+    ASSERT_NE(CCollationList, nullptr);
+    EXPECT_EQ(CCollationList->Owner(), w);
+    EXPECT_EQ(Lines(w->CompareList),
+              (std::vector<std::string>{"\"Speed5\",7.50,1.04", "\"Home32\",0.00,3.31"}));
+    // A check again replaces the list window.
+    SetEntry(w, 1, 5, "1.04");
+    w->BitBtn6->Click();
+    Application->ProcessMessages();
+    ASSERT_NE(CCollationList, nullptr);
+    EXPECT_EQ(Lines(w->CompareList), (std::vector<std::string>{"\"Home32\",0.00,3.31"}));
+
+    emulator_.Inject(emu::Fault::NoAnswer, 100, 'R');
+    GTestSeam seam;
+    seam.Box(IDOK, "Communication");
+    w->BitBtn6->Click();
+    EXPECT_TRUE(seam.Done());
+    emulator_.ClearFaults();
 }
 
 TEST_F(ValueTables, PrintOutListsTheFourTablesSideBySide) {

@@ -190,8 +190,9 @@ TEST(ShippedCheckFiles, EachCoversExactlyItsRecord) {
         {"ToolCheck.gls", 160, 7, "Lead"},
         {"ToolCheck.gls", 160, 155, "enc_magnify"},
         {"TableCheck.gls", 256, 2 * 32 * 2 + 2 * 4 + 1, "Load5"},
-        {"JudgeTableCheck.gls", 96, 6 * 2 + 3, "Item3_Lower"},
-        {"JudgeTableCheck.gls", 96, 5, "ZONE_JUD_Upper"},
+        {"JudgeTableCheck.gls", 96, 6 * 2 + 3, "F_LOAD_Lower"},
+        {"JudgeTableCheck.gls", 96, 1, "ZONE_JUD_UpperNG"},
+        {"JudgeTableCheck.gls", 96, 6 * 15 + 5, "F_EX_STRK_Upper"},
         {"ProgramCheck.gls", 1056, 8 * 2 + 2, "Step3_Operand1"},
         {"ProgramCheck.gls", 1056, 8 * 127 + 7, "Step128_OperandKinds"},
         {"ProgramCheck.gls", 1056, 1024, "Tool_type_name"},
@@ -227,7 +228,8 @@ TEST(ShippedCheckFiles, SkippedWordsAreNeverCompared) {
     const Skipped cases[] = {
         {"ToolCheck.gls", 160, 64},       {"ToolCheck.gls", 160, 83},
         {"ToolCheck.gls", 160, 139},      {"ProgramCheck.gls", 1056, 1032},
-        {"ProgramCheck.gls", 1056, 1055},
+        {"ProgramCheck.gls", 1056, 1055}, {"JudgeTableCheck.gls", 96, 2},
+        {"JudgeTableCheck.gls", 96, 5},
     };
     for (const Skipped& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " word " + std::to_string(c.word));
