@@ -2,8 +2,6 @@
 #include "platform/ui/UI.h"
 #include "programs/ZTQMasterCJudg.h"
 
-#include <string>
-
 void BuildCJudg(TCJudg* f) {
     f->SetName("CJudg");
     f->SetCaption("Judge table");
@@ -46,22 +44,9 @@ void BuildCJudg(TCJudg* f) {
     };
     f->StringGrid = g;
 
-    const char* buttons[7] = {"Open", "Save", "Transmit", "Receive", "Print", "Check", "Close"};
-    TBitBtn** slots[7] = {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3, &f->BitBtn4,
-                          &f->BitBtn5, &f->BitBtn6, &f->BitBtn7};
-    for (int i = 0; i < 7; ++i) {
-        const std::string name = "BitBtn" + std::to_string(i + 1);
-        auto* b = MakeControl<TBitBtn>(f, f, name.c_str(), 8 + i * 78, 438, 74, 27);
-        b->SetCaption(buttons[i]);
-        b->Tag = i;
-        b->OnClick = [f](TObject* s) { f->BitBtnClick(s); };
-        *slots[i] = b;
-    }
-    f->OpenDialog1 = new TOpenDialog(f);
-    f->SaveDialog1 = new TSaveDialog(f);
+    MakeTableFileControls(f, 8, 438, 74, 78);
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
-    f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
     f->Loaded();
 }

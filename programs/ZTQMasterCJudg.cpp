@@ -81,7 +81,7 @@ bool IsLimitCol(int col) {
 
 } // namespace
 
-TCJudg::TCJudg(int tableNo, TComponent* Owner) : TForm(Owner), TableNo(tableNo) {
+TCJudg::TCJudg(int tableNo, TComponent* Owner) : TTableFileWindow(Owner), TableNo(tableNo) {
     BuildCJudg(this);
     tables::AddNumberItems(Sp, true);
     for (int t = 1; t <= kJudgeTables; ++t)
@@ -139,10 +139,6 @@ void TCJudg::FormCloseQuery(TObject*, bool&) {
         WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), forms);
     if (Tn->ItemIndex() >= 0)
         WritePrivateProfileString(kSection, "DefTNo", IntToStr(Tn->ItemIndex() + 1), forms);
-}
-
-void TCJudg::FormClose(TObject*, TCloseAction& Action) {
-    Action = caFree;
 }
 
 void TCJudg::ComboBoxChange(TObject*) {
@@ -364,33 +360,4 @@ void TCJudg::CheckTable() {
     TransferGrid(&shown, 1);
     VerifyAgainstController(this, "JudgeTableCheck.gls", &shown, &controller, sizeof shown / 2,
                             &CompareList);
-}
-
-void TCJudg::BitBtnClick(TObject* Sender) {
-    auto* button = dynamic_cast<TComponent*>(Sender);
-    if (!button)
-        return;
-    switch (button->Tag) {
-    case 0:
-        OpenTable();
-        break;
-    case 1:
-        SaveTable();
-        break;
-    case 2:
-        Transmit();
-        break;
-    case 3:
-        Receive();
-        break;
-    case 4:
-        PrintTable();
-        break;
-    case 5:
-        CheckTable();
-        break;
-    default:
-        Close();
-        break;
-    }
 }

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "core/access/ControllerRecords.h"
-#include "platform/Strings.h"
 #include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
+#include "programs/TableFileWindow.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ class TLabel;
 class TOpenDialog;
 class TSaveDialog;
 
-class TCJudg : public TForm {
+class TCJudg : public TTableFileWindow {
 public:
     // The window on table `tableNo` (1..32); 0 takes the table of the last
     // session (`DefTNo`).
@@ -34,24 +34,13 @@ public:
     TLabel* Label2 = nullptr; // "Table No.:"
     TComboBox* Tn = nullptr;  // "1" .. "32"
     TStringGrid* StringGrid = nullptr;
-    TBitBtn* BitBtn1 = nullptr; // Open (0)
-    TBitBtn* BitBtn2 = nullptr; // Save (1)
-    TBitBtn* BitBtn3 = nullptr; // Transmit (2)
-    TBitBtn* BitBtn4 = nullptr; // Receive (3)
-    TBitBtn* BitBtn5 = nullptr; // Print (4)
-    TBitBtn* BitBtn6 = nullptr; // Check (5)
-    TBitBtn* BitBtn7 = nullptr; // Close (6)
-    TOpenDialog* OpenDialog1 = nullptr;
-    TSaveDialog* SaveDialog1 = nullptr;
 
     void FormShow(TObject* Sender);
-    void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void ComboBoxChange(TObject* Sender);
     void StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
     void StringGridKeyPress(TObject* Sender, char& Key);
     void StringGridMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void BitBtnClick(TObject* Sender);
 
     // 0 shows the block in the grid, 1 collects the grid into it.
     void TransferGrid(JudgeTableBlock* block, int direction);
@@ -64,16 +53,14 @@ public:
     int Spindle() const;
     int Table() const;
 
-    void OpenTable();
-    void SaveTable();
-    void Transmit();
-    void Receive();
-    void PrintTable();
-    void CheckTable();
+    void OpenTable() override;
+    void SaveTable() override;
+    void Transmit() override;
+    void Receive() override;
+    void PrintTable() override;
+    void CheckTable() override;
 
     int TableNo = 0;
-    // The disagreements of the last check.
-    TStringList CompareList;
 
 private:
     // False (warning 12) when an NG bit cell holds no output (outside 0..7).

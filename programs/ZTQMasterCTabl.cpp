@@ -63,7 +63,7 @@ int EntryAt(int col, int row) {
 
 } // namespace
 
-TCTabl::TCTabl(TComponent* Owner) : TForm(Owner) {
+TCTabl::TCTabl(TComponent* Owner) : TTableFileWindow(Owner) {
     BuildCTabl(this);
     Sp->Items()->Add("Select");
     tables::AddNumberItems(Sp, false);
@@ -114,10 +114,6 @@ void TCTabl::FormCloseQuery(TObject*, bool&) {
     // "Select" is never kept.
     if (index > 0)
         WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(index), FormsFile());
-}
-
-void TCTabl::FormClose(TObject*, TCloseAction& Action) {
-    Action = caFree;
 }
 
 void TCTabl::ComboBoxChange(TObject*) {
@@ -296,7 +292,7 @@ void TCTabl::Receive() {
     tables::ShowOutcome(ok);
 }
 
-void TCTabl::PrintTables() {
+void TCTabl::PrintTable() {
     TPrint print;
     if (!print.BeginPrint(Caption(), 0))
         return;
@@ -321,7 +317,7 @@ void TCTabl::PrintTables() {
     print.EndPrint();
 }
 
-void TCTabl::CheckTables() {
+void TCTabl::CheckTable() {
     const int spindle = Sp->ItemIndex();
     if (spindle < 1 || spindle > 32)
         return;
@@ -334,33 +330,4 @@ void TCTabl::CheckTables() {
     TransferGrid(shown, 1);
     VerifyAgainstController(this, "TableCheck.gls", shown, controller, sizeof shown / 2,
                             &CompareList);
-}
-
-void TCTabl::BitBtnClick(TObject* Sender) {
-    auto* button = dynamic_cast<TComponent*>(Sender);
-    if (!button)
-        return;
-    switch (button->Tag) {
-    case 0:
-        OpenTable();
-        break;
-    case 1:
-        SaveTable();
-        break;
-    case 2:
-        Transmit();
-        break;
-    case 3:
-        Receive();
-        break;
-    case 4:
-        PrintTables();
-        break;
-    case 5:
-        CheckTables();
-        break;
-    default:
-        Close();
-        break;
-    }
 }

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "core/access/ControllerRecords.h"
-#include "platform/Strings.h"
 #include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
+#include "programs/TableFileWindow.h"
 
 #include <cstdint>
 #include <string>
@@ -21,7 +21,7 @@ class TLabel;
 class TOpenDialog;
 class TSaveDialog;
 
-class TCTabl : public TForm {
+class TCTabl : public TTableFileWindow {
 public:
     explicit TCTabl(TComponent* Owner);
     // A view of a backup image's tables (128 floats, buffer order): Tag 1000
@@ -38,25 +38,14 @@ public:
     TStringGrid* StringGrid2 = nullptr; // Tag 1: speed
     TStringGrid* StringGrid3 = nullptr; // Tag 2: load
     TStringGrid* StringGrid4 = nullptr; // Tag 3: home
-    TBitBtn* BitBtn1 = nullptr;         // Open (0)
-    TBitBtn* BitBtn2 = nullptr;         // Save (1)
-    TBitBtn* BitBtn3 = nullptr;         // Transmit (2)
-    TBitBtn* BitBtn4 = nullptr;         // Receive (3)
-    TBitBtn* BitBtn5 = nullptr;         // Print (4)
-    TBitBtn* BitBtn6 = nullptr;         // Check (5)
-    TBitBtn* BitBtn7 = nullptr;         // Close (6)
-    TOpenDialog* OpenDialog1 = nullptr;
-    TSaveDialog* SaveDialog1 = nullptr;
 
     void FormShow(TObject* Sender);
-    void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void ComboBoxChange(TObject* Sender);
     void StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
     void StringGridKeyPress(TObject* Sender, char& Key);
     void StringGridMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void StringGridSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
-    void BitBtnClick(TObject* Sender);
 
     // Selects the spindle (without the change handler), reads its tables
     // and shows them; warning 6 when the read fails.
@@ -69,15 +58,13 @@ public:
     TStringGrid* Grid(int table) const;
     // The spindle selection flags of a transmit to several spindles.
     uint32_t SelectFlags[32] = {};
-    // The disagreements of the last check.
-    TStringList CompareList;
 
-    void OpenTable();
-    void SaveTable();
-    void Transmit();
-    void Receive();
-    void PrintTables();
-    void CheckTables();
+    void OpenTable() override;
+    void SaveTable() override;
+    void Transmit() override;
+    void Receive() override;
+    void PrintTable() override;
+    void CheckTable() override;
 
 private:
     void EditCell(TStringGrid* grid);

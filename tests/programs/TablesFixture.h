@@ -12,6 +12,7 @@
 #include "tests/emulator/Emulator.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/Shell.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,18 @@ protected:
         return s.str();
     }
     std::string History() const { return ReadText("OperationHistory.txt"); }
+    // Clicks `print` with the print dialog confirmed and answers the text of
+    // the PDF printed.
+    std::string PrintedText(TControl* print) const {
+        const std::string pdf = Path("printed.pdf");
+        Printer()->SetOutputFileName(pdf);
+        GTestSeam seam;
+        seam.Print(true);
+        print->Click();
+        EXPECT_TRUE(seam.Done());
+        Printer()->SetOutputFileName("");
+        return Shell("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    }
 
     ndtest::ProgramFolder folder_{1, 100};
     emu::Emulator emulator_;

@@ -10,7 +10,6 @@
 #include "programs/ZTQMasterCJudg.h"
 #include "programs/ZTQMasterCJudgB.h"
 #include "tests/programs/TablesFixture.h"
-#include "tests/support/Shell.h"
 
 #include <cstring>
 
@@ -307,14 +306,7 @@ TEST_F(JudgeTables, PrintOutHoldsEveryRowOfTheGrid) {
     Set(w, 1, kUse, "1");
     Set(w, 1, kLower, "-3.25");
     Set(w, 1, kUpperBit, "6");
-    const std::string pdf = Path("judge.pdf");
-    Printer()->SetOutputFileName(pdf);
-    GTestSeam seam;
-    seam.Print(true);
-    w->BitBtn5->Click();
-    EXPECT_TRUE(seam.Done());
-    Printer()->SetOutputFileName("");
-    const std::string text = Shell("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    const std::string text = PrintedText(w->BitBtn5);
     for (const char* s : {"Judge table", "The printing date :", "Name", "Upper", "NG out bit",
                           "ZONE_JUD", "P_LOAD", "F_EX_STRK", "-3.25"})
         EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;

@@ -11,7 +11,6 @@
 #include "programs/Register.h"
 #include "programs/ZTQMasterCTabl.h"
 #include "tests/programs/TablesFixture.h"
-#include "tests/support/Shell.h"
 
 #include <QTimer>
 
@@ -353,14 +352,7 @@ TEST_F(ValueTables, PrintOutListsTheFourTablesSideBySide) {
     TCTabl* w = Open(3);
     SetEntry(w, 0, 1, "1.25");
     SetEntry(w, 3, 32, "-7.75");
-    const std::string pdf = Path("tables.pdf");
-    Printer()->SetOutputFileName(pdf);
-    GTestSeam seam;
-    seam.Print(true);
-    w->BitBtn5->Click();
-    EXPECT_TRUE(seam.Done());
-    Printer()->SetOutputFileName("");
-    const std::string text = Shell("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    const std::string text = PrintedText(w->BitBtn5);
     for (const char* s : {"Table setting", "The printing date :", "SP No.:", "03", "Number",
                           "Position", "Speed", "Load", "Home", "1.25", "-7.75", "32"})
         EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
