@@ -4,6 +4,7 @@
 #include "core/shell/Dispatcher.h"
 #include "programs/ZTQMasterCHome.h"
 #include "programs/ZTQMasterCJudg.h"
+#include "programs/ZTQMasterCProg.h"
 #include "programs/ZTQMasterCTabl.h"
 #include "programs/ZTQMasterCZone.h"
 
@@ -18,6 +19,9 @@ void RegisterProgramsWindows() {
         tables);
     d.RegisterWindow(cmd::SettingHome, CHome,
                      [](const OpenContext& c) { return new TCHome(c.owner); });
+    d.RegisterProgramEditor("TCProg", [](const OpenContext& c, int number) -> TForm* {
+        return TCProg::CreateForWizard(number, c.owner);
+    });
     d.RegisterWindow(
         cmd::ProgramZone, CZone, [](const OpenContext& c) { return new TCZone(c.owner); }, tables);
 }

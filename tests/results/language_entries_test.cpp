@@ -20,6 +20,9 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "programs/ZTQMasterCProg.h"
+#include "programs/ZTQMasterCProgM.h"
+#include "programs/ZTQMasterCProgO.h"
 #include "results/NumericColumns.h"
 #include "results/ZTQMasterCCofo.h"
 #include "results/ZTQMasterCCsvs.h"
@@ -134,6 +137,7 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     std::memset(&layout, 0, sizeof layout);
     std::string folder = "/tmp/";
     int zoneSpindle = 1;
+    int loadCheck = 1;
     auto referenceWaves = std::make_unique<ReferenceWaveSet>();
     std::memset(referenceWaves.get(), 0, sizeof(ReferenceWaveSet));
 
@@ -193,6 +197,11 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
          },
          {}},
         {"CNumeF", [](TMain*) -> TForm* { return new TCNumeF(nullptr, 0, 0); }, {}},
+        {"CProg",
+         [](TMain*) -> TForm* { return TCProg::CreateForWizard(1, nullptr); },
+         {"SpSelect"}},
+        {"CProgO", [&loadCheck](TMain*) -> TForm* { return new TCProgO(nullptr, &loadCheck); }, {}},
+        {"CProgM", [](TMain*) -> TForm* { return new TCProgM(1, nullptr, "", nullptr); }, {}},
     };
     const std::set<std::string> special = {"Caption",       "Instruction", "ClassFont",
                                            "ClassFontSize", "DefaultFont", "ControlFont"};
