@@ -1,6 +1,7 @@
 // Form description of the zone editor's manual scale dialog.
 #include "platform/ui/UI.h"
 #include "programs/ZTQMasterCZoneOm.h"
+#include "programs/ZoneFormKit.h"
 
 void BuildCZoneOm(TCZoneOm* f) {
     f->SetName("CZoneOm");
@@ -34,14 +35,8 @@ void BuildCZoneOm(TCZoneOm* f) {
         *p.edit = e;
     }
 
-    f->BitBtn1 = MakeControl<TBitBtn>(f, f, "BitBtn1", 104, 116, 88, 30);
-    f->BitBtn1->SetCaption("OK");
-    f->BitBtn1->ModalResult = mrOk;
-    f->BitBtn1->OnClick = [f](TObject* s) { f->BitBtn1Click(s); };
-    f->BitBtn2 = MakeControl<TBitBtn>(f, f, "BitBtn2", 200, 116, 88, 30);
-    f->BitBtn2->SetCaption("Cancel");
-    f->BitBtn2->ModalResult = mrCancel;
-    f->BitBtn2->SetCancel(true);
+    MakeOkCancelButtons(f, f->BitBtn1, f->BitBtn2, 104, 116,
+                        [f](TObject* s) { f->BitBtn1Click(s); });
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };

@@ -1,6 +1,7 @@
 // Form description of the zone editor's colour dialog.
 #include "platform/ui/UI.h"
 #include "programs/ZTQMasterCZoneP.h"
+#include "programs/ZoneFormKit.h"
 
 void BuildCZoneP(TCZoneP* f) {
     f->SetName("CZoneP");
@@ -29,14 +30,8 @@ void BuildCZoneP(TCZoneP* f) {
     f->ColorDialog = new TColorDialog(f);
     f->ColorDialog->SetName("ColorDialog");
 
-    f->BitBtn1 = MakeControl<TBitBtn>(f, f, "BitBtn1", 40, 344, 88, 30);
-    f->BitBtn1->SetCaption("OK");
-    f->BitBtn1->ModalResult = mrOk;
-    f->BitBtn1->OnClick = [f](TObject* s) { f->BitBtn1Click(s); };
-    f->BitBtn2 = MakeControl<TBitBtn>(f, f, "BitBtn2", 136, 344, 88, 30);
-    f->BitBtn2->SetCaption("Cancel");
-    f->BitBtn2->ModalResult = mrCancel;
-    f->BitBtn2->SetCancel(true);
+    MakeOkCancelButtons(f, f->BitBtn1, f->BitBtn2, 40, 344,
+                        [f](TObject* s) { f->BitBtn1Click(s); });
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };

@@ -23,6 +23,7 @@
 #include "programs/ZTQMasterCZoneO.h"
 #include "programs/ZTQMasterCZoneP.h"
 #include "programs/ZTQMasterCZoneR.h"
+#include "programs/ZoneFormKit.h"
 #include "programs/ZoneGeneration.h"
 
 #include <algorithm>
@@ -490,14 +491,8 @@ void TCZone::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridD
     c->Brush()->SetColor((State & gdFixed) ? StringGrid->FixedColor() : StringGrid->Color());
     c->FillRect(Rect);
     c->Font()->SetColor(StringGrid->Font()->Color());
-    auto centred = [&](const std::string& text) {
-        c->Brush()->SetStyle(bsClear);
-        const int x = Rect.left + (Rect.right - Rect.left - c->TextWidth(text)) / 2;
-        const int y = Rect.top + (Rect.bottom - Rect.top - c->TextHeight(text)) / 2;
-        c->TextOut(x, y, text);
-    };
     if (ARow == 0) {
-        centred(StringGrid->Cells(ACol, ARow));
+        DrawCentredText(c, Rect, StringGrid->Cells(ACol, ARow));
         return;
     }
     if (ACol < 0 || ACol > 11)
@@ -514,9 +509,10 @@ void TCZone::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridD
     if (word[0] <= 255)
         return;
     const int high = word[0] >> 8, low = word[0] & 0xFF;
-    centred(high == 251   ? std::string("Upper")
-            : high == 252 ? std::string("Lower")
-                          : Format("%2.2d-%2.2d_%d", high, low, word[1]));
+    DrawCentredText(c, Rect,
+                    high == 251   ? std::string("Upper")
+                    : high == 252 ? std::string("Lower")
+                                  : Format("%2.2d-%2.2d_%d", high, low, word[1]));
 }
 
 // ------------------------------------------------------------ generation
@@ -761,7 +757,8 @@ void TCZone::ShapeMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) 
 void TCZone::RebuildZoneFromHandles() {
     ZoneLines& zone = model_->Zone;
     std::memset(&zone, 0, sizeof zone);
-    const int count = std::clamp(Operation().Dots, 0, static_cast<int>(kHandles));
+    const int dots = Operation().Dots; // a copy: the record is packed
+    const int count = std::clamp(dots, 0, static_cast<int>(kHandles));
     for (int l = 0; l < 2; ++l) {
         auto& hs = Handle[l];
         for (int i = 0; i < kHandles - 1; ++i) {

@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Graphics.h"
+#include "programs/ZoneFormKit.h"
 
 #include <cstring>
 
@@ -43,11 +44,8 @@ void TCZoneP::StringGrid1DrawCell(TObject*, int ACol, int ARow, TRect Rect, TGri
         c->FillRect(TRect(Rect.left + 2, Rect.top + 2, Rect.right - 2, Rect.bottom - 2));
         return;
     }
-    const std::string text = StringGrid1->Cells(ACol, ARow);
-    c->Brush()->SetStyle(bsClear);
     c->Font()->SetColor(StringGrid1->Font()->Color());
-    c->TextOut(Rect.left + (Rect.right - Rect.left - c->TextWidth(text)) / 2,
-               Rect.top + (Rect.bottom - Rect.top - c->TextHeight(text)) / 2, text);
+    DrawCentredText(c, Rect, StringGrid1->Cells(ACol, ARow));
 }
 
 void TCZoneP::StringGrid1MouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {

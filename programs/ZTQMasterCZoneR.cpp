@@ -37,7 +37,8 @@ void TCZoneR::FormShow(TObject*) {
             Msge->ShowWarningMessage(kWarnComms);
         return;
     }
-    const int count = std::clamp<int32_t>(dir.Count, 0, kZoneCount);
+    const int32_t listed = dir.Count; // a copy: the record is packed
+    const int count = std::clamp<int32_t>(listed, 0, kZoneCount);
     for (int i = 0; i < count; ++i) {
         const ZoneDirectoryEntry& e = dir.Entry[i];
         TListItem* item = ListView->Items()->Add();

@@ -46,7 +46,8 @@ int BoundedCount(int32_t count) {
 } // namespace
 
 int ReferenceWaveCount(const ReferenceWaveSet& waves) {
-    return static_cast<int>(std::min<uint32_t>(waves.Count, ReferenceWaveSet::kSlots));
+    const uint32_t count = waves.Count; // a copy: the set is packed
+    return static_cast<int>(std::min<uint32_t>(count, ReferenceWaveSet::kSlots));
 }
 
 ZoneEnvelope LookupEnvelope(const ReferenceWaveSet& waves, float stroke) {

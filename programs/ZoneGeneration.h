@@ -47,7 +47,7 @@ struct ZoneFile {
     ZoneLines Lines{};
     ReferenceWaveSet Waves{};
     bool HasTrailer = false;
-    ZoneFileTrailer Trailer{};
+    alignas(4) ZoneFileTrailer Trailer{};
 };
 
 // Reads and checks a zone file: every block whole, a trailer (when the file

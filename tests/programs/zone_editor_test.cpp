@@ -2,9 +2,13 @@
 // transmit, receive, the controller's zone list, zone files, the mouse on
 // the chart, its dialogs, the backup view and the print-out.
 #include "core/model/WaveUtil.h"
+#include "core/services/ZTQMasterCZoneF.h"
+#include "core/shell/Commands.h"
+#include "core/shell/Dispatcher.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/ui/Printers.h"
+#include "programs/Register.h"
 #include "programs/ZTQMasterCZoneOm.h"
 #include "programs/ZTQMasterCZoneP.h"
 #include "programs/ZTQMasterCZoneR.h"
@@ -496,9 +500,11 @@ TEST_F(ZoneEditorTest, OperationDialogScaleDotsAndClose) {
 TEST_F(ZoneEditorTest, ColoursRoundTripAsDecimalBgrValues) {
     TCZone* z = Open();
     z->Model()->ZoneSetting.UpperColour = RGB(1, 2, 3);
+    TColor gridColour = clNone;
     GTestSeam seam;
-    seam.Modal([](TForm& f) {
+    seam.Modal([&gridColour](TForm& f) {
         auto& p = dynamic_cast<TCZoneP&>(f);
+        gridColour = p.StringGrid1->Color();
         EXPECT_EQ(p.StringGrid1->Cells(1, 11), "197121"); // 0x030201
         EXPECT_EQ(p.StringGrid1->Cells(0, 12), "Lower");
         p.ChooseColour(12);
@@ -510,7 +516,8 @@ TEST_F(ZoneEditorTest, ColoursRoundTripAsDecimalBgrValues) {
     EXPECT_TRUE(seam.Done());
     EXPECT_EQ(z->Model()->ZoneSetting.LowerColour, 0x123456);
     EXPECT_EQ(z->Model()->ZoneSetting.UpperColour, RGB(1, 2, 3));
-    EXPECT_EQ(z->Model()->ZoneSetting.WaveColour[2], z->Model()->ZoneSetting.WaveColour[2]);
+    // A text that is no colour stores the grid's colour.
+    EXPECT_EQ(z->Model()->ZoneSetting.WaveColour[2], static_cast<int32_t>(gridColour));
 
     int32_t colours[12] = {};
     colours[4] = RGB(10, 20, 30);
@@ -579,6 +586,45 @@ TEST_F(ZoneEditorTest, PrintsOnePageWithTitleDateAndLabels) {
     EXPECT_NE(text.find("The printing date"), std::string::npos) << text;
     EXPECT_NE(text.find("50.00"), std::string::npos) << text; // a load and a stroke label
     EXPECT_NE(text.find("100.00"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZoneEditorTest, TheMenuCommandClosesABackupViewFirst) {
+    std::vector<ZoneBlock> blocks(kZoneCount);
+    blocks[0] = SmoothedBlock(6);
+    folder_->Write("Forms.gin", "[CZone]\n");
+    CZone = TCZone::CreateBackupView(blocks.data(), nullptr);
+    MainDispatcher().Clear();
+    RegisterProgramsWindows();
+    OpenContext context;
+    EXPECT_EQ(MainDispatcher().Dispatch(cmd::ProgramZone, context, [](int) {}),
+              DispatchOutcome::Created);
+    Application->ProcessMessages();
+    ASSERT_NE(CZone, nullptr);
+    EXPECT_EQ(CZone->Tag, 0);
+    EXPECT_EQ(CZone->Caption(), "Zone");
+    EXPECT_EQ(MainDispatcher().Dispatch(cmd::ProgramZone, context, [](int) {}),
+              DispatchOutcome::BroughtToFront);
+    MainDispatcher().Clear();
+}
+
+TEST_F(ZoneEditorTest, WaveDataCancelledKeepsTheReferenceWaves) {
+    TCZone* z = Open();
+    EXPECT_TRUE(z->BitBtn[7]->Enabled());
+    z->ReferenceWaves() = *SetOf({RisingWave(0, 10, 11, 1)});
+    GTestSeam seam;
+    seam.Modal([](TForm& f) {
+        auto& d = dynamic_cast<TCZoneF&>(f);
+        EXPECT_EQ(d.ListView2->Items()->Count(), 1); // the editor's wave
+        d.BitBtn6->Click();                          // Cancel
+    });
+    z->BitBtn[7]->Click();
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(ReferenceWaveCount(z->ReferenceWaves()), 1);
+    EXPECT_FALSE(z->SpeedButton4->Down());
 }
 
 } // namespace

@@ -251,10 +251,10 @@ TEST_F(ZoneFileTest, RoundTripKeepsEveryBlock) {
     EXPECT_TRUE(file->HasTrailer);
     EXPECT_EQ(std::memcmp(&file->Lines, bytes.data(), sizeof file->Lines), 0);
     EXPECT_EQ(std::memcmp(&file->Waves, bytes.data() + 1224, sizeof file->Waves), 0);
-    EXPECT_EQ(file->Trailer.Mark, 100);
-    EXPECT_EQ(file->Trailer.ScaleMode, 2);
-    EXPECT_EQ(file->Trailer.Dots, 7);
-    EXPECT_EQ(file->Trailer.Zero, 0);
+    EXPECT_EQ(+file->Trailer.Mark, 100);
+    EXPECT_EQ(+file->Trailer.ScaleMode, 2);
+    EXPECT_EQ(+file->Trailer.Dots, 7);
+    EXPECT_EQ(+file->Trailer.Zero, 0);
     EXPECT_FLOAT_EQ(file->Trailer.LowerMargin, 1.5f);
     EXPECT_FLOAT_EQ(file->Trailer.UpperMargin, 2.5f);
     EXPECT_FLOAT_EQ(file->Trailer.Manual[3], 120.0f);
