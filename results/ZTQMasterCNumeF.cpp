@@ -11,6 +11,7 @@
 #include "platform/ui/UI.h"
 #include "results/ZTQMasterCNumeJ.h"
 #include "results/ZTQMasterCNumeS.h"
+#include "results/ZTQMasterCWave.h"
 
 #include <algorithm>
 #include <cstring>
@@ -273,7 +274,20 @@ void TCNumeF::ListViewSelectItem(TObject*, TListItem*, bool Selected) {
 void TCNumeF::ListViewColumnClick(TObject*, TListColumn* Column) {
     if (!Column)
         return;
-    ListView->CustomSort(nullptr, Column->Index() + SortSwitch);
+    const int column = Column->Index();
+    // A number column is read once per row, not once per comparison.
+    if (!TextColumn(column) && recordCount > 0) {
+        sortKeys_.assign(static_cast<std::size_t>(recordCount), 0.0);
+        TListItems* items = ListView->Items();
+        for (int i = 0; i < items->Count(); ++i) {
+            const TListItem* item = items->Item(i);
+            if (RowRecord(item))
+                sortKeys_[static_cast<std::size_t>(item->Data())] =
+                    NumberOf(item->ColumnText(column));
+        }
+    }
+    ListView->CustomSort(nullptr, column + SortSwitch);
+    sortKeys_.clear();
     SortSwitch = SortSwitch == 0 ? kDescending : 0;
 }
 
@@ -287,8 +301,14 @@ void TCNumeF::ListViewCompare(TObject*, TListItem* Item1, TListItem* Item2, std:
         const int c = a.compare(b);
         order = c < 0 ? -1 : c > 0 ? 1 : 0;
     } else {
-        const double x = NumberOf(a);
-        const double y = NumberOf(b);
+        const auto key = [this](const TListItem* item, const std::string& text) {
+            const std::intptr_t d = item->Data();
+            return d >= 0 && static_cast<std::size_t>(d) < sortKeys_.size() && RowRecord(item)
+                       ? sortKeys_[static_cast<std::size_t>(d)]
+                       : NumberOf(text);
+        };
+        const double x = key(Item1, a);
+        const double y = key(Item2, b);
         order = x < y ? -1 : x > y ? 1 : 0;
     }
     Compare = Data < kDescending ? order : -order;
@@ -451,7 +471,17 @@ void TCNumeF::ShowWave(const ResultRecord& record, int index) {
         Warn(kMessageNoWave);
         return;
     }
-    (void)index;
+    // The old viewer's deferred free completes before the new one is kept,
+    // so its destruction never clears the new viewer's entry.
+    if (TCWave* old = CWave[1]) {
+        old->Close();
+        Application->ProcessMessages();
+    }
+    auto* viewer = new TCWave(this, 1);
+    CWave[1] = viewer;
+    viewer->Show();
+    viewer->ShowSingleWave(wave.get());
+    viewer->SetSourceFile(currentFile, index);
 }
 
 void TCNumeF::BitBtnClick(TObject* Sender) {

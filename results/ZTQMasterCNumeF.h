@@ -121,6 +121,9 @@ public:
     NumericColumnMasks masks;
 
 private:
+    // The number of each row's text in the column being sorted, taken once
+    // per sort (indexed by the row's record); empty outside a sort.
+    std::vector<double> sortKeys_;
     // Opens the wave of a listed result (record `index` of the open file).
     void ShowWave(const ResultRecord& record, int index);
     bool downloading_ = false;

@@ -5,6 +5,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/UI.h"
 #include "results/ZTQMasterCNumeJ.h"
+#include "results/ZTQMasterCWave.h"
 #include "tests/results/FileViewerFixture.h"
 #include "tests/support/Shell.h"
 #include "tests/ui/UiTestSupport.h"
@@ -331,6 +332,56 @@ TEST_F(FileViewer, PopupMenuFollowsTheSelectionAndOpensTheJudgeCode) {
     seam.Box(IDOK, "No wave was found");
     w->MenuItem1->Click();
     EXPECT_TRUE(seam.Done());
+}
+
+TEST_F(FileViewer, ShowWaveOpensTheViewerOnTheRecordsWaveAndASecondReplacesIt) {
+    // A day collected by the store: three results, each with its wave.
+    std::vector<ResultRecord> results;
+    for (int i = 0; i < 3; ++i) {
+        ResultRecord r = MakeResult(i + 1, 1, 40 + i);
+        ASSERT_TRUE(store_->AddResult(r));
+        WaveRecord wave{};
+        wave.Result = r;
+        wave.Interval = 2;
+        wave.Count = static_cast<uint16_t>(50 + 10 * i);
+        for (int k = 0; k < wave.Count; ++k)
+            wave.Channel[1][k] = 0.01f * static_cast<float>(k);
+        ASSERT_TRUE(store_->SaveWave("", wave, 2));
+    }
+    const std::string day =
+        store_->FolderWithSlash() + store_->CollectionDay(MakeResult(1, 1, 40).DateTime);
+    TCNumeF* w = OpenFile(day + ".gnd");
+    ASSERT_EQ(Rows(w), 3);
+
+    w->ListView->Items()->Item(2)->SetSelected(true);
+    w->MenuItem1->Click();
+    TCWave* first = CWave[1];
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Owner(), w);
+    EXPECT_EQ(first->Mode(), 1);
+    EXPECT_EQ(first->model->Buffer[0].Result.Index, 42);
+    EXPECT_EQ(first->model->Buffer[0].Count, 70);
+    EXPECT_EQ(first->model->Buffer[1].Count, 0);
+    EXPECT_EQ(first->OpenDialog->FileName, day + ".ggi");
+    EXPECT_EQ(first->fileEntry, 2);
+
+    // A second "Show wave" replaces the viewer; the old one's end leaves the
+    // new entry alone.
+    FormRef<TCWave> old;
+    old = first;
+    w->ListView->Items()->Item(2)->SetSelected(false);
+    w->ListView->Items()->Item(0)->SetSelected(true);
+    w->MenuItem1->Click();
+    Application->ProcessMessages();
+    EXPECT_EQ(old.get(), nullptr);
+    TCWave* second = CWave[1];
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->model->Buffer[0].Result.Index, 40);
+    EXPECT_EQ(second->fileEntry, 0);
+    // The viewer goes with the file viewer that owns it.
+    delete CNumeF;
+    Application->ProcessMessages();
+    EXPECT_EQ(CWave[1].get(), nullptr);
 }
 
 TEST_F(FileViewer, SettingsRoundTripAndFoldersDefaultToTheDataFolder) {
