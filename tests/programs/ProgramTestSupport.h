@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,24 @@ namespace progtest {
 
 inline const char* const kDictionaryFiles[] = {
     "code.gin", "opcd.gin", "oplnd1.gin", "oplnd2.gin", "input.gin", "ProgramErrorMessage.gin"};
+
+// A tool table entry for `type` with the given limits and its motor file,
+// under "ToolTable" of `folder`.
+inline void WriteToolFiles(const std::filesystem::path& folder, const std::string& type,
+                           double maxLoad, double maxStroke, int maxSpeed) {
+    auto line = [](const std::string& key, const std::string& value) {
+        return fmt::format("{:<20},{}\r\n", key, value);
+    };
+    const auto write = [&folder](const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(folder / "ToolTable");
+        std::ofstream(folder / "ToolTable" / name, std::ios::binary) << text;
+    };
+    write("Test.mtr", line("Encoder_type", "2"));
+    write(type + ".tlst", line("Tool_type_name", type) + line("Motor_type_file", "Test.mtr") +
+                              line("Maxmum_stroke", fmt::format("{}", maxStroke)) +
+                              line("TrqInpMax", fmt::format("{}", maxLoad)) +
+                              line("SpdInpMax", fmt::format("{}", maxSpeed)));
+}
 
 // A fresh executable folder with the shipped dictionary files.
 class DictionaryFolder {
@@ -40,15 +59,7 @@ public:
     // A tool table entry for `type` with the given limits.
     void WriteTool(const std::string& type, double maxLoad = 50, double maxStroke = 100,
                    int maxSpeed = 300) const {
-        auto line = [](const std::string& key, const std::string& value) {
-            return fmt::format("{:<20},{}\r\n", key, value);
-        };
-        dir_.Write("ToolTable/Test.mtr", line("Encoder_type", "2"));
-        dir_.Write("ToolTable/" + type + ".tlst",
-                   line("Tool_type_name", type) + line("Motor_type_file", "Test.mtr") +
-                       line("Maxmum_stroke", fmt::format("{}", maxStroke)) +
-                       line("TrqInpMax", fmt::format("{}", maxLoad)) +
-                       line("SpdInpMax", fmt::format("{}", maxSpeed)));
+        WriteToolFiles(dir_.Dir(), type, maxLoad, maxStroke, maxSpeed);
     }
     std::string Write(const std::string& name, const std::string& text) const {
         return dir_.Write(name, text);
