@@ -2,6 +2,7 @@
 
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
+#include "programs/ZTQMasterCAPrg.h"
 #include "programs/ZTQMasterCHome.h"
 #include "programs/ZTQMasterCJudg.h"
 #include "programs/ZTQMasterCProg.h"
@@ -24,4 +25,6 @@ void RegisterProgramsWindows() {
     });
     d.RegisterWindow(
         cmd::ProgramZone, CZone, [](const OpenContext& c) { return new TCZone(c.owner); }, tables);
+    d.RegisterWindow(cmd::ProgramWizard, CAPrg,
+                     [](const OpenContext& c) { return new TCAPrg(c.owner); });
 }

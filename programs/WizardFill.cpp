@@ -1,9 +1,11 @@
 #include "programs/WizardFill.h"
 
+#include "core/services/Language.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Paths.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 #include "programs/ProgCode.h"
@@ -11,12 +13,15 @@
 #include "programs/ProgramSheet.h"
 #include "programs/TableWindowKit.h"
 #include "programs/ZTQMasterCAPrg.h"
+#include "programs/ZTQMasterCProg.h"
 
 #include <cstdio>
 
 using namespace wizard;
 
 namespace {
+
+constexpr int kFileError = 9;
 
 // The template of each value page 5..16, and whether it has a "_table" form.
 struct TemplateOfPage {
@@ -160,7 +165,25 @@ bool LoadWizardTemplate(const TCAPrg& wizard, ProgramSheet& sheet, const std::st
     return loaded;
 }
 
-void ApplyWizardTemplate(TCAPrg&, const std::string&) {}
+void ApplyWizardTemplate(TCAPrg& wizard, const std::string& name) {
+    int editors = 0;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (dynamic_cast<TCProg*>(Screen->Forms(i)) && !Screen->Forms(i)->Destroying())
+            ++editors;
+    TCProg* editor = TCProg::CreateForWizard(editors + 1, &wizard);
+    CProg = editor;
+    if (!LoadWizardTemplate(wizard, *editor, name)) {
+        if (Msge)
+            Msge->ShowWarningMessage(kFileError);
+        editor->SetModified(false);
+        editor->Close();
+        return;
+    }
+    // The program exists nowhere else: closing the editor asks first.
+    editor->SetModified(true);
+    editor->Show();
+    editor->BringToFront();
+}
 
 void FillWizardJudgeTable(const TCAPrg& wizard, TStringGrid& grid) {
     // Item i of the judge window lies on row i + 2.

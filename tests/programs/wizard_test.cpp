@@ -3,8 +3,12 @@
 // before a program is generated, the placeholder substitution, the judge
 // table and value table fills against the emulator, and the settings.
 #include "core/services/ZTQMasterAKeyN.h"
+#include "core/shell/Commands.h"
+#include "core/shell/Dispatcher.h"
 #include "platform/ui/ExtCtrls.h"
+#include "programs/Register.h"
 #include "programs/WizardFill.h"
+#include "programs/ZTQMasterCProg.h"
 #include "tests/programs/WizardFixture.h"
 
 #include <fstream>
@@ -574,6 +578,110 @@ TEST_F(Wizard, EveryLanguageEntryNamesAControlOrAPageTitle) {
     EXPECT_EQ(C<TCheckBox>("GeneralLoad_WorkConf")->Caption(),
               "Work confirmation, Loose/Taito check");
     d->Free();
+}
+
+} // namespace
+
+namespace {
+
+// Generation into a new editor: the page's values, program number and tool.
+class WizardEditor : public WizardTest {
+protected:
+    TCAPrg* SimpleLoadPage() {
+        TCAPrg* w = Open();
+        w->Initial_ProgramNo->SetItemIndex(6);
+        w->Initial_JudgeTable->SetItemIndex(2);
+        w->ShowWizardPage(pgSimpleLoad);
+        for (const auto& [name, text] :
+             std::vector<std::pair<const char*, const char*>>{{"SimpleLoad_InitialPos", "40.00"},
+                                                              {"SimpleLoad_ContactPos", "60.00"},
+                                                              {"SimpleLoad_TargetLoad", "12.50"},
+                                                              {"SimpleLoad_DwellTime", "300"},
+                                                              {"SimpleLoad_StrkLimit", "90.00"}})
+            SetText(name, text);
+        return w;
+    }
+    std::vector<TCProg*> Editors() const {
+        std::vector<TCProg*> out;
+        for (TForm* f : CAPrg->OwnedWindows())
+            if (auto* e = dynamic_cast<TCProg*>(f); e && !e->Destroying())
+                out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(WizardEditor, NextOnAValuePageGeneratesTheProgramIntoANewEditor) {
+    TCAPrg* w = SimpleLoadPage();
+    w->BitBtn2->Click();
+    ASSERT_EQ(Editors().size(), 1u);
+    TCProg* e = Editors()[0];
+    EXPECT_EQ(CProg, e);
+    EXPECT_EQ(e->Caption(), "Editor1");
+    EXPECT_EQ(e->ProgramIndex(), 6);
+    EXPECT_EQ(e->ToolType(), "WZ");
+    EXPECT_TRUE(e->Modified());
+    EXPECT_EQ(w->CurrentPage(), pgSimpleLoad);
+    // Each step as "tag,code,operand 1,operand 2,jump".
+    std::string program;
+    for (int r = 1; r < kProgramRows && !e->StringGrid->Cells(colCode, r).empty(); ++r) {
+        const std::string row = progtest::RowText(*e->StringGrid, r);
+        program += row.substr(0, row.rfind(',')) + "\n";
+    }
+    EXPECT_NE(program.find(",lmt_st,#90.00,,\n"), std::string::npos) << program;
+    EXPECT_NE(program.find(",prs_ld,#12.50,#2,\n"), std::string::npos) << program;
+    EXPECT_NE(program.find(",wait,#300,,\n"), std::string::npos) << program;
+    EXPECT_NE(program.find("90,judge,JT3,,\n"), std::string::npos) << program;
+
+    // A second program goes into a second editor.
+    w->BitBtn2->Click();
+    ASSERT_EQ(Editors().size(), 2u);
+    EXPECT_EQ(CProg->Caption(), "Editor2");
+}
+
+TEST_F(WizardEditor, AMissingTemplateWarnsAndLeavesNoEditor) {
+    TCAPrg* w = SimpleLoadPage();
+    std::filesystem::remove(Path("Template/Simple_LoadTarget.gpg"));
+    GTestSeam seam;
+    seam.Box(IDOK, "could not be read");
+    w->BitBtn2->Click();
+    Application->ProcessMessages();
+    EXPECT_TRUE(seam.Done());
+    EXPECT_TRUE(Editors().empty());
+}
+
+TEST_F(WizardEditor, ClosingTheWizardClosesItsEditorsThroughTheirQuestion) {
+    TCAPrg* w = SimpleLoadPage();
+    w->BitBtn2->Click();
+    ASSERT_EQ(Editors().size(), 1u);
+    GTestSeam seam;
+    seam.Box(IDNO, "not saved");
+    w->BitBtn5->Click();
+    Application->ProcessMessages();
+    EXPECT_TRUE(seam.Done());
+    ASSERT_TRUE(CAPrg);
+    ASSERT_EQ(Editors().size(), 1u);
+    EXPECT_TRUE(Editors()[0]->Visible());
+
+    seam.Box(IDYES, "not saved");
+    w->BitBtn5->Click();
+    Application->ProcessMessages();
+    EXPECT_TRUE(seam.Done());
+    EXPECT_FALSE(CAPrg);
+    EXPECT_FALSE(CProg);
+}
+
+TEST_F(WizardEditor, TheMenuCommandOpensOneWizard) {
+    MainDispatcher().Clear();
+    RegisterProgramsWindows();
+    OpenContext context;
+    EXPECT_EQ(MainDispatcher().Dispatch(cmd::ProgramWizard, context, [](int) {}),
+              DispatchOutcome::Created);
+    ASSERT_TRUE(CAPrg);
+    TCAPrg* first = CAPrg;
+    EXPECT_NE(MainDispatcher().Dispatch(cmd::ProgramWizard, context, [](int) {}),
+              DispatchOutcome::Created);
+    EXPECT_EQ(CAPrg, first);
+    MainDispatcher().Clear();
 }
 
 } // namespace
