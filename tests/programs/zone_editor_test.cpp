@@ -628,3 +628,50 @@ TEST_F(ZoneEditorTest, WaveDataCancelledKeepsTheReferenceWaves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZoneEditorTest, SettingsOutOfRangeChooseTheFirstItems) {
+    TCZone* z = Open("SpindleIndex=40\nProgramIndex=-3\n");
+    EXPECT_EQ(z->Sp->ItemIndex(), 0);
+    EXPECT_EQ(z->Zo->ItemIndex(), 0);
+    z->Sp->SetItemIndex(31);
+    z->Zo->SetItemIndex(30);
+    z->Close();
+    Application->ProcessMessages();
+    EXPECT_EQ(CZone, nullptr);
+    EXPECT_EQ(GetPrivateProfileString("CZone", "SpindleIndex", "", FormsFile()), "31");
+    EXPECT_EQ(GetPrivateProfileString("CZone", "ProgramIndex", "", FormsFile()), "30");
+}
+
+TEST_F(ZoneEditorTest, ClearButtons) {
+    struct Case {
+        int tag;
+        int reply; // 0: no question
+        bool zoneCleared, wavesCleared;
+    } cases[] = {
+        {1, 0, true, false},     // "Zone clear"
+        {2, IDNO, false, false}, // "Wave clear" answered No
+        {2, IDYES, false, true}, // "Wave clear"
+        {9, 0, true, true},      // "ALL clear"
+    };
+    TCZone* z = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        z->ReferenceWaves() = *SetOf({RisingWave(0, 100, 101, 0.1f)});
+        z->LoadWavesIntoModel();
+        Scale(z, FlatZone(4, 25, 30, 10));
+        ASSERT_TRUE(z->Handle[0][0]->Visible());
+        GTestSeam seam;
+        if (c.reply)
+            seam.Box(c.reply, "Clear all waves");
+        z->BitBtn[c.tag]->Click();
+        EXPECT_TRUE(seam.Done());
+        EXPECT_EQ(z->Model()->Zone.Line[0].Count == 0, c.zoneCleared);
+        EXPECT_EQ(z->Handle[0][0]->Visible(), !c.zoneCleared);
+        EXPECT_EQ(ReferenceWaveCount(z->ReferenceWaves()) == 0, c.wavesCleared);
+        EXPECT_EQ(z->Model()->HasWave(0), !c.wavesCleared);
+    }
+}
+
+} // namespace
