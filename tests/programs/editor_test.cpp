@@ -9,6 +9,7 @@
 #include "core/services/Language.h"
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/shell/Dispatcher.h"
+#include "platform/Profile.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/UI.h"
 #include "programs/Register.h"
@@ -472,6 +473,106 @@ TEST_F(EditorTest, TheProgramMenuCreatesEditors) {
     EXPECT_EQ(second_->Tag, 5);
     EXPECT_FALSE(second_->BitBtn5->Enabled());
     EXPECT_FALSE(second_->SpeedButton1->Enabled());
+}
+
+TEST_F(EditorTest, AMacroGoesIntoTheEditorWhoseMenuWasUsed) {
+    second_ = TCProg::CreateForWizard(2, nullptr);
+    ASSERT_EQ(CProg, second_);
+    Grid().FocusCell(colTag, 2);
+    GTestSeam seam;
+    seam.Modal([](TForm& f) { dynamic_cast<TCProgM&>(f).BitBtn1->Click(); });
+    editor_->PopupMenu3Click(editor_->N6->Find("JudgeStroke"));
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(Grid().Cells(colCode, 2), "clct");
+    EXPECT_EQ(second_->StringGrid->Cells(colCode, 2), "");
+    EXPECT_FALSE(second_->Modified());
+}
+
+TEST_F(EditorTest, SettingsOutOfTheirRangesTakeTheirDefaults) {
+    const std::string forms = FormsFile();
+    for (const auto& [key, value] : {std::pair{"SpindleIndex", "40"},
+                                     {"ProgramIndex", "31"},
+                                     {"CommentLength", "0"},
+                                     {"ExecutionMonitorInterval", "49"},
+                                     {"FileOpenFolder", "/no/such/folder"}})
+        WritePrivateProfileString("CProg_1", key, value, forms);
+    second_ = TCProg::CreateForWizard(2, nullptr);
+    ASSERT_EQ(second_->Name(), "CProg_1");
+    EXPECT_EQ(second_->SpindleIndex(), 1);
+    EXPECT_EQ(second_->ProgramIndex(), 0);
+    EXPECT_EQ(second_->CommentLength, 40);
+    EXPECT_EQ(second_->ExecutionMonitorInterval, 200);
+    EXPECT_EQ(second_->FileOpenFolder, ExeDir() + "Program");
+
+    second_->Sp->SetItemIndex(7);
+    second_->Pr->SetItemIndex(30);
+    second_->CommentLength = 12;
+    second_->Close();
+    Application->ProcessMessages();
+    second_ = nullptr;
+    EXPECT_EQ(GetPrivateProfileInt("CProg_1", "SpindleIndex", 0, forms), 7);
+    EXPECT_EQ(GetPrivateProfileInt("CProg_1", "ProgramIndex", 0, forms), 30);
+    EXPECT_EQ(GetPrivateProfileInt("CProg_1", "CommentLength", 0, forms), 12);
+}
+
+TEST_F(EditorTest, CtrlLettersOnKeyUpCopyCutAndPaste) {
+    Fill();
+    SelectRows(2, 3);
+    std::uint16_t key = 'C';
+    editor_->StringGridKeyUp(&Grid(), key, ssCtrl);
+    EXPECT_NE(clipboard_.Text().find(",2,wait,#2,,,\"c 2\"\r\n"), std::string::npos);
+    Grid().FocusCell(colTag, 10);
+    key = 'V';
+    editor_->StringGridKeyUp(&Grid(), key, ssCtrl);
+    EXPECT_EQ(RowText(Grid(), 10), Row(2));
+    EXPECT_EQ(RowText(Grid(), 11), Row(3));
+    key = 'V';
+    editor_->StringGridKeyUp(&Grid(), key, 0); // without Ctrl nothing happens
+    EXPECT_EQ(RowText(Grid(), 12), Row(12));
+}
+
+TEST_F(EditorTest, ASelectionIsMadeWithTheMouse) {
+    Fill();
+    auto centre = [this](int row) {
+        const TRect r = Grid().CellRect(colCode, row);
+        return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    TPoint p = centre(5);
+    Grid().FocusCell(colCode, 5);
+    editor_->StringGridMouseDown(&Grid(), mbLeft, ssLeft, p.x, p.y);
+    EXPECT_EQ(editor_->SelectionState, 1);
+    p = centre(7);
+    editor_->StringGridMouseMove(&Grid(), ssLeft, p.x, p.y);
+    EXPECT_EQ(Grid().Row(), 7);
+    EXPECT_EQ(editor_->SelectionState, 2);
+    editor_->StringGridMouseUp(&Grid(), mbLeft, 0, p.x, p.y);
+    EXPECT_EQ(editor_->SelectionState, 3);
+    int top = 0, bottom = 0;
+    ASSERT_TRUE(editor_->Selection(top, bottom));
+    EXPECT_EQ(top, 5);
+    EXPECT_EQ(bottom, 7);
+    // A click without a move selects nothing; any cell selection ends a selection.
+    Grid().FocusCell(colCode, 9);
+    EXPECT_EQ(editor_->SelectionState, 0);
+    p = centre(9);
+    editor_->StringGridMouseDown(&Grid(), mbLeft, ssLeft, p.x, p.y);
+    editor_->StringGridMouseUp(&Grid(), mbLeft, 0, p.x, p.y);
+    EXPECT_EQ(editor_->SelectionState, 0);
+}
+
+TEST_F(EditorTest, AGroupAlreadyOnThePathIsNotNestedAgain) {
+    folder_->Write("oplnd1.gin", "[mov]\r\n#Stroke=\r\n*Again=mov\r\n*Ports=Ports\r\n"
+                                 "[Ports]\r\nOUT=\r\n*Back=mov\r\n");
+    SetRows(Grid(), {",mov,,,,"});
+    ASSERT_TRUE(editor_->BuildOperandMenu(colOperand1, 1));
+    TMenuItem* root = editor_->PopupMenu2->Items();
+    ASSERT_EQ(root->Count(), 3);
+    EXPECT_EQ(root->Items(1)->Caption(), "Again");
+    EXPECT_EQ(root->Items(1)->Count(), 0);
+    TMenuItem* ports = root->Items(2);
+    ASSERT_EQ(ports->Count(), 2);
+    EXPECT_EQ(ports->Items(0)->Caption(), "OUT");
+    EXPECT_EQ(ports->Items(1)->Count(), 0);
 }
 
 } // namespace
