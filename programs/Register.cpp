@@ -5,6 +5,7 @@
 #include "programs/ZTQMasterCAPrg.h"
 #include "programs/ZTQMasterCHome.h"
 #include "programs/ZTQMasterCJudg.h"
+#include "programs/ZTQMasterCMope.h"
 #include "programs/ZTQMasterCProg.h"
 #include "programs/ZTQMasterCTabl.h"
 #include "programs/ZTQMasterCZone.h"
@@ -27,4 +28,9 @@ void RegisterProgramsWindows() {
         cmd::ProgramZone, CZone, [](const OpenContext& c) { return new TCZone(c.owner); }, tables);
     d.RegisterWindow(cmd::ProgramWizard, CAPrg,
                      [](const OpenContext& c) { return new TCAPrg(c.owner); });
+    WindowRules manual;
+    manual.manual = true;
+    d.RegisterWindow(
+        cmd::ProgramExecute, CMope, [](const OpenContext& c) { return new TCMope(c.owner); },
+        manual);
 }

@@ -13,6 +13,11 @@ constexpr uint16_t kOriginBit = 0x0200; // D000001
 constexpr uint16_t kBusyBit = 0x8000;   // C000118: input bit 31
 constexpr uint16_t kAckBit = 0x0010;    // C000167: output bit 4
 constexpr int kTraceBytes = 127;        // one byte stays for the terminator
+constexpr uint32_t kRunFlag = kStepWord + 1;
+constexpr uint32_t kAlarmWord = 2;
+constexpr uint32_t kResultWord = 8; // D000008: NG bits of the last program
+constexpr uint32_t kRequestWord = 9;
+constexpr uint32_t kProgramWord = 10;
 
 void SetBits(Memory& m, int spindle, char area, uint32_t address, uint16_t bits, bool on) {
     auto v = static_cast<uint16_t>(m.Get(spindle, area, address));
@@ -37,9 +42,13 @@ ExecutionModel::ExecutionModel(Emulator& e, PressModel& press) : e_(e), press_(p
     }));
     // The PC's input image does not hide the controller's own busy bit.
     hooks_.push_back(e_.OnRead('C', kInputs, kInputs + 1, [this](Memory& m, const Access& a) {
-        const SpindleState& s = state_[a.spindle];
-        if (s.running || s.busy)
+        SpindleState& s = state_[a.spindle];
+        if (!s.queued.empty() && s.queued.front().kind == Outcome::Busy) {
+            s.queued.pop_front();
             SetBits(m, a.spindle, 'C', kInputs, kBusyBit, true);
+        } else if (s.running || s.busy) {
+            SetBits(m, a.spindle, 'C', kInputs, kBusyBit, true);
+        }
     }));
     hooks_.push_back(
         e_.OnWrite('D', kStartBlock, kStartBlock + 33, [this](Memory& m, const Access& a) {
@@ -59,6 +68,13 @@ ExecutionModel::ExecutionModel(Emulator& e, PressModel& press) : e_(e), press_(p
             state_[a.spindle].originPending = false;
             SetBits(m, a.spindle, 'D', 1, kOriginBit, false);
         }));
+    hooks_.push_back(e_.OnWrite('D', kStepWord, kRunFlag, [this](Memory& m, const Access& a) {
+        if (a.address != kStepWord || a.count < 2 || m.Get(a.spindle, 'D', kStepWord) != 0 ||
+            m.Get(a.spindle, 'D', kRunFlag) != 0)
+            return;
+        m.SetWords(a.spindle, 'D', kTrace, std::vector<int16_t>(64, 0));
+        state_[a.spindle].traced = 0;
+    }));
     hooks_.push_back(e_.Every(std::chrono::milliseconds(5), [this](Memory& m) { Tick(m); }));
 }
 
@@ -72,6 +88,41 @@ void ExecutionModel::SetRun(int steps, std::chrono::milliseconds stepTime) {
         steps_ = steps < 1 ? 1 : (steps > kTraceBytes ? kTraceBytes : steps);
         stepTime_ = stepTime.count() < 1 ? std::chrono::milliseconds(1) : stepTime;
     });
+}
+
+void ExecutionModel::SetSteps(const std::vector<int>& steps) {
+    e_.Run([&](Memory&) {
+        sequence_.clear();
+        for (int step : steps)
+            if (step >= 1 && step <= 255 && static_cast<int>(sequence_.size()) < kTraceBytes)
+                sequence_.push_back(step);
+    });
+}
+
+void ExecutionModel::Queue(int spindle, Outcome outcome) {
+    if (spindle >= 1 && spindle <= kSpindles)
+        e_.Run([&](Memory&) { state_[spindle].queued.push_back(outcome); });
+}
+
+int ExecutionModel::Stops(int spindle) {
+    int n = 0;
+    if (spindle >= 1 && spindle <= kSpindles)
+        e_.Run([&](Memory&) { n = state_[spindle].stops; });
+    return n;
+}
+
+std::vector<ExecutionEvent> ExecutionModel::Events() {
+    std::vector<ExecutionEvent> out;
+    e_.Run([&](Memory&) { out = events_; });
+    return out;
+}
+
+int ExecutionModel::LastStep() const {
+    return sequence_.empty() ? steps_ : static_cast<int>(sequence_.size());
+}
+
+int ExecutionModel::StepAt(int index) const {
+    return sequence_.empty() ? index + 1 : sequence_[static_cast<size_t>(index)];
 }
 
 void ExecutionModel::SetBusy(int spindle, bool on) {
@@ -141,22 +192,38 @@ void ExecutionModel::Start(Memory& m, int spindle, int program) {
     SpindleState& s = state_[spindle];
     if (s.running || s.busy || s.noAck)
         return;
+    s.outcome = Outcome::Good();
+    if (!s.queued.empty()) {
+        s.outcome = s.queued.front();
+        s.queued.pop_front();
+        if (s.outcome.kind == Outcome::NoAcknowledge)
+            return;
+    }
     s.running = true;
     s.program = program;
-    s.step = 1;
+    s.index = 0;
     s.traced = 0;
     s.due = Clock::now() + stepTime_;
+    events_.push_back({spindle, true, program, Clock::now()});
     SetBits(m, spindle, 'C', kOutputs + 1, kAckBit, true);
     ShowBusy(m, spindle, true);
-    m.Set(spindle, 'D', 10, static_cast<int16_t>(program));
+    m.Set(spindle, 'D', kAlarmWord, 0);
+    m.Set(spindle, 'D', kResultWord, 0);
+    m.Set(spindle, 'D', kRequestWord, 0);
+    m.Set(spindle, 'D', kProgramWord, static_cast<int16_t>(program));
     m.SetWords(spindle, 'D', kTrace, std::vector<int16_t>(64, 0));
-    m.Set(spindle, 'D', kStepWord, static_cast<int16_t>(program << 8 | 1));
+    m.Set(spindle, 'D', kStepWord, static_cast<int16_t>(program << 8 | StepAt(0)));
+    m.Set(spindle, 'D', kRunFlag, 1);
 }
 
 void ExecutionModel::Stop(Memory& m, int spindle) {
     SpindleState& s = state_[spindle];
+    ++s.stops;
+    events_.push_back({spindle, false, s.program, Clock::now()});
     if (s.ignoreStop)
         return;
+    if (s.running)
+        m.Set(spindle, 'D', kRunFlag, 0);
     s.running = false;
     s.originPending = false;
     SetBits(m, spindle, 'C', kOutputs + 1, kAckBit, false);
@@ -169,7 +236,25 @@ void ExecutionModel::Finish(Memory& m, int spindle) {
     SpindleState& s = state_[spindle];
     s.running = false;
     ++s.completed;
-    Cycle c = press_.NextCycle(spindle, Judge::Ok);
+    m.Set(spindle, 'D', kRunFlag, 0);
+    m.Set(spindle, 'D', kProgramWord, static_cast<int16_t>(s.program));
+    Judge judge = Judge::Ok;
+    switch (s.outcome.kind) {
+    case Outcome::Ng:
+        m.Set(spindle, 'D', kResultWord, static_cast<int16_t>(s.outcome.value));
+        judge = Judge::Ng;
+        break;
+    case Outcome::Alarm:
+        m.Set(spindle, 'D', kAlarmWord, static_cast<int16_t>(s.outcome.value));
+        judge = Judge::Alarm;
+        break;
+    case Outcome::StopRequest:
+        SetBits(m, spindle, 'D', kRequestWord, 0x0001, true);
+        break;
+    default:
+        break;
+    }
+    Cycle c = press_.NextCycle(spindle, judge);
     c.program = s.program;
     press_.Push(spindle, Ring::Results, PressModel::ResultWords(c));
     press_.Push(spindle, Ring::Waves, PressModel::WaveWords(c));
@@ -188,21 +273,22 @@ void ExecutionModel::Tick(Memory& m) {
         if (!s.running || s.due > now)
             continue;
         // The step just executed joins the trace.
+        const int step = StepAt(s.index);
         if (s.traced < kTraceBytes) {
             const uint32_t word = kTrace + static_cast<uint32_t>(s.traced / 2);
             auto v = static_cast<uint16_t>(m.Get(spindle, 'D', word));
-            v = (s.traced % 2 == 0) ? static_cast<uint16_t>((s.step & 0xFF) << 8)
-                                    : static_cast<uint16_t>((v & 0xFF00) | (s.step & 0xFF));
+            v = (s.traced % 2 == 0) ? static_cast<uint16_t>((step & 0xFF) << 8)
+                                    : static_cast<uint16_t>((v & 0xFF00) | (step & 0xFF));
             m.Set(spindle, 'D', word, static_cast<int16_t>(v));
             ++s.traced;
         }
-        if (s.step >= steps_) {
+        if (s.index + 1 >= LastStep()) {
             Finish(m, spindle);
             continue;
         }
-        ++s.step;
+        ++s.index;
         s.due = now + stepTime_;
-        m.Set(spindle, 'D', kStepWord, static_cast<int16_t>(s.program << 8 | s.step));
+        m.Set(spindle, 'D', kStepWord, static_cast<int16_t>(s.program << 8 | StepAt(s.index)));
     }
 }
 

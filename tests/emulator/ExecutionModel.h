@@ -15,6 +15,12 @@
 //   later and stays until a 1 is written to D008588 or a stop.
 //   D000018 block (34 words, usually broadcast): when word 33 is 1, each
 //   spindle whose D000000 is 1 acts on its word s - 1 as on an input value.
+//   A start clears D000002, D000008 and D000009 and sets the low byte of
+//   D008599 to 1 while the program runs. What a run ends with is queued per
+//   spindle (Outcome): OK, NG (D000008), an alarm (D000002), a stop request
+//   (D000009 bit 0); a queued "no acknowledgement" swallows a start and a
+//   queued "busy" shows input bit 31 to the next read of the inputs.
+//   Two zero words written to D008598 clear the trace at D009000.
 // Writes to spindle 255 reach every spindle, so broadcasts act everywhere.
 #pragma once
 
@@ -24,6 +30,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace emu {
@@ -35,6 +42,28 @@ inline constexpr uint32_t kStartBlock = 18;      // D000018..D000051
 inline constexpr uint32_t kStepWord = 8598;      // D008598..D008599
 inline constexpr uint32_t kTrace = 9000;         // D009000..D009063
 inline constexpr uint32_t kOriginRelease = 8588; // D008588
+
+// What the next run of a spindle does.
+struct Outcome {
+    enum Kind { Ok, Ng, Alarm, StopRequest, NoAcknowledge, Busy };
+    Kind kind = Ok;
+    uint16_t value = 0; // Ng: D000008, Alarm: D000002
+
+    static Outcome Good() { return {Ok, 0}; }
+    static Outcome NgResult(uint16_t word8 = 0x48) { return {Ng, word8}; }
+    static Outcome AlarmCode(uint16_t code) { return {Alarm, code}; }
+    static Outcome AskStop() { return {StopRequest, 0}; }
+    static Outcome Silent() { return {NoAcknowledge, 0}; }
+    static Outcome MachineBusy() { return {Busy, 0}; }
+};
+
+// A start or a stop the model acted on.
+struct ExecutionEvent {
+    int spindle = 0;
+    bool start = false; // false: 0x2001
+    int program = 0;
+    std::chrono::steady_clock::time_point when;
+};
 
 class ExecutionModel {
 public:
@@ -49,6 +78,12 @@ public:
     // Steps of every run (1..127) and the time each takes (also the time an
     // origin return takes to report).
     void SetRun(int steps, std::chrono::milliseconds stepTime);
+    // The step numbers every run goes through (1..255, at most 127 of them)
+    // in place of 1..steps; an empty list goes back to 1..steps.
+    void SetSteps(const std::vector<int>& steps);
+    // The outcome of the spindle's next run (or start): queued in order; a
+    // run without a queued outcome ends OK.
+    void Queue(int spindle, Outcome outcome);
 
     // --- test switches, per spindle ---
     // Busy with something else: input bit 31 and D000001 bit 15 stay set and
@@ -63,6 +98,10 @@ public:
     bool Running(int spindle);
     // Runs that ended with a result.
     int Completed(int spindle);
+    // 0x2001 patterns the spindle received.
+    int Stops(int spindle);
+    // Starts and stops in the order they happened.
+    std::vector<ExecutionEvent> Events();
     // Waits until the spindle runs no program; false on time-out.
     bool WaitIdle(int spindle, std::chrono::milliseconds timeout);
 
@@ -70,13 +109,16 @@ private:
     struct SpindleState {
         bool running = false;
         int program = 0;
-        int step = 0;
+        int index = 0; // position in the run's steps
         int traced = 0;
         std::chrono::steady_clock::time_point due;
         bool originPending = false;
         std::chrono::steady_clock::time_point originDue;
         bool busy = false, noAck = false, ignoreStop = false;
         int completed = 0;
+        int stops = 0;
+        Outcome outcome;
+        std::deque<Outcome> queued;
     };
 
     void Act(Memory& m, int spindle, uint32_t value);
@@ -89,7 +131,12 @@ private:
     Emulator& e_;
     PressModel& press_;
     std::array<SpindleState, kSpindles + 1> state_{};
+    int LastStep() const;
+    int StepAt(int index) const;
+
     int steps_ = kDefaultSteps;
+    std::vector<int> sequence_;
+    std::vector<ExecutionEvent> events_;
     std::chrono::milliseconds stepTime_ = kDefaultStepTime;
     std::vector<int> hooks_;
 };

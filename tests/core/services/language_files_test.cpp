@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -95,13 +96,14 @@ TEST(LanguageFile, ShippedFilesHaveTheRequiredEntries) {
     TMsge msge(dataDir + "Message.gls");
     ASSERT_GE(msge.Count(), 156);
     // Every number with an integer in its text has exactly one conversion.
-    for (int n : {38, 91, 105, 138, 139}) {
+    const std::set<int> formatted = {38, 91, 105, 138, 139, 156, 157};
+    for (int n : formatted) {
         EXPECT_NE(msge.FormattedText(n, 7), msge.Text(n)) << n;
         EXPECT_NE(msge.FormattedText(n, 7).find('7'), std::string::npos) << n;
     }
     // The plain texts hold no conversion that could be mistaken for one.
     for (int n = 0; n < msge.Count(); ++n) {
-        if (n == 38 || n == 91 || n == 105 || n == 138 || n == 139)
+        if (formatted.count(n))
             continue;
         EXPECT_EQ(msge.Text(n).find('%'), std::string::npos) << n;
         EXPECT_FALSE(msge.Text(n).empty()) << n;
