@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -50,53 +51,57 @@ const char* UnitOf(int tag) {
     }
 }
 
+// The edits of the General pages by the name after the page's prefix.
+const EditRow kGeneralEdits[] = {
+    {"ApproachSpeed", kTagSpeed, "Approach speed"},
+    {"ForeignBodyLoad", kTagLoad, "Foreign body load"},
+    {"InitialPosition", kTagPosition, "Initial position"},
+    {"InitialLoadSpeed", kTagSpeed, "Initial load speed"},
+    {"ContactPosition", kTagPosition, "Contact position"},
+    {"ConfContactPosition", kTagPosition, "Contact position +"},
+    {"SpeedChangeLoad", kTagLoad, "Speed change load"},
+    {"SpeedChangePosition", kTagPosition, "Speed change position"},
+    {"FinalPressSpeed", kTagSpeed, "Final press speed"},
+    {"StrokeLimit", kTagPosition, "Stroke limit"},
+    {"TargetLoad", kTagLoad, "Target load"},
+    {"TargetStrk", kTagPosition, "Target stroke"},
+    {"DwellTime", kTagTime, "Dwell time"},
+    {"LoadLower", kTagLoad, "Load lower"},
+    {"LoadUpper", kTagLoad, "Load upper"},
+    {"LoadLimit", kTagLoad, "load limit"},
+    {"KeepTargetLoad", kTagLoad, "Keep load target"},
+    {"TargetLoadUpper", kTagLoad, "Target load upper limit"},
+    {"TargetLoadLower", kTagLoad, "Target load lower"},
+};
+
+std::vector<EditRow> GeneralEdits(std::initializer_list<std::string_view> suffixes) {
+    std::vector<EditRow> rows;
+    for (std::string_view suffix : suffixes)
+        for (const EditRow& e : kGeneralEdits)
+            if (suffix == e.suffix)
+                rows.push_back(e);
+    return rows;
+}
+
 std::vector<EditRow> GeneralLoadEdits() {
-    return {{"ApproachSpeed", kTagSpeed, "Approach speed"},
-            {"ForeignBodyLoad", kTagLoad, "Foreign body load"},
-            {"InitialPosition", kTagPosition, "Initial position"},
-            {"InitialLoadSpeed", kTagSpeed, "Initial load speed"},
-            {"ContactPosition", kTagPosition, "Contact position"},
-            {"SpeedChangeLoad", kTagLoad, "Speed change load"},
-            {"FinalPressSpeed", kTagSpeed, "Final press speed"},
-            {"StrokeLimit", kTagPosition, "Stroke limit"},
-            {"TargetLoad", kTagLoad, "Target load"},
-            {"DwellTime", kTagTime, "Dwell time"},
-            {"ConfContactPosition", kTagPosition, "Contact position +"},
-            {"LoadLower", kTagLoad, "Load lower"},
-            {"LoadUpper", kTagLoad, "Load upper"}};
+    return GeneralEdits({"ApproachSpeed", "ForeignBodyLoad", "InitialPosition", "InitialLoadSpeed",
+                         "ContactPosition", "SpeedChangeLoad", "FinalPressSpeed", "StrokeLimit",
+                         "TargetLoad", "DwellTime", "ConfContactPosition", "LoadLower",
+                         "LoadUpper"});
 }
 
 std::vector<EditRow> GeneralStrokeEdits() {
-    return {{"ApproachSpeed", kTagSpeed, "Approach speed"},
-            {"ForeignBodyLoad", kTagLoad, "Foreign body load"},
-            {"InitialPosition", kTagPosition, "Initial position"},
-            {"ContactPosition", kTagPosition, "Contact position"},
-            {"ConfContactPosition", kTagPosition, "Contact position +"},
-            {"LoadLower", kTagLoad, "Load lower"},
-            {"LoadUpper", kTagLoad, "Load upper"},
-            {"InitialLoadSpeed", kTagSpeed, "Initial load speed"},
-            {"LoadLimit", kTagLoad, "load limit"},
-            {"FinalPressSpeed", kTagSpeed, "Final press speed"},
-            {"TargetStrk", kTagPosition, "Target stroke"},
-            {"DwellTime", kTagTime, "Dwell time"},
-            {"SpeedChangePosition", kTagPosition, "Speed change position"}};
+    return GeneralEdits({"ApproachSpeed", "ForeignBodyLoad", "InitialPosition", "ContactPosition",
+                         "ConfContactPosition", "LoadLower", "LoadUpper", "InitialLoadSpeed",
+                         "LoadLimit", "FinalPressSpeed", "TargetStrk", "DwellTime",
+                         "SpeedChangePosition"});
 }
 
 std::vector<EditRow> GeneralPositionEdits() {
-    return {{"ApproachSpeed", kTagSpeed, "Approach speed"},
-            {"ForeignBodyLoad", kTagLoad, "Foreign body load"},
-            {"InitialPosition", kTagPosition, "Initial position"},
-            {"ContactPosition", kTagPosition, "Contact position"},
-            {"ConfContactPosition", kTagPosition, "Contact position +"},
-            {"LoadLower", kTagLoad, "Load lower"},
-            {"LoadUpper", kTagLoad, "Load upper"},
-            {"LoadLimit", kTagLoad, "load limit"},
-            {"SpeedChangePosition", kTagPosition, "Speed change position"},
-            {"InitialLoadSpeed", kTagSpeed, "Initial load speed"},
-            {"FinalPressSpeed", kTagSpeed, "Final press speed"},
-            {"TargetStrk", kTagPosition, "Target stroke"},
-            {"DwellTime", kTagTime, "Dwell time"},
-            {"KeepTargetLoad", kTagLoad, "Keep load target"}};
+    return GeneralEdits({"ApproachSpeed", "ForeignBodyLoad", "InitialPosition", "ContactPosition",
+                         "ConfContactPosition", "LoadLower", "LoadUpper", "LoadLimit",
+                         "SpeedChangePosition", "InitialLoadSpeed", "FinalPressSpeed", "TargetStrk",
+                         "DwellTime", "KeepTargetLoad"});
 }
 
 std::vector<EditRow> WithSync(std::vector<EditRow> rows) {
@@ -167,19 +172,15 @@ std::vector<ValuePage> ValuePages() {
          true},
         {pgGeneralConstancy,
          "GeneralCons_",
-         {{"ApproachSpeed", kTagSpeed, "Approach speed"},
-          {"ForeignBodyLoad", kTagLoad, "Foreign body load"},
-          {"InitialPosition", kTagPosition, "Initial position"},
-          {"ContactPosition", kTagPosition, "Contact position"},
-          {"ConfContactPosition", kTagPosition, "Contact position +"},
-          {"LoadLower", kTagLoad, "Load lower"},
-          {"InitialLoadSpeed", kTagSpeed, "Initial load speed"},
-          {"SpeedChangeLoad", kTagLoad, "Speed change load"},
-          {"FinalPressSpeed", kTagSpeed, "Final press speed"},
-          {"TargetLoadUpper", kTagLoad, "Target load upper limit"},
-          {"TargetLoadLower", kTagLoad, "Target load lower"},
-          // The keep time carries the prefix of the page before.
-          {"../GeneralPosiA_TimeOfKeep", kTagTime, "Time of keep", "s"}},
+         [] {
+             auto rows = GeneralEdits({"ApproachSpeed", "ForeignBodyLoad", "InitialPosition",
+                                       "ContactPosition", "ConfContactPosition", "LoadLower",
+                                       "InitialLoadSpeed", "SpeedChangeLoad", "FinalPressSpeed",
+                                       "TargetLoadUpper", "TargetLoadLower"});
+             // The keep time carries the prefix of the page before.
+             rows.push_back({"../GeneralPosiA_TimeOfKeep", kTagTime, "Time of keep", "s"});
+             return rows;
+         }(),
          {"InitialPosition", "ContactPosition"},
          {"TargetLoadLower", "LoadLower"},
          {{"GeneralPosiA_CancelInput", "Cancel input", 1},

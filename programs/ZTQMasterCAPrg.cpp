@@ -39,6 +39,20 @@ void Warn(int message) {
         Msge->ShowWarningMessage(message);
 }
 
+// The open window of a kind goes through its own close (pending messages
+// run, so it is gone before its successor comes); false, with the window
+// brought to the front, when it stays open.
+template <class T> bool CloseForReplace(FormRef<T>& window) {
+    if (!window)
+        return true;
+    window->Close();
+    Application->ProcessMessages();
+    if (!window)
+        return true;
+    window->Show();
+    return false;
+}
+
 bool IsOneOf(const TComponent* c, std::initializer_list<const TComponent*> list) {
     for (const TComponent* x : list)
         if (c == x)
@@ -241,27 +255,25 @@ ValueRange TCAPrg::EditRange(int tag) const {
     return range;
 }
 
-void TCAPrg::EditClick(TObject* Sender) {
-    auto* edit = dynamic_cast<TEdit*>(Sender);
-    if (!edit || IsOneOf(edit, {Initial_MaxLoad, Initial_MaxStroke, Initial_MaxSpeed}))
-        return;
+void TCAPrg::RunEditKeypad(TEdit* edit) {
     const ValueRange range = EditRange(edit->Tag);
     const std::string result = RunKeypad(this, &range, edit->Text());
     if (!result.empty())
         edit->SetText(result);
 }
 
+void TCAPrg::EditClick(TObject* Sender) {
+    auto* edit = dynamic_cast<TEdit*>(Sender);
+    if (edit && !IsOneOf(edit, {Initial_MaxLoad, Initial_MaxStroke, Initial_MaxSpeed}))
+        RunEditKeypad(edit);
+}
+
 void TCAPrg::EditKeyPress(TObject* Sender, char& Key) {
     if (Key != '\r')
         return;
     Key = 0;
-    auto* edit = dynamic_cast<TEdit*>(Sender);
-    if (!edit)
-        return;
-    const ValueRange range = EditRange(edit->Tag);
-    const std::string result = RunKeypad(this, &range, edit->Text());
-    if (!result.empty())
-        edit->SetText(result);
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        RunEditKeypad(edit);
 }
 
 void TCAPrg::GeneralMenuClick(TObject* Sender) {
@@ -430,24 +442,11 @@ bool TCAPrg::AskSpindle() {
     return true;
 }
 
-bool TCAPrg::CloseForReplace(TForm* window) {
-    window->Close();
-    // The close is completed here, so the new window takes the old one's
-    // place only once it is gone.
-    Application->ProcessMessages();
-    return true;
-}
-
 void TCAPrg::OpenJudgeTable() {
     if (!AskSpindle())
         return;
-    if (CJudg) {
-        CloseForReplace(CJudg);
-        if (CJudg) {
-            CJudg->Show();
-            return;
-        }
-    }
+    if (!CloseForReplace(CJudg))
+        return;
     auto* judge = new TCJudg(Initial_JudgeTable->ItemIndex() + 1, this);
     CJudg = judge;
     judge->Sp->SetItemIndex(DefaultSpindleNo - 1);
@@ -457,13 +456,8 @@ void TCAPrg::OpenJudgeTable() {
 void TCAPrg::OpenValueTables() {
     if (!AskSpindle())
         return;
-    if (CTabl) {
-        CloseForReplace(CTabl);
-        if (CTabl) {
-            CTabl->Show();
-            return;
-        }
-    }
+    if (!CloseForReplace(CTabl))
+        return;
     auto* window = new TCTabl(this);
     CTabl = window;
     // A failed read leaves the grids as they were received: nothing is

@@ -147,10 +147,8 @@ private:
     void StoreControls();
     // The spindle chosen in the spindle dialog; false when cancelled.
     bool AskSpindle();
-    // Closes the open window of a global through its normal close; false
-    // (the window brought to the front) when it stays.
-    static bool CloseForReplace(TForm* window);
-    bool closing_ = false;
+    // The keypad on the edit's range and text; a result becomes its text.
+    void RunEditKeypad(TEdit* edit);
 };
 
 // "Spindle select": a list of the 32 spindles.

@@ -119,28 +119,27 @@ def general_load(p, name, sync, tables):
     ] + finish())
 
 
-def general_stroke(p, name, sync, tables):
+def press_to_stroke(p, tables):
+    """The steps from the load upper check to the target stroke and its load limit."""
     target = "@%sPositionTable3" % p if tables else "@%sTargetStrk" % p
-    write(name, start() + approach(p, tables, sync) + [
+    return [
         row("jmp_gt", "load", "@%sLoadUpper" % p, tag="@%sLoadUpperCheck" % p, jump=JUDGE_TAG,
             comment="Load upper check"),
         row("prs_st", "@%sSpeedChangePosition" % p, "@%sInitialLoadSpeed" % p,
             comment="Press to the speed change position"),
         row("prs_st", target, "@%sFinalPressSpeed" % p, comment="Press to the target stroke"),
         row("jmp_gt", "load", "@%sLoadLimit" % p, jump=JUDGE_TAG, comment="Load limit"),
+    ]
+
+
+def general_stroke(p, name, sync, tables):
+    write(name, start() + approach(p, tables, sync) + press_to_stroke(p, tables) + [
         row("wait", "@%sDwellTime" % p, comment="Dwell"),
     ] + finish())
 
 
 def general_keep(p, name, sync, tables):
-    target = "@%sPositionTable3" % p if tables else "@%sTargetStrk" % p
-    write(name, start() + approach(p, tables, sync) + [
-        row("jmp_gt", "load", "@%sLoadUpper" % p, tag="@%sLoadUpperCheck" % p, jump=JUDGE_TAG,
-            comment="Load upper check"),
-        row("prs_st", "@%sSpeedChangePosition" % p, "@%sInitialLoadSpeed" % p,
-            comment="Press to the speed change position"),
-        row("prs_st", target, "@%sFinalPressSpeed" % p, comment="Press to the target stroke"),
-        row("jmp_gt", "load", "@%sLoadLimit" % p, jump=JUDGE_TAG, comment="Load limit"),
+    write(name, start() + approach(p, tables, sync) + press_to_stroke(p, tables) + [
         row("u_on", "@%sStrkOutput" % p, comment="Attainment output"),
         row("u_wait", "@%sStrkInput" % p, comment="End input: the position is kept"),
         row("u_off", "@%sStrkOutput" % p, comment="Attainment output off"),
