@@ -481,7 +481,8 @@ void TCProg::ClearSelection() {
 void TCProg::ClearMarks() {
     for (int r = 1; r < kProgramRows; ++r)
         StringGrid->SetObjects(colStep, r, kMarkerNone);
-    ProgramCode->ErrorCell = 0;
+    if (ProgramCode) // a cell may be selected while the window is being built
+        ProgramCode->ErrorCell = 0;
     StringGrid->Invalidate();
 }
 
