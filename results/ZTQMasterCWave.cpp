@@ -2,11 +2,13 @@
 
 #include "core/access/WaveChannels.h"
 #include "core/services/Language.h"
+#include "core/services/Print.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/shell/CollectionNotices.h"
 #include "core/shell/ZTQMasterMain.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
+#include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
@@ -15,8 +17,10 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Printers.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/WaveControllerZone.h"
+#include "results/ZTQMasterCWaveDc.h"
 #include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveM.h"
 #include "results/ZTQMasterCWaveN.h"
@@ -26,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 FormRef<TCWave> CWave[2];
@@ -49,6 +54,9 @@ constexpr int kFourChannels = 2;
 // The envelope: points, the first step and its increment.
 constexpr int kEnvelopePoints = 300;
 constexpr float kEnvelopeStep = 0.01f;
+// The print-out: base font size and pixels between two charts.
+constexpr int kPrintFontSize = 8;
+constexpr int kPrintChartGap = 50;
 
 struct GraphText {
     const char* labelFormat;
@@ -111,10 +119,9 @@ TCWave::TCWave(TComponent* Owner, int mode) : TForm(Owner) {
     BitBtn[0]->SetVisible(Tag == 0);
     BitBtn[2]->SetVisible(Tag == 1);
     BitBtn[9]->SetVisible(Tag == 1);
-    // Reception and printing are not part of the program yet: their buttons
-    // stay disabled. The viewer's Skip works.
-    for (int t : {0, 6})
-        BitBtn[t]->SetEnabled(false);
+    // Reception and the extra channels are not part of the program yet:
+    // their buttons stay disabled. The viewer's Skip works.
+    BitBtn[0]->SetEnabled(false);
     BitBtn[4]->SetEnabled(Tag == 1);
     PlaceButtons();
 
@@ -800,6 +807,139 @@ void TCWave::SaveWaves() {
     }
 }
 
+void TCWave::PrintWaves() {
+    TStringList comment;
+    auto* dlg = new TCWaveDc(this, &comment);
+    CWaveDc = dlg;
+    if (dlg->ShowModal() != mrCancel)
+        WavePrint(comment);
+}
+
+void TCWave::WavePrint(const TStringList& comment) {
+    TPrint print;
+    if (!print.BeginPrint("Wave", 0))
+        return;
+    TCanvas* canvas = Printer()->Canvas();
+    print.PrintText("Wave", 14, fsBold, true);
+    print.AdvanceLines(1);
+    print.PrintLineText(FormatDateTime(
+        "'The printing date : '" + (DBase ? DBase->DateFormat : std::string("yyyy/mm/dd")), Now()));
+    print.AdvanceLines(1);
+
+    // From here on the base font is 8 points. The charts of the page come
+    // before the tables, so that no table row lies under them: each as wide
+    // as the tables' columns and keeping its shape, all made smaller
+    // together only when they would run off the page. The tables continue
+    // below them.
+    print.SetFontSize(kPrintFontSize);
+    const int left = print.LeftPx();
+    const int page = PageIndex();
+    const int area =
+        Printer()->PageHeight() - (print.GetLine() * print.LineHeight() + print.TopPx());
+    int width = Printer()->PageWidth() - left;
+    long long heights = 0;
+    const int gaps = kPrintChartGap * (kPageCount[page] - 1);
+    for (int c = kPageFirst[page]; c < kPageFirst[page] + kPageCount[page]; ++c)
+        heights += Chart[c]->Width() > 0 ? 1LL * width * Chart[c]->Height() / Chart[c]->Width() : 0;
+    if (heights > 0 && heights + gaps > area)
+        width = static_cast<int>(1LL * width * std::max(area - gaps, 0) / heights);
+    int top = print.GetLine() * print.LineHeight() + print.TopPx();
+    for (int c = kPageFirst[page]; c < kPageFirst[page] + kPageCount[page]; ++c) {
+        TChart* chart = Chart[c];
+        const int height = chart->Width() > 0 ? width * chart->Height() / chart->Width() : 0;
+        chart->PaintTo(canvas, TRect(left, top, left + width, top + height), ccPrint);
+        top += height + kPrintChartGap;
+    }
+    if (print.LineHeight() > 0)
+        print.SetLine((top - print.TopPx()) / print.LineHeight() + 1);
+    print.PrintColumnText(0, "", 3);
+
+    std::vector<int> slots;
+    for (int s = 0; s < kShownWaveSlots; ++s)
+        if (model->HasWave(s))
+            slots.push_back(s);
+    const auto colourLine = [&](int s) {
+        const int y = print.GetLine() * print.LineHeight() + print.TopPx() + print.LineHeight() / 2;
+        canvas->Pen()->SetStyle(psSolid);
+        canvas->Pen()->SetWidth(4);
+        canvas->Pen()->SetColor(static_cast<TColor>(model->WaveSetting.Slot[s].Colour));
+        canvas->MoveTo(left + 4, y);
+        canvas->LineTo(left + print.ColumnWidth() - 4, y);
+        canvas->Pen()->SetColor(clBlack);
+    };
+    // The page check comes before a line is printed, so that no row or
+    // rule lands below the page's end.
+    const auto pageCheck = [&print] { print.PrintColumnText(0, "", 3); };
+    const auto endRow = [&print] { print.AdvanceLines(1); };
+    const auto headings = [&print](int columns,
+                                   std::initializer_list<std::pair<int, const char*>> texts) {
+        print.SetColumnCount(columns);
+        print.PrintColumnText(0, "", 3);
+        print.DrawRule(0, columns - 1);
+        print.PrintColumnText(0, "", 3);
+        for (const auto& [column, text] : texts)
+            print.PrintColumnText(column, text, 0);
+        print.AdvanceLines(1);
+        print.PrintColumnText(0, "", 3);
+        print.DrawRule(0, columns - 1);
+    };
+
+    headings(10, {{0, "Color"}, {1, "SP No"}, {2, "Exp1"}, {5, "Exp2"}});
+    for (int s : slots) {
+        const WaveRecord& w = model->Buffer[s];
+        std::string first, second;
+        ExtraChannelNames(w.Channels, first, second);
+        pageCheck();
+        colourLine(s);
+        print.PrintColumnText(1, Format("%2.2d", w.Result.Spindle), 0);
+        print.PrintColumnText(2, first, 0);
+        print.PrintColumnText(5, second, 0);
+        endRow();
+    }
+    print.AdvanceLines(1);
+
+    headings(13, {{0, "Color"},
+                  {1, "SP-Pr"},
+                  {2, "P.Load"},
+                  {3, "P.Stroke"},
+                  {4, "P.Loadrate"},
+                  {5, "Cycle_time"},
+                  {6, "Judge"},
+                  {7, "Index"},
+                  {8, "Date"},
+                  {9, "Smp.T"},
+                  {10, "S.Step"},
+                  {11, "E.Step"},
+                  {12, "Count"}});
+    static constexpr uint32_t kResultMasks[8] = {0x1,    0x20,   0x40, 0x80,
+                                                 0x1000, 0x2000, 0x8,  0x10000000};
+    for (int s : slots) {
+        const WaveRecord& w = model->Buffer[s];
+        pageCheck();
+        colourLine(s);
+        for (int k = 0; k < 8; ++k) {
+            std::string text;
+            if (DBase)
+                DBase->FormatResult(&w.Result, text, kResultMasks[k], 0);
+            const int column = k + 1;
+            const bool centred = column == 1 || column == 6 || column == 7 || column == 8;
+            print.PrintColumnText(column, text, centred ? 1 : 2);
+        }
+        print.PrintColumnText(9, Format("%d", static_cast<int>(w.Interval)), 2);
+        print.PrintColumnText(10, Format("%d", static_cast<int>(w.Word312 & 0xFF)), 2);
+        print.PrintColumnText(11, Format("%d", static_cast<int>(w.Word312 >> 8)), 2);
+        print.PrintColumnText(12, Format("%d", static_cast<int>(w.Count)), 2);
+        endRow();
+    }
+    print.AdvanceLines(1);
+    for (int i = 0; i < comment.Count(); ++i) {
+        pageCheck();
+        print.PrintLineText(comment[i]);
+        print.AdvanceLines(1);
+    }
+    print.EndPrint();
+}
+
 void TCWave::ShowNumericalData() {
     TCWaveN* data = CWaveN;
     if (!data) {
@@ -957,6 +1097,9 @@ void TCWave::BitBtnClick(TObject* Sender) {
         break;
     case 5:
         ShowNumericalData();
+        break;
+    case 6:
+        PrintWaves();
         break;
     case 7:
         if (DBase)

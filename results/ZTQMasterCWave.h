@@ -31,6 +31,7 @@ class TOpenDialog;
 class TPageControl;
 class TPanel;
 class TSaveDialog;
+class TStringList;
 class TStringGrid;
 class TTabSheet;
 class TTrackBar;
@@ -164,6 +165,13 @@ public:
     // Button "Save": the save dialog, then by its filter index 1 single
     // wave, 2 all waves, 3 envelope, 4 CSV.
     void SaveWaves();
+    // Button "Print": the comment dialog, then the print-out unless it was
+    // cancelled ("Ignore" prints without a comment).
+    void PrintWaves();
+    // The print-out: title, date, the charts of the page, a table of the
+    // waves' colours, spindles and extra channels, a table of their results
+    // and sampling, then the comment lines.
+    void WavePrint(const TStringList& comment);
     // Button "Data": the numerical data window, made when there is none,
     // filled with the results of the slots.
     void ShowNumericalData();

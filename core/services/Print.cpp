@@ -122,6 +122,14 @@ void TPrint::AdvanceLines(int n) {
     line += n;
 }
 
+void TPrint::SetFontSize(int points) {
+    const long long y = static_cast<long long>(line) * lineHeight;
+    working.fontSize = Bounded(points, 1, kMaxFontSize, working.fontSize);
+    UseWorkingFont();
+    lineHeight = std::abs(Printer()->Canvas()->Font()->Height());
+    line = lineHeight > 0 ? static_cast<int>((y + lineHeight - 1) / lineHeight) : line;
+}
+
 bool TPrint::PrintLineText(const std::string& text) {
     UseWorkingFont();
     Printer()->Canvas()->TextOut(leftPx, line * lineHeight + topPx, text);

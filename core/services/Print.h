@@ -31,6 +31,10 @@ public:
     // advance.
     void PrintText(const std::string& text, int size, FontStyle style, bool centred);
     void AdvanceLines(int n);
+    // From here on the base font has this size (the settings keep theirs);
+    // the line height follows and the current line becomes the first one
+    // at or below the position reached.
+    void SetFontSize(int points);
     // One text at the left margin in the base font; true when a new page
     // was started.
     bool PrintLineText(const std::string& text);
