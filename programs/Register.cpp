@@ -6,6 +6,7 @@
 #include "programs/ZTQMasterCHome.h"
 #include "programs/ZTQMasterCJudg.h"
 #include "programs/ZTQMasterCMope.h"
+#include "programs/ZTQMasterCMopeM.h"
 #include "programs/ZTQMasterCProg.h"
 #include "programs/ZTQMasterCTabl.h"
 #include "programs/ZTQMasterCZone.h"
@@ -32,5 +33,8 @@ void RegisterProgramsWindows() {
     manual.manual = true;
     d.RegisterWindow(
         cmd::ProgramExecute, CMope, [](const OpenContext& c) { return new TCMope(c.owner); },
+        manual);
+    d.RegisterWindow(
+        cmd::ProgramExecuteMulti, CMopeM, [](const OpenContext& c) { return new TCMopeM(c.owner); },
         manual);
 }

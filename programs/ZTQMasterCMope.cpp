@@ -15,6 +15,8 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/StdCtrls.h"
+#include "programs/ExecutionKit.h"
+#include "programs/TableWindowKit.h"
 
 #include <chrono>
 #include <cstring>
@@ -46,22 +48,11 @@ const char* const kStatusDefaults[TCMope::kStatusCount] = {
     "Error", "Pause",     "NG stop",           "It doesn't start",
     ""};
 
-ValueRange MakeRange(double min, double max, const char* caption) {
-    ValueRange r{};
-    r.min = min;
-    r.max = max;
-    r.decimals = 0;
-    std::strncpy(r.caption, caption, sizeof r.caption - 1);
-    return r;
-}
+using execution::BoundedOr;
 
-const ValueRange kProgramRange = MakeRange(0, kMaxProgram, "Program number");
-const ValueRange kIntervalRange = MakeRange(0, kMaxInterval, "Interval");
-const ValueRange kCycleRange = MakeRange(1, kMaxCycles, "Cycle count");
-
-int BoundedOr(int value, int min, int max, int def) {
-    return value < min || value > max ? def : value;
-}
+const ValueRange kProgramRange = execution::IntegerRange(0, kMaxProgram, "Program number");
+const ValueRange kIntervalRange = execution::IntegerRange(0, kMaxInterval, "Interval");
+const ValueRange kCycleRange = execution::IntegerRange(1, kMaxCycles, "Cycle count");
 
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -69,10 +60,7 @@ int64_t SteadyMs() {
         .count();
 }
 
-void Warn(int n) {
-    if (Msge)
-        Msge->ShowWarningMessage(n);
-}
+using tables::ShowWarning;
 
 void WarnFmt(int n, int value) {
     if (Msge)
@@ -95,8 +83,7 @@ TCMope::TCMope(TComponent* Owner) : TForm(Owner), NowMs(SteadyMs) {
                 Language->GetText(kSection, Format("StatusMessage%d", i + 1), kStatusDefaults[i]);
     // A translated alarm text must take the alarm code and nothing else.
     statusTexts[kStatusAlarm] = ValidFormatOr(statusTexts[kStatusAlarm], "d", kAlarmFormat);
-    SetFormStyle(fsMDIChild);
-    Show();
+    tables::BecomeMdiChild(this);
 }
 
 void TCMope::FormShow(TObject*) {
@@ -175,7 +162,7 @@ void TCMope::BitBtnClick(TObject* Sender) {
     case 0: { // Start
         const int spindle = Running() ? runSpindle : ChosenSpindle();
         if (spindle == 0) {
-            Warn(kMsgNoSpindle);
+            ShowWarning(kMsgNoSpindle);
             return;
         }
         if (!Timer1->Enabled()) {
@@ -236,7 +223,7 @@ bool TCMope::BuildExecuteSequence() {
         const int program = StrToIntDef(StringGrid->Cells(n, kProgramRow), 0);
         const int interval = StrToIntDef(StringGrid->Cells(n, kIntervalRow), 0);
         if (program < 0 || program > kMaxProgram || interval < 0 || interval > kMaxInterval) {
-            Warn(kMsgInput);
+            ShowWarning(kMsgInput);
             return false;
         }
     }
@@ -249,7 +236,7 @@ bool TCMope::BuildExecuteSequence() {
         ++stepCount;
     }
     if (stepCount == 0) {
-        Warn(kMsgInput);
+        ShowWarning(kMsgInput);
         return false;
     }
     cycleCount = BoundedOr(StrToIntDef(Acn->Text(), 0), 0, kMaxCycles, 0);
@@ -395,7 +382,7 @@ void TCMope::ExecuteTick() {
 void TCMope::EmergencyStop() {
     int spindle = Running() ? runSpindle : ChosenSpindle();
     if (spindle == 0) {
-        Warn(kMsgNoSpindle);
+        ShowWarning(kMsgNoSpindle);
         return;
     }
     EndRun();
@@ -409,16 +396,9 @@ void TCMope::EmergencyStop() {
 }
 
 void TCMope::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState) {
-    TCanvas* canvas = StringGrid->Canvas();
     const bool fixed = ACol < StringGrid->FixedCols() || ARow < StringGrid->FixedRows();
-    canvas->Brush()->SetColor(fixed ? StringGrid->FixedColor() : StringGrid->Color());
-    canvas->Font()->SetColor(StringGrid->Font()->Color());
-    canvas->FillRect(Rect);
-    const std::string text = StringGrid->Cells(ACol, ARow);
-    TUtils fallback;
-    TUtils& utils = Utils ? *Utils : fallback;
-    const TPoint at = utils.GetTextPosition(canvas, text, 4 | 8, Rect);
-    canvas->TextRect(Rect, at.x, at.y, text);
+    execution::DrawCell(StringGrid, Rect, fixed ? StringGrid->FixedColor() : StringGrid->Color(),
+                        StringGrid->Font()->Color(), StringGrid->Cells(ACol, ARow));
 }
 
 void TCMope::EditCell(int col, int row) {
