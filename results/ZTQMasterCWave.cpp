@@ -20,6 +20,7 @@
 #include "platform/ui/Printers.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/WaveControllerZone.h"
+#include "results/ZTQMasterCWaveDb.h"
 #include "results/ZTQMasterCWaveDc.h"
 #include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveM.h"
@@ -119,9 +120,8 @@ TCWave::TCWave(TComponent* Owner, int mode) : TForm(Owner) {
     BitBtn[0]->SetVisible(Tag == 0);
     BitBtn[2]->SetVisible(Tag == 1);
     BitBtn[9]->SetVisible(Tag == 1);
-    // Reception and the extra channels are not part of the program yet:
-    // their buttons stay disabled. The viewer's Skip works.
-    BitBtn[0]->SetEnabled(false);
+    // Reception from the controller's rings is not part of the program yet:
+    // the monitor's Receive stays disabled. The viewer's Skip works.
     BitBtn[4]->SetEnabled(Tag == 1);
     PlaceButtons();
 
@@ -1078,6 +1078,13 @@ void TCWave::BitBtnClick(TObject* Sender) {
     if (!button)
         return;
     switch (button->Tag) {
+    case 0:
+        if (Tag == 0) {
+            auto* dlg = new TCWaveDb(this);
+            CWaveDb = dlg;
+            dlg->ShowModal();
+        }
+        break;
     case 1:
         ShowParameters();
         break;

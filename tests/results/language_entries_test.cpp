@@ -40,6 +40,7 @@
 #include "results/ZTQMasterCOLog.h"
 #include "results/ZTQMasterCRese.h"
 #include "results/ZTQMasterCWave.h"
+#include "results/ZTQMasterCWaveDb.h"
 #include "results/ZTQMasterCWaveDc.h"
 #include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveM.h"
@@ -170,6 +171,7 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
         {"CWaveM", [&scale](TMain*) -> TForm* { return new TCWaveM(nullptr, &scale); }, {}},
         {"CWaveDc", [&comment](TMain*) -> TForm* { return new TCWaveDc(nullptr, &comment); }, {}},
         {"CWaveN", [](TMain*) -> TForm* { return new TCWaveN(nullptr); }, {}},
+        {"CWaveDb", [](TMain*) -> TForm* { return new TCWaveDb(nullptr); }, {}},
         {"CWaveP",
          [&waveSetting](TMain*) -> TForm* { return new TCWaveP(0, &waveSetting, 1, nullptr); },
          {}},
