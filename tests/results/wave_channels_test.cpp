@@ -7,36 +7,27 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
 #include "results/ZTQMasterCWaveDb.h"
-#include "tests/core/shell/PollFixture.h"
+#include "tests/results/EmulatorLinkFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <memory>
 
 namespace {
 
-class WaveChannelsDialog : public ::testing::Test {
+class WaveChannelsDialog : public results_test::EmulatorLinkTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(emulator_.ListenUdp(folder_.Port(), "127.0.0.2"));
-        store_ = std::make_unique<TDBase>();
-        DBase = store_.get();
-        comms_ = std::make_unique<TWinComms>();
-        comms_->ShowWarning = [](int) {};
-        ASSERT_TRUE(comms_->Open(5008, 10, TDBase::MainSettingsFile().c_str()));
+        EmulatorLinkTest::SetUp();
         comms_->WaveChannels.Clear();
         for (const char* line : {"00,1,0,Torque", "01,2,0,Current", "02,3,0,Speed"})
             comms_->WaveChannels.AddLine(line);
-        WinComms = comms_.get();
         msge_ = std::make_unique<TMsge>(std::string(ND_SOURCE_DIR) + "/data/Message.gls");
         Msge = msge_.get();
         folder_.Write("Forms.gin", "[CWaveDb]\nSpindleNo=3\n"); // spindle 04
     }
     void TearDown() override {
         Msge = nullptr;
-        WinComms = nullptr;
-        comms_.reset();
-        emulator_.Stop();
-        DBase = nullptr;
+        EmulatorLinkTest::TearDown();
     }
     // Shows the dialog and acts on it while it is up; the boxes with these
     // texts are answered OK on the way.
@@ -56,10 +47,6 @@ protected:
     }
     std::string History() const { return folder_.Read("OperationHistory.txt"); }
 
-    mainwin::ExeFolder folder_;
-    emu::Emulator emulator_;
-    std::unique_ptr<TDBase> store_;
-    std::unique_ptr<TWinComms> comms_;
     std::unique_ptr<TMsge> msge_;
 };
 

@@ -8,6 +8,7 @@
 #include "results/Register.h"
 #include "results/ZTQMasterCWave.h"
 #include "tests/core/shell/PollFixture.h"
+#include "tests/results/EmulatorLinkFixture.h"
 #include "tests/results/WavePollProbe.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -86,19 +87,13 @@ TEST(WaveMonitorFromPoll, EachCollectedWaveRefreshesTheMonitorAndItsZone) {
 
 // The monitor on spindle 2 against the emulator: the zone it reads from the
 // controller and the frames that reading sends.
-class WaveZoneFromController : public ::testing::Test {
+class WaveZoneFromController : public results_test::EmulatorLinkTest {
 protected:
     static constexpr uint32_t kZoneBase = 503000;
     static constexpr uint32_t kZoneWords = 518;
 
     void SetUp() override {
-        ASSERT_TRUE(emulator_.ListenUdp(folder_.Port(), "127.0.0.2"));
-        store_ = std::make_unique<TDBase>();
-        DBase = store_.get();
-        comms_ = std::make_unique<TWinComms>();
-        comms_->ShowWarning = [](int) {};
-        ASSERT_TRUE(comms_->Open(5008, 10, TDBase::MainSettingsFile().c_str()));
-        WinComms = comms_.get();
+        EmulatorLinkTest::SetUp();
         for (int spindle : {2, 5})
             SetZone(spindle);
     }
@@ -116,10 +111,7 @@ protected:
         if (TCWave* w = CWave[0])
             delete w;
         CWave[0] = nullptr;
-        WinComms = nullptr;
-        comms_.reset();
-        emulator_.Stop();
-        DBase = nullptr;
+        EmulatorLinkTest::TearDown();
     }
     // The monitor on "02", its zone from zone table `table`, holding a
     // zone of one point (7, 3) in each line.
@@ -150,11 +142,7 @@ protected:
                z.Line[1].Point[0][1] == 3.0f;
     }
 
-    mainwin::ExeFolder folder_;
-    emu::Emulator emulator_;
     emu::PressModel model_{emulator_};
-    std::unique_ptr<TDBase> store_;
-    std::unique_ptr<TWinComms> comms_;
 };
 
 TEST_F(WaveZoneFromController, AWaveOfAnotherSpindleReadsTheZoneOfTheSpindleShown) {
