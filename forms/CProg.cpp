@@ -108,6 +108,7 @@ void BuildCProg(TCProg* f) {
         b->Tag = i;
         b->SetGroupIndex(i + 1);
         b->SetAllowAllUp(true);
+        b->OnClick = [f](TObject* s) { f->SpeedButtonClick(s); };
         *speed[i] = b;
     }
 
@@ -178,6 +179,7 @@ void BuildCProg(TCProg* f) {
     f->Timer = new TTimer(f);
     f->Timer->SetEnabled(false);
     f->Timer->SetInterval(200);
+    f->Timer->OnTimer = [f](TObject* s) { f->TimerTimer(s); };
     f->OpenDialog = new TOpenDialog(f);
     f->SaveDialog = new TSaveDialog(f);
     f->SaveDialog->Options |= ofOverwritePrompt;

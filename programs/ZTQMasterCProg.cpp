@@ -123,9 +123,8 @@ void TCProg::Setup() {
     UndoGrid->SetRowCount(kProgramRows);
     SelectionState = 0;
     std::memset(SpindleFlags, 0, sizeof SpindleFlags);
-    // Sending, receiving and running programs come with windows of their own.
-    for (TControl* c : std::initializer_list<TControl*>{BitBtn4, BitBtn5, SpeedButton1,
-                                                        SpeedButton2, SpeedButton3})
+    // Sending and receiving programs come with windows of their own.
+    for (TControl* c : std::initializer_list<TControl*>{BitBtn4, BitBtn5})
         c->SetEnabled(false);
     CProg = this;
 }

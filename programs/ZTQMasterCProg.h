@@ -6,6 +6,7 @@
 
 #include "core/access/ControllerRecords.h"
 #include "programs/ProgCode.h"
+#include "programs/ProgramMonitor.h"
 #include "programs/ProgramSheet.h"
 
 #include "platform/Strings.h"
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TBitBtn;
 class TCheckBox;
@@ -160,6 +163,22 @@ public:
     std::string FileOpenFolder;
     int ExecutionMonitorInterval = 200;
 
+    // Step monitor and trace display (programs/ProgramMonitor.cpp).
+    void SpeedButtonClick(TObject* Sender);
+    void TimerTimer(TObject* Sender);
+    // For the trace dialog: -1 ends the trace display; otherwise marks the
+    // step held at `index` of ShownTrace.
+    void ShowTraceStep(int index);
+    // Fills ShownTrace for the trace dialog of `mode` (0 trace, 1 TAG trace).
+    void LoadTraceForDialog(int mode);
+    TraceSequence ShownTrace;
+    TraceSequence MonitorTrace;
+    TagSequence TagTrace;
+    TraceSequence FileTrace;
+    TagSequence FileTagTrace;
+    // The record flag of the monitor's previous tick.
+    bool PreviousRecordFlag = false;
+
 private:
     explicit TCProg(TComponent* owner);
     void Setup();
@@ -172,11 +191,17 @@ private:
     bool OpenFile();
     bool SaveFile();
     void ScrollToRow(int row);
+    void LockForMonitor(bool lock);
+    void OpenTraceDialog(int mode);
+    void TagTraceDown();
 
     bool modified_ = false;
     bool inMenu_ = false;
     TCanvas* paintTarget_ = nullptr;
     int menuCol_ = 0, menuRow_ = 0;
+    // The controls disabled while a monitor button is down, with whether
+    // each was enabled before.
+    std::vector<std::pair<TControl*, bool>> locked_;
 };
 
 // The form description (forms/CProg.cpp).

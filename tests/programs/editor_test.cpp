@@ -472,7 +472,7 @@ TEST_F(EditorTest, TheProgramMenuCreatesEditors) {
     EXPECT_EQ(second_->Caption(), "Editor5");
     EXPECT_EQ(second_->Tag, 5);
     EXPECT_FALSE(second_->BitBtn5->Enabled());
-    EXPECT_FALSE(second_->SpeedButton1->Enabled());
+    EXPECT_TRUE(second_->SpeedButton1->Enabled());
 }
 
 TEST_F(EditorTest, AMacroGoesIntoTheEditorWhoseMenuWasUsed) {
