@@ -10,12 +10,17 @@
 #include "core/store/DBase.h"
 #include "platform/ui/UI.h"
 #include "tests/emulator/Emulator.h"
+#include "tests/emulator/ExecutionModel.h"
+#include "tests/emulator/PressModel.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -240,6 +245,41 @@ TEST_F(MonitorTest, TagTraceShowsTheControllersRecord) {
     EXPECT_EQ(Steps(editor_->ShownTrace), (std::vector<int>{9, 8}));
     ASSERT_NE(static_cast<TCProgT*>(CProgT), nullptr);
     EXPECT_EQ(CProgT->Count(), 2);
+}
+
+TEST_F(MonitorTest, AProgramRunByTheControllerIsFollowedAndItsRecordRead) {
+    emu::PressModel press(emulator_);
+    emu::ExecutionModel execution(emulator_, press);
+    execution.SetRun(4, std::chrono::milliseconds(200));
+    execution.SetSteps({1, 2, 4, 6});
+    emulator_.Set(kSpindle, 'D', emu::kRemoteFlag, 1);
+    ClickAsUser(editor_->SpeedButton1);
+    int status = 0;
+    ASSERT_EQ(WinComms->StartProgram(kSpindle, kProgram, &status), 0);
+    std::vector<int> marked;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool seenRunning = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const bool running = execution.Running(kSpindle);
+        seenRunning = seenRunning || running;
+        editor_->TimerTimer(editor_->Timer);
+        if (editor_->CurrentStep != 0 && (marked.empty() || marked.back() != editor_->CurrentStep))
+            marked.push_back(editor_->CurrentStep);
+        if (seenRunning && !running)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(marked, (std::vector<int>{1, 2, 4, 6}));
+    std::vector<int> recorded = Steps(editor_->MonitorTrace);
+    recorded.erase(std::unique(recorded.begin(), recorded.end()), recorded.end());
+    EXPECT_EQ(recorded, (std::vector<int>{1, 2, 4, 6}));
+    EXPECT_FALSE(editor_->PreviousRecordFlag);
+
+    ClickAsUser(editor_->SpeedButton1);
+    ClickAsUser(editor_->SpeedButton3);
+    EXPECT_EQ(Steps(editor_->TagTrace), (std::vector<int>{1, 2, 4, 6}));
+    ASSERT_NE(static_cast<TCProgT*>(CProgT), nullptr);
+    EXPECT_EQ(CProgT->Count(), 4);
 }
 
 // --- the trace dialog ---------------------------------------------------------------
