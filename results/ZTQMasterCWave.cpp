@@ -26,6 +26,7 @@
 #include "results/ZTQMasterCWaveM.h"
 #include "results/ZTQMasterCWaveN.h"
 #include "results/ZTQMasterCWaveP.h"
+#include "results/ZTQMasterCWaveR.h"
 #include "results/ZTQMasterCWaveS.h"
 
 #include <algorithm>
@@ -120,9 +121,8 @@ TCWave::TCWave(TComponent* Owner, int mode) : TForm(Owner) {
     BitBtn[0]->SetVisible(Tag == 0);
     BitBtn[2]->SetVisible(Tag == 1);
     BitBtn[9]->SetVisible(Tag == 1);
-    // Reception from the controller's rings is not part of the program yet:
-    // the monitor's Receive stays disabled. The viewer's Skip works.
-    BitBtn[4]->SetEnabled(Tag == 1);
+    // The monitor receives from one spindle: never while "Select" is chosen.
+    BitBtn[4]->SetEnabled(Tag == 1 || SelectedSpindle() != 0);
     PlaceButtons();
 
     if (Language)
@@ -420,7 +420,8 @@ void TCWave::ReadControllerZone(int spindle) {
 void TCWave::ComboBoxChange(TObject* Sender) {
     if (Sender == SNo) {
         const int n = SelectedSpindle();
-        // Receive waits for its own work; until then the button stays off.
+        if (Tag == 0)
+            BitBtn[4]->SetEnabled(n != 0);
         if (SNo->Tag == 0 && n == 0 && SNo->ItemIndex() == 0) {
             uint32_t flags[32];
             for (int i = 0; i < 32; ++i)
@@ -1061,6 +1062,18 @@ bool TCWave::SelectFromIndex() {
     return true;
 }
 
+void TCWave::ReceiveWaves() {
+    const int spindle = SelectedSpindle();
+    if (CWaveR || spindle < 1 || spindle > 32)
+        return;
+    auto buffer = std::make_unique<WaveRecord[]>(TCWaveR::kShownWaves);
+    std::memset(static_cast<void*>(buffer.get()), 0, sizeof(WaveRecord) * TCWaveR::kShownWaves);
+    auto* dlg = new TCWaveR(spindle, buffer.get(), this);
+    CWaveR = dlg;
+    if (dlg->ShowModal() == mrOk)
+        LoadWaves(buffer.get(), 0);
+}
+
 void TCWave::OpenSkipWindow() {
     const std::string file = OpenDialog->FileName;
     if (file.empty() || !FileExists(file))
@@ -1097,6 +1110,8 @@ void TCWave::BitBtnClick(TObject* Sender) {
     case 4:
         if (Tag == 1)
             OpenSkipWindow();
+        else
+            ReceiveWaves();
         break;
     case 9:
         if (!SelectFromIndex())

@@ -158,6 +158,9 @@ public:
     // The viewer's "Skip": the skip window on the open file, created when
     // none is open.
     void OpenSkipWindow();
+    // The monitor's "Receive": the receive dialog on the chosen spindle;
+    // the waves it hands back replace the shown ones.
+    void ReceiveWaves();
     // The upper and lower load envelope of the shown waves over a common
     // stroke grid of at most 300 points, as two entries of a wave file
     // pair; false (nothing written) when the strokes span nothing.

@@ -46,6 +46,7 @@
 #include "results/ZTQMasterCWaveM.h"
 #include "results/ZTQMasterCWaveN.h"
 #include "results/ZTQMasterCWaveP.h"
+#include "results/ZTQMasterCWaveR.h"
 #include "results/ZTQMasterCWaveS.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"
@@ -172,6 +173,7 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
         {"CWaveDc", [&comment](TMain*) -> TForm* { return new TCWaveDc(nullptr, &comment); }, {}},
         {"CWaveN", [](TMain*) -> TForm* { return new TCWaveN(nullptr); }, {}},
         {"CWaveDb", [](TMain*) -> TForm* { return new TCWaveDb(nullptr); }, {}},
+        {"CWaveR", [](TMain*) -> TForm* { return new TCWaveR(1, nullptr, nullptr); }, {}},
         {"CWaveP",
          [&waveSetting](TMain*) -> TForm* { return new TCWaveP(0, &waveSetting, 1, nullptr); },
          {}},

@@ -47,7 +47,7 @@ TEST_F(WaveWindowTest, ColumnsButtonsAndCaptionsFollowTheMode) {
 
     const bool monitorShows[10] = {1, 1, 0, 1, 1, 1, 1, 1, 1, 0};
     const bool viewerShows[10] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    // The buttons that work so far: all but the monitor's Receive.
+    // Every button works; the monitor's Receive is off while no spindle is chosen.
     const bool works[10] = {1, 1, 1, 1, 0, 1, 1, 1, 1, 1};
     for (int t = 0; t < 10; ++t) {
         SCOPED_TRACE(t);
