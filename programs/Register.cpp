@@ -8,6 +8,7 @@
 #include "programs/ZTQMasterCMope.h"
 #include "programs/ZTQMasterCMopeM.h"
 #include "programs/ZTQMasterCProg.h"
+#include "programs/ZTQMasterCProgClear.h"
 #include "programs/ZTQMasterCTabl.h"
 #include "programs/ZTQMasterCZone.h"
 
@@ -25,6 +26,8 @@ void RegisterProgramsWindows() {
     d.RegisterProgramEditor("TCProg", [](const OpenContext& c, int number) -> TForm* {
         return TCProg::CreateForWizard(number, c.owner);
     });
+    d.RegisterWindow(cmd::DebugProgramClear, CProgClear,
+                     [](const OpenContext& c) { return new TCProgClear(c.owner); });
     d.RegisterWindow(
         cmd::ProgramZone, CZone, [](const OpenContext& c) { return new TCZone(c.owner); }, tables);
     d.RegisterWindow(cmd::ProgramWizard, CAPrg,

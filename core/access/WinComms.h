@@ -93,6 +93,9 @@ public:
     bool ReadProgramDirectory(int spindle, ProgramDirectory* out);
     static void SwapWordBytes(void* buffer, int bytes);
     bool TransferProgramDate(int spindle, int program, int direction, TDateTime* value);
+    // The two date words of a program (R047000 + 2 x (program - 1)); 0 when
+    // they hold no valid date and time.
+    static TDateTime DecodeProgramDate(const short words[2]);
     // 0 done, 1 not stored (receive), 2 failure; direction 2 deletes.
     int TransferProgram(int spindle, int program, int direction, ProgramBlock* block);
     static void ConvertProgramBlock(ProgramBlock* block, int direction);

@@ -101,25 +101,29 @@ bool TWinComms::TransferProgramDate(int spindle, int program, int direction, TDa
     if (direction == 0) {
         if (!ReadWords(spindle, program, w, "R047000", 2))
             return false;
-        const uint32_t v = static_cast<uint32_t>(U16(w[1])) << 16 | U16(w[0]);
-        const int year = static_cast<int>(v & 0x3F);
-        const int month = static_cast<int>(v >> 6 & 0x0F);
-        const int day = static_cast<int>(v >> 10 & 0x1F);
-        const int hour = static_cast<int>(v >> 15 & 0x1F);
-        const int minute = static_cast<int>(v >> 20 & 0x3F);
-        const int second = static_cast<int>(v >> 26 & 0x3F);
-        std::optional<TDateTime> date;
-        if (DBase) {
-            date = DBase->FormatControllerDate(year, month, day, hour, minute, second, false);
-        } else {
-            TDateTime t = 0;
-            if (TryEncodeDateTime(2000 + year, month, day, hour, minute, second, t))
-                date = t;
-        }
-        *value = date ? *date : 0.0;
+        *value = DecodeProgramDate(w);
         return true;
     }
     return true;
+}
+
+TDateTime TWinComms::DecodeProgramDate(const short words[2]) {
+    const uint32_t v = static_cast<uint32_t>(U16(words[1])) << 16 | U16(words[0]);
+    const int year = static_cast<int>(v & 0x3F);
+    const int month = static_cast<int>(v >> 6 & 0x0F);
+    const int day = static_cast<int>(v >> 10 & 0x1F);
+    const int hour = static_cast<int>(v >> 15 & 0x1F);
+    const int minute = static_cast<int>(v >> 20 & 0x3F);
+    const int second = static_cast<int>(v >> 26 & 0x3F);
+    std::optional<TDateTime> date;
+    if (DBase) {
+        date = DBase->FormatControllerDate(year, month, day, hour, minute, second, false);
+    } else {
+        TDateTime t = 0;
+        if (TryEncodeDateTime(2000 + year, month, day, hour, minute, second, t))
+            date = t;
+    }
+    return date ? *date : 0.0;
 }
 
 bool TWinComms::ReadProgramDirectory(int spindle, ProgramDirectory* out) {

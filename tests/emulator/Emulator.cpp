@@ -322,6 +322,14 @@ void Emulator::FaultWritesTo(char area, uint32_t address, Fault fault) {
         writeFaults_.push_back({area, address, fault});
 }
 
+void Emulator::SilenceSpindle(int spindle, int answered) {
+    std::lock_guard lock(mu_);
+    if (answered < 0)
+        silenced_.erase(spindle);
+    else
+        silenced_[spindle] = answered;
+}
+
 void Emulator::SetLatency(std::chrono::milliseconds latency) {
     std::lock_guard lock(mu_);
     latency_ = latency;
@@ -336,6 +344,7 @@ void Emulator::ClearFaults() {
     std::lock_guard lock(mu_);
     pending_.clear();
     writeFaults_.clear();
+    silenced_.clear();
     dropEvery_ = 0;
     latency_ = std::chrono::milliseconds(0);
 }
@@ -475,6 +484,12 @@ void Emulator::HandleFrame(const Endpoint& from, uint32_t senderIp, const Bytes&
     entry.request = *request;
     const Request& r = *request;
     Fault fault = dropped ? Fault::NoAnswer : TakeFault(r.command);
+    if (auto quiet = silenced_.find(r.spindle); quiet != silenced_.end()) {
+        if (quiet->second > 0)
+            --quiet->second;
+        else
+            fault = Fault::NoAnswer;
+    }
     if (r.command == 'W' && fault == Fault::None)
         for (const auto& w : writeFaults_)
             if (w.area == r.area && w.address >= r.address &&

@@ -149,6 +149,10 @@ public:
     // NoAnswer: the write is lost; AppliedNoAnswer: it is applied and its
     // answer lost) until Fault::None or ClearFaults lifts it.
     void FaultWritesTo(char area, uint32_t address, Fault fault);
+    // Spindle `spindle` answers `answered` more requests addressed to it and
+    // then none (they are lost: not applied, not answered) until
+    // ClearFaults or SilenceSpindle(spindle, -1) lifts it.
+    void SilenceSpindle(int spindle, int answered = 0);
     void SetLatency(std::chrono::milliseconds latency);
     void SetLateDelay(std::chrono::milliseconds delay); // default 300 ms
     void ClearFaults();
@@ -218,6 +222,7 @@ private:
         Fault fault;
     };
     std::vector<WriteFault> writeFaults_;
+    std::map<int, int> silenced_; // spindle -> requests it still answers
     std::vector<LogEntry> log_;
     std::vector<Outgoing> outgoing_;
     std::vector<Endpoint> endpoints_;

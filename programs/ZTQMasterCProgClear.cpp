@@ -1,0 +1,80 @@
+#include "programs/ZTQMasterCProgClear.h"
+
+#include "core/access/WinComms.h"
+#include "core/services/Language.h"
+#include "core/store/DBase.h"
+#include "platform/Convert.h"
+#include "platform/Profile.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/StdCtrls.h"
+#include "programs/TableWindowKit.h"
+
+FormRef<TCProgClear> CProgClear;
+
+namespace {
+
+constexpr const char* kSection = "CProgClear";
+constexpr int kAskClear = 1;
+
+// Shows the busy cursor for the life of the guard.
+struct HourGlass {
+    HourGlass() {
+        if (Screen)
+            Screen->SetCursor(crHourGlass);
+    }
+    ~HourGlass() {
+        if (Screen)
+            Screen->SetCursor(crDefault);
+    }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+};
+
+} // namespace
+
+TCProgClear::TCProgClear(TComponent* Owner) : TForm(Owner) {
+    BuildCProgClear(this);
+    tables::AddNumberItems(Sp, false);
+    if (Language)
+        Language->TranslateForm(this);
+    const int index = GetPrivateProfileInt(kSection, "SpindleIndex", 0, FormsFile());
+    Sp->SetItemIndex(index >= 0 && index < 32 ? index : 0);
+    tables::BecomeMdiChild(this);
+    RestorePlacement(this, kSection);
+}
+
+void TCProgClear::FormCloseQuery(TObject*, bool&) {
+    SavePlacement(this, kSection);
+    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(std::max(Sp->ItemIndex(), 0)),
+                              FormsFile());
+}
+
+void TCProgClear::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCProgClear::BitBtnClick(TObject*) {
+    ClearPrograms();
+}
+
+void TCProgClear::ClearPrograms() {
+    if (!Msge || Msge->AskMessage(kAskClear) != IDYES)
+        return;
+    const int spindle = StrToIntDef(Sp->Text(), 0);
+    if (spindle < 1 || spindle > 32) {
+        tables::ShowWarning(tables::kNoSpindle);
+        return;
+    }
+    bool checked = false, done = false;
+    {
+        const HourGlass busy;
+        // A controller of another type is never erased: the link check says
+        // so itself (warning 6 or 137) and nothing is written.
+        checked = WinComms && WinComms->CheckSpindle(spindle);
+        done = checked && WinComms->ClearAllPrograms(spindle);
+    }
+    if (DBase)
+        DBase->LogOperation(Caption(), spindle, "WOH_CLEAR");
+    if (checked)
+        tables::ShowOutcome(done);
+}
