@@ -123,9 +123,7 @@ void TCProg::Setup() {
     UndoGrid->SetRowCount(kProgramRows);
     SelectionState = 0;
     std::memset(SpindleFlags, 0, sizeof SpindleFlags);
-    // Sending and receiving programs come with windows of their own.
-    for (TControl* c : std::initializer_list<TControl*>{BitBtn4, BitBtn5})
-        c->SetEnabled(false);
+    BitBtn5->SetEnabled(Sp->ItemIndex() > 0);
     CProg = this;
 }
 
@@ -495,7 +493,11 @@ void TCProg::StringGridSetEditText(TObject*, int, int, const std::string&) {
 }
 
 void TCProg::ComboBoxChange(TObject* Sender) {
-    if (Sender != Sp || Sp->ItemIndex() != 0)
+    if (Sender != Sp)
+        return;
+    // Programs are received from one spindle at a time.
+    BitBtn5->SetEnabled(Sp->ItemIndex() > 0);
+    if (Sp->ItemIndex() != 0)
         return;
     TASele* dialog = TASele::CreateMultiChoice(this, SpindleFlags, 1, 32, true);
     if (dialog) {
@@ -766,6 +768,12 @@ void TCProg::BitBtnClick(TObject* Sender) {
         break;
     case 2:
         SaveFile();
+        break;
+    case 3:
+        Transmit();
+        break;
+    case 4:
+        ReceiveOrCompare();
         break;
     case 5:
         TakeUndo();

@@ -146,6 +146,9 @@ public:
     std::string SaveFolder() const;
     // Loads (0) or saves (1) the settings of the window's section.
     void LoadSaveSettings(int mode);
+    // "Transmit" and "Rec/Del" (ProgramTransfer.cpp).
+    void Transmit();
+    void ReceiveOrCompare();
 
     // Window state.
     std::unique_ptr<TProgCode> ProgramCode;
@@ -194,6 +197,9 @@ private:
     void LockForMonitor(bool lock);
     void OpenTraceDialog(int mode);
     void TagTraceDown();
+    // The grid and the tool type as a program block; false (the error cell
+    // scrolled into view) when the checker refuses the grid.
+    bool EncodeForController(ProgramBlock& block);
 
     bool modified_ = false;
     bool inMenu_ = false;

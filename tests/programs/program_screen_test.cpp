@@ -1,6 +1,7 @@
 // "Receive/Del" and "Program clear" on a real display (Xvfb), filled from
 // the emulator: each is kept as a picture in build/artifacts/ for a person
 // to look at, and none cuts off a control.
+#include "programs/ZTQMasterCProg.h"
 #include "programs/ZTQMasterCProgClear.h"
 #include "programs/ZTQMasterCProgR.h"
 #include "tests/programs/ProgramTransferFixture.h"
@@ -40,8 +41,9 @@ TEST_F(ProgramScreens, TheListOfThreePrograms) {
         Keep(f, "programs_receive_list");
         f.SetModalResult(mrCancel);
     });
+    TCProg* editor = TCProg::CreateForWizard(1, main_);
     int chosen = 0;
-    auto* d = new TCProgR(main_, 1, &chosen);
+    auto* d = new TCProgR(editor, 1, &chosen);
     d->ShowModal();
     d->Free();
     EXPECT_TRUE(seam.Done());
