@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/UI.h"
 #include "programs/ProgramFiles.h"
+#include "programs/TableWindowKit.h"
 #include "programs/ZTQMasterCProgR.h"
 
 #include <cstring>
@@ -25,7 +26,6 @@ constexpr int kWarnNotStored = 7;
 constexpr int kWarnFile = 9;
 constexpr int kWarnNoToolType = 26;
 constexpr int kWarnOtherToolType = 38;
-constexpr int kWarnSomeFailed = 83;
 constexpr int kAskTransmitOne = 91;
 constexpr int kWarnSpindleComms = 105;
 constexpr int kAskCommentFile = 155;
@@ -127,35 +127,15 @@ void TCProg::Transmit() {
             DBase->LogOperation(Caption(), spindle, "WOH_TRANSMIT");
         return;
     }
-    bool refused = false;
-    auto progress = TWinComms::OpenWaitDialog(this, TWinComms::kReceiveParts, refused);
-    if (refused)
-        return;
-    if (progress)
-        progress->Begin(32);
-    int failed = 0;
-    for (int s = 1; s <= 32; ++s) {
-        if (progress && progress->Cancelled())
-            break;
-        if (SpindleFlags[s - 1] != 0) {
-            if (!ToolTypeAccepted(s, ToolType())) {
-                ++failed;
-            } else {
-                if (!WinComms || WinComms->TransferProgram(s, program, 1, block.get()) != 0)
-                    ++failed;
-                if (DBase)
-                    DBase->LogOperation(Caption(), s, "WOH_TRANSMIT");
-            }
-            if (progress)
-                progress->ProcessMessages();
-        }
-        if (progress)
-            progress->Step();
-    }
-    if (progress)
-        progress->Close();
-    if (failed > 0)
-        Warn(kWarnSomeFailed);
+    // A refused spindle counts as a failure of the run: it got nothing.
+    tables::SendToChosenSpindles(this, SpindleFlags, [&](int s) {
+        if (!ToolTypeAccepted(s, ToolType()))
+            return false;
+        const bool ok = WinComms && WinComms->TransferProgram(s, program, 1, block.get()) == 0;
+        if (DBase)
+            DBase->LogOperation(Caption(), s, "WOH_TRANSMIT");
+        return ok;
+    });
 }
 
 void TCProg::ReceiveOrCompare() {

@@ -1,5 +1,6 @@
 #include "programs/TableWindowKit.h"
 
+#include "core/access/WinComms.h"
 #include "core/services/Language.h"
 #include "core/services/Print.h"
 #include "core/store/DBase.h"
@@ -89,6 +90,33 @@ void ShowInfo(int message) {
 void LogTransmit(const TForm* window, int spindle) {
     if (DBase)
         DBase->LogOperation(window ? window->Caption() : std::string(), spindle, "WOH_TRANSMIT");
+}
+
+void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],
+                          const std::function<bool(int spindle)>& send) {
+    bool refused = false;
+    auto progress = TWinComms::OpenWaitDialog(window, TWinComms::kReceiveParts, refused);
+    if (refused)
+        return;
+    if (progress)
+        progress->Begin(32);
+    int failed = 0;
+    for (int s = 1; s <= 32; ++s) {
+        if (progress && progress->Cancelled())
+            break;
+        if (flags[s - 1] != 0) {
+            if (!send(s))
+                ++failed;
+            if (progress)
+                progress->ProcessMessages();
+        }
+        if (progress)
+            progress->Step();
+    }
+    if (progress)
+        progress->Close();
+    if (failed > 0)
+        ShowWarning(kSomeFailed);
 }
 
 void PrintHeading(TPrint& print, const std::string& caption) {

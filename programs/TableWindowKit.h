@@ -8,6 +8,8 @@
 #include "core/services/ZTQMasterAKeyN.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class TComboBox;
@@ -67,6 +69,13 @@ void ShowWarning(int message);
 void ShowInfo(int message);
 // The operation-history line of a transmit from `window` to `spindle`.
 void LogTransmit(const TForm* window, int spindle);
+
+// Runs `send` for every spindle whose flag is set (flags[0] is spindle 1)
+// inside the wait dialog of `window`: pending messages run after each one,
+// Cancel ends the run before the next. Warning 83 at the end when any send
+// answered false. Nothing runs while another transfer holds the wait dialog.
+void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],
+                          const std::function<bool(int spindle)>& send);
 
 // The caption in large type, then the printing date, as every table
 // print-out begins.

@@ -253,32 +253,13 @@ void TCTabl::Transmit() {
 // Every chosen spindle gets the values of the grids: the accessor scales its
 // buffer in place, so each write works on a fresh copy.
 void TCTabl::TransmitToChosen(const ValueTables& tables) {
-    bool refused = false;
-    auto progress = TWinComms::OpenWaitDialog(this, TWinComms::kReceiveParts, refused);
-    if (refused)
-        return;
-    if (progress)
-        progress->Begin(32);
-    int failed = 0;
-    for (int i = 0; i < 32; ++i) {
-        if (progress && progress->Cancelled())
-            break;
-        if (SelectFlags[i] != 0) {
-            ValueTables copy;
-            std::memcpy(copy, tables, sizeof copy);
-            if (!WinComms || !WinComms->TransferValueTables(i + 1, copy, 1))
-                ++failed;
-            tables::LogTransmit(this, i + 1);
-            if (progress)
-                progress->ProcessMessages();
-        }
-        if (progress)
-            progress->Step();
-    }
-    if (progress)
-        progress->Close();
-    if (failed > 0)
-        tables::ShowWarning(tables::kSomeFailed);
+    tables::SendToChosenSpindles(this, SelectFlags, [&](int spindle) {
+        ValueTables copy;
+        std::memcpy(copy, tables, sizeof copy);
+        const bool ok = WinComms && WinComms->TransferValueTables(spindle, copy, 1);
+        tables::LogTransmit(this, spindle);
+        return ok;
+    });
 }
 
 void TCTabl::Receive() {
