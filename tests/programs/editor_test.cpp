@@ -471,7 +471,8 @@ TEST_F(EditorTest, TheProgramMenuCreatesEditors) {
     ASSERT_NE(second_, nullptr);
     EXPECT_EQ(second_->Caption(), "Editor5");
     EXPECT_EQ(second_->Tag, 5);
-    EXPECT_FALSE(second_->BitBtn5->Enabled());
+    // Spindle 01 is chosen: Rec/Del works on it.
+    EXPECT_TRUE(second_->BitBtn5->Enabled());
     EXPECT_TRUE(second_->SpeedButton1->Enabled());
 }
 

@@ -148,7 +148,7 @@ TEST_F(MonitorTest, StepFollowsTheRunningStepAndRecordsTheStepsRun) {
     for (TControl* c : std::initializer_list<TControl*>{editor_->SpeedButton2, editor_->Sp,
                                                         editor_->StringGrid, editor_->BitBtn1})
         EXPECT_TRUE(c->Enabled()) << c->Name();
-    EXPECT_FALSE(editor_->BitBtn5->Enabled()); // was off before the monitor
+    EXPECT_TRUE(editor_->BitBtn5->Enabled()); // on before the monitor: one spindle is chosen
 }
 
 TEST_F(MonitorTest, StepWithoutASpindleOrAProgramSpringsBackWithoutAFrame) {

@@ -204,6 +204,19 @@ TEST_F(ProgramTransfer, CancelAfterTheFirstSpindleLeavesTheNextUntouchedAndClose
     editor_ = nullptr;
 }
 
+TEST_F(ProgramTransfer, RecDelWorksOnlyWhileOneSpindleIsChosen) {
+    EXPECT_TRUE(editor_->BitBtn5->Enabled());
+    GTestSeam seam;
+    seam.Modal(mrCancel); // the spindle choice of "Select"
+    ChooseSpindle(0);
+    editor_->ComboBoxChange(editor_->Sp);
+    EXPECT_TRUE(seam.Done());
+    EXPECT_FALSE(editor_->BitBtn5->Enabled());
+    ChooseSpindle(4);
+    editor_->ComboBoxChange(editor_->Sp);
+    EXPECT_TRUE(editor_->BitBtn5->Enabled());
+}
+
 // --- Rec/Del -----------------------------------------------------------------------
 
 class ProgramReceive : public ProgramTransfer {
