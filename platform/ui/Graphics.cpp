@@ -7,8 +7,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 // ---- colours ---------------------------------------------------------------
 
@@ -244,28 +247,74 @@ void TCanvas::ApplyFont() const {
 // One-pixel lines are set pixel by pixel so that the end point is left out
 // exactly as the platform does (Bresenham, end point excluded). A dotted
 // pen sets every other pixel.
+//
+// Only the pixels inside the visible area are set, all in one call. A line
+// whose ends lie far outside (a scale gone wild puts them near the int
+// limits) is first cut to the visible area with a small margin, so the walk
+// never runs through billions of pixels; lines within reach keep their
+// exact pixels.
 void TCanvas::PixelLine(int x0, int y0, int x1, int y1) {
-    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    QColor c = ToQColor(pen_.Color());
-    painter_->save();
-    painter_->setPen(QPen(c, 0));
+    const TRect area = ClipRect();
+    constexpr int64_t kReach = 1 << 14;
+    auto farOut = [&](int64_t x, int64_t y) {
+        return x < area.left - kReach || x > area.right + kReach || y < area.top - kReach ||
+               y > area.bottom + kReach;
+    };
+    int64_t ax = x0, ay = y0, bx = x1, by = y1;
+    if (farOut(ax, ay) || farOut(bx, by)) {
+        // Liang-Barsky against the area grown by two pixels.
+        const double left = area.left - 2.0, right = area.right + 2.0;
+        const double top = area.top - 2.0, bottom = area.bottom + 2.0;
+        const double dxf = double(bx) - double(ax), dyf = double(by) - double(ay);
+        double t0 = 0.0, t1 = 1.0;
+        const double p[4] = {-dxf, dxf, -dyf, dyf};
+        const double q[4] = {double(ax) - left, right - double(ax), double(ay) - top,
+                             bottom - double(ay)};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] < 0.0)
+                    return;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0.0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        if (t0 > t1)
+            return;
+        const int64_t cx0 = std::llround(double(ax) + t0 * dxf);
+        const int64_t cy0 = std::llround(double(ay) + t0 * dyf);
+        const int64_t cx1 = std::llround(double(ax) + t1 * dxf);
+        const int64_t cy1 = std::llround(double(ay) + t1 * dyf);
+        ax = cx0, ay = cy0, bx = cx1, by = cy1;
+    }
+    const int64_t dx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
+    const int64_t dy = -std::abs(by - ay), sy = ay < by ? 1 : -1;
+    int64_t err = dx + dy;
+    std::vector<QPoint> points;
     bool on = true;
-    while (!(x0 == x1 && y0 == y1)) {
-        if (pen_.Style() != psDot || on)
-            painter_->drawPoint(x0, y0);
+    while (!(ax == bx && ay == by)) {
+        if ((pen_.Style() != psDot || on) && ax >= area.left && ax < area.right && ay >= area.top &&
+            ay < area.bottom)
+            points.emplace_back(int(ax), int(ay));
         on = !on;
-        int e2 = 2 * err;
+        const int64_t e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
-            x0 += sx;
+            ax += sx;
         }
         if (e2 <= dx) {
             err += dx;
-            y0 += sy;
+            ay += sy;
         }
     }
+    if (points.empty())
+        return;
+    painter_->save();
+    painter_->setPen(QPen(ToQColor(pen_.Color()), 0));
+    painter_->drawPoints(points.data(), int(points.size()));
     painter_->restore();
 }
 

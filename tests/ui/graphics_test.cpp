@@ -41,6 +41,31 @@ TEST(Canvas, LineToLeavesOutTheEndPoint) {
     }
 }
 
+// A scale gone wild hands the canvas ends near the int limits: the line still
+// ends at once and sets the pixels it crosses inside the picture.
+TEST(Canvas, FarOutLinesAreCutToThePicture) {
+    struct Case {
+        TPoint from, to;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{-2000000000, 2}, {2000000000, 2}, {".....", ".....", "#####", ".....", "....."}},
+        {{-2000000000, -2000000000},
+         {2000000000, 2000000000},
+         {"#....", ".#...", "..#..", "...#.", "....#"}},
+        {{1, 2000000000}, {1, -2000000000}, {".#...", ".#...", ".#...", ".#...", ".#..."}},
+        {{-2000000000, -5}, {2000000000, -5}, {".....", ".....", ".....", ".....", "....."}},
+        {{-20, 2}, {3, 2}, {".....", ".....", "###..", ".....", "....."}},
+    };
+    for (const Case& c : cases) {
+        TBitmap bmp(5, 5);
+        bmp.Canvas()->Pen()->SetColor(clBlack);
+        bmp.Canvas()->MoveTo(c.from.x, c.from.y);
+        bmp.Canvas()->LineTo(c.to.x, c.to.y);
+        EXPECT_EQ(Picture(bmp, clBlack), c.expected) << c.from.x << "," << c.from.y;
+        EXPECT_EQ(bmp.Canvas()->PenPos(), c.to);
+    }
+}
+
 TEST(Canvas, ColoursAreBgrIntegers) {
     TBitmap bmp(3, 1);
     TCanvas* c = bmp.Canvas();
