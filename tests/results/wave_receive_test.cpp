@@ -68,6 +68,9 @@ protected:
         CWaveR = dlg;
         const int result = dlg->ShowModal();
         EXPECT_TRUE(seam.Done());
+        // The closed dialog is freed once pending messages run.
+        Application->ProcessMessages();
+        EXPECT_EQ(static_cast<TCWaveR*>(CWaveR), nullptr);
         return result;
     }
     static std::vector<int> RowPositions(TCWaveR& d) {
@@ -231,9 +234,10 @@ TEST_F(WaveReceiveDialog, MonitorReceivesIntoItsSlotsAndIsOffWhileSelectIsChosen
         monitor->BitBtn[4]->Click();
         EXPECT_TRUE(seam.Done());
     }
+    Application->ProcessMessages();
+    EXPECT_EQ(static_cast<TCWaveR*>(CWaveR), nullptr);
     EXPECT_EQ(monitor->model->Buffer[0].Result.Index, 51);
     EXPECT_EQ(monitor->model->Buffer[1].Result.Index, 52);
-    QApplication::processEvents();
     monitor->SNo->SetItemIndex(0);
     monitor->SNo->Tag = 1; // no spindle selection dialog here
     monitor->ComboBoxChange(monitor->SNo);
