@@ -96,6 +96,39 @@ TEST_F(ExecutionAccessTest, StartedRunLeavesOneResultTraceAndStepWords) {
     EXPECT_EQ(std::memcmp(title, "\1\2\3\4\5", 6), 0);
 }
 
+TEST_F(ExecutionAccessTest, ARunGoesThroughScriptedStepsAndEndsWithItsQueuedOutcome) {
+    TWinComms& c = Comms();
+    execution_->SetSteps({2, 3, 7});
+    execution_->SetRun(5, 30ms);
+    emulator_.Set(1, 'D', 9, 1); // a stop request left from an earlier run
+    execution_->Queue(1, emu::Outcome::NgResult(0x48));
+    ASSERT_EQ(c.StartProgram(1, 6, nullptr), 0);
+    EXPECT_EQ(Mem(1, 'D', 8598, 2), (Words{0x0602, 1}));
+    EXPECT_EQ(emulator_.Get(1, 'D', 9), 0);
+    uint32_t flags = 0;
+    EXPECT_EQ(c.ReadExecutionState(1, &flags), 1);
+    ASSERT_TRUE(execution_->WaitIdle(1, 2s));
+    EXPECT_EQ(Mem(1, 'D', 8598, 2), (Words{0x0607, 0}));
+    EXPECT_EQ(c.ReadExecutionState(1, &flags), 0);
+    EXPECT_EQ(flags, 0x48u);
+    char title[128];
+    EXPECT_EQ(c.ReadProgramTitle(1, title), 6 * 65536 + 3);
+    EXPECT_EQ(std::memcmp(title, "\2\3\7", 4), 0);
+
+    // Two zero words clear the trace; an alarm ends the next run.
+    EXPECT_EQ(c.TransferStepTrace(1, 1), 0);
+    EXPECT_EQ(c.ReadProgramTitle(1, title), 6 * 65536);
+    execution_->Queue(1, emu::Outcome::AlarmCode(0x0102));
+    ASSERT_EQ(c.StartProgram(1, 4, nullptr), 0);
+    ASSERT_TRUE(execution_->WaitIdle(1, 2s));
+    EXPECT_EQ(c.ReadExecutionState(1, &flags), 0x01020002);
+    EXPECT_EQ(flags, 0u);
+    const auto events = execution_->Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].start && events[0].program == 6 && events[1].program == 4);
+    EXPECT_LE(events[0].when, events[1].when);
+}
+
 TEST_F(ExecutionAccessTest, ErrorResetPulseStopsARunAndReportsFailedWrites) {
     TWinComms& c = Comms();
     execution_->SetRun(100, 50ms);
