@@ -1,5 +1,6 @@
 // The data select dialog's CSV export: 1000 selected waves of 1000 samples
 // each, from one index file, one CSV file per wave.
+#include "bench/support/BenchFolder.h"
 #include "core/store/DBase.h"
 #include "platform/Paths.h"
 #include "platform/ui/ListView.h"
@@ -17,23 +18,6 @@
 namespace {
 
 constexpr int kWaves = 1000;
-
-struct Folder {
-    Folder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "nd_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            std::abort();
-        dir = tmpl;
-        SetExeDirOverride(dir.string());
-        std::ofstream(dir / "FolderSetting.gin") << "[DataSave]\nFolder=" << dir.string() << "\n";
-    }
-    ~Folder() {
-        SetExeDirOverride("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-};
 
 WaveRecord MakeWave(int i) {
     WaveRecord w{};
@@ -55,7 +39,7 @@ WaveRecord MakeWave(int i) {
 }
 
 void BM_ExportThousandWavesAsCsv(benchmark::State& state) {
-    Folder folder;
+    ndbench::Folder folder;
     auto store = std::make_unique<TDBase>();
     DBase = store.get();
     const std::string index = (folder.dir / "2013-01-24.ggi").string();
