@@ -12,7 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/UI.h"
 #include "programs/ProgramFiles.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 #include "programs/ZTQMasterCProgR.h"
 
 #include <cstring>
@@ -128,7 +128,7 @@ void TCProg::Transmit() {
         return;
     }
     // A refused spindle counts as a failure of the run: it got nothing.
-    tables::SendToChosenSpindles(this, SpindleFlags, [&](int s) {
+    kit::SendToChosenSpindles(this, SpindleFlags, [&](int s) {
         if (!ToolTypeAccepted(s, ToolType()))
             return false;
         const bool ok = WinComms && WinComms->TransferProgram(s, program, 1, block.get()) == 0;

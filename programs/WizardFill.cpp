@@ -11,7 +11,7 @@
 #include "programs/ProgCode.h"
 #include "programs/ProgramFiles.h"
 #include "programs/ProgramSheet.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 #include "programs/ZTQMasterCAPrg.h"
 #include "programs/ZTQMasterCProg.h"
 
@@ -50,11 +50,11 @@ float NumberIn(const TComponent& wizard, const std::string& name) {
 }
 
 std::string LoadText(double value) {
-    return tables::FormatValue(DBase ? DBase->LoadFormat : std::string("%1.2f"), value);
+    return kit::FormatValue(DBase ? DBase->LoadFormat : std::string("%1.2f"), value);
 }
 
 std::string StrokeText(double value) {
-    return tables::FormatValue(DBase ? DBase->StrokeFormat : std::string("%1.2f"), value);
+    return kit::FormatValue(DBase ? DBase->StrokeFormat : std::string("%1.2f"), value);
 }
 
 // An edit's text after the operator, in single precision with the decimals

@@ -6,7 +6,7 @@
 #include "platform/Format.h"
 #include "platform/Profile.h"
 #include "platform/ui/UI.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 #include "programs/WizardFill.h"
 #include "programs/ZTQMasterCJudg.h"
 #include "programs/ZTQMasterCTabl.h"
@@ -31,7 +31,7 @@ constexpr int kMaxHeight = 574;
 constexpr int kValueWidth = 418;
 
 std::string Display(const std::string& format, double value) {
-    return tables::FormatValue(format, value);
+    return kit::FormatValue(format, value);
 }
 
 void Warn(int message) {
@@ -111,7 +111,7 @@ TCAPrg::TCAPrg(TComponent* Owner) : TForm(Owner) {
         Images[i]->Picture()->LoadFromFile(WizardPicturePath(pgGeneralLoad + i));
     BitBtn2->SetEnabled(false);
     ShowWizardPage(pgInitial);
-    tables::BecomeMdiChild(this);
+    kit::BecomeMdiChild(this);
     RestorePlacement(this, kSection);
     if (!toolType.empty()) {
         ToolRecord tool{};
@@ -475,7 +475,7 @@ TCAPrgS::TCAPrgS(TComponent* Owner) : TForm(Owner) {
 TCAPrgS* TCAPrgS::CreateForSpindle(TComponent* Owner, int* spindle) {
     auto* d = new TCAPrgS(Owner);
     d->spindle_ = spindle;
-    tables::AddNumberItems(d->Sp, false);
+    kit::AddNumberItems(d->Sp, false);
     const int index = spindle ? *spindle - 1 : 0;
     d->Sp->SetItemIndex(index >= 0 && index < 32 ? index : 0);
     if (Language)

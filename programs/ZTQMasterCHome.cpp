@@ -9,7 +9,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 
 FormRef<TCHome> CHome;
 
@@ -18,18 +18,18 @@ namespace {
 constexpr const char* kSection = "CHome";
 
 std::string StrokeText(double value) {
-    return tables::FormatValue(DBase ? DBase->StrokeFormat : std::string("%1.2f"), value);
+    return kit::FormatValue(DBase ? DBase->StrokeFormat : std::string("%1.2f"), value);
 }
 
 } // namespace
 
 TCHome::TCHome(TComponent* Owner) : TForm(Owner) {
     BuildCHome(this);
-    tables::AddNumberItems(Sp, true);
-    tables::AddNumberItems(Pn, true);
+    kit::AddNumberItems(Sp, true);
+    kit::AddNumberItems(Pn, true);
     if (Language)
         Language->TranslateForm(this);
-    tables::BecomeMdiChild(this);
+    kit::BecomeMdiChild(this);
 }
 
 void TCHome::FormShow(TObject*) {
@@ -50,7 +50,7 @@ void TCHome::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCHome::EditClick(TObject*) {
-    static const ValueRange range = tables::TwoDecimalRange(-2.00, 2.00, "Sys home", "mm");
+    static const ValueRange range = kit::TwoDecimalRange(-2.00, 2.00, "Sys home", "mm");
     const std::string result = RunKeypad(this, &range, Sys->Text());
     if (!result.empty())
         Sys->SetText(result);
@@ -68,16 +68,16 @@ void TCHome::Transmit() {
     int table = StrToIntDef(Pn->Text(), 0);
     // Table 0 would name the two words before the home table.
     if (table < 1 || table > kValueTableEntries) {
-        tables::ShowWarning(tables::kInputError);
+        kit::ShowWarning(kit::kInputError);
         return;
     }
-    if (!tables::AskTransmit())
+    if (!kit::AskTransmit())
         return;
     float system = static_cast<float>(StrToFloatDef(Sys->Text(), 0.0));
     float user = 0;
     const bool ok = WinComms && WinComms->TransferHomePosition(spindle, &system, 1, &user, &table);
-    tables::ShowOutcome(ok);
-    tables::LogTransmit(this, spindle);
+    kit::ShowOutcome(ok);
+    kit::LogTransmit(this, spindle);
 }
 
 void TCHome::Receive() {
@@ -87,13 +87,13 @@ void TCHome::Receive() {
     const bool ok = WinComms && WinComms->TransferHomePosition(spindle, &system, 0, &user, &table);
     if (!ok) {
         Sys->SetText("");
-        tables::ShowWarning(tables::kCommError);
+        kit::ShowWarning(kit::kCommError);
         return;
     }
     Sys->SetText(StrokeText(system));
     Pn->SetItemIndex(table - 1);
     Usr->SetCaption(StrokeText(user));
-    tables::ShowInfo(tables::kDone);
+    kit::ShowInfo(kit::kDone);
 }
 
 void TCHome::BitBtnClick(TObject* Sender) {

@@ -13,7 +13,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 #include "programs/ZTQMasterCJudgB.h"
 
 #include <cstring>
@@ -46,13 +46,13 @@ ValueRange RangeOf(int item) {
     const ItemInfo& k = kItems[item];
     switch (k.unit) {
     case Unit::Load:
-        return tables::TwoDecimalRange(-2000.00, 2000.00, k.name, "kN");
+        return kit::TwoDecimalRange(-2000.00, 2000.00, k.name, "kN");
     case Unit::Speed:
-        return tables::TwoDecimalRange(-500.00, 500.00, k.name, "mm/s");
+        return kit::TwoDecimalRange(-500.00, 500.00, k.name, "mm/s");
     case Unit::LoadRate:
-        return tables::TwoDecimalRange(-999.99, 999.99, k.name, "kN/mm");
+        return kit::TwoDecimalRange(-999.99, 999.99, k.name, "kN/mm");
     default:
-        return tables::TwoDecimalRange(-999.99, 999.99, k.name, "mm");
+        return kit::TwoDecimalRange(-999.99, 999.99, k.name, "mm");
     }
 }
 
@@ -83,10 +83,10 @@ bool IsLimitCol(int col) {
 
 TCJudg::TCJudg(int tableNo, TComponent* Owner) : TTableFileWindow(Owner), TableNo(tableNo) {
     BuildCJudg(this);
-    tables::AddNumberItems(Sp, true);
+    kit::AddNumberItems(Sp, true);
     for (int t = 1; t <= kJudgeTables; ++t)
         Tn->Items()->Add(IntToStr(t));
-    tables::PrepareFileDialogs(OpenDialog1, SaveDialog1, tables::RecordFolder("JudgeTable"), "gjt",
+    kit::PrepareFileDialogs(OpenDialog1, SaveDialog1, kit::RecordFolder("JudgeTable"), "gjt",
                                Format("Judge table file (*.%s)|*.%s", "gjt", "gjt"));
     StringGrid->SetRowCommaText(0, "Name,Use,Lower,Lower,Upper,Upper");
     StringGrid->SetRowCommaText(1, ",,Value,\"NG out bit\",Value,\"NG out bit\"");
@@ -94,13 +94,13 @@ TCJudg::TCJudg(int tableNo, TComponent* Owner) : TTableFileWindow(Owner), TableN
         StringGrid->SetCells(0, kFirstItemRow + i, kItems[i].name);
     if (Language)
         Language->TranslateForm(this);
-    tables::BecomeMdiChild(this);
+    kit::BecomeMdiChild(this);
 }
 
 TCJudg* TCJudg::CreateBackupView(const void* blocks, TComponent* Owner) {
     auto* w = new TCJudg(0, Owner);
-    w->Tag = tables::kBackupViewTag;
-    w->SetCaption(w->Caption() + tables::kBackupViewSuffix);
+    w->Tag = kit::kBackupViewTag;
+    w->SetCaption(w->Caption() + kit::kBackupViewSuffix);
     w->backup_ = std::make_unique<JudgeTableBlock[]>(kJudgeTables);
     if (blocks)
         std::memcpy(w->backup_.get(), blocks, sizeof(JudgeTableBlock) * kJudgeTables);
@@ -166,8 +166,8 @@ void TCJudg::TransferGrid(JudgeTableBlock* block, int direction) {
             StringGrid->SetCells(kUpperBitCol, row, IntToStr(item.UpperNgBit));
             // The zone judgement has no limits to show.
             if (i >= 1) {
-                StringGrid->SetCells(kLowerCol, row, tables::FormatValue(FormatOf(i), item.Lower));
-                StringGrid->SetCells(kUpperCol, row, tables::FormatValue(FormatOf(i), item.Upper));
+                StringGrid->SetCells(kLowerCol, row, kit::FormatValue(FormatOf(i), item.Lower));
+                StringGrid->SetCells(kUpperCol, row, kit::FormatValue(FormatOf(i), item.Upper));
             }
             continue;
         }
@@ -272,7 +272,7 @@ bool TCJudg::NgBitsValid() const {
         for (int col : {kLowerBitCol, kUpperBitCol}) {
             const int bit = StrToIntDef(StringGrid->Cells(col, kFirstItemRow + i), 0);
             if (bit < 0 || bit > 7) {
-                tables::ShowWarning(tables::kInputError);
+                kit::ShowWarning(kit::kInputError);
                 return false;
             }
         }
@@ -284,8 +284,8 @@ void TCJudg::OpenTable() {
     if (!OpenDialog1->Execute())
         return;
     JudgeTableBlock block;
-    if (!tables::ReadRecordFile(OpenDialog1->FileName, &block, sizeof block)) {
-        tables::ShowWarning(tables::kFileError);
+    if (!kit::ReadRecordFile(OpenDialog1->FileName, &block, sizeof block)) {
+        kit::ShowWarning(kit::kFileError);
         return;
     }
     TransferGrid(&block, 0);
@@ -300,47 +300,47 @@ void TCJudg::SaveTable() {
     JudgeTableBlock block;
     TransferGrid(&block, 1);
     if (!WriteFileAtomic(SaveDialog1->FileName, &block, sizeof block))
-        tables::ShowWarning(tables::kFileError);
+        kit::ShowWarning(kit::kFileError);
 }
 
 void TCJudg::Transmit() {
     const int spindle = Spindle();
     if (spindle < 1 || spindle > 32) {
-        tables::ShowWarning(tables::kNoSpindle);
+        kit::ShowWarning(kit::kNoSpindle);
         return;
     }
-    if (!NgBitsValid() || !tables::AskTransmit())
+    if (!NgBitsValid() || !kit::AskTransmit())
         return;
     JudgeTableBlock block;
     TransferGrid(&block, 1);
     const bool ok = WinComms && WinComms->TransferJudgeTable(spindle, Table(), 1, &block);
-    tables::ShowOutcome(ok);
-    tables::LogTransmit(this, spindle);
+    kit::ShowOutcome(ok);
+    kit::LogTransmit(this, spindle);
 }
 
 void TCJudg::Receive() {
     const int spindle = Spindle();
     if (spindle < 1 || spindle > 32) {
-        tables::ShowWarning(tables::kNoSpindle);
+        kit::ShowWarning(kit::kNoSpindle);
         return;
     }
     JudgeTableBlock block{};
     const bool ok = WinComms && WinComms->TransferJudgeTable(spindle, Table(), 0, &block);
     if (ok)
         TransferGrid(&block, 0);
-    tables::ShowOutcome(ok);
+    kit::ShowOutcome(ok);
 }
 
 void TCJudg::PrintTable() {
     TPrint print;
     if (!print.BeginPrint(Caption(), 0))
         return;
-    tables::PrintHeading(print, Caption());
+    kit::PrintHeading(print, Caption());
     print.SetColumnCount(8);
     for (int row = 0; row < StringGrid->RowCount(); ++row) {
         for (int col = 0; col < StringGrid->ColCount(); ++col)
             print.PrintColumnText(col, StringGrid->Cells(col, row), 0);
-        tables::EndPrintRow(print);
+        kit::EndPrintRow(print);
     }
     print.EndPrint();
 }
@@ -348,12 +348,12 @@ void TCJudg::PrintTable() {
 void TCJudg::CheckTable() {
     const int spindle = Spindle();
     if (spindle < 1 || spindle > 32) {
-        tables::ShowWarning(tables::kNoSpindle);
+        kit::ShowWarning(kit::kNoSpindle);
         return;
     }
     JudgeTableBlock controller{};
     if (!WinComms || !WinComms->TransferJudgeTable(spindle, Table(), 0, &controller)) {
-        tables::ShowWarning(tables::kCommError);
+        kit::ShowWarning(kit::kCommError);
         return;
     }
     JudgeTableBlock shown;

@@ -16,7 +16,7 @@
 #include "platform/ui/Sound.h"
 #include "platform/ui/StdCtrls.h"
 #include "programs/ExecutionKit.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 
 #include <chrono>
 #include <cstring>
@@ -60,7 +60,7 @@ int64_t SteadyMs() {
         .count();
 }
 
-using tables::ShowWarning;
+using kit::ShowWarning;
 
 void WarnFmt(int n, int value) {
     if (Msge)
@@ -83,7 +83,7 @@ TCMope::TCMope(TComponent* Owner) : TForm(Owner), NowMs(SteadyMs) {
                 Language->GetText(kSection, Format("StatusMessage%d", i + 1), kStatusDefaults[i]);
     // A translated alarm text must take the alarm code and nothing else.
     statusTexts[kStatusAlarm] = ValidFormatOr(statusTexts[kStatusAlarm], "d", kAlarmFormat);
-    tables::BecomeMdiChild(this);
+    kit::BecomeMdiChild(this);
 }
 
 void TCMope::FormShow(TObject*) {

@@ -11,7 +11,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 #include "programs/ExecutionKit.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 
 #include <cstring>
 
@@ -39,7 +39,7 @@ constexpr int kMsgNotStopped = 157;
 constexpr int kIdle = 0, kBusy = 1, kAlarm = 2;
 
 using execution::BoundedOr;
-using tables::ShowWarning;
+using kit::ShowWarning;
 
 } // namespace
 
@@ -49,7 +49,7 @@ TCMopeM::TCMopeM(TComponent* Owner) : TForm(Owner) {
     stopRequest = false;
     if (Language)
         Language->TranslateForm(this);
-    tables::BecomeMdiChild(this);
+    kit::BecomeMdiChild(this);
 }
 
 void TCMopeM::FormShow(TObject*) {

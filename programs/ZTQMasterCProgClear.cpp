@@ -7,7 +7,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 
 FormRef<TCProgClear> CProgClear;
 
@@ -34,12 +34,12 @@ struct HourGlass {
 
 TCProgClear::TCProgClear(TComponent* Owner) : TForm(Owner) {
     BuildCProgClear(this);
-    tables::AddNumberItems(Sp, false);
+    kit::AddNumberItems(Sp, false);
     if (Language)
         Language->TranslateForm(this);
     const int index = GetPrivateProfileInt(kSection, "SpindleIndex", 0, FormsFile());
     Sp->SetItemIndex(index >= 0 && index < 32 ? index : 0);
-    tables::BecomeMdiChild(this);
+    kit::BecomeMdiChild(this);
     RestorePlacement(this, kSection);
 }
 
@@ -62,7 +62,7 @@ void TCProgClear::ClearPrograms() {
         return;
     const int spindle = StrToIntDef(Sp->Text(), 0);
     if (spindle < 1 || spindle > 32) {
-        tables::ShowWarning(tables::kNoSpindle);
+        kit::ShowWarning(kit::kNoSpindle);
         return;
     }
     bool checked = false, done = false;
@@ -76,5 +76,5 @@ void TCProgClear::ClearPrograms() {
     if (DBase)
         DBase->LogOperation(Caption(), spindle, "WOH_CLEAR");
     if (checked)
-        tables::ShowOutcome(done);
+        kit::ShowOutcome(done);
 }

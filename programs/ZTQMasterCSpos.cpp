@@ -7,7 +7,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 
 FormRef<TCSpos> CSpos;
 
@@ -23,8 +23,8 @@ TCSpos* TCSpos::CreateForSpindle(int spindle, int* selection, float* position, T
     auto* d = new TCSpos(Owner);
     d->selection_ = selection;
     d->position_ = position;
-    tables::AddNumberItems(d->Sp, false);
-    tables::AddNumberItems(d->PNo, false);
+    kit::AddNumberItems(d->Sp, false);
+    kit::AddNumberItems(d->PNo, false);
     // Choosing the item from here runs no change handler.
     d->Sp->SetItemIndex(d->Sp->Items()->IndexOf(Format("%2.2d", spindle)));
     if (Language)
@@ -63,7 +63,7 @@ void TCSpos::BitBtnClick(TObject*) {
     const int choice = RadioGroup1->ItemIndex();
     // Without a choice there is nothing to write.
     if (choice < 0 || (choice == kPositionTable && PNo->ItemIndex() < 0)) {
-        tables::ShowWarning(tables::kInputError);
+        kit::ShowWarning(kit::kInputError);
         return;
     }
     if (selection_)
@@ -74,9 +74,9 @@ void TCSpos::BitBtnClick(TObject*) {
     record.Kind = static_cast<int16_t>(choice);
     record.TableIndex = PNo->ItemIndex();
     const bool ok = WinComms && WinComms->TransferStandardPosition(spindle, &record, 1);
-    tables::LogTransmit(this, spindle);
+    kit::LogTransmit(this, spindle);
     if (!ok) {
-        tables::ShowWarning(tables::kCommError);
+        kit::ShowWarning(kit::kCommError);
         return;
     }
     if (position_)

@@ -14,7 +14,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 
 #include <cstring>
 
@@ -31,10 +31,10 @@ constexpr int kValueWidth = 55;
 // Keypad ranges by the grid's Tag.
 const ValueRange& RangeOf(int table) {
     static const ValueRange ranges[kTables] = {
-        tables::TwoDecimalRange(-999.99, 999.99, "Stroke", "mm"),
-        tables::TwoDecimalRange(-500.00, 500.00, "Speed", "mm/s"),
-        tables::TwoDecimalRange(-999.99, 999.99, "Load", "kN"),
-        tables::TwoDecimalRange(-999.99, 999.99, "Home", "mm"),
+        kit::TwoDecimalRange(-999.99, 999.99, "Stroke", "mm"),
+        kit::TwoDecimalRange(-500.00, 500.00, "Speed", "mm/s"),
+        kit::TwoDecimalRange(-999.99, 999.99, "Load", "kN"),
+        kit::TwoDecimalRange(-999.99, 999.99, "Home", "mm"),
     };
     return ranges[table];
 }
@@ -66,23 +66,23 @@ int EntryAt(int col, int row) {
 TCTabl::TCTabl(TComponent* Owner) : TTableFileWindow(Owner) {
     BuildCTabl(this);
     Sp->Items()->Add("Select");
-    tables::AddNumberItems(Sp, false);
+    kit::AddNumberItems(Sp, false);
     for (int t = 0; t < kTables; ++t) {
         TStringGrid* g = Grid(t);
         for (int i = 0; i < kEntries; ++i)
             g->SetCells(ValueCol(i) - 1, i % 8, Format("%2.2d", i + 1));
     }
-    tables::PrepareFileDialogs(OpenDialog1, SaveDialog1, tables::RecordFolder("ProgramTable"),
+    kit::PrepareFileDialogs(OpenDialog1, SaveDialog1, kit::RecordFolder("ProgramTable"),
                                "dpt", Format("Program tables (*.%s)|*.%s", "dpt", "dpt"));
     if (Language)
         Language->TranslateForm(this);
-    tables::BecomeMdiChild(this);
+    kit::BecomeMdiChild(this);
 }
 
 TCTabl* TCTabl::CreateBackupView(const float* tables, TComponent* Owner) {
     auto* w = new TCTabl(Owner);
-    w->Tag = tables::kBackupViewTag;
-    w->SetCaption(w->Caption() + tables::kBackupViewSuffix);
+    w->Tag = kit::kBackupViewTag;
+    w->SetCaption(w->Caption() + kit::kBackupViewSuffix);
     if (tables) {
         ValueTables copy;
         std::memcpy(copy, tables, sizeof copy);
@@ -187,7 +187,7 @@ void TCTabl::TransferGrid(float* tables, int direction) {
         for (int i = 0; i < kEntries; ++i) {
             float& v = tables[t * kEntries + i];
             if (direction == 0)
-                g->SetCells(ValueCol(i), i % 8, tables::FormatValue(format, v));
+                g->SetCells(ValueCol(i), i % 8, kit::FormatValue(format, v));
             else
                 v = static_cast<float>(StrToFloatDef(g->Cells(ValueCol(i), i % 8), 0.0));
         }
@@ -205,7 +205,7 @@ bool TCTabl::ReceiveTable(int spindle) {
     if (ok)
         TransferGrid(buffer, 0);
     else
-        tables::ShowWarning(tables::kCommError);
+        kit::ShowWarning(kit::kCommError);
     return ok;
 }
 
@@ -214,8 +214,8 @@ void TCTabl::OpenTable() {
     if (!OpenDialog1->Execute())
         return;
     ValueTables buffer;
-    if (!tables::ReadRecordFile(OpenDialog1->FileName, buffer, sizeof buffer)) {
-        tables::ShowWarning(tables::kFileError);
+    if (!kit::ReadRecordFile(OpenDialog1->FileName, buffer, sizeof buffer)) {
+        kit::ShowWarning(kit::kFileError);
         return;
     }
     TransferGrid(buffer, 0);
@@ -228,11 +228,11 @@ void TCTabl::SaveTable() {
     ValueTables buffer = {};
     TransferGrid(buffer, 1);
     if (!WriteFileAtomic(SaveDialog1->FileName, buffer, sizeof buffer))
-        tables::ShowWarning(tables::kFileError);
+        kit::ShowWarning(kit::kFileError);
 }
 
 void TCTabl::Transmit() {
-    if (!tables::AskTransmit())
+    if (!kit::AskTransmit())
         return;
     ValueTables buffer = {};
     TransferGrid(buffer, 1);
@@ -242,22 +242,22 @@ void TCTabl::Transmit() {
         return;
     }
     if (spindle < 0) {
-        tables::ShowWarning(tables::kNoSpindle);
+        kit::ShowWarning(kit::kNoSpindle);
         return;
     }
     const bool ok = WinComms && WinComms->TransferValueTables(spindle, buffer, 1);
-    tables::ShowOutcome(ok);
-    tables::LogTransmit(this, spindle);
+    kit::ShowOutcome(ok);
+    kit::LogTransmit(this, spindle);
 }
 
 // Every chosen spindle gets the values of the grids: the accessor scales its
 // buffer in place, so each write works on a fresh copy.
 void TCTabl::TransmitToChosen(const ValueTables& tables) {
-    tables::SendToChosenSpindles(this, SelectFlags, [&](int spindle) {
+    kit::SendToChosenSpindles(this, SelectFlags, [&](int spindle) {
         ValueTables copy;
         std::memcpy(copy, tables, sizeof copy);
         const bool ok = WinComms && WinComms->TransferValueTables(spindle, copy, 1);
-        tables::LogTransmit(this, spindle);
+        kit::LogTransmit(this, spindle);
         return ok;
     });
 }
@@ -270,30 +270,30 @@ void TCTabl::Receive() {
     const bool ok = WinComms && WinComms->TransferValueTables(spindle, buffer, 0);
     if (ok)
         TransferGrid(buffer, 0);
-    tables::ShowOutcome(ok);
+    kit::ShowOutcome(ok);
 }
 
 void TCTabl::PrintTable() {
     TPrint print;
     if (!print.BeginPrint(Caption(), 0))
         return;
-    tables::PrintHeading(print, Caption());
+    kit::PrintHeading(print, Caption());
     print.SetColumnCount(11);
     print.PrintColumnText(0, Label1->Caption(), 0);
     print.PrintColumnText(1, Sp->Text(), 0);
-    tables::EndPrintRow(print);
+    kit::EndPrintRow(print);
     TGroupBox* const groups[kTables] = {GroupBox1, GroupBox2, GroupBox3, GroupBox4};
     for (int t = 0; t < kTables; ++t) {
         print.PrintColumnText(3 * t, "Number", 0);
         print.PrintColumnText(3 * t + 1, groups[t]->Caption(), 0);
     }
-    tables::EndPrintRow(print);
+    kit::EndPrintRow(print);
     for (int i = 0; i < kEntries; ++i) {
         for (int t = 0; t < kTables; ++t) {
             print.PrintColumnText(3 * t, Format("%2.2d", i + 1), 0);
             print.PrintColumnText(3 * t + 1, Grid(t)->Cells(ValueCol(i), i % 8), 0);
         }
-        tables::EndPrintRow(print);
+        kit::EndPrintRow(print);
     }
     print.EndPrint();
 }
@@ -304,7 +304,7 @@ void TCTabl::CheckTable() {
         return;
     ValueTables controller = {};
     if (!WinComms || !WinComms->TransferValueTables(spindle, controller, 0)) {
-        tables::ShowWarning(tables::kCommError);
+        kit::ShowWarning(kit::kCommError);
         return;
     }
     ValueTables shown = {};

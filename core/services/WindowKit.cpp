@@ -1,4 +1,4 @@
-#include "programs/TableWindowKit.h"
+#include "core/services/WindowKit.h"
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
@@ -8,13 +8,15 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <cstring>
 
-namespace tables {
+namespace kit {
 
 void BecomeMdiChild(TForm* form) {
     const int width = form->ClientWidth();
@@ -29,6 +31,16 @@ void BecomeMdiChild(TForm* form) {
 void AddNumberItems(TComboBox* box, bool carryNumbers) {
     for (int n = 1; n <= 32; ++n)
         box->Items()->AddObject(Format("%2.2d", n), carryNumbers ? n : 0);
+}
+
+int ReadListIndex(const std::string& section, const char* key, int count, int fallback) {
+    const int index = GetPrivateProfileInt(section, key, -1, FormsFile());
+    return index >= 0 && index < count ? index : fallback;
+}
+
+int ReadTimerInterval(const std::string& section, const char* key, int def) {
+    const int interval = GetPrivateProfileInt(section, key, def, FormsFile());
+    return interval >= 50 ? interval : def;
 }
 
 std::string RecordFolder(const char* name) {
@@ -132,4 +144,4 @@ void EndPrintRow(TPrint& print) {
         print.AdvanceLines(1);
 }
 
-} // namespace tables
+} // namespace kit

@@ -1,8 +1,8 @@
-// What the table windows (value tables, judge tables, home, standard
-// position) share: the spindle and table lists, the folders and file dialogs
-// of their record files, reading a raw record file, the keypad range of a
-// field, the transfer question and outcome boxes, the history line of a
-// transmit and the heading of a print-out.
+// What the feature windows (tables, tools, settings, maintenance) share: the
+// spindle and table lists, the folders and file dialogs of their record
+// files, reading a raw record file, the keypad range of a field, the transfer
+// question and outcome boxes, the history line of a transmit, sending to a
+// chosen set of spindles and the heading of a print-out.
 #pragma once
 
 #include "core/services/ZTQMasterAKeyN.h"
@@ -18,7 +18,7 @@ class TOpenDialog;
 class TPrint;
 class TSaveDialog;
 
-namespace tables {
+namespace kit {
 
 constexpr int kAskTransmit = 2;
 constexpr int kCommError = 6;
@@ -39,6 +39,15 @@ void BecomeMdiChild(TForm* form);
 
 // Adds "01" .. "32"; with `carryNumbers` each item carries its number.
 void AddNumberItems(TComboBox* box, bool carryNumbers);
+
+// A list index kept in "Forms.gin" (section, key): `fallback` when the key
+// is missing or its value lies outside 0..count-1.
+int ReadListIndex(const std::string& section, const char* key, int count, int fallback);
+
+// A timer interval kept in "Forms.gin" (section, key), in milliseconds:
+// `def` when the key is missing or its value is below 50 ms, which would
+// leave a window no time between its polls.
+int ReadTimerInterval(const std::string& section, const char* key, int def);
 
 // The folder `name` beside the executable, with a trailing '/', created with
 // its parents when missing.
@@ -84,4 +93,4 @@ void PrintHeading(TPrint& print, const std::string& caption);
 // this one.
 void EndPrintRow(TPrint& print);
 
-} // namespace tables
+} // namespace kit

@@ -1,0 +1,4 @@
+// The maintenance and diagnostic windows join the main window's dispatcher.
+#pragma once
+
+void RegisterMaintenanceWindows();
