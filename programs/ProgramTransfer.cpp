@@ -5,6 +5,7 @@
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterCCollationList.h"
 #include "core/store/DBase.h"
 #include "platform/Files.h"
@@ -12,7 +13,6 @@
 #include "platform/Paths.h"
 #include "platform/ui/UI.h"
 #include "programs/ProgramFiles.h"
-#include "core/services/WindowKit.h"
 #include "programs/ZTQMasterCProgR.h"
 
 #include <cstring>
@@ -23,7 +23,6 @@ namespace {
 constexpr int kAskTransmitChosen = 2;
 constexpr int kWarnComms = 6;
 constexpr int kWarnNotStored = 7;
-constexpr int kWarnFile = 9;
 constexpr int kWarnNoToolType = 26;
 constexpr int kWarnOtherToolType = 38;
 constexpr int kAskTransmitOne = 91;
@@ -119,7 +118,7 @@ void TCProg::Transmit() {
             const std::string path = IncludeTrailingPathDelimiter(folder) +
                                      Format("%2.2d-%2.2d.%s", spindle, program, "gpc");
             if (!ForceDirectories(folder) || !ProgramFileSave(*this, path))
-                Warn(kWarnFile);
+                kit::ShowFileWarning(path);
         } else {
             Warn(kWarnComms);
         }

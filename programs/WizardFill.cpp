@@ -1,6 +1,7 @@
 #include "programs/WizardFill.h"
 
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Paths.h"
@@ -11,7 +12,6 @@
 #include "programs/ProgCode.h"
 #include "programs/ProgramFiles.h"
 #include "programs/ProgramSheet.h"
-#include "core/services/WindowKit.h"
 #include "programs/ZTQMasterCAPrg.h"
 #include "programs/ZTQMasterCProg.h"
 
@@ -20,8 +20,6 @@
 using namespace wizard;
 
 namespace {
-
-constexpr int kFileError = 9;
 
 // The template of each value page 5..16, and whether it has a "_table" form.
 struct TemplateOfPage {
@@ -173,8 +171,7 @@ void ApplyWizardTemplate(TCAPrg& wizard, const std::string& name) {
     TCProg* editor = TCProg::CreateForWizard(editors + 1, &wizard);
     CProg = editor;
     if (!LoadWizardTemplate(wizard, *editor, name)) {
-        if (Msge)
-            Msge->ShowWarningMessage(kFileError);
+        kit::ShowFileWarning(WizardTemplatePath(name));
         editor->SetModified(false);
         editor->Close();
         return;

@@ -4,6 +4,7 @@
 #include "core/services/Language.h"
 #include "core/services/ListChoice.h"
 #include "core/services/Print.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterCCollationList.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
-#include "core/services/WindowKit.h"
 #include "programs/ZTQMasterCJudgB.h"
 
 #include <cstring>
@@ -285,7 +285,7 @@ void TCJudg::OpenTable() {
         return;
     JudgeTableBlock block;
     if (!kit::ReadRecordFile(OpenDialog1->FileName, &block, sizeof block)) {
-        kit::ShowWarning(kit::kFileError);
+        kit::ShowFileWarning(OpenDialog1->FileName);
         return;
     }
     TransferGrid(&block, 0);
@@ -300,7 +300,7 @@ void TCJudg::SaveTable() {
     JudgeTableBlock block;
     TransferGrid(&block, 1);
     if (!WriteFileAtomic(SaveDialog1->FileName, &block, sizeof block))
-        kit::ShowWarning(kit::kFileError);
+        kit::ShowFileWarning(SaveDialog1->FileName);
 }
 
 void TCJudg::Transmit() {

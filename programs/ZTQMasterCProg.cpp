@@ -1,6 +1,7 @@
 #include "programs/ZTQMasterCProg.h"
 
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/store/DBase.h"
@@ -727,7 +728,7 @@ bool TCProg::OpenFile() {
         return false;
     const std::string path = OpenDialog->FileName;
     if (!ProgramFileLoad(*this, path)) {
-        ShowWarning(9);
+        kit::ShowFileWarning(path);
         return false;
     }
     SetCaption(ExtractFileName(path));
@@ -747,7 +748,7 @@ bool TCProg::SaveFile() {
         return false;
     const std::string path = SaveDialog->FileName;
     if (!ProgramFileSave(*this, path)) {
-        ShowWarning(9);
+        kit::ShowFileWarning(path);
         return false;
     }
     SetCaption(ExtractFileName(path));

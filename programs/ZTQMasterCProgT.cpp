@@ -1,6 +1,7 @@
 #include "programs/ZTQMasterCProgT.h"
 
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "programs/ZTQMasterCProg.h"
 
 #include "platform/Convert.h"
@@ -159,7 +160,7 @@ bool TCProgT::WriteTraceFile(const std::string& file) {
     else
         entries(editor_->MonitorTrace);
     if (!WriteFileAtomic(file, text)) {
-        Warn(9);
+        kit::ShowFileWarning(file);
         return false;
     }
     return true;
@@ -168,7 +169,7 @@ bool TCProgT::WriteTraceFile(const std::string& file) {
 bool TCProgT::ReadTraceFile(const std::string& file) {
     TStringList lines;
     if (!lines.LoadFromFile(file) || lines.Count() < kHeaderLines) {
-        Warn(9);
+        kit::ShowFileWarning(file);
         return false;
     }
     if (NumberOf(CommaItemOf(lines[2], 1)) != editor_->ProgramIndex() + 1) {
@@ -183,6 +184,6 @@ bool TCProgT::ReadTraceFile(const std::string& file) {
     const bool filled = Tag == kTagTraceMode ? FillFromLines(editor_->FileTagTrace, lines, count)
                                              : FillFromLines(editor_->FileTrace, lines, count);
     if (!filled)
-        Warn(9);
+        kit::ShowFileWarning(file);
     return filled;
 }

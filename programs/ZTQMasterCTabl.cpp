@@ -3,6 +3,7 @@
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
 #include "core/services/Print.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/services/ZTQMasterCCollationList.h"
 #include "core/store/DBase.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
-#include "core/services/WindowKit.h"
 
 #include <cstring>
 
@@ -215,7 +215,7 @@ void TCTabl::OpenTable() {
         return;
     ValueTables buffer;
     if (!kit::ReadRecordFile(OpenDialog1->FileName, buffer, sizeof buffer)) {
-        kit::ShowWarning(kit::kFileError);
+        kit::ShowFileWarning(OpenDialog1->FileName);
         return;
     }
     TransferGrid(buffer, 0);
@@ -228,7 +228,7 @@ void TCTabl::SaveTable() {
     ValueTables buffer = {};
     TransferGrid(buffer, 1);
     if (!WriteFileAtomic(SaveDialog1->FileName, buffer, sizeof buffer))
-        kit::ShowWarning(kit::kFileError);
+        kit::ShowFileWarning(SaveDialog1->FileName);
 }
 
 void TCTabl::Transmit() {

@@ -4,6 +4,7 @@
 #include "core/services/Language.h"
 #include "core/services/ListChoice.h"
 #include "core/services/Print.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterCZoneF.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
@@ -39,7 +40,6 @@ constexpr int kAskTransmit = 2;
 constexpr int kWarnComms = 6;
 constexpr int kWarnNoZone = 7;
 constexpr int kInfoDone = 8;
-constexpr int kWarnFile = 9;
 constexpr int kWarnInput = 12;
 constexpr int kWarnNoSpindle = 25;
 constexpr int kAskWaveClear = 85;
@@ -291,7 +291,7 @@ bool TCZone::OpenZoneFile(const std::string& path) {
     // Nothing is taken over until the whole file proved sound.
     std::unique_ptr<ZoneFile> file = ReadZoneFile(path);
     if (!file) {
-        Warn(kWarnFile);
+        kit::ShowFileWarning(path);
         return false;
     }
     model_->Zone = file->Lines;
@@ -308,7 +308,7 @@ bool TCZone::OpenZoneFile(const std::string& path) {
 bool TCZone::SaveZoneFile(const std::string& path) {
     if (WriteZoneFile(path, model_->Zone, *waves_, Operation()))
         return true;
-    Warn(kWarnFile);
+    kit::ShowFileWarning(path);
     return false;
 }
 

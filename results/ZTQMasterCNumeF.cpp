@@ -3,6 +3,7 @@
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
 #include "core/services/Print.h"
+#include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/DateTime.h"
@@ -31,7 +32,6 @@ constexpr int kColumnDate = 3;
 constexpr std::size_t kRecordBytes = sizeof(ResultRecord);
 
 constexpr int kMessageNoAnswer = 6;
-constexpr int kMessageFileError = 9;
 constexpr int kMessageNoWave = 101;
 constexpr int kMessageTransferStopped = 148;
 
@@ -521,7 +521,7 @@ void TCNumeF::BitBtnClick(TObject* Sender) {
         SaveDialog1->DefaultExt = "csv";
         SaveDialog1->Options = ofHideReadOnly | ofOverwritePrompt;
         if (recordCount > 0 && SaveDialog1->Execute() && !ExportNumericCsv(SaveDialog1->FileName))
-            Warn(kMessageFileError);
+            kit::ShowFileWarning(SaveDialog1->FileName);
         break;
     case 6: {
         auto* dlg = new TCNumeS(this, &columnSet);

@@ -3,6 +3,7 @@
 #include "core/access/WaveChannels.h"
 #include "core/services/Language.h"
 #include "core/services/Print.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterASele.h"
 #include "core/shell/CollectionNotices.h"
 #include "core/shell/ZTQMasterMain.h"
@@ -44,7 +45,6 @@ constexpr const char* kModeSection[2] = {"Wave_Monitor", "Wave_Viewer"};
 constexpr int kZoneFileBytes = static_cast<int>(sizeof(ZoneLines));
 constexpr double kNoLow = 99999.0;
 constexpr double kNoHigh = -99999.0;
-constexpr int kMessageZoneFile = 9;     // the zone file cannot be read
 constexpr int kMessageEmptyColumn = 36; // no wave in the chosen column
 // Result columns of a slot's CSV: the 26 names and their masks.
 constexpr int kCsvResultColumns = 26;
@@ -650,8 +650,7 @@ bool TCWave::LoadZoneFile(const std::string& path, ZoneLines* zone) {
         std::fclose(f);
     }
     if (!ok) {
-        if (Msge)
-            Msge->ShowWarningMessage(kMessageZoneFile);
+        kit::ShowFileWarning(path);
         return false;
     }
     // Counts from a file are held within what a polyline holds.
@@ -1147,6 +1146,7 @@ void TCWave::ShowParameters() {
         CWaveP = new TCWaveP(spindle, &model->WaveSetting, Tag, this);
     if (CWaveP->ShowModal() != mrOk)
         return;
+    model->WaveSettingChosen();
     const WaveSetting& w = model->WaveSetting;
     if (w.ZoneShown != 0 && w.ZoneSource == 1)
         LoadZoneFile(std::string(w.ZonePath, strnlen(w.ZonePath, sizeof w.ZonePath)), &model->Zone);

@@ -1,6 +1,7 @@
 #include "results/ZTQMasterCWaveF.h"
 
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr const char* kSection = "CWaveF";
 constexpr const char* kWaveSection = "CWave";
-constexpr int kMessageFile = 9;
 constexpr int kRememberedRows = 30;
 // An index file is read whole: one beyond this many entries is refused.
 constexpr std::int64_t kMaxEntries = 4 * 1024 * 1024;
@@ -157,8 +157,7 @@ bool TCWaveF::ReadIndex(const std::string& path) {
                                           static_cast<std::streamsize>(count * sizeof table[0])));
     }
     if (!ok) {
-        if (Msge)
-            Msge->ShowWarningMessage(kMessageFile);
+        kit::ShowFileWarning(path);
         return false;
     }
     entries_ = std::move(table);

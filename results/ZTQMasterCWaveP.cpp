@@ -4,6 +4,7 @@
 #include "core/model/WaveUtil.h"
 #include "core/services/Language.h"
 #include "core/services/ListChoice.h"
+#include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Files.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr const char* kSection = "CWaveP";
 constexpr int kMessageFailed = 6;
 constexpr int kMessageDone = 8;
-constexpr int kMessageFile = 9;
 constexpr int kMessageNoZoneFile = 84;
 constexpr std::size_t kZonePathBytes = sizeof(WaveSetting::ZonePath) - 1;
 
@@ -379,8 +379,7 @@ void TCWaveP::BitBtnClick(TObject* Sender) {
         if (OpenDialog->Execute()) {
             // A path the settings block cannot hold whole is refused.
             if (OpenDialog->FileName.size() > kZonePathBytes) {
-                if (Msge)
-                    Msge->ShowWarningMessage(kMessageFile);
+                kit::ShowFileWarning(OpenDialog->FileName);
             } else {
                 Nam->SetText(OpenDialog->FileName);
             }

@@ -2,6 +2,7 @@
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
@@ -18,7 +19,6 @@ FormRef<TCWaveR> CWaveR;
 
 namespace {
 
-constexpr int kMessageFileError = 9;
 constexpr int kFourChannels = 2;
 
 // The result text of each list column.
@@ -89,8 +89,8 @@ void TCWaveR::BitBtnClick(TObject* Sender) {
             CollectTicked(waves_, kShownWaves);
         break;
     case 2:
-        if (SaveDialog->Execute() && !SaveTicked(SaveDialog->FileName) && Msge)
-            Msge->ShowWarningMessage(kMessageFileError);
+        if (SaveDialog->Execute() && !SaveTicked(SaveDialog->FileName))
+            kit::ShowFileWarning(SaveDialog->FileName);
         break;
     case 3:
         ReceiveHeaders();

@@ -75,6 +75,10 @@ public:
 
     // --- rings ---
     bool ResetRings(int spindle);
+    // The write and read index of a spindle's result ring (ring 0) or normal
+    // wave ring (ring 1); false when the words cannot be read or an index lies
+    // outside the ring.
+    bool ReadRingIndexes(int spindle, int ring, int* write, int* read);
     int ReceiveResult(int spindle, ResultRecord* out);
     static bool DecodeResult(ResultRecord* record);
     static bool FilterResult(const ResultRecord* record, int kind);

@@ -235,6 +235,20 @@ bool TWinComms::FilterResult(const ResultRecord* record, int kind) {
     return true;
 }
 
+bool TWinComms::ReadRingIndexes(int spindle, int ring, int* write, int* read) {
+    if (!ValidSpindle(spindle) || (ring != 0 && ring != 1))
+        return false;
+    const int capacity = ring == 0 ? NumeCount : WaveCount;
+    short w[3] = {};
+    if (!ReadWords(spindle, 1, w, ring == 0 ? "R047210" : "R047213", 3))
+        return false;
+    if (w[0] < 0 || w[0] >= capacity || w[1] < 0 || w[1] >= capacity)
+        return false;
+    *write = w[0];
+    *read = w[1];
+    return true;
+}
+
 int TWinComms::ReadBackIndex(int spindle, const char* pointer, int next) {
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, pointer, 3))

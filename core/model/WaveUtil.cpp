@@ -1,5 +1,6 @@
 #include "core/model/WaveUtil.h"
 
+#include "core/services/Language.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/ui/Graphics.h"
@@ -13,6 +14,10 @@ namespace {
 
 // The horizontal range each chart kept last, shared by every model of the run.
 double gRemembered[kScaleGraphs][2] = {};
+// A wrong-size "WaveSetting.gdt" was reported this run.
+bool gWaveSettingWarned = false;
+// Message 9: the file could not be read or written.
+constexpr int kMessageFileError = 9;
 
 // The accumulators of the scale start here and work in single precision.
 constexpr float kAccStart = 999999.0f;
@@ -533,14 +538,22 @@ void TWaveUtil::Settings(int save) {
     const std::string wavePath = dir + "WaveSetting." + "gdt";
     const std::string zonePath = dir + "ZoneSetting." + "gdt";
     if (save == 0) {
-        if (!ReadFileAt(wavePath, 0, &WaveSetting, sizeof WaveSetting))
+        const std::int64_t size = FileSize(wavePath);
+        keepWaveFile_ = size >= 0 && size != static_cast<std::int64_t>(sizeof WaveSetting);
+        if (keepWaveFile_ || !ReadFileAt(wavePath, 0, &WaveSetting, sizeof WaveSetting))
             WaveSetting = DefaultWaveSetting();
+        if (keepWaveFile_ && !gWaveSettingWarned && Msge) {
+            // A notice: the window is still being built.
+            gWaveSettingWarned = true;
+            Msge->ShowFileWarningNotice(kMessageFileError, wavePath);
+        }
         WaveSetting.ZonePath[sizeof WaveSetting.ZonePath - 1] = 0;
         if (!ReadFileAt(zonePath, 0, &ZoneSetting, sizeof ZoneSetting))
             ZoneSetting = DefaultZoneSetting();
     } else if (save == 1) {
         // A failed save keeps the settings in memory and says nothing.
-        WriteFileAtomic(wavePath, &WaveSetting, sizeof WaveSetting);
+        if (!keepWaveFile_)
+            WriteFileAtomic(wavePath, &WaveSetting, sizeof WaveSetting);
         WriteFileAtomic(zonePath, &ZoneSetting, sizeof ZoneSetting);
     }
 }
@@ -548,6 +561,10 @@ void TWaveUtil::Settings(int save) {
 void TWaveUtil::ResetRememberedRanges() {
     for (auto& r : gRemembered)
         r[0] = r[1] = 0;
+}
+
+void TWaveUtil::ResetSettingWarning() {
+    gWaveSettingWarned = false;
 }
 
 void TWaveUtil::RememberedRange(int graphIndex, double* lo, double* hi) {

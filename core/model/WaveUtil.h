@@ -185,8 +185,14 @@ public:
     // The load where the slot's stroke first passes the given stroke,
     // interpolated; kNoLoad when it never does.
     float LoadAtStroke(int slot, float stroke) const;
-    // 0 loads, 1 saves both settings files.
+    // 0 loads, 1 saves both settings files. A "WaveSetting.gdt" that is not
+    // the block's size is not the wave window's: the model runs on the
+    // defaults, warns once a run naming the file, and leaves the file as it
+    // is until the settings are chosen on purpose (WaveSettingChosen).
     void Settings(int save);
+    // The user chose the wave window's settings (the parameters dialog): the
+    // next save writes "WaveSetting.gdt" whatever was found at load.
+    void WaveSettingChosen() { keepWaveFile_ = false; }
 
     // The rounding behind the automatic scale: integer bounds on a grid of
     // tickCount values with zero on the grid when the range crosses it.
@@ -198,9 +204,12 @@ public:
     // The remembered horizontal ranges are shared by every model of the run;
     // tests start from zero.
     static void ResetRememberedRanges();
+    // The wrong-size warning is shown once a run; tests start afresh.
+    static void ResetSettingWarning();
     static void RememberedRange(int graphIndex, double* lo, double* hi);
 
 private:
+    bool keepWaveFile_ = false;
     void ZeroScale();
     const float* ChannelOf(const WaveRecord& w, int yChannel) const;
     TColor SlotColour(int slot) const;

@@ -371,6 +371,18 @@ void TMsge::ShowWarningNotice(int n) {
     Application->NoticeBox(Text(n), Caption(n), MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
+std::string TMsge::FileText(int n, const std::string& file) const {
+    return Text(n) + "\n" + file;
+}
+
+void TMsge::ShowFileWarning(int n, const std::string& file) {
+    Show(n, FileText(n, file), MB_ICONWARNING);
+}
+
+void TMsge::ShowFileWarningNotice(int n, const std::string& file) {
+    Application->NoticeBox(FileText(n, file), Caption(n), MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
 void TMsge::ShowWarningMessageFmt(int n, int value) {
     Show(n, FormattedText(n, value), MB_ICONWARNING);
 }

@@ -96,6 +96,11 @@ public:
     // The warning box without waiting for OK: the program goes on while it
     // is up (for warnings raised inside a timer's work).
     void ShowWarningNotice(int n);
+    // A warning about a file (9: the file could not be read or written): the
+    // text of n with the file's path on a line of its own; as a box that
+    // waits for OK, or as a notice that does not.
+    void ShowFileWarning(int n, const std::string& file);
+    void ShowFileWarningNotice(int n, const std::string& file);
     void ShowWarningMessageFmt(int n, int value);
     // 6 for Yes, 7 for No.
     int AskMessage(int n);
@@ -109,6 +114,7 @@ public:
     std::string Caption(int n) const;
     std::string Text(int n) const;
     std::string FormattedText(int n, int value) const;
+    std::string FileText(int n, const std::string& file) const;
     int Count() const { return static_cast<int>(texts.size()); }
 
     std::vector<std::string> texts;

@@ -94,6 +94,11 @@ void ShowWarning(int message) {
         Msge->ShowWarningMessage(message);
 }
 
+void ShowFileWarning(const std::string& file) {
+    if (Msge)
+        Msge->ShowFileWarning(kFileError, file);
+}
+
 void ShowInfo(int message) {
     if (Msge)
         Msge->ShowInfoMessage(message);

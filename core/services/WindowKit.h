@@ -75,6 +75,8 @@ bool AskTransmit();
 // Information 8 or warning 6.
 void ShowOutcome(bool ok);
 void ShowWarning(int message);
+// Warning 9 (the file could not be read or written), naming the file.
+void ShowFileWarning(const std::string& file);
 void ShowInfo(int message);
 // The operation-history line of a transmit from `window` to `spindle`.
 void LogTransmit(const TForm* window, int spindle);

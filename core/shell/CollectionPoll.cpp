@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 
 #include <cstring>
+#include <utility>
 
 std::string GetErrorCodeTextIn(const std::string& file, const std::string& section, int code) {
     for (const ProfileEntry& e : GetPrivateProfileSection(section, file)) {
@@ -67,6 +68,12 @@ int TCollectionPoll::NextCollectSpindle(const ReceiveSetting& receive) {
 void TCollectionPoll::ClearPanels() {
     for (int i = 1; i < kPanels; ++i)
         Panels[i].clear();
+    // Collection starts again from the newest records: the rings are seen
+    // afresh, and what overran before is behind that.
+    overrun_[0] = overrun_[1] = 0;
+    for (auto& spindle : held_)
+        for (Held& h : spindle)
+            h.lastWrite = -1;
 }
 
 void TCollectionPoll::DoRepaint() {
@@ -126,28 +133,106 @@ void TCollectionPoll::ShowAlarm(TWinComms& comms, int spindle, int code, uint32_
     cache.texts[2] = Panels[7];
 }
 
-void TCollectionPoll::SaveOutcome(int kind, bool ok) {
-    // Message 87 once per run of failures; the status bar shows the failure
-    // until a write of that kind succeeds again.
-    if (ok) {
-        saveFailing_[kind] = false;
-        return;
-    }
-    if (!saveFailing_[kind]) {
-        saveFailing_[kind] = true;
-        if (ShowWarning)
-            ShowWarning(87);
-    }
+bool TCollectionPoll::AnyHeld(int kind) const {
+    for (const auto& spindle : held_)
+        if (spindle[static_cast<size_t>(kind)].held)
+            return true;
+    return false;
 }
 
-void TCollectionPoll::NotePcDate(int panel) {
-    // Once per run: a controller whose clock was never set dates every record
-    // so.
-    if (pcDateNoted_)
-        return;
-    pcDateNoted_ = true;
-    Panels[panel] = Language ? Language->GetText("Main", "StatusPcDate", kPcDateText)
-                             : std::string(kPcDateText);
+bool TCollectionPoll::Holds(int spindle, int kind) const {
+    return spindle >= 1 && spindle <= kSpindles && (kind == 0 || kind == 1) &&
+           held_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)].held;
+}
+
+bool TCollectionPoll::File(TDBase& store, int spindle, int kind, bool held, int mode) {
+    const auto s = static_cast<size_t>(spindle - 1);
+    if (kind == 0) {
+        if (!store.AddResult(held ? heldResults_[s] : result_))
+            return false;
+        CollectionNotices().ResultStored();
+        return true;
+    }
+    const WaveRecord& wave = held ? *heldWaves_[s] : *wave_;
+    if (!store.SaveWave({}, wave, mode))
+        return false;
+    CollectionNotices().WaveStored(spindle);
+    return true;
+}
+
+void TCollectionPoll::Hold(TWinComms& comms, int spindle, int kind, int mode) {
+    // Message 87 once per run of failures: when the first record is held.
+    const bool first = !AnyHeld(0) && !AnyHeld(1);
+    const auto s = static_cast<size_t>(spindle - 1);
+    Held& h = held_[s][static_cast<size_t>(kind)];
+    h = Held{};
+    h.held = true;
+    h.waveMode = mode;
+    if (kind == 0) {
+        heldResults_[s] = result_;
+    } else {
+        // The read buffer becomes the held wave; the next read gets a new one.
+        if (!heldWaves_[s])
+            heldWaves_[s] = std::make_unique<WaveRecord>();
+        std::swap(heldWaves_[s], wave_);
+    }
+    if (WatchRing(comms, spindle, kind))
+        overrun_[kind] = spindle;
+    if (first && ShowWarning)
+        ShowWarning(87);
+}
+
+bool TCollectionPoll::WatchRing(TWinComms& comms, int spindle, int kind) {
+    Held& h = held_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
+    int write = 0, read = 0;
+    if (!comms.ReadRingIndexes(spindle, kind, &write, &read))
+        return false; // not seen this time: counted on the next turn
+    const int capacity = kind == 0 ? comms.NumeCount : comms.WaveCount;
+    if (h.lastWrite < 0)
+        h.backlog = (write - read + capacity) % capacity;
+    else
+        h.backlog += (write - h.lastWrite + capacity) % capacity;
+    h.lastWrite = write;
+    // The ring tells at most capacity - 1 unread records from an empty ring:
+    // one more, and the controller has written over records not yet read.
+    return h.backlog >= capacity;
+}
+
+std::string TCollectionPoll::CollectKind(TWinComms& comms, TDBase& store, int spindle, int kind,
+                                         int mode) {
+    Held& h = held_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
+    int outcome = 0;
+    bool filed = false;
+    if (h.held) {
+        // Nothing more is read from this ring until its record is filed.
+        if (WatchRing(comms, spindle, kind))
+            overrun_[kind] = spindle;
+        filed = File(store, spindle, kind, true, h.waveMode);
+        if (filed)
+            h = Held{};
+    } else {
+        outcome = kind == 0 ? comms.ReceiveResult(spindle, &result_)
+                            : comms.ReceiveWave(spindle, wave_.get());
+        if (outcome == 3 && overrun_[kind] == spindle)
+            overrun_[kind] = 0; // the ring that overran is read to its end
+        if (outcome == 0) {
+            filed = File(store, spindle, kind, false, mode);
+            if (!filed)
+                Hold(comms, spindle, kind, mode);
+        }
+    }
+    if (overrun_[kind] != 0)
+        return OverrunText(overrun_[kind]);
+    if (AnyHeld(kind) && !filed)
+        return SaveErrorText(); // until every record of this kind is filed
+    if (filed && store.FiledUnderPcDate && !pcDateNoted_) {
+        // Once per run: a controller whose clock was never set dates every
+        // record so.
+        pcDateNoted_ = true;
+        return Language ? Language->GetText("Main", "StatusPcDate", kPcDateText)
+                        : std::string(kPcDateText);
+    }
+    return CollectOutcomeName(outcome);
 }
 
 void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
@@ -180,50 +265,26 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
         return; // the spindle did not answer: nothing to collect this tick
 
     const CollectionEntry entry = store.Receive.Entry[s - 1];
+    // A held record is filed whatever the switches say now: it was collected.
     DoRepaint();
-    if (entry.NumReceive != 0) {
-        std::memset(&result_, 0, sizeof result_);
-        const int n = comms.ReceiveResult(s, &result_);
-        Panels[3] = CollectOutcomeName(n);
-        if (n == 0) {
-            const bool ok = store.AddResult(result_);
-            SaveOutcome(0, ok);
-            if (!ok)
-                Panels[3] = SaveErrorText();
-            else if (store.FiledUnderPcDate)
-                NotePcDate(3);
-            CollectionNotices().ResultStored();
-        } else if (saveFailing_[0]) {
-            Panels[3] = SaveErrorText(); // until a result is written again
-        }
-    } else {
-        Panels[3] = CollectOutcomeName(4);
-    }
-
+    Panels[3] = entry.NumReceive != 0 || Holds(s, 0) ? CollectKind(comms, store, s, 0, 0)
+                                                     : CollectOutcomeName(4);
     DoRepaint();
-    if (entry.WaveReceive != 0) {
-        const int w = comms.ReceiveWave(s, wave_.get());
-        Panels[4] = CollectOutcomeName(w);
-        if (w == 0) {
-            const bool ok = store.SaveWave({}, *wave_, entry.WaveReceive);
-            SaveOutcome(1, ok);
-            if (!ok)
-                Panels[4] = SaveErrorText();
-            else if (store.FiledUnderPcDate)
-                NotePcDate(4);
-            CollectionNotices().WaveStored(s);
-        } else if (saveFailing_[1]) {
-            Panels[4] = SaveErrorText(); // until a wave is written again
-        }
-    } else {
-        Panels[4] = CollectOutcomeName(4);
-    }
+    Panels[4] = entry.WaveReceive != 0 || Holds(s, 1)
+                    ? CollectKind(comms, store, s, 1, entry.WaveReceive)
+                    : CollectOutcomeName(4);
     DoRepaint();
 }
 
 std::string TCollectionPoll::SaveErrorText() {
     return Language ? Language->GetText("Main", "StatusSaveError", kSaveErrorText)
                     : std::string(kSaveErrorText);
+}
+
+std::string TCollectionPoll::OverrunText(int spindle) {
+    const std::string text = Language ? Language->GetText("Main", "StatusRingOverrun", kOverrunText)
+                                      : std::string(kOverrunText);
+    return text + Format(" %2.2d", spindle);
 }
 
 void TCollectionPoll::ClockTick(TDBase& store, TDateTime now) {

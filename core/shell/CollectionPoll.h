@@ -37,11 +37,17 @@ class TCollectionPoll {
 public:
     static constexpr int kPanels = 8;
     static constexpr int kSpindles = 32;
-    // Panel 3 / 4 from a failed write of the collected data until a write of
-    // that kind succeeds again: "StatusSaveError" of section "Main" in the
-    // language file, this text when there is none.
+    // Panel 3 / 4 while a collected record of that kind waits to be filed:
+    // "StatusSaveError" of section "Main" in the language file, this text
+    // when there is none.
     static constexpr const char* kSaveErrorText = "Save error";
     static std::string SaveErrorText();
+    // Panel 3 / 4 when a spindle's ring overran while one of its records
+    // waited to be filed (records were lost), followed by the spindle
+    // number; shown until that ring has been read to its end ("Main"
+    // "StatusRingOverrun" in the language file).
+    static constexpr const char* kOverrunText = "Ring overrun";
+    static std::string OverrunText(int spindle);
     // Panel 3 / 4, once per run, when a record whose controller date does
     // not decode was filed under the PC's date (the text of "Main"
     // "StatusPcDate" in the language file).
@@ -65,7 +71,8 @@ public:
     // One clock tick at local time `now`.
     void ClockTick(TDBase& store, TDateTime now);
 
-    // Collect switched on or off: panels 1 onward are cleared.
+    // Collect switched on or off: panels 1 onward are cleared, and the rings
+    // of held records are seen afresh (held records stay to be filed).
     void ClearPanels();
 
     // Called where the status bar is to be repainted.
@@ -78,10 +85,14 @@ public:
     // The error code file; empty: "ErrorCode.gls" beside the executable.
     std::string ErrorCodeFile;
 
-    // True while the last write of that kind failed (message 87 was shown
-    // once for the run of failures).
-    bool ResultSaveFailing() const { return saveFailing_[0]; }
-    bool WaveSaveFailing() const { return saveFailing_[1]; }
+    // True while a result / a wave of some spindle waits to be filed. A
+    // record that could not be filed is held for its spindle and ring, no
+    // further record is read from that ring, and the spindle's turns try to
+    // file it again until that succeeds. Message 87 is shown once for each
+    // run of failures: from the first record held to the last one filed.
+    bool ResultSaveFailing() const { return AnyHeld(0); }
+    bool WaveSaveFailing() const { return AnyHeld(1); }
+    bool Holds(int spindle, int kind) const;
     bool MidnightDone() const { return midnight_; }
 
 private:
@@ -89,18 +100,39 @@ private:
         int code = 0;
         std::string texts[3]; // panels 5, 6, 7
     };
+    // A record of one ring that waits to be filed, and what became of the
+    // ring meanwhile.
+    struct Held {
+        bool held = false;
+        int waveMode = 0;   // the wave switch the wave was read with
+        int lastWrite = -1; // the ring's write index when last seen
+        int backlog = 0;    // records written behind the held one since
+    };
     std::string ErrorText(const std::string& section, int code) const;
     void ShowAlarm(TWinComms& comms, int spindle, int code, uint32_t extra);
-    void SaveOutcome(int kind, bool ok);
-    void NotePcDate(int panel);
+    // One result (kind 0) or wave (kind 1) of the spindle: the held record
+    // filed again, or the next record read and filed. The panel text.
+    std::string CollectKind(TWinComms& comms, TDBase& store, int spindle, int kind, int mode);
+    bool File(TDBase& store, int spindle, int kind, bool held, int mode);
+    void Hold(TWinComms& comms, int spindle, int kind, int mode);
+    // Counts what the controller wrote into a held ring since it was last
+    // seen; true when the ring has overrun its unread records.
+    bool WatchRing(TWinComms& comms, int spindle, int kind);
+    bool AnyHeld(int kind) const;
     void DoRepaint();
 
     int position_ = 0;
     bool midnight_ = false;
-    bool saveFailing_[2] = {false, false};
     bool pcDateNoted_ = false;
+    // Per kind: the spindle whose ring overran, until that ring is read to
+    // its end (0: none).
+    int overrun_[2] = {0, 0};
     // Per spindle: the alarm code whose texts were shown last and the texts.
     std::array<AlarmTexts, kSpindles> alarm_{};
     ResultRecord result_{};
     std::unique_ptr<WaveRecord> wave_;
+    // Per spindle and kind (0 results, 1 waves).
+    std::array<std::array<Held, 2>, kSpindles> held_{};
+    std::array<ResultRecord, kSpindles> heldResults_{};
+    std::array<std::unique_ptr<WaveRecord>, kSpindles> heldWaves_;
 };

@@ -143,9 +143,9 @@ void TMain::FormCreate(TObject*) {
         if (Msge)
             Msge->ShowWarningNotice(n);
     };
-    DBase->ShowWarning = [](int n) {
+    DBase->ShowWarning = [](int n, const std::string& file) {
         if (Msge)
-            Msge->ShowWarningNotice(n);
+            Msge->ShowFileWarningNotice(n, file);
     };
     poll_.Repaint = [this] {
         ShowStatusTexts();
@@ -327,8 +327,8 @@ void TMain::FormShow(TObject*) {
     if (!WinComms->Open(5008, 10, TDBase::MainSettingsFile().c_str()))
         Msge->ShowWarningMessage(11);
     // What the store found wrong while it loaded, before there were boxes.
-    for (int n : DBase->PendingWarnings)
-        Msge->ShowWarningMessage(n);
+    for (const TDBase::FileWarning& w : DBase->PendingWarnings)
+        Msge->ShowFileWarning(w.message, w.file);
     DBase->PendingWarnings.clear();
     Timer1Timer(Timer1);
     ToolBar->SetVisible(MainMenu7_4->Checked());

@@ -163,12 +163,18 @@ public:
                                const void* record2, TStringList* list, int words);
 
     // ---- Warnings ----
-    // Shows a numbered warning (9: a file error). Unset, the message table's
-    // box is shown; before the message table exists the warning waits in
-    // PendingWarnings until the main window shows it.
-    std::function<void(int message)> ShowWarning;
-    std::vector<int> PendingWarnings;
-    void Warn(int message);
+    // Shows a numbered warning about a file (9: a file error), naming the
+    // file. Unset, the message table's box is shown; before the message
+    // table exists the warning waits in PendingWarnings (once per message
+    // and file) until the main window shows it.
+    struct FileWarning {
+        int message = 0;
+        std::string file;
+        bool operator==(const FileWarning&) const = default;
+    };
+    std::function<void(int message, const std::string& file)> ShowWarning;
+    std::vector<FileWarning> PendingWarnings;
+    void Warn(int message, const std::string& file);
 
     // ---- Data ----
     // Sequential record reader.
@@ -209,8 +215,11 @@ private:
     // moved aside, so the append starts on a record boundary.
     bool AlignForAppend(const std::string& path, uint32_t recordSize);
     bool AlignWaveFiles(const std::string& dataPath, const std::string& indexPath);
+    void NoteMovedTail(const std::string& path);
     void ReportMovedTail();
-    bool tailMoved_ = false;
+    // The files whose tails were moved aside since the last report, one a
+    // line.
+    std::string tailMoved_;
     // "ReceiveSetting.gdt" was refused at load: it is written again only
     // when the table is saved on purpose.
     bool keepReceiveFile_ = false;

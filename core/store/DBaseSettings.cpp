@@ -22,14 +22,15 @@ const char* const kDefaultValueFormat = "%1.2f";
 
 } // namespace
 
-void TDBase::Warn(int message) {
+void TDBase::Warn(int message, const std::string& file) {
+    const FileWarning warning{message, file};
     if (ShowWarning)
-        ShowWarning(message);
+        ShowWarning(message, file);
     else if (Msge)
-        Msge->ShowWarningMessage(message);
-    else if (std::find(PendingWarnings.begin(), PendingWarnings.end(), message) ==
+        Msge->ShowFileWarning(message, file);
+    else if (std::find(PendingWarnings.begin(), PendingWarnings.end(), warning) ==
              PendingWarnings.end())
-        PendingWarnings.push_back(message);
+        PendingWarnings.push_back(warning);
 }
 
 std::string TDBase::MainSettingsFile() {
@@ -149,7 +150,7 @@ bool TDBase::LoadSaveReceiveSetting(ReceiveSetting* table, int mode) {
             // Not a collection table: nothing is collected from it, and the
             // file stays as it is unless the table is saved on purpose.
             keepReceiveFile_ = true;
-            Warn(9);
+            Warn(9, file);
             return true;
         }
         // Values outside their ranges take the default (0, off).
@@ -167,7 +168,7 @@ bool TDBase::LoadSaveReceiveSetting(ReceiveSetting* table, int mode) {
         }
         if (outside) {
             keepReceiveFile_ = true;
-            Warn(9);
+            Warn(9, file);
         }
         std::memcpy(table, &loaded, sizeof loaded);
         return true;
@@ -180,7 +181,7 @@ bool TDBase::LoadSaveReceiveSetting(ReceiveSetting* table, int mode) {
         // A lost collection table must not go unnoticed: say so while the
         // message table is there (at exit it is already gone).
         if (ReceiveSaveFailed && Msge)
-            Warn(9);
+            Warn(9, file);
         return !ReceiveSaveFailed;
     }
     return true;

@@ -125,7 +125,7 @@ bool TDBase::AlignForAppend(const std::string& path, uint32_t recordSize) {
         return true;
     if (!MoveTailAside(path, static_cast<uint64_t>(size) - size % recordSize, recordSize))
         return false;
-    tailMoved_ = true;
+    NoteMovedTail(path);
     return true;
 }
 
@@ -150,27 +150,36 @@ bool TDBase::AlignWaveFiles(const std::string& dataPath, const std::string& inde
         return true;
     if (!MoveTailAside(dataPath, boundary, sizeof(WaveRecord)))
         return false;
-    tailMoved_ = true;
+    NoteMovedTail(dataPath);
     return true;
 }
 
+void TDBase::NoteMovedTail(const std::string& path) {
+    if (!tailMoved_.empty())
+        tailMoved_ += '\n';
+    tailMoved_ += path;
+}
+
 void TDBase::ReportMovedTail() {
-    if (tailMoved_)
-        Warn(9);
-    tailMoved_ = false;
+    if (!tailMoved_.empty())
+        Warn(9, tailMoved_);
+    tailMoved_.clear();
 }
 
 bool TDBase::AddResult(const ResultRecord& record) {
     FiledUnderPcDate = false;
-    std::string folder = FolderWithSlash();
-    InsertResult(record);
-    const std::string day = CollectionDay(record.DateTime);
-    std::string path = folder + day + ".gnd";
-    if (CsvSave[0])
-        AppendResultCsv({}, record);
+    const std::string path = FolderWithSlash() + CollectionDay(record.DateTime) + ".gnd";
     const bool aligned = AlignForAppend(path, sizeof record);
     ReportMovedTail();
-    return aligned && WriteDataBlock(path, &record, sizeof record, kAppend);
+    // The list and the CSV copy take the record only once it is in its day
+    // file: a record that could not be filed is offered again later, and
+    // nothing may hold it twice then.
+    if (!aligned || !WriteDataBlock(path, &record, sizeof record, kAppend))
+        return false;
+    InsertResult(record);
+    if (CsvSave[0])
+        AppendResultCsv({}, record);
+    return true;
 }
 
 bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode) {
@@ -182,7 +191,6 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
     std::string dataPath;
     std::string indexPath;
     if (collection) {
-        InsertWave(wave);
         const std::string day = CollectionDay(wave.Result.DateTime);
         dataPath = FolderWithSlash() + day + ".ggd";
         indexPath = ChangeFileExt(dataPath, ".ggi");
@@ -228,9 +236,20 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
     entry.Length = length;
     entry.Mode = static_cast<uint32_t>(mode);
 
-    if (collection && CsvSave[1])
-        SaveWaveCsv(wave);
-    return WriteDataBlock(indexPath, &entry, sizeof entry, kAppend);
+    if (!WriteDataBlock(indexPath, &entry, sizeof entry, kAppend)) {
+        // A wave without its index entry is taken back off the data file as
+        // well: the wave may be offered again, and the files stay aligned.
+        TFileHandle f(dataPath, FileMode::ReadWriteCreate);
+        if (f.IsOpen() && FileHandleSize(f.Handle()) == std::int64_t{offset} + length)
+            FileTruncate(f.Handle(), offset);
+        return false;
+    }
+    if (collection) {
+        InsertWave(wave);
+        if (CsvSave[1])
+            SaveWaveCsv(wave);
+    }
+    return true;
 }
 
 bool TDBase::ReadWave(const std::string& name, WaveRecord* out, uint32_t entryIndex) {

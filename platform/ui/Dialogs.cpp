@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstdio>
@@ -93,10 +94,20 @@ public:
     }
 
     void NoticeBox(const std::string& text, const std::string& caption, unsigned flags) override {
+        // The same notice still up is brought forward rather than stacked.
+        notices_.removeAll(nullptr);
+        for (const QPointer<QMessageBox>& open : notices_) {
+            if (open->windowTitle() == Qs(caption) && open->text() == Qs(text)) {
+                open->raise();
+                open->activateWindow();
+                return;
+            }
+        }
         auto* box = new QMessageBox(IconOf(flags), Qs(caption), Qs(text), QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
         box->show();
+        notices_.append(box);
     }
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
@@ -202,6 +213,8 @@ private:
         }
         return nullptr;
     }
+    // The notices still up.
+    QList<QPointer<QMessageBox>> notices_;
 };
 
 QtSeam gQtSeam;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -94,6 +95,35 @@ TEST_F(DialogsTest, UnexpectedBoxIsReportedAndAnsweredNo) {
     EXPECT_NE(failures[1].find("unexpected message box"), std::string::npos);
     EXPECT_NE(failures[2].find("modal window"), std::string::npos);
     EXPECT_NE(failures[3].find("not used"), std::string::npos);
+}
+
+// A notice (a box that does not wait) that is still up when the same notice
+// comes again is brought forward: the boxes do not stack.
+TEST_F(DialogsTest, TheSameNoticeStillUpIsNotShownTwice) {
+    auto notices = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<QMessageBox*>(w) && w->isVisible();
+        return n;
+    };
+    Application->NoticeBox("Saving the collected data failed.", "Warning", MB_ICONWARNING);
+    Application->NoticeBox("Saving the collected data failed.", "Warning", MB_ICONWARNING);
+    EXPECT_EQ(notices(), 1);
+    Application->NoticeBox("The file could not be read or written.\n/a/b.gdt", "File error",
+                           MB_ICONWARNING);
+    EXPECT_EQ(notices(), 2);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(w))
+            w->close();
+    Application->ProcessMessages();
+    EXPECT_EQ(notices(), 0);
+    // Once closed, the notice comes again.
+    Application->NoticeBox("Saving the collected data failed.", "Warning", MB_ICONWARNING);
+    EXPECT_EQ(notices(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(w))
+            w->close();
+    Application->ProcessMessages();
 }
 
 TEST_F(DialogsTest, PrinterWritesPdfPages) {

@@ -2,7 +2,9 @@
 // lookup, presence and the two settings files.
 #include "tests/core/model/WaveModelFixture.h"
 
+#include "core/services/Language.h"
 #include "platform/Files.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -574,6 +576,47 @@ TEST_F(WaveModelTest, AShortWaveSettingFileGivesDefaultsAndTheZoneFileIsStillRea
     EXPECT_EQ(std::memcmp(&m->WaveSetting, &defaults, sizeof defaults), 0);
     EXPECT_EQ(m->ZoneSetting.ScaleMode, 2);
     EXPECT_EQ(m->ZoneSetting.ZonePoints, 9);
+}
+
+// A "WaveSetting.gdt" of another size is no wave window's settings block: the
+// model runs on the defaults, the user is told once a run which file it is,
+// and the file stays as it is until the settings are chosen on purpose.
+TEST_F(WaveModelTest, AWaveSettingFileOfTheWrongSizeIsNamedOnceAndLeftUntilChosen) {
+    const std::string path = dir / "WaveSetting.gdt";
+    TMsge messages(std::string(ND_SOURCE_DIR) + "/data/Message.gls");
+    Msge = &messages;
+    TWaveUtil::ResetSettingWarning();
+    const WaveSetting defaults = DefaultWaveSetting();
+    for (const size_t size : {404u, 908u}) {
+        SCOPED_TRACE(size);
+        const std::string bytes(size, '\x22');
+        ASSERT_TRUE(WriteFileBytes(path, bytes.data(), bytes.size()));
+        {
+            GTestSeam seam;
+            if (size == 404u) // once a run
+                seam.Notice(path);
+            auto m = Model(0);
+            EXPECT_EQ(std::memcmp(&m->WaveSetting, &defaults, sizeof defaults), 0);
+            m->WaveSetting.BackColour = RGB(1, 2, 3); // as the window changes it in use
+            m.reset();
+            EXPECT_TRUE(seam.Done());
+            if (size == 404u) {
+                ASSERT_EQ(seam.Log.size(), 1u);
+                EXPECT_EQ(seam.Log[0].text, messages.Text(9) + "\n" + path);
+            }
+        }
+        std::vector<std::uint8_t> kept;
+        ASSERT_TRUE(ReadFileBytes(path, kept));
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), bytes);
+    }
+    {
+        auto m = Model(0);
+        m->WaveSetting.BackColour = RGB(4, 5, 6);
+        m->WaveSettingChosen();
+    }
+    Msge = nullptr;
+    EXPECT_EQ(FileSize(path), 808);
+    EXPECT_EQ(Model(0)->WaveSetting.BackColour, RGB(4, 5, 6));
 }
 
 TEST_F(WaveModelTest, AnUnterminatedZonePathIsCutAtItsLastByte) {

@@ -335,7 +335,8 @@ TEST_F(MainTest, BadCollectionTableIsReportedWhenShown) {
     const std::string t9 = Msge->Text(9);
     main_->Show();
     ASSERT_EQ(seam.Log.size(), 1u);
-    EXPECT_EQ(seam.Log[0].text, t9);
+    // The warning names the file.
+    EXPECT_EQ(seam.Log[0].text, t9 + "\n" + TDBase::ReceiveSettingFile());
     Destroy();
     EXPECT_EQ(mainwin::ReadFile(folder_->Dir() / "ReceiveSetting.gdt"), std::string(639, '\1'));
 }

@@ -5,7 +5,9 @@
 #include "core/shell/CollectionPoll.h"
 #include "core/shell/Dispatcher.h"
 #include "tests/core/shell/PollFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -64,6 +66,69 @@ protected:
     }
     void Tick() { poll_.CollectTick(*comms_, *store_); }
 
+    // Cycle k of a spindle as the controller keeps it: its result and wave
+    // words (spindle 2 on the 24th, any other on the 25th: one day file per
+    // spindle).
+    struct Produced {
+        int spindle;
+        std::vector<int16_t> result, wave;
+    };
+    static Produced MakeCycle(int spindle, int k) {
+        emu::Cycle c;
+        c.spindle = spindle;
+        c.program = 1 + k % 3;
+        c.index = 100 + k;
+        c.day = spindle == 2 ? 24 : 25;
+        c.pLoad = 1000 + 10 * k;
+        c.pStroke = 500 + k;
+        c.cycleMs = 900 + k;
+        c.samples = 200 + k;
+        return Produced{spindle, emu::PressModel::ResultWords(c), emu::PressModel::WaveWords(c)};
+    }
+    // The cycle as the day files must hold it, filed the same way into the
+    // folder "Expected".
+    const Produced& Expect(const Produced& p) {
+        ResultRecord r{};
+        std::memcpy(&r, p.result.data(), sizeof r);
+        EXPECT_TRUE(TWinComms::DecodeResult(&r));
+        auto w = std::make_unique<WaveRecord>();
+        std::memcpy(w.get(), p.wave.data(), sizeof(WaveRecord));
+        EXPECT_TRUE(comms_->DecodeWave(w.get()));
+        const std::string day = store_->DayText(r.DateTime);
+        if (std::find(days_.begin(), days_.end(), day) == days_.end())
+            days_.push_back(day);
+        fs::create_directories(Expected());
+        EXPECT_TRUE(store_->WriteDataBlock((Expected() / (day + ".gnd")).string(), &r, sizeof r,
+                                           TDBase::kAppend));
+        EXPECT_TRUE(store_->SaveWave((Expected() / (day + ".ggd")).string(), *w, 2));
+        return p;
+    }
+    void Push(const Produced& p) {
+        model_->Push(p.spindle, Ring::Results, p.result);
+        model_->Push(p.spindle, Ring::Waves, p.wave);
+    }
+    fs::path Expected() const { return folder_->Dir() / "Expected"; }
+    // Every ring of the spindles read to its end.
+    bool Drained(const std::vector<int>& spindles) {
+        for (int s : spindles)
+            for (Ring ring : {Ring::Results, Ring::Waves}) {
+                const auto p = model_->Pointers(s, ring);
+                if (p[0] != p[1])
+                    return false;
+            }
+        return true;
+    }
+    // The day files hold what "Expected" holds, byte for byte.
+    void ExpectDayFilesAsProduced(std::vector<std::string> exts = {".gnd", ".ggd", ".ggi"}) {
+        for (const std::string& day : days_)
+            for (const std::string& ext : exts) {
+                SCOPED_TRACE(day + ext);
+                const std::string got = mainwin::ReadFile(folder_->Data() / (day + ext));
+                EXPECT_FALSE(got.empty());
+                EXPECT_TRUE(got == mainwin::ReadFile(Expected() / (day + ext)));
+            }
+    }
+
     std::unique_ptr<mainwin::ExeFolder> folder_;
     emu::Emulator emulator_;
     std::unique_ptr<emu::PressModel> model_;
@@ -71,6 +136,7 @@ protected:
     std::unique_ptr<TWinComms> comms_;
     TCollectionPoll poll_;
     std::vector<int> warnings_;
+    std::vector<std::string> days_;
 };
 
 TEST(ErrorCodeText, KeysAreMatchedAsNumbers) {
@@ -277,69 +343,138 @@ TEST_F(PollTest, TheSaveErrorTextComesFromTheLanguageFile) {
 // writes): after ten cycles on two spindles the day files hold every record
 // exactly once, byte for byte as the emulator produced them.
 TEST_F(PollTest, IndexWritesWithoutAnswersLoseAndRepeatNothing) {
-    const int spindles[2] = {2, 5};
+    const std::vector<int> spindles{2, 5};
     for (int s : spindles) {
         Collect(s, 1, 0, 2, 0);
         model_->SetState(s, 0x4000);
     }
-    const fs::path ref = folder_->Dir() / "Expected";
-    fs::create_directories(ref);
-    std::vector<std::string> days;
-    for (int k = 0; k < 10; ++k) {
-        for (int s : spindles) {
-            emu::Cycle c;
-            c.spindle = s;
-            c.program = 1 + k % 3;
-            c.index = 100 + k;
-            c.day = s == 2 ? 24 : 25; // one day file per spindle
-            c.pLoad = 1000 + 10 * k;
-            c.pStroke = 500 + k;
-            c.cycleMs = 900 + k;
-            c.samples = 200 + k;
-            const auto resultWords = emu::PressModel::ResultWords(c);
-            const auto waveWords = emu::PressModel::WaveWords(c);
-            model_->Push(s, Ring::Results, resultWords);
-            model_->Push(s, Ring::Waves, waveWords);
-            // What the day files must hold, filed the same way.
-            ResultRecord r{};
-            std::memcpy(&r, resultWords.data(), sizeof r);
-            ASSERT_TRUE(TWinComms::DecodeResult(&r));
-            auto w = std::make_unique<WaveRecord>();
-            std::memcpy(w.get(), waveWords.data(), sizeof(WaveRecord));
-            ASSERT_TRUE(comms_->DecodeWave(w.get()));
-            const std::string day = store_->DayText(r.DateTime);
-            if (k == 0)
-                days.push_back(day);
-            ASSERT_TRUE(store_->WriteDataBlock((ref / (day + ".gnd")).string(), &r, sizeof r,
-                                               TDBase::kAppend));
-            ASSERT_TRUE(store_->SaveWave((ref / (day + ".ggd")).string(), *w, 2));
-        }
-    }
+    for (int k = 0; k < 10; ++k)
+        for (int s : spindles)
+            Push(Expect(MakeCycle(s, k)));
     emulator_.FaultWritesTo('R', 47211, emu::Fault::AppliedNoAnswer);
     emulator_.FaultWritesTo('R', 47214, emu::Fault::AppliedNoAnswer);
-    auto drained = [&] {
-        for (int s : spindles)
-            for (Ring ring : {Ring::Results, Ring::Waves}) {
-                const auto p = model_->Pointers(s, ring);
-                if (p[0] != p[1])
-                    return false;
-            }
-        return true;
-    };
-    for (int tick = 0; tick < 80 && !drained(); ++tick)
+    for (int tick = 0; tick < 80 && !Drained(spindles); ++tick)
         Tick();
     Tick(); // settles what the last ticks still held
     Tick();
     emulator_.ClearFaults();
-    EXPECT_TRUE(drained());
-    for (const std::string& day : days)
-        for (const char* ext : {".gnd", ".ggd", ".ggi"}) {
-            SCOPED_TRACE(day + ext);
-            const std::string got = mainwin::ReadFile(folder_->Data() / (day + ext));
-            EXPECT_FALSE(got.empty());
-            EXPECT_TRUE(got == mainwin::ReadFile(ref / (day + ext)));
-        }
+    EXPECT_TRUE(Drained(spindles));
+    ExpectDayFilesAsProduced();
     EXPECT_TRUE(warnings_.empty());
+}
+
+// The data folder's disk fills up while two spindles go on producing: first
+// nothing fits (a result is cut short, a wave does not start), then results
+// fit again but waves are still cut short. Each spindle's records wait in
+// their rings, one result and one wave held per spindle; once there is room
+// every record is filed exactly once, byte for byte as produced, in order,
+// and the user was warned once.
+TEST_F(PollTest, RecordsThatCouldNotBeFiledWaitAndAreFiledOnceWhenThereIsRoom) {
+    const std::vector<int> spindles{2, 5};
+    for (int s : spindles) {
+        Collect(s, 1, 0, 2, 0);
+        model_->SetState(s, 0x4000);
+    }
+    std::vector<Produced> cycles;
+    for (int k = 0; k < 9; ++k)
+        for (int s : spindles)
+            cycles.push_back(Expect(MakeCycle(s, k)));
+    auto produce = [&](int from, int to) { // cycles k = from .. to - 1 of both spindles
+        for (int i = 2 * from; i < 2 * to; ++i)
+            Push(cycles[static_cast<size_t>(i)]);
+    };
+    auto fileSize = [&](const std::string& ext) {
+        std::uintmax_t largest = 0;
+        for (const std::string& day : days_)
+            largest = std::max(largest, fs::file_size(folder_->Data() / (day + ext)));
+        return largest;
+    };
+    produce(0, 2);
+    for (int tick = 0; tick < 20 && !Drained(spindles); ++tick)
+        Tick();
+    ASSERT_TRUE(Drained(spindles));
+    {
+        // Half a result more fits into the result files, nothing into the
+        // wave files.
+        const ndtest::FileSizeLimit full(fileSize(".gnd") + 60);
+        for (int k = 2; k < 5; ++k) {
+            produce(k, k + 1);
+            for (int tick = 0; tick < 4; ++tick)
+                Tick();
+        }
+        for (int s : spindles) {
+            EXPECT_TRUE(poll_.Holds(s, 0)) << s;
+            EXPECT_TRUE(poll_.Holds(s, 1)) << s;
+        }
+        EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText);
+        EXPECT_EQ(poll_.Panels[4], TCollectionPoll::kSaveErrorText);
+    }
+    {
+        // Results fit again; each wave is cut short.
+        const ndtest::FileSizeLimit full(fileSize(".ggd") + 1000);
+        produce(5, 7);
+        for (int tick = 0; tick < 20; ++tick)
+            Tick();
+        for (int s : spindles) {
+            EXPECT_FALSE(poll_.Holds(s, 0)) << s;
+            EXPECT_TRUE(poll_.Holds(s, 1)) << s;
+        }
+        EXPECT_EQ(poll_.Panels[4], TCollectionPoll::kSaveErrorText);
+    }
+    produce(7, 9);
+    for (int tick = 0; tick < 60 && !(Drained(spindles) && !poll_.WaveSaveFailing()); ++tick)
+        Tick();
+    EXPECT_TRUE(Drained(spindles));
+    EXPECT_FALSE(poll_.ResultSaveFailing());
+    EXPECT_FALSE(poll_.WaveSaveFailing());
+    ExpectDayFilesAsProduced();
+    EXPECT_EQ(warnings_, std::vector<int>{87}); // one run of failures, one warning
+    for (const std::string& day : days_)
+        for (const char* ext : {".gnd.partial", ".ggd.partial", ".ggi.partial"})
+            EXPECT_FALSE(fs::exists(folder_->Data() / (day + ext))) << day << ext;
+}
+
+// A wave ring that overruns while its spindle's wave waits to be filed loses
+// the records written over, and only those: the status bar says so until the
+// ring is read to its end, and nothing is filed twice.
+TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWrittenOver) {
+    constexpr int kRing = 5;
+    model_ = std::make_unique<emu::PressModel>(emulator_, 3600, kRing);
+    comms_->WaveCount = kRing;
+    Collect(3, 0, 0, 2, 0);
+    model_->SetState(3, 0x4000);
+    std::vector<Produced> waves;
+    for (int k = 0; k < 8; ++k)
+        waves.push_back(MakeCycle(3, k));
+    for (int k : {0, 1, 7}) // what the day files are to hold
+        Expect(waves[static_cast<size_t>(k)]);
+    model_->Push(3, Ring::Waves, waves[0].wave);
+    Tick();
+    EXPECT_EQ(poll_.Panels[4], "OK");
+    {
+        const ndtest::FileSizeLimit full(1);
+        model_->Push(3, Ring::Waves, waves[1].wave);
+        Tick();
+        EXPECT_TRUE(poll_.Holds(3, 1));
+        EXPECT_EQ(poll_.Panels[4], TCollectionPoll::kSaveErrorText);
+        for (int k = 2; k < 5; ++k)
+            model_->Push(3, Ring::Waves, waves[static_cast<size_t>(k)].wave);
+        Tick(); // three unread: nothing written over yet
+        EXPECT_EQ(poll_.Panels[4], TCollectionPoll::kSaveErrorText);
+        for (int k = 5; k < 8; ++k)
+            model_->Push(3, Ring::Waves, waves[static_cast<size_t>(k)].wave);
+        Tick();
+        EXPECT_EQ(poll_.Panels[4], "Ring overrun 03");
+    }
+    Tick(); // the held wave is filed
+    EXPECT_FALSE(poll_.Holds(3, 1));
+    EXPECT_EQ(poll_.Panels[4], "Ring overrun 03");
+    Tick(); // what the ring still tells apart: the newest wave
+    EXPECT_EQ(poll_.Panels[4], "Ring overrun 03");
+    Tick();
+    EXPECT_EQ(poll_.Panels[4], "No data");
+    ExpectDayFilesAsProduced({".ggd", ".ggi"});
+    EXPECT_EQ(warnings_, std::vector<int>{87});
 }
 
 TEST_F(PollTest, MidnightMaintenanceRunsOncePerMidnight) {

@@ -2,6 +2,7 @@
 // lists of newest results and waves, and the collected data files.
 #include "core/access/WaveChannels.h"
 #include "core/store/DBase.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ProgramFolder.h"
 
 #include "platform/DateTime.h"
@@ -10,13 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -489,8 +489,10 @@ TEST_F(StoreTest, RecordWithoutAValidDateIsFiledUnderThePcDate) {
 // stay as they are and one file-error warning says so.
 TEST_F(StoreTest, PartialTailsAreMovedAsideBeforeAnAppend) {
     TDBase& db = Open();
-    std::vector<int> warnings;
-    db.ShowWarning = [&](int m) { warnings.push_back(m); };
+    using Warnings = std::vector<TDBase::FileWarning>;
+    Warnings warnings;
+    db.ShowWarning = [&](int m, const std::string& file) { warnings.push_back({m, file}); };
+    const Warnings gnd{{9, Data("2013-01-24.gnd").string()}};
     Bytes filed = ResultBytes(1, 1, 1);
     const Bytes second = ResultBytes(1, 1, 2);
     filed.insert(filed.end(), second.begin(), second.end());
@@ -503,9 +505,9 @@ TEST_F(StoreTest, PartialTailsAreMovedAsideBeforeAnAppend) {
     expected.insert(expected.end(), third.begin(), third.end());
     EXPECT_EQ(ReadAll(Data("2013-01-24.gnd")), expected);
     EXPECT_EQ(ReadAll(Data("2013-01-24.gnd.partial")), Bytes(50, 0xEE));
-    EXPECT_EQ(warnings, std::vector<int>{9});
+    EXPECT_EQ(warnings, gnd);
     ASSERT_TRUE(db.AddResult(AsResult(ResultBytes(1, 1, 4))));
-    EXPECT_EQ(warnings, std::vector<int>{9}); // whole records: nothing to say
+    EXPECT_EQ(warnings, gnd); // whole records: nothing to say
 
     // Wave files: the index cut mid-entry, the data beyond its last entry.
     const fs::path name = dir_ / "w.ggd";
@@ -521,7 +523,10 @@ TEST_F(StoreTest, PartialTailsAreMovedAsideBeforeAnAppend) {
     WriteAllBytes(dir_ / "w.ggi", badIndex);
     const WaveFixture two = MakeWave(3, 2, 50);
     ASSERT_TRUE(db.SaveWave(name.string(), *AsWave(two), 1));
-    EXPECT_EQ(warnings, (std::vector<int>{9, 9})); // one warning for both files
+    // One warning naming both files.
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[1].message, 9);
+    EXPECT_EQ(warnings[1].file, (dir_ / "w.ggi").string() + "\n" + (dir_ / "w.ggd").string());
     EXPECT_EQ(ReadAll(dir_ / "w.ggd.partial"), Bytes(70, 0xAB));
     EXPECT_EQ(ReadAll(dir_ / "w.ggi.partial"), Bytes(20, 0xCD));
     Bytes expectData = data;
@@ -540,18 +545,11 @@ TEST_F(StoreTest, ShortAppendIsCutBackOff) {
     TDBase& db = Open();
     const Bytes first = ResultBytes(1, 1, 1);
     ASSERT_TRUE(db.AddResult(AsResult(first)));
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = 120 + 50; // room for 50 bytes of the next record only
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const bool appended = db.AddResult(AsResult(ResultBytes(1, 1, 2)));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    bool appended = true;
+    {
+        const ndtest::FileSizeLimit full(120 + 50); // room for 50 bytes of the next record
+        appended = db.AddResult(AsResult(ResultBytes(1, 1, 2)));
+    }
     EXPECT_FALSE(appended);
     EXPECT_EQ(ReadAll(Data("2013-01-24.gnd")), first);
     const Bytes third = ResultBytes(1, 1, 3);
@@ -560,14 +558,66 @@ TEST_F(StoreTest, ShortAppendIsCutBackOff) {
     EXPECT_FALSE(fs::exists(Data("2013-01-24.gnd.partial")));
 }
 
+// A record that could not be filed is offered again later: until it is in
+// its day file it goes neither into the store's list nor into a CSV copy, and
+// a wave whose index entry failed is taken back off the data file, so the
+// second offer files everything exactly once.
+TEST_F(StoreTest, ARecordThatCouldNotBeFiledLeavesNothingBehind) {
+    TDBase& db = Open();
+    db.CsvSave[0] = db.CsvSave[1] = 1;
+    const Bytes result = ResultBytes(3, 1, 41);
+    fs::create_directory(Data("2013-01-24.gnd")); // the day file cannot be opened
+    EXPECT_FALSE(db.AddResult(AsResult(result)));
+    EXPECT_EQ(db.Results[0].Spindle, 0);
+    EXPECT_FALSE(fs::exists(Data("NUM_2013-01-24.csv")));
+    fs::remove(Data("2013-01-24.gnd"));
+    ASSERT_TRUE(db.AddResult(AsResult(result)));
+    EXPECT_EQ(ReadAll(Data("2013-01-24.gnd")), result);
+    EXPECT_EQ(db.Results[0].Index, 41);
+    EXPECT_EQ(db.Results[1].Spindle, 0);
+    const Bytes csv = ReadAll(Data("NUM_2013-01-24.csv"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2); // the header and one line
+
+    const WaveFixture wave = MakeWave(3, 41, 200);
+    const WaveFixture first = MakeWave(3, 40, 100, 8);
+    ASSERT_TRUE(db.SaveWave("", *AsWave(first), 2));
+    const Bytes data = ReadAll(Data("2013-01-24.ggd"));
+    // The index made longer than the data file (its entry repeated), so that
+    // a file-size limit lets the wave's data through and stops its entry.
+    const Bytes entry = ReadAll(Data("2013-01-24.ggi"));
+    Bytes index;
+    for (int i = 0; i < 100; ++i)
+        index.insert(index.end(), entry.begin(), entry.end());
+    WriteAllBytes(Data("2013-01-24.ggi"), index);
+    {
+        const ndtest::FileSizeLimit full(data.size() + WaveFileBytes(wave, 4).size());
+        EXPECT_FALSE(db.SaveWave("", *AsWave(wave), 2));
+    }
+    EXPECT_EQ(ReadAll(Data("2013-01-24.ggd")), data);
+    EXPECT_EQ(ReadAll(Data("2013-01-24.ggi")), index);
+    EXPECT_EQ(db.Waves[2][0].Result.Index, 40);
+    EXPECT_FALSE(fs::exists(Data("2013-01-24/WAV_2013-01-24_03_00041.csv")));
+    ASSERT_TRUE(db.SaveWave("", *AsWave(wave), 2));
+    Bytes both = data;
+    const Bytes second = WaveFileBytes(wave, 4);
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(ReadAll(Data("2013-01-24.ggd")), both);
+    EXPECT_EQ(fs::file_size(Data("2013-01-24.ggi")), 101 * 136u);
+    EXPECT_EQ(db.Waves[2][0].Result.Index, 41);
+    EXPECT_EQ(db.Waves[2][1].Result.Index, 40);
+    EXPECT_TRUE(fs::exists(Data("2013-01-24/WAV_2013-01-24_03_00041.csv")));
+    EXPECT_FALSE(fs::exists(Data("2013-01-24.ggd.partial")));
+}
+
 // A "ReceiveSetting.gdt" of the wrong size, or with values outside their
 // ranges: a file-error warning, nothing collected from the bad values, and
 // the file left as the user has it unless the table is saved.
 TEST_F(StoreTest, BadCollectionTableIsWarnedAndLeftUntouched) {
+    const std::vector<TDBase::FileWarning> tableWarning{{9, TDBase::ReceiveSettingFile()}};
     WriteAllBytes(dir_ / "ReceiveSetting.gdt", Bytes(639, 0x01));
     {
         TDBase& db = Open();
-        EXPECT_EQ(db.PendingWarnings, std::vector<int>{9});
+        EXPECT_EQ(db.PendingWarnings, tableWarning);
         EXPECT_EQ(db.Receive.Entry[0].NumReceive, 0);
         db_.reset();
     }
@@ -580,7 +630,7 @@ TEST_F(StoreTest, BadCollectionTableIsWarnedAndLeftUntouched) {
     WriteAllBytes(dir_ / "ReceiveSetting.gdt", b);
     {
         TDBase& db = Open();
-        EXPECT_EQ(db.PendingWarnings, std::vector<int>{9});
+        EXPECT_EQ(db.PendingWarnings, tableWarning);
         EXPECT_EQ(db.Receive.Entry[1].NumReceive, 1);
         EXPECT_EQ(db.Receive.Entry[1].NumFilter, 0);
         db_.reset();
