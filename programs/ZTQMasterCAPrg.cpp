@@ -1,12 +1,12 @@
 #include "programs/ZTQMasterCAPrg.h"
 
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/Profile.h"
 #include "platform/ui/UI.h"
-#include "core/services/WindowKit.h"
 #include "programs/WizardFill.h"
 #include "programs/ZTQMasterCJudg.h"
 #include "programs/ZTQMasterCTabl.h"
@@ -111,7 +111,8 @@ TCAPrg::TCAPrg(TComponent* Owner) : TForm(Owner) {
         Images[i]->Picture()->LoadFromFile(WizardPicturePath(pgGeneralLoad + i));
     BitBtn2->SetEnabled(false);
     ShowWizardPage(pgInitial);
-    kit::BecomeMdiChild(this);
+    SetFormStyle(fsMDIChild);
+    Show();
     RestorePlacement(this, kSection);
     if (!toolType.empty()) {
         ToolRecord tool{};

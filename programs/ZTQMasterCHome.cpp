@@ -3,13 +3,13 @@
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
 #include "core/services/ListChoice.h"
+#include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "core/services/WindowKit.h"
 
 FormRef<TCHome> CHome;
 
@@ -29,7 +29,8 @@ TCHome::TCHome(TComponent* Owner) : TForm(Owner) {
     kit::AddNumberItems(Pn, true);
     if (Language)
         Language->TranslateForm(this);
-    kit::BecomeMdiChild(this);
+    SetFormStyle(fsMDIChild);
+    Show();
 }
 
 void TCHome::FormShow(TObject*) {

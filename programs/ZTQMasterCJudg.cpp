@@ -87,14 +87,15 @@ TCJudg::TCJudg(int tableNo, TComponent* Owner) : TTableFileWindow(Owner), TableN
     for (int t = 1; t <= kJudgeTables; ++t)
         Tn->Items()->Add(IntToStr(t));
     kit::PrepareFileDialogs(OpenDialog1, SaveDialog1, kit::RecordFolder("JudgeTable"), "gjt",
-                               Format("Judge table file (*.%s)|*.%s", "gjt", "gjt"));
+                            Format("Judge table file (*.%s)|*.%s", "gjt", "gjt"));
     StringGrid->SetRowCommaText(0, "Name,Use,Lower,Lower,Upper,Upper");
     StringGrid->SetRowCommaText(1, ",,Value,\"NG out bit\",Value,\"NG out bit\"");
     for (int i = 0; i < kJudgeItems; ++i)
         StringGrid->SetCells(0, kFirstItemRow + i, kItems[i].name);
     if (Language)
         Language->TranslateForm(this);
-    kit::BecomeMdiChild(this);
+    SetFormStyle(fsMDIChild);
+    Show();
 }
 
 TCJudg* TCJudg::CreateBackupView(const void* blocks, TComponent* Owner) {

@@ -2,6 +2,7 @@
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterAKeyN.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Sound.h"
 #include "platform/ui/StdCtrls.h"
 #include "programs/ExecutionKit.h"
-#include "core/services/WindowKit.h"
 
 #include <chrono>
 #include <cstring>
@@ -83,7 +83,8 @@ TCMope::TCMope(TComponent* Owner) : TForm(Owner), NowMs(SteadyMs) {
                 Language->GetText(kSection, Format("StatusMessage%d", i + 1), kStatusDefaults[i]);
     // A translated alarm text must take the alarm code and nothing else.
     statusTexts[kStatusAlarm] = ValidFormatOr(statusTexts[kStatusAlarm], "d", kAlarmFormat);
-    kit::BecomeMdiChild(this);
+    SetFormStyle(fsMDIChild);
+    Show();
 }
 
 void TCMope::FormShow(TObject*) {

@@ -2,6 +2,7 @@
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterAKeyN.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 #include "programs/ExecutionKit.h"
-#include "core/services/WindowKit.h"
 
 #include <cstring>
 
@@ -49,7 +49,8 @@ TCMopeM::TCMopeM(TComponent* Owner) : TForm(Owner) {
     stopRequest = false;
     if (Language)
         Language->TranslateForm(this);
-    kit::BecomeMdiChild(this);
+    SetFormStyle(fsMDIChild);
+    Show();
 }
 
 void TCMopeM::FormShow(TObject*) {

@@ -2,12 +2,12 @@
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
-#include "core/services/WindowKit.h"
 
 FormRef<TCProgClear> CProgClear;
 
@@ -39,7 +39,8 @@ TCProgClear::TCProgClear(TComponent* Owner) : TForm(Owner) {
         Language->TranslateForm(this);
     const int index = GetPrivateProfileInt(kSection, "SpindleIndex", 0, FormsFile());
     Sp->SetItemIndex(index >= 0 && index < 32 ? index : 0);
-    kit::BecomeMdiChild(this);
+    SetFormStyle(fsMDIChild);
+    Show();
     RestorePlacement(this, kSection);
 }
 

@@ -72,11 +72,12 @@ TCTabl::TCTabl(TComponent* Owner) : TTableFileWindow(Owner) {
         for (int i = 0; i < kEntries; ++i)
             g->SetCells(ValueCol(i) - 1, i % 8, Format("%2.2d", i + 1));
     }
-    kit::PrepareFileDialogs(OpenDialog1, SaveDialog1, kit::RecordFolder("ProgramTable"),
-                               "dpt", Format("Program tables (*.%s)|*.%s", "dpt", "dpt"));
+    kit::PrepareFileDialogs(OpenDialog1, SaveDialog1, kit::RecordFolder("ProgramTable"), "dpt",
+                            Format("Program tables (*.%s)|*.%s", "dpt", "dpt"));
     if (Language)
         Language->TranslateForm(this);
-    kit::BecomeMdiChild(this);
+    SetFormStyle(fsMDIChild);
+    Show();
 }
 
 TCTabl* TCTabl::CreateBackupView(const float* tables, TComponent* Owner) {

@@ -18,16 +18,6 @@
 
 namespace kit {
 
-void BecomeMdiChild(TForm* form) {
-    const int width = form->ClientWidth();
-    const int height = form->ClientHeight();
-    form->SetFormStyle(fsMDIChild);
-    form->Show();
-    // The child's frame is known once it is shown.
-    form->SetClientWidth(width);
-    form->SetClientHeight(height);
-}
-
 void AddNumberItems(TComboBox* box, bool carryNumbers) {
     for (int n = 1; n <= 32; ++n)
         box->Items()->AddObject(Format("%2.2d", n), carryNumbers ? n : 0);

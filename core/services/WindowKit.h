@@ -33,10 +33,6 @@ constexpr int kNoDifference = 92;
 constexpr int kBackupViewTag = 1000;
 constexpr const char* kBackupViewSuffix = " (Backup view)";
 
-// Makes the window a child of the main window and shows it, with the client
-// size of its form description (the child's frame is added around it).
-void BecomeMdiChild(TForm* form);
-
 // Adds "01" .. "32"; with `carryNumbers` each item carries its number.
 void AddNumberItems(TComboBox* box, bool carryNumbers);
 

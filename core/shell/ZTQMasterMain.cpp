@@ -178,7 +178,10 @@ void TMain::LoadSaveLayout(int mode) {
                                              (screen.Height() - height - outsideH) / 2, file);
         const int left =
             GetPrivateProfileInt("Main", "FormLeft", (screen.Width() - width - outsideW) / 2, file);
-        SetBounds(left, top, width, height);
+        // A place outside every screen (another monitor gone, a hand-edited
+        // file) comes back onto the primary screen.
+        const TRect place = Screen->PlaceWindow(left, top, width, height);
+        SetBounds(place.left, place.top, place.Width(), place.Height());
         if (GetPrivateProfileInt("Main", "WindowState", 0, file) != 0)
             SetWindowState(wsMaximized);
         MainMenu7_4->SetChecked(ReadBool("Toolbar", true, file));

@@ -3,9 +3,13 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxFormSize = 10000;
+// A position further out than this is no place a window was ever saved at.
+constexpr int kMaxPosition = 20000;
 
 bool SizeOk(int v) {
     return v > 0 && v <= kMaxFormSize;
@@ -26,8 +30,10 @@ std::string FormsFile(const std::string& folder) {
 
 void RestorePlacement(TForm* form, const std::string& section, Placement what) {
     const std::string file = FormsFile();
-    const int top = GetPrivateProfileInt(section, "FormTop", 0, file);
-    const int left = GetPrivateProfileInt(section, "FormLeft", 0, file);
+    const int top =
+        std::clamp(GetPrivateProfileInt(section, "FormTop", 0, file), -kMaxPosition, kMaxPosition);
+    const int left =
+        std::clamp(GetPrivateProfileInt(section, "FormLeft", 0, file), -kMaxPosition, kMaxPosition);
     int width = form->Width();
     int height = form->Height();
     if (what == Placement::PositionAndSize) {
@@ -36,7 +42,14 @@ void RestorePlacement(TForm* form, const std::string& section, Placement what) {
         width = SizeOk(w) ? w : width;
         height = SizeOk(h) ? h : height;
     }
-    form->SetBounds(left, top, width, height);
+    // A child lives in the main window's client area, which scrolls to it;
+    // a window of its own must come up where the user can reach it.
+    if (form->FormStyle() == fsMDIChild) {
+        form->SetBounds(left, top, width, height);
+        return;
+    }
+    const TRect place = Screen->PlaceWindow(left, top, width, height);
+    form->SetBounds(place.left, place.top, place.Width(), place.Height());
 }
 
 bool SavePlacement(const TForm* form, const std::string& section, Placement what) {

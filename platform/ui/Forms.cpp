@@ -454,6 +454,39 @@ TRect TScreen::WorkAreaRect() const {
     return s ? FromQRect(s->availableGeometry()) : TRect(0, 0, 1024, 768);
 }
 
+TRect TScreen::PlaceWindow(int left, int top, int width, int height) const {
+    // Beyond these no desktop reaches, and sums of them cannot overflow.
+    constexpr int kMaxPosition = 30000;
+    constexpr int kMaxExtent = 30000;
+    // The strip of the title bar that must lie on a screen, and how much of
+    // its width, for the window to be within reach of the mouse.
+    constexpr int kTitleHeight = 20;
+    constexpr int kTitleReach = 40;
+    left = std::clamp(left, -kMaxPosition, kMaxPosition);
+    top = std::clamp(top, -kMaxPosition, kMaxPosition);
+    width = std::clamp(width, 0, kMaxExtent);
+    height = std::clamp(height, 0, kMaxExtent);
+    std::vector<TRect> screens;
+    if (override_) {
+        screens.push_back(workOverride_);
+    } else {
+        for (QScreen* s : QGuiApplication::screens())
+            screens.push_back(FromQRect(s->availableGeometry()));
+    }
+    const TRect title(left, top, left + width, top + std::min(height, kTitleHeight));
+    for (const TRect& s : screens) {
+        const int x0 = std::max(title.left, s.left);
+        const int x1 = std::min(title.right, s.right);
+        // The title bar's top row on the screen, and enough of it to grab.
+        if (title.top >= s.top && title.top < s.bottom && x1 - x0 >= std::min(width, kTitleReach))
+            return TRect(left, top, left + width, top + height);
+    }
+    const TRect work = WorkAreaRect();
+    const int x = work.left + std::max(0, (work.Width() - width) / 2);
+    const int y = work.top + std::max(0, (work.Height() - height) / 2);
+    return TRect(x, y, x + width, y + height);
+}
+
 void TScreen::SetWorkAreaOverride(const TRect& screen, const TRect& workArea) {
     override_ = true;
     screenOverride_ = screen;
@@ -605,6 +638,9 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     if (!f)
         return;
     if (subWindow_) {
+        // A size of the program's own (a restored place) is kept as given.
+        if (QSize(width, height) != f->size())
+            keepChildInner_ = false;
         f->setGeometry(left, top, std::max(0, width), std::max(0, height));
         // The subwindow lays out its widget when it is shown; keep the
         // client size right before that, from the frame's size as the
@@ -623,6 +659,17 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     LayoutFrame();
 }
 
+void TForm::FitChildFrame() {
+    if (!subWindow_ || !keepChildInner_ ||
+        (subWindow_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    subWindow_->ensurePolished();
+    const QMargins m = subWindow_->contentsMargins();
+    subWindow_->resize(childInner_.cx + m.left() + m.right(),
+                       childInner_.cy + m.top() + m.bottom());
+    Widget()->resize(childInner_.cx, childInner_.cy);
+}
+
 void TForm::Loaded() {
     if (formStyle_ == fsMDIChild)
         Show();
@@ -639,6 +686,10 @@ void TForm::SetFormStyle(TFormStyle style) {
         if (!mdiArea_) {
             mdiArea_ = new QMdiArea(client_);
             mdiArea_->setBackground(ToQColor(clAppWorkSpace));
+            // A child larger than the client area, or placed beyond it, is
+            // scrolled to, as the system's MDI client does.
+            mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             mdiArea_->show();
         }
         if (!Application->MainForm())
@@ -649,11 +700,15 @@ void TForm::SetFormStyle(TFormStyle style) {
     if (style == fsMDIChild) {
         TForm* main = Application->MainForm();
         if (main && main->mdiArea_ && !subWindow_) {
-            QRect g = frame->geometry();
+            const QRect g = frame->geometry();
             subWindow_ = main->mdiArea_->addSubWindow(frame);
             subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
             subWindow_->hide();
-            subWindow_->resize(g.size());
+            // The window keeps its size inside the child's borders and title
+            // bar, which are added around it.
+            childInner_ = TSize{g.width(), g.height()};
+            keepChildInner_ = true;
+            FitChildFrame();
             QObject::connect(subWindow_, &QMdiSubWindow::windowStateChanged,
                              [this](Qt::WindowStates, Qt::WindowStates) { Invalidate(); });
         }
@@ -819,6 +874,9 @@ void TForm::SetVisible(bool v) {
         if (subWindow_) {
             subWindow_->show();
             Widget()->show();
+            // Only a shown child knows its borders for sure.
+            FitChildFrame();
+            keepChildInner_ = false;
             subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
         } else {
             Widget()->show();

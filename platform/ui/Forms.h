@@ -122,6 +122,10 @@ protected:
 private:
     void ApplyWindowFlags();
     void LayoutFrame();
+    // Gives an MDI child's frame the size its window had before it became a
+    // child (its form description's client size), now that the child's
+    // borders and title bar are known.
+    void FitChildFrame();
     void PlaceAtShow();
     void DoShow();
     void DoHide();
@@ -132,6 +136,11 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QMdiArea* mdiArea_ = nullptr;
     QMdiSubWindow* subWindow_ = nullptr;
+    // The size the window (menu bar and client area) keeps as an MDI child:
+    // set when it becomes one, until its first show or until the program
+    // gives it a size of its own (keepChildInner_ false then).
+    TSize childInner_;
+    bool keepChildInner_ = false;
     QEventLoop* modalLoop_ = nullptr;
     // Cleared when the window is destroyed (a modal loop may outlive it).
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -217,6 +226,11 @@ public:
     int Height() const;
     // The screen without the task bar.
     TRect WorkAreaRect() const;
+    // Where a window of that place and size (as read from a settings file)
+    // can go: every number held within what a desktop can have, and a window
+    // whose title bar would lie on no screen moved to the middle of the
+    // primary screen's work area.
+    TRect PlaceWindow(int left, int top, int width, int height) const;
     int WorkAreaWidth() const { return WorkAreaRect().Width(); }
     int WorkAreaHeight() const { return WorkAreaRect().Height(); }
     int PixelsPerInch() const { return 96; }

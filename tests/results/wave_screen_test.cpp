@@ -1,5 +1,6 @@
 // The wave monitor and viewer on a real display (Xvfb), grabbed from the
 // screen and kept as test artifacts.
+#include "core/shell/ZTQMasterMain.h"
 #include "platform/Strings.h"
 #include "platform/ui/Chart.h"
 #include "platform/ui/ComCtrls.h"
@@ -17,7 +18,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QPixmap>
+#include <QScrollBar>
 
 using wave_test::MakeWave;
 
@@ -80,6 +83,63 @@ TEST_F(WaveScreenTest, MonitorWithThirtyWavesZoneJudgeBoxAndCursor) {
             red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
         }
     EXPECT_GT(red, 20) << file.toStdString();
+}
+
+// The wave monitor and viewer in the main window of a first start on a
+// 1280 x 1024 screen with a 30-pixel task bar: the wave window is taller than
+// the main window's client area, which scrolls so that each button of the
+// window's bottom row comes whole into view.
+TEST_F(WaveScreenTest, InAMainWindowOfTheDefaultSizeTheButtonRowIsInReach) {
+    Screen->SetWorkAreaOverride(TRect(0, 0, 1280, 1024), TRect(0, 0, 1280, 994));
+    GTestSeam seam;
+    auto* main = new TMain(nullptr);
+    main->Show();
+    ASSERT_EQ(main->Width(), 1024);
+    ASSERT_EQ(main->Height(), 738);
+    for (int i = 0; i < 30; ++i)
+        store_->Waves[2][i] = MakeWave(3, 400, 0.02f + 0.001f * static_cast<float>(i));
+    WriteForms("[Wave_Monitor]\nSpindleIndex=3\n");
+    auto* area = main->Widget()->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QWidget* view = area->viewport();
+    // Scrolls the least that brings [lo, hi) of the view into [0, size).
+    auto bring = [](QScrollBar* bar, int lo, int hi, int size) {
+        if (hi > size)
+            bar->setValue(bar->value() + hi - size);
+        else if (lo < 0)
+            bar->setValue(bar->value() + lo);
+    };
+    const char* artifacts[2] = {"results_wave_monitor_in_main_window.png",
+                                "results_wave_viewer_in_main_window.png"};
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        auto* w = new TCWave(main, mode);
+        CWave[mode] = w;
+        if (mode == 0)
+            w->WaveMonitorRefresh(3);
+        Application->ProcessMessages();
+        EXPECT_GT(w->FrameWidget()->height(), view->height());
+        for (TBitBtn* b : w->BitBtn) {
+            if (!b->Visible())
+                continue;
+            SCOPED_TRACE(b->Caption());
+            const QRect before(b->Widget()->mapTo(view, QPoint(0, 0)), b->Widget()->size());
+            bring(area->horizontalScrollBar(), before.left(), before.right() + 1, view->width());
+            bring(area->verticalScrollBar(), before.top(), before.bottom() + 1, view->height());
+            Application->ProcessMessages();
+            const QRect after(b->Widget()->mapTo(view, QPoint(0, 0)), b->Widget()->size());
+            EXPECT_TRUE(view->rect().contains(after));
+        }
+        QPixmap shot = GrabShownForm(*main);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(Artifact(artifacts[mode])));
+        w->Free();
+        Application->ProcessMessages();
+    }
+    main->Free();
+    Application->ProcessMessages();
+    EXPECT_TRUE(seam.Done());
+    Screen->ClearWorkAreaOverride();
 }
 
 TEST_F(WaveScreenTest, ViewerOnFourCharts) {

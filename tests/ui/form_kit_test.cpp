@@ -96,6 +96,50 @@ TEST_F(PlacementTest, MissingKeysAndImpossibleSizesKeepTheDesign) {
     w->Free();
 }
 
+// Places from a hand-edited or foreign "Forms.gin": every number is bounded
+// before use, and a window whose title bar would lie on no screen comes back
+// to the middle of the primary screen's work area (1280 x 994 here).
+TEST_F(PlacementTest, APlaceOutsideEveryScreenComesBackOntoThePrimaryOne) {
+    Screen->SetWorkAreaOverride(TRect(0, 0, 1280, 1024), TRect(0, 0, 1280, 994));
+    const TRect centred(490, 397, 790, 597); // 300 x 200
+    struct Case {
+        const char* keys;
+        TRect want;
+    };
+    const Case cases[] = {
+        {"FormTop=2147483647\r\nFormLeft=-2147483648\r\n", centred},
+        {"FormTop=100\r\nFormLeft=1500\r\n", centred}, // a second screen that is gone
+        {"FormTop=-50\r\nFormLeft=100\r\n", centred},  // the title bar above the screen
+        {"FormTop=900\r\nFormLeft=1250\r\n", centred}, // 30 pixels of it: out of reach
+        {"FormTop=980\r\nFormLeft=1200\r\n", TRect(1200, 980, 1500, 1180)}, // 80: kept
+        {"FormTop=20\r\nFormLeft=-260\r\n", TRect(-260, 20, 40, 220)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        dir_.Write("Forms.gin", std::string("[W]\r\n") + c.keys);
+        auto* w = new TKitWindow(nullptr);
+        RestorePlacement(w, "W", Placement::PositionAndSize);
+        EXPECT_EQ(w->BoundsRect(), c.want);
+        w->Free();
+    }
+    // A child stays where the main window's client area scrolls to, with its
+    // place bounded.
+    dir_.Write("Forms.gin", "[W]\r\nFormTop=2147483647\r\nFormLeft=-2147483647\r\n");
+    TForm main(nullptr);
+    main.SetFormStyle(fsMDIForm);
+    main.SetBounds(0, 0, 800, 600);
+    main.Show();
+    auto* child = new TForm(&main);
+    child->SetFormStyle(fsMDIChild);
+    child->SetBounds(0, 0, 300, 200);
+    child->Show();
+    RestorePlacement(child, "W", Placement::PositionAndSize);
+    EXPECT_EQ(child->Top(), 20000);
+    EXPECT_EQ(child->Left(), -20000);
+    EXPECT_EQ(child->Width(), 300);
+    Screen->ClearWorkAreaOverride();
+}
+
 TEST_F(PlacementTest, OnlyAWindowInTheNormalStateIsWritten) {
     dir_.Write("Forms.gin", "[W]\r\nFormTop=7\r\n");
     auto* w = new TKitWindow(nullptr);

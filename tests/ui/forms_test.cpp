@@ -3,6 +3,8 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include <QEventLoop>
+#include <QMdiArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cctype>
@@ -257,6 +259,70 @@ TEST_F(FormsTest, SizeConstraintsHoldForProgramSizes) {
             EXPECT_LE(f->ClientHeight(), f->Height());
         }
     }
+}
+
+// A window that becomes a child keeps the client size of its form
+// description: the child's borders and title bar are added around it, before
+// and after its first show. A size given on the way (a restored place) is
+// kept as given.
+TEST_F(FormsTest, AChildKeepsTheClientSizeOfItsDescriptionUnlessGivenASize) {
+    TMainWin main;
+    main.SetBounds(0, 0, 1000, 800);
+    main.Show();
+    for (const bool restored : {false, true}) {
+        SCOPED_TRACE(restored);
+        auto* child = new TForm(&main);
+        child->SetClientWidth(330);
+        child->SetClientHeight(230);
+        if (restored)
+            child->OnShow = [child](TObject*) { child->SetBounds(10, 20, 420, 310); };
+        child->SetFormStyle(fsMDIChild);
+        if (!restored) {
+            EXPECT_EQ(child->ClientWidth(), 330);
+            EXPECT_EQ(child->ClientHeight(), 230);
+        }
+        child->Show();
+        Application->ProcessMessages();
+        if (restored) {
+            EXPECT_EQ(child->BoundsRect(), TRect(10, 20, 430, 330));
+        } else {
+            EXPECT_EQ(child->ClientWidth(), 330);
+            EXPECT_EQ(child->ClientHeight(), 230);
+            EXPECT_GT(child->Height(), 230); // the title bar is outside
+        }
+        child->Free();
+    }
+}
+
+// A child larger than the main window's client area, or beyond it, is
+// reached by scrolling the client area, as the system's MDI client does.
+TEST_F(FormsTest, TheClientAreaScrollsToEveryPartOfItsChildren) {
+    TMainWin main;
+    main.SetBounds(0, 0, 600, 400);
+    main.Show();
+    auto* child = new TCChild(&main);
+    child->SetBounds(0, 0, 900, 700);
+    auto* far = new TCChild(&main);
+    far->SetBounds(1200, 50, 200, 100);
+    Application->ProcessMessages();
+    auto* area = main.Widget()->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QWidget* view = area->viewport();
+    // Scrolled to the end, no child reaches beyond the view.
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    Application->ProcessMessages();
+    for (const TForm* f : {static_cast<const TForm*>(child), static_cast<const TForm*>(far)}) {
+        const QRect r = f->FrameWidget()->geometry();
+        EXPECT_LE(r.right(), view->width()) << f->Name();
+        EXPECT_LE(r.bottom(), view->height()) << f->Name();
+        EXPECT_GE(r.right(), 0) << f->Name();
+    }
+    // Back at the start, the first child's top left corner is in view.
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+    Application->ProcessMessages();
+    EXPECT_EQ(child->FrameWidget()->geometry().topLeft(), QPoint(0, 0));
 }
 
 TEST_F(FormsTest, MinimiseAllAndArrangeIcons) {

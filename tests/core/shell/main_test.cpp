@@ -182,6 +182,24 @@ TEST_F(MainTest, MaximisedCloseKeepsThePositionAndReopensMaximised) {
     EXPECT_TRUE(seam.Done());
 }
 
+// A place no screen has (a hand-edited file, a monitor that is gone) brings
+// the window up in the middle of the work area, its size kept; the numbers
+// are bounded before any sum is taken of them.
+TEST_F(MainTest, APlaceOutsideEveryScreenComesBackOntoThePrimaryOne) {
+    for (const char* place :
+         {"FormTop=2147483647\r\nFormLeft=2147483647\r\n",
+          "FormTop=-2147483648\r\nFormLeft=-2147483648\r\n", "FormTop=200\r\nFormLeft=2600\r\n"}) {
+        SCOPED_TRACE(place);
+        folder_->Write("Forms.gin",
+                       std::string("[Main]\r\nFormWidth=1000\r\nFormHeight=700\r\n") + place);
+        GTestSeam seam;
+        TMain& m = Create();
+        EXPECT_EQ(m.BoundsRect(), TRect(140, 147, 1140, 847));
+        Destroy();
+        EXPECT_TRUE(seam.Done());
+    }
+}
+
 TEST_F(MainTest, NoLinkAndNoDataFolderAreReportedAndTheProgramGoesOn) {
     // An address of three parts cannot be opened; nothing is sent anywhere.
     WritePrivateProfileString("Communication", "LAN_IPAddress", "127.0.0",
