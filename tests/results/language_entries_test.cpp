@@ -146,7 +146,7 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
     const WindowCase windows[] = {
         {"Main",
          [](TMain* m) -> TForm* { return m; },
-         {"ProgramMenu_New", "StatusSaveError", "StatusPcDate"}},
+         {"ProgramMenu_New", "StatusSaveError", "StatusPcDate", "StatusRingOverrun"}},
         {"AKeyN", [](TMain*) -> TForm* { return new TAKeyN(nullptr); }, {}},
         {"ASele",
          [](TMain*) -> TForm* {
