@@ -55,7 +55,8 @@ void TCWaveS::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TCWaveS::SetButtons() {
-    const bool atFirst = current_ <= 0;
+    // Before the first step (entry -1) every step button is offered.
+    const bool atFirst = current_ == 0;
     const bool atLast = current_ >= last_ && current_ != 0;
     BitBtn1->SetEnabled(!atFirst);
     BitBtn2->SetEnabled(!atFirst);

@@ -352,6 +352,8 @@ TEST_F(WaveSkipTest, StartEntriesAndSingleWaveFiles) {
     TCWaveS* s = Skip(viewer, four, -1);
     EXPECT_EQ(s->Info->Caption(), "");
     EXPECT_EQ(viewer->model->Buffer[0].Result.Spindle, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Enabled(s, i)) << "no entry shown yet: every step is offered " << i;
     s->BitBtn3->Click();
     EXPECT_EQ(s->Info->Caption(), "1 / 4");
     s->Free();
