@@ -171,9 +171,9 @@ int TWinComms::TransferBackupImage(int spindle, const uint8_t flags[32], int dir
             const short one = 1;
             if (!WriteWords(s, 1, &one, "D000294", 1))
                 result = 2;
+            if (DBase)
+                DBase->LogOperation(caption, s, "WOH_TRANSMIT");
         }
-        if (DBase)
-            DBase->LogOperation(caption, s, "WOH_TRANSMIT");
         progress.Step();
     }
     return progress.Cancelled() ? 1 : result;

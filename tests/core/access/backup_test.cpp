@@ -146,6 +146,8 @@ TEST_F(BackupTest, FailedExceptionReadWritesNothing) {
     emulator_.Inject(emu::Fault::NoAnswer, 4, 'R');
     EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr), 2);
     EXPECT_TRUE(WriteAddresses().empty());
+    // A write that never began leaves no history line.
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "OperationHistory.txt"));
     // A cancel before the first spindle sends nothing either.
     progress_ = {};
     progress_.cancelAfter = 0;
