@@ -19,8 +19,8 @@ void RegisterProgramsWindows() {
     d.RegisterWindow(
         cmd::ProgramTable, CTabl, [](const OpenContext& c) { return new TCTabl(c.owner); }, tables);
     d.RegisterWindow(
-        cmd::ProgramJudge, CJudg, [](const OpenContext& c) { return new TCJudg(0, c.owner); },
-        tables);
+        cmd::ProgramJudge, CJudg,
+        [](const OpenContext& c) { return TCJudg::CreateForTable(0, c.owner); }, tables);
     d.RegisterWindow(cmd::SettingHome, CHome,
                      [](const OpenContext& c) { return new TCHome(c.owner); });
     d.RegisterProgramEditor("TCProg", [](const OpenContext& c, int number) -> TForm* {

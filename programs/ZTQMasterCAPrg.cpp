@@ -448,7 +448,7 @@ void TCAPrg::OpenJudgeTable() {
         return;
     if (!CloseForReplace(CJudg))
         return;
-    auto* judge = new TCJudg(Initial_JudgeTable->ItemIndex() + 1, this);
+    auto* judge = TCJudg::CreateForTable(Initial_JudgeTable->ItemIndex() + 1, this);
     CJudg = judge;
     judge->Sp->SetItemIndex(DefaultSpindleNo - 1);
     FillWizardJudgeTable(*this, *judge->StringGrid);

@@ -81,25 +81,31 @@ bool IsLimitCol(int col) {
 
 } // namespace
 
-TCJudg::TCJudg(int tableNo, TComponent* Owner) : TTableFileWindow(Owner), TableNo(tableNo) {
+TCJudg::TCJudg(TComponent* Owner) : TTableFileWindow(Owner) {
     BuildCJudg(this);
-    kit::AddNumberItems(Sp, true);
+}
+
+TCJudg* TCJudg::CreateForTable(int tableNo, TComponent* Owner) {
+    auto* w = new TCJudg(Owner);
+    w->TableNo = tableNo;
+    kit::AddNumberItems(w->Sp, true);
     for (int t = 1; t <= kJudgeTables; ++t)
-        Tn->Items()->Add(IntToStr(t));
-    kit::PrepareFileDialogs(OpenDialog1, SaveDialog1, kit::RecordFolder("JudgeTable"), "gjt",
+        w->Tn->Items()->Add(IntToStr(t));
+    kit::PrepareFileDialogs(w->OpenDialog1, w->SaveDialog1, kit::RecordFolder("JudgeTable"), "gjt",
                             Format("Judge table file (*.%s)|*.%s", "gjt", "gjt"));
-    StringGrid->SetRowCommaText(0, "Name,Use,Lower,Lower,Upper,Upper");
-    StringGrid->SetRowCommaText(1, ",,Value,\"NG out bit\",Value,\"NG out bit\"");
+    w->StringGrid->SetRowCommaText(0, "Name,Use,Lower,Lower,Upper,Upper");
+    w->StringGrid->SetRowCommaText(1, ",,Value,\"NG out bit\",Value,\"NG out bit\"");
     for (int i = 0; i < kJudgeItems; ++i)
-        StringGrid->SetCells(0, kFirstItemRow + i, kItems[i].name);
+        w->StringGrid->SetCells(0, kFirstItemRow + i, kItems[i].name);
     if (Language)
-        Language->TranslateForm(this);
-    SetFormStyle(fsMDIChild);
-    Show();
+        Language->TranslateForm(w);
+    w->SetFormStyle(fsMDIChild);
+    w->Show();
+    return w;
 }
 
 TCJudg* TCJudg::CreateBackupView(const void* blocks, TComponent* Owner) {
-    auto* w = new TCJudg(0, Owner);
+    auto* w = CreateForTable(0, Owner);
     w->Tag = kit::kBackupViewTag;
     w->SetCaption(w->Caption() + kit::kBackupViewSuffix);
     w->backup_ = std::make_unique<JudgeTableBlock[]>(kJudgeTables);

@@ -21,9 +21,9 @@ class TSaveDialog;
 
 class TCJudg : public TTableFileWindow {
 public:
-    // The window on table `tableNo` (1..32); 0 takes the table of the last
-    // session (`DefTNo`).
-    TCJudg(int tableNo, TComponent* Owner);
+    // The window on table `tableNo` (1..32), as the menu (0: the table of
+    // the last session, `DefTNo`) and the wizard open it.
+    static TCJudg* CreateForTable(int tableNo, TComponent* Owner);
     // A read-out of a backup image's 32 tables (32 x 192 bytes): Tag 1000,
     // " (Backup view)" after the caption, the held block of the chosen table
     // shown.
@@ -63,6 +63,8 @@ public:
     int TableNo = 0;
 
 private:
+    // The bare form; CreateForTable fills and shows it.
+    explicit TCJudg(TComponent* Owner);
     // False (warning 12) when an NG bit cell holds no output (outside 0..7).
     bool NgBitsValid() const;
     void ShowHeldBlock();

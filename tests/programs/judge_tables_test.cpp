@@ -28,7 +28,7 @@ protected:
         TablesTest::TearDown();
     }
     TCJudg* Open(int spindle, int table) {
-        auto* w = new TCJudg(table, nullptr);
+        auto* w = TCJudg::CreateForTable(table, nullptr);
         CJudg = w;
         w->Sp->SetItemIndex(spindle - 1);
         return w;
@@ -228,6 +228,27 @@ TEST_F(JudgeTables, UseTogglesAndTheNgBitDialogPicksANumber) {
     EXPECT_EQ(Cell(w, 10, kUpper), "42.00");
 }
 
+TEST_F(JudgeTables, CreateForTableShowsTheGivenTableAsAChildOfItsOwner) {
+    struct Case {
+        int tableNo;
+        const char* shown;
+    };
+    // 0 has no table of an earlier session here; outside 1..32 falls back.
+    const Case cases[] = {{12, "12"}, {32, "32"}, {0, "1"}, {33, "1"}, {-1, "1"}};
+    TForm owner(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tableNo);
+        TCJudg* w = TCJudg::CreateForTable(c.tableNo, &owner);
+        EXPECT_EQ(w->Owner(), &owner);
+        EXPECT_EQ(w->FormStyle(), fsMDIChild);
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(w->Tn->Text(), c.shown);
+        EXPECT_EQ(w->Table(), std::stoi(c.shown));
+        EXPECT_EQ(Cell(w, 15, 0), "F_EX_STRK");
+        w->Free();
+    }
+}
+
 TEST_F(JudgeTables, TheTableOfTheWizardsWindowIsTheMenusNextTime) {
     TCJudg* w = Open(1, 5);
     EXPECT_EQ(w->Tn->Text(), "5");
@@ -264,7 +285,7 @@ TEST_F(JudgeTables, BackupViewShowsTheHeldBlockOfTheChosenTable) {
     EXPECT_EQ(Cell(view, 1, kUpperBit), "4");
 
     // The ordinary window keeps its grid when the table changes.
-    TCJudg* w = new TCJudg(0, nullptr);
+    TCJudg* w = TCJudg::CreateForTable(0, nullptr);
     Set(w, 1, kLower, "3.00");
     w->Tn->SetItemIndex(3);
     w->ComboBoxChange(w->Tn);

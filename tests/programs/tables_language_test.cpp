@@ -23,7 +23,7 @@ TEST_F(TableLanguage, EveryEntryNamesAControlOfItsWindow) {
     float position = 0;
     const std::pair<const char*, std::function<TForm*()>> windows[] = {
         {"CTabl", [] { return new TCTabl(nullptr); }},
-        {"CJudg", [] { return new TCJudg(0, nullptr); }},
+        {"CJudg", [] { return TCJudg::CreateForTable(0, nullptr); }},
         {"CJudgB", [&value] { return new TCJudgB(&value, nullptr); }},
         {"CSpos", [&] { return TCSpos::CreateForSpindle(1, &selection, &position, nullptr); }},
         {"CHome", [] { return new TCHome(nullptr); }},

@@ -57,7 +57,7 @@ TEST_F(TableScreens, JudgeTableShowsYesNoAndUserNames) {
         words[6 * i + 5] = upper[1];
     }
     emulator_.SetWords(1, 'R', 34492, words);
-    auto* w = new TCJudg(1, main_);
+    auto* w = TCJudg::CreateForTable(1, main_);
     w->Sp->SetItemIndex(0);
     GTestSeam seam;
     seam.Box(IDOK, "completed");
