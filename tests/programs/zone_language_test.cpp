@@ -53,4 +53,32 @@ TEST_F(ZoneEditorTest, EveryLanguageEntryNamesAControlOfItsWindow) {
     EXPECT_EQ(CZone->BitBtn[6]->Caption(), "Rec/Del");
 }
 
+TEST_F(ZoneEditorTest, StatusBarPanelCaptionsComeFromTheLanguageFile) {
+    // One entry per panel, its text quoted when it holds a blank; an index
+    // outside the bar or no number changes nothing, and the value panels
+    // keep what the editor shows.
+    const std::string file = folder_->Write("Other.gls", "[CZone]\n"
+                                                         "StatusBar=0,\"Marge haute\"\n"
+                                                         "StatusBar=2,\"Marge basse\"\n"
+                                                         "StatusBar=4,Course_min\n"
+                                                         "StatusBar=6,\"Course max\"\n"
+                                                         "StatusBar=8,none\n"
+                                                         "StatusBar=x,none\n");
+    TCZone* z = Open();
+    TLanguage(file).TranslateForm(z);
+    const std::vector<std::string> expected = {"Marge haute", "Marge basse", "Course_min",
+                                               "Course max"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(z->StatusBar->Panels(2 * i)->Text(), expected[static_cast<size_t>(i)]) << i;
+    const std::string upperValue = z->StatusBar->Panels(1)->Text();
+    EXPECT_NE(upperValue.find("kN"), std::string::npos) << upperValue;
+
+    // The shipped file names the four captions.
+    const std::string shipped =
+        (std::filesystem::path(ND_SOURCE_DIR) / "data" / "Language.gls").string();
+    TLanguage(shipped).TranslateForm(z);
+    EXPECT_EQ(z->StatusBar->Panels(0)->Text(), "Upper margin");
+    EXPECT_EQ(z->StatusBar->Panels(6)->Text(), "Stroke max");
+}
+
 } // namespace

@@ -13,9 +13,11 @@
 #include "core/shell/ZTQMasterCStartDisp.h"
 #include "core/shell/ZTQMasterMain.h"
 #include "core/store/DBase.h"
+#include "platform/Convert.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
+#include "platform/ui/Bars.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
@@ -259,6 +261,14 @@ TEST_F(ShippedLanguage, EveryEntryNamesAControlOfItsWindow) {
                 for (size_t i = 0; i < items.size(); ++i)
                     EXPECT_EQ(v->Columns()->Items(static_cast<int>(i))->Caption(), items[i])
                         << line;
+            } else if (cls == "TStatusBar") {
+                // One entry per panel: its index and its text.
+                const auto items = SplitCommaText(value);
+                ASSERT_EQ(items.size(), 2u) << line;
+                const TStatusPanel* panel =
+                    static_cast<TStatusBar*>(c)->Panels(StrToIntDef(items[0], -1));
+                ASSERT_NE(panel, nullptr) << line;
+                EXPECT_EQ(panel->Text(), items[1]) << line;
             } else {
                 EXPECT_TRUE(IsListClass(cls)) << line << ": class " << cls << " is not translated";
             }
