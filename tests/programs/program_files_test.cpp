@@ -144,6 +144,7 @@ TEST_F(ProgramFilesTest, ProgramLineAndOddRowsAreReadByTheRules) {
     lines[0] = "\" \",  5 , mov ,#1.00,  #2.00  , 9 ,  spaced comment kept \"";
     lines[1] = ",1,end,,,,c,extra,fields";
     lines[2] = ",3,home";
+    lines[4] = ",\" 4 \",\" jmp \",\" \",,\" 5 \","; // quoted blanks around every field
     std::string text = ProgramFile(lines);
     text.replace(text.find("1,4,Press"), 9, "1,x,");
     SetRows(*sheet_.Grid(), {"", "", "", "7,wait,#1,,,old"});
@@ -156,6 +157,21 @@ TEST_F(ProgramFilesTest, ProgramLineAndOddRowsAreReadByTheRules) {
     EXPECT_EQ(RowText(*sheet_.Grid(), 2), "1,end,,,,c");
     EXPECT_EQ(RowText(*sheet_.Grid(), 3), "3,home,,,,");
     EXPECT_EQ(RowText(*sheet_.Grid(), 4), ",,,,,");
+    EXPECT_EQ(RowText(*sheet_.Grid(), 5), "4,jmp,,,5,");
+}
+
+TEST_F(ProgramFilesTest, TheIndexFieldSelectsOneOfTheThirtyOnePrograms) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"0", 0}, {"30", 30}, {"31", -1}, {"-1", -1}, {"", -1}};
+    for (const auto& [field, program] : cases) {
+        SCOPED_TRACE(field);
+        std::string text = ProgramFile(std::vector<std::string>(kProgramSteps, ""));
+        text.replace(text.find("1,4,Press"), 9, "1," + field + ",Press");
+        sheet_.program = 7;
+        ASSERT_TRUE(ProgramFileLoad(sheet_, folder_.Write("index.gpg", text)));
+        EXPECT_EQ(sheet_.program, program);
+        EXPECT_EQ(sheet_.toolType, "Press");
+    }
 }
 
 TEST_F(ProgramFilesTest, ARemarkInTheSignedFormIsTag5WithTheRemarkFlag) {

@@ -339,6 +339,19 @@ TEST_F(ZoneFileTest, DamagedFilesAreRefused) {
     EXPECT_EQ(ReadZoneFile(dir_ / "missing.ggz"), nullptr);
 }
 
+TEST_F(ZoneFileTest, TrailerDotCountsAtBothBoundsAreKept) {
+    const size_t trailerDots = 167348 + 8;
+    for (int32_t dots : {2, 13}) {
+        SCOPED_TRACE(dots);
+        std::vector<unsigned char> bytes = ValidBytes();
+        Put<int32_t>(bytes, trailerDots, dots);
+        auto file = ReadZoneFile(WriteBytes("edge.ggz", bytes));
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->HasTrailer);
+        EXPECT_EQ(OperationFromFile(*file, Operation(9, 0, 1, 9, 9)).Dots, dots);
+    }
+}
+
 TEST_F(ZoneFileTest, WaveFileNamesAreCutToTheirField) {
     std::vector<unsigned char> bytes = ValidBytes();
     for (int i = 0; i < 10; ++i)

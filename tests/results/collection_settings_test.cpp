@@ -201,17 +201,20 @@ TEST_F(CollectionSettingsTest, FolderThatCannotBeCreatedKeepsTheWindowAndTheStor
 
 TEST_F(CollectionSettingsTest, CsvSaveOkSetsBothFlagsAndCancelLeavesThem) {
     struct Case {
-        int button; // 0 OK, 1 Cancel
+        int button;  // 0 OK, 1 Cancel
+        bool result; // the result box as the user leaves it
+        bool wave;   // the wave box
         int32_t after[2];
-    } cases[] = {{0, {1, 1}}, {1, {0, 1}}};
+    } cases[] = {{0, true, true, {1, 1}}, {1, true, true, {0, 1}}, {0, true, false, {1, 0}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(testing::Message() << c.button << c.result << c.wave);
         store_->CsvSave[0] = 0;
         store_->CsvSave[1] = 1;
         auto* w = new TCCsvs(nullptr);
         EXPECT_FALSE(w->CheckBox1->Checked());
         EXPECT_TRUE(w->CheckBox2->Checked());
-        w->CheckBox1->SetChecked(true);
+        w->CheckBox1->SetChecked(c.result);
+        w->CheckBox2->SetChecked(c.wave);
         (c.button == 0 ? w->BitBtn1 : w->BitBtn2)->Click();
         Application->ProcessMessages();
         EXPECT_EQ(store_->CsvSave[0], c.after[0]);

@@ -120,12 +120,13 @@ TEST_F(WaveFilesTest, SaveSingleRoundTripsAndAnEmptyColumnIsRefused) {
 TEST_F(WaveFilesTest, AllWavesAppendsTheShownSlotsFromTheLastAndLeavesTheStore) {
     for (WaveSlotSetting& s : setting_.Slot)
         s.Shown = 0;
-    setting_.Slot[3].Shown = setting_.Slot[7].Shown = 1;
+    setting_.Slot[0].Shown = setting_.Slot[3].Shown = setting_.Slot[7].Shown = 1;
     WriteSetting();
     store_->CsvSave[1] = 1;
     store_->Waves[0][0] = MakeWave(1, 5);
     const WaveRecord storeBefore = store_->Waves[0][0];
     TCWave* w = Open(1);
+    w->model->Buffer[0] = MakeWave(2, 10);
     w->model->Buffer[3] = MakeWave(3, 20);
     w->model->Buffer[7] = MakeWave(7, 30);
     w->model->Buffer[9] = MakeWave(9, 30); // not shown
@@ -134,12 +135,14 @@ TEST_F(WaveFilesTest, AllWavesAppendsTheShownSlotsFromTheLastAndLeavesTheStore) 
     seam.File(path, 2);
     w->BitBtn[3]->Click();
     EXPECT_TRUE(seam.Done());
+    // One entry per shown wave, slot 0 the last.
     const std::vector<WaveIndexRecord> entries = IndexEntries(path);
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].Result.Spindle, 7);
     EXPECT_EQ(entries[1].Result.Spindle, 3);
-    EXPECT_EQ(entries[0].Mode, 2u);
-    EXPECT_EQ(entries[1].Mode, 2u);
+    EXPECT_EQ(entries[2].Result.Spindle, 2);
+    for (const WaveIndexRecord& e : entries)
+        EXPECT_EQ(e.Mode, 2u);
     WaveRecord back{};
     ASSERT_TRUE(store_->ReadWave(path, &back, 1));
     EXPECT_EQ(std::memcmp(&back, &w->model->Buffer[3], sizeof back), 0);

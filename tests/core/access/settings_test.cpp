@@ -226,6 +226,15 @@ TEST_F(ExecutionAccessTest, EmergencyStopReportsTheSpindlesStillRunning) {
     EXPECT_TRUE(c.BroadcastEmergencyStop(flags, &notStopped));
     EXPECT_EQ(notStopped, 0u);
     EXPECT_FALSE(execution_->Running(3));
+
+    // A flagged spindle that does not answer the read-back is not confirmed
+    // as stopped, even though the broadcast reached it.
+    ASSERT_EQ(c.StartProgram(3, 1, nullptr), 0);
+    emulator_.SilenceSpindle(3);
+    EXPECT_FALSE(c.BroadcastEmergencyStop(flags, &notStopped));
+    EXPECT_EQ(notStopped, 0x4u);
+    EXPECT_FALSE(execution_->Running(3));
+    emulator_.SilenceSpindle(3, -1);
 }
 
 TEST_F(ExecutionAccessTest, WriteRemoteStartFlag) {
