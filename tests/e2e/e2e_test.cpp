@@ -119,7 +119,7 @@ protected:
         if (fs::is_directory(fs::path(ND_RUNTIME) / "Icons"))
             fs::copy(fs::path(ND_RUNTIME) / "Icons", dir_ / "Icons");
         fs::create_directories(dir_ / "Data");
-        WriteFile(dir_ / "nutdesk.gin", ndtest::LoopbackLinkSection(port, 2, 200));
+        WriteFile(dir_ / "nutdesk.gin", ndtest::LoopbackLinkSection(port, 2));
         WriteFile(dir_ / "FolderSetting.gin",
                   "[DataSave]\r\nFolder=" + (dir_ / "Data").string() + "\r\n");
         int32_t table[32][5] = {};

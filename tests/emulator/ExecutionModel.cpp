@@ -75,6 +75,9 @@ ExecutionModel::ExecutionModel(Emulator& e, PressModel& press) : e_(e), press_(p
         m.SetWords(a.spindle, 'D', kTrace, std::vector<int16_t>(64, 0));
         state_[a.spindle].traced = 0;
     }));
+    hooks_.push_back(e_.OnRead('D', kStepWord, kStepWord, [this](Memory&, const Access& a) {
+        state_[a.spindle].stepRead = true;
+    }));
     hooks_.push_back(e_.Every(std::chrono::milliseconds(5), [this](Memory& m) { Tick(m); }));
 }
 
@@ -88,6 +91,10 @@ void ExecutionModel::SetRun(int steps, std::chrono::milliseconds stepTime) {
         steps_ = steps < 1 ? 1 : (steps > kTraceBytes ? kTraceBytes : steps);
         stepTime_ = stepTime.count() < 1 ? std::chrono::milliseconds(1) : stepTime;
     });
+}
+
+void ExecutionModel::SetStepsWaitForReads(bool on) {
+    e_.Run([&](Memory&) { waitForReads_ = on; });
 }
 
 void ExecutionModel::SetSteps(const std::vector<int>& steps) {
@@ -203,6 +210,7 @@ void ExecutionModel::Start(Memory& m, int spindle, int program) {
     s.program = program;
     s.index = 0;
     s.traced = 0;
+    s.stepRead = false;
     s.due = Clock::now() + stepTime_;
     events_.push_back({spindle, true, program, Clock::now()});
     SetBits(m, spindle, 'C', kOutputs + 1, kAckBit, true);
@@ -270,7 +278,7 @@ void ExecutionModel::Tick(Memory& m) {
             s.originPending = false;
             SetBits(m, spindle, 'D', 1, kOriginBit, true);
         }
-        if (!s.running || s.due > now)
+        if (!s.running || s.due > now || (waitForReads_ && !s.stepRead))
             continue;
         // The step just executed joins the trace.
         const int step = StepAt(s.index);
@@ -287,6 +295,7 @@ void ExecutionModel::Tick(Memory& m) {
             continue;
         }
         ++s.index;
+        s.stepRead = false;
         s.due = now + stepTime_;
         m.Set(spindle, 'D', kStepWord, static_cast<int16_t>(s.program << 8 | StepAt(s.index)));
     }

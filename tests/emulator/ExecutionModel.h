@@ -93,6 +93,10 @@ public:
     void SetNoAcknowledge(int spindle, bool on);
     // 0x2001 is ignored: a run goes on.
     void SetIgnoreStop(int spindle, bool on);
+    // Every step of a run lasts at least until the spindle's step word was
+    // read, however late the reader comes: a test that follows the steps
+    // sees each of them on a busy machine too.
+    void SetStepsWaitForReads(bool on);
 
     // --- what happened ---
     bool Running(int spindle);
@@ -115,6 +119,7 @@ private:
         bool originPending = false;
         std::chrono::steady_clock::time_point originDue;
         bool busy = false, noAck = false, ignoreStop = false;
+        bool stepRead = false; // the current step was read
         int completed = 0;
         int stops = 0;
         Outcome outcome;
@@ -138,6 +143,7 @@ private:
     std::vector<int> sequence_;
     std::vector<ExecutionEvent> events_;
     std::chrono::milliseconds stepTime_ = kDefaultStepTime;
+    bool waitForReads_ = false;
     std::vector<int> hooks_;
 };
 

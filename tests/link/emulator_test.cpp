@@ -27,7 +27,9 @@ protected:
     }
     void TearDown() override { close(fd); }
 
-    emu::Bytes Exchange(const emu::Bytes& frame, int waitMs = 200) {
+    // An answer is waited for generously (a busy machine may hold the
+    // emulator back); a frame that must go unanswered gets waitMs = 50.
+    emu::Bytes Exchange(const emu::Bytes& frame, int waitMs = 10000) {
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(static_cast<uint16_t>(port));
@@ -62,11 +64,13 @@ TEST_F(EmulatorUdp, AnswersReadsAndWritesAsTheControllerDoes) {
     EXPECT_TRUE(Exchange(emu::EncodeReadRequest(40, 10, 1, 'R', 10, 1), 50).empty());
     EXPECT_TRUE(Exchange(emu::EncodeReadRequest(3, 10, 1, 'X', 10, 1), 50).empty());
     EXPECT_TRUE(Exchange(emu::EncodeReadRequest(3, 10, 1, 'R', 999999, 2), 50).empty());
+    EXPECT_TRUE(emulator.WaitForLog(6, 10s));
     EXPECT_EQ(emulator.LogSize(), 6u);
 }
 
 TEST_F(EmulatorUdp, BroadcastWritesReachEverySpindleWithoutAnswer) {
     EXPECT_TRUE(Exchange(emu::EncodeWriteFrame(255, 0, 1, 'C', 324, {13}, true), 50).empty());
+    ASSERT_TRUE(emulator.WaitForLog(1, 10s));
     for (int s = 1; s <= emu::kSpindles; ++s)
         EXPECT_EQ(emulator.Get(s, 'C', 324), 13) << s;
 }
@@ -90,7 +94,9 @@ TEST_F(EmulatorUdp, HooksPeriodicTasksAndRun) {
 
     std::atomic<int> ticks{0};
     int id = emulator.Every(5ms, [&](emu::Memory&) { ++ticks; });
-    std::this_thread::sleep_for(60ms);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (ticks.load() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
     emulator.Remove(id);
     EXPECT_GE(ticks.load(), 3);
 

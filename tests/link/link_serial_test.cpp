@@ -25,7 +25,8 @@ protected:
                                       {"Baudrate", "115200"},
                                       {"Parity", "2"},
                                       {"StopBits", "2"},
-                                      {"ReadTimeout", "5"},
+                                      // ms a byte: generous on a busy machine
+                                      {"ReadTimeout", "200"},
                                       {"Serial_GroupNo", "4"},
                                       {"ErrorSleepInterval", "0"},
                                       {"PacketSleepInterval", "0"}});

@@ -26,12 +26,14 @@ protected:
         Reopen({});
     }
 
-    // Settings of the test, on top of fast defaults.
+    // Settings of the test, on top of fast defaults: no pauses, and a
+    // time-out that a busy machine does not turn into retries.
     void Reopen(std::map<std::string, std::string> extra) {
+        const std::string timeout = std::to_string(ndtest::kLoopbackTimeoutMs);
         std::map<std::string, std::string> keys = {{"Mode", "1"},
                                                    {"LAN_IPAddress", "127.0.0.2"},
                                                    {"LAN_PortNumber", std::to_string(port)},
-                                                   {"LAN_ReadTimeout", "100"},
+                                                   {"LAN_ReadTimeout", timeout},
                                                    {"RetryCount", "2"},
                                                    {"ErrorSleepInterval", "0"},
                                                    {"PacketSleepInterval", "0"}};
@@ -235,8 +237,10 @@ TEST_F(LinkUdp, EachFrameHasRetryCountAttemptsOfItsOwn) {
 }
 
 TEST_F(LinkUdp, LateReplyIsFlushedBeforeTheNextRequest) {
-    Reopen({{"ErrorSleepInterval", "300"}});
-    emulator.SetLateDelay(200ms); // after the 100 ms time-out, within the pause
+    // The reply comes 300 ms late: after the 100 ms time-out, and well
+    // within the pause before the second attempt.
+    Reopen({{"LAN_ReadTimeout", "100"}, {"ErrorSleepInterval", "2000"}});
+    emulator.SetLateDelay(300ms);
     emulator.Set(8, 'R', 300, 11);
     emulator.Inject(Fault::LateAnswer, 1, 'R');
     short word = 0;
@@ -273,12 +277,13 @@ TEST_F(LinkUdp, LengthFieldPastTheReceivedBytesFailsTheChecksum) {
 }
 
 TEST_F(LinkUdp, BroadcastWriteDoesNotWait) {
-    Reopen({{"LAN_ReadTimeout", "1000"}});
+    // Waiting for an answer would take the whole time-out.
+    Reopen({{"LAN_ReadTimeout", "20000"}});
     short word = 77;
     const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(link.ZTQWrite(255, 1, &word, "D000050", 1));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 500ms);
-    ASSERT_TRUE(emulator.WaitForLog(1, 1s));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
+    ASSERT_TRUE(emulator.WaitForLog(1, 10s));
     EXPECT_EQ(emulator.Log()[0].answered, false);
     EXPECT_EQ(emulator.Get(1, 'D', 50), 77);
     EXPECT_EQ(emulator.Get(32, 'D', 50), 77);
@@ -365,6 +370,7 @@ TEST(LinkUdpPerSpindle, AddressEndingInStarReachesEachSpindle) {
     linktest::WriteSettings(ini, {{"Mode", "1"},
                                   {"LAN_IPAddress", "127.0.0.*"},
                                   {"LAN_PortNumber", std::to_string(port)},
+                                  {"LAN_ReadTimeout", std::to_string(ndtest::kLoopbackTimeoutMs)},
                                   {"PacketSleepInterval", "0"},
                                   {"ErrorSleepInterval", "0"}});
     Linkwire link;

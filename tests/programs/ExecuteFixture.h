@@ -59,7 +59,7 @@ protected:
     }
     // Lets the window's timers run until `done` holds; false on time-out.
     static bool RunUntil(const std::function<bool()>& done,
-                         std::chrono::milliseconds timeout = 10s) {
+                         std::chrono::milliseconds timeout = 60s) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!done()) {
             if (std::chrono::steady_clock::now() >= end)

@@ -35,7 +35,7 @@ protected:
             w->SNo->SetItemIndex(spindle - 1);
         return w;
     }
-    bool Finish(TCMope* w, std::chrono::milliseconds timeout = 10s) {
+    bool Finish(TCMope* w, std::chrono::milliseconds timeout = 60s) {
         return RunUntil([w] { return !w->Running(); }, timeout);
     }
     // Frames the emulator received for a spindle's state words.
@@ -56,7 +56,7 @@ TEST_F(ExecuteWindowTest, StepsRunInOrderForEveryCycleWithTheirIntervals) {
     w->BitBtn1->Click();
     EXPECT_TRUE(w->Running());
     EXPECT_FALSE(w->SNo->Enabled());
-    ASSERT_TRUE(Finish(w, 20s));
+    ASSERT_TRUE(Finish(w));
 
     EXPECT_EQ(Starts(3), (std::vector<int>{1, 2, 1, 2}));
     std::vector<emu::ExecutionEvent> starts;

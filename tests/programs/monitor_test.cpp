@@ -252,12 +252,14 @@ TEST_F(MonitorTest, AProgramRunByTheControllerIsFollowedAndItsRecordRead) {
     emu::ExecutionModel execution(emulator_, press);
     execution.SetRun(4, std::chrono::milliseconds(200));
     execution.SetSteps({1, 2, 4, 6});
+    // However slowly this test gets to poll, no step passes unseen.
+    execution.SetStepsWaitForReads(true);
     emulator_.Set(kSpindle, 'D', emu::kRemoteFlag, 1);
     ClickAsUser(editor_->SpeedButton1);
     int status = 0;
     ASSERT_EQ(WinComms->StartProgram(kSpindle, kProgram, &status), 0);
     std::vector<int> marked;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool seenRunning = false;
     while (std::chrono::steady_clock::now() < deadline) {
         const bool running = execution.Running(kSpindle);

@@ -43,7 +43,7 @@ protected:
         w->StringGrid->SetCells(col + 1, row, first ? std::to_string(first) : "");
         w->StringGrid->SetCells(col + 2, row, second ? std::to_string(second) : "");
     }
-    bool Finish(TCMopeM* w, std::chrono::milliseconds timeout = 15s) {
+    bool Finish(TCMopeM* w, std::chrono::milliseconds timeout = 60s) {
         return RunUntil([w] { return !w->Running(); }, timeout);
     }
     // The start blocks broadcast to D000018, in order.

@@ -82,6 +82,7 @@ TEST_F(ProgramTransfer, OneSpindleGetsTheBlockFlagDateCommentFileAndHistoryLine)
     seam.Box(IDYES, "spindle 3");
     const TDateTime before = Now();
     editor_->BitBtn4->Click();
+    const TDateTime after = Now();
     EXPECT_TRUE(seam.Done());
     EXPECT_EQ(Mem(3, 'R', BlockOf(12), kBlockWords), expected);
     EXPECT_EQ(Mem(3, 'R', kFlags + 11, 1), Words{1});
@@ -89,7 +90,10 @@ TEST_F(ProgramTransfer, OneSpindleGetsTheBlockFlagDateCommentFileAndHistoryLine)
     const Words d = Mem(3, 'R', kDates + 22, 2);
     date[0] = d[0];
     date[1] = d[1];
-    EXPECT_LE(std::abs(TWinComms::DecodeProgramDate(date) - before) * 86400.0, 5.0);
+    // Stamped during the click, to the second.
+    const TDateTime stamped = TWinComms::DecodeProgramDate(date);
+    EXPECT_GE(stamped, before - 1.0 / 86400.0);
+    EXPECT_LE(stamped, after + 1.0 / 86400.0);
     const std::string comments = folder_.Read("Program/03-12.gpc");
     EXPECT_EQ(comments.rfind("<SP_Program_Comment>", 0), 0u);
     EXPECT_NE(comments.find("move down"), std::string::npos);

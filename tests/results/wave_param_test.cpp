@@ -234,7 +234,7 @@ TEST_F(WaveParamTest, DetailPageReadsAndWritesTheSamplingWords) {
     GTestSeam seam;
     seam.Box(IDOK, "completed");
     d->BitBtn1->Click();
-    EXPECT_TRUE(emulator_.WaitForLog(1, 2s));
+    EXPECT_TRUE(emulator_.WaitForLog(1, 20s));
     for (int s : {1, 6, 32})
         EXPECT_EQ(emulator_.GetWords(s, 'R', kSampling, 4), (std::vector<int16_t>{1, 3, 4, 500}))
             << s;

@@ -16,6 +16,12 @@ namespace ndtest {
 // The loopback address the emulator listens on in the tests.
 inline constexpr const char* kEmulatorAddress = "127.0.0.2";
 
+// The receive time-out of a test's link, in ms. The emulator answers on a
+// thread of the test, which a loaded machine can hold back for a good part
+// of a second: an answer that must arrive gets this long. A request the
+// emulator is told to leave unanswered costs the time-out in full.
+inline constexpr int kLoopbackTimeoutMs = 1000;
+
 // A UDP port that nothing on 127.0.0.1 uses right now; 0 when none could be
 // had.
 inline int FreeUdpPort() {
@@ -35,9 +41,10 @@ inline int FreeUdpPort() {
 }
 
 // The keys of the section "Communication" for a UDP link to the emulator on
-// `port`: 100 ms receive time-out (unless given) and no pauses between frames.
+// `port`: the generous receive time-out (unless given) and no pauses between
+// frames.
 inline std::vector<std::pair<std::string, std::string>>
-LoopbackLinkKeys(int port, int retryCount = 2, int readTimeoutMs = 100) {
+LoopbackLinkKeys(int port, int retryCount = 2, int readTimeoutMs = kLoopbackTimeoutMs) {
     return {{"Mode", "1"},
             {"LAN_IPAddress", kEmulatorAddress},
             {"LAN_PortNumber", std::to_string(port)},
@@ -48,7 +55,8 @@ LoopbackLinkKeys(int port, int retryCount = 2, int readTimeoutMs = 100) {
 }
 
 // The same keys as the text of a settings file.
-inline std::string LoopbackLinkSection(int port, int retryCount = 2, int readTimeoutMs = 100) {
+inline std::string LoopbackLinkSection(int port, int retryCount = 2,
+                                       int readTimeoutMs = kLoopbackTimeoutMs) {
     std::string text = "[Communication]\r\n";
     for (const auto& [k, v] : LoopbackLinkKeys(port, retryCount, readTimeoutMs))
         text += k + "=" + v + "\r\n";

@@ -23,7 +23,7 @@ public:
     using Shared = TAppServices::Shared;
 
     // `retryCount` and `readTimeoutMs` as in LoopbackLinkKeys.
-    explicit ProgramFolder(int retryCount = 1, int readTimeoutMs = 100) {
+    explicit ProgramFolder(int retryCount = 1, int readTimeoutMs = kLoopbackTimeoutMs) {
         std::filesystem::create_directories(Data());
         SetExeDirOverride(dir_.Dir());
         port_ = FreeUdpPort();

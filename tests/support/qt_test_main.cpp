@@ -1,5 +1,7 @@
 // GoogleTest entry for tests that need a QApplication. Widget tests run on the
 // offscreen platform unless the environment names another (the Xvfb tests do).
+#include "platform/ui/Dialogs.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -12,5 +14,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // Under every test's own script: a box, dialog or modal window that no
+    // test expects fails the running test at once and is answered No or
+    // Cancel, instead of waiting for a click that never comes.
+    TScriptedSeam unscripted;
+    unscripted.OnFailure = [](const std::string& m) { ADD_FAILURE() << "dialog script: " << m; };
     return RUN_ALL_TESTS();
 }

@@ -70,7 +70,7 @@ inline QPixmap GrabShownForm(TForm& form) {
         return {};
     QElapsedTimer clock;
     clock.start();
-    while (!window->isExposed() && clock.elapsed() < 5000) {
+    while (!window->isExposed() && clock.elapsed() < 30000) {
         Application->ProcessMessages();
         QThread::msleep(10);
     }

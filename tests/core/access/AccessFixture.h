@@ -66,7 +66,7 @@ protected:
     // The link talks only to the emulator on loopback. A generous time-out
     // keeps a busy machine from turning answers into retries, which would
     // shift the frames the tests inject faults into.
-    ndtest::ProgramFolder folder_{2, 300};
+    ndtest::ProgramFolder folder_{2};
     const TempDir& dir_ = folder_.Temp();
     std::string ini_;
     int port_ = 0;

@@ -47,6 +47,14 @@ protected:
                 out.push_back(r.words);
         return out;
     }
+    // How many reads of `area` `address` the emulator answered or dropped.
+    int ReadsOf(char area, uint32_t address) {
+        int n = 0;
+        for (const auto& e : emulator_.Log())
+            n += e.valid && e.request.command == 'R' && e.request.area == area &&
+                 e.request.address == address;
+        return n;
+    }
     // Where every write started ("C000324"), in order.
     std::vector<std::string> WriteAddresses() {
         std::vector<std::string> out;

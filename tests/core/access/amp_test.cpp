@@ -42,15 +42,19 @@ TEST_F(AmpTest, RelayExchangeAnswersAndFailures) {
     maint_->SetAmpReads(3);
     ASSERT_TRUE(comms_->AmpRelayCommand(2, 0, &text, 0x10, 0x44));
     maint_->SetAmpReads(1);
+    // The frames bound the exchange (one write, then reads until an answer,
+    // a refusal or the fifth); the time only from below, as a busy machine
+    // stretches it.
     struct Case {
         const char* what;
         bool relayOn, stuck;
         int command;
-        int minMs, maxMs;
+        int minMs;
+        size_t frames;
     } cases[] = {
-        {"stuck", true, true, 0x10, 20, 400},
-        {"relay off", false, false, 0x10, 0, 200},
-        {"unknown command", true, false, 0x55, 0, 200},
+        {"stuck", true, true, 0x10, 20, 6},
+        {"relay off", false, false, 0x10, 0, 2},
+        {"unknown command", true, false, 0x55, 0, 2},
     };
     for (const auto& c : cases) {
         maint_->SetAmpStuck(c.stuck);
@@ -61,8 +65,7 @@ TEST_F(AmpTest, RelayExchangeAnswersAndFailures) {
         EXPECT_FALSE(comms_->AmpRelayExchange(2, 0, &t, c.command, 0x44)) << c.what;
         const uint32_t ms = GetTickCount() - start;
         EXPECT_GE(ms, static_cast<uint32_t>(c.minMs)) << c.what;
-        EXPECT_LE(ms, static_cast<uint32_t>(c.maxMs)) << c.what;
-        EXPECT_LE(emulator_.LogSize(), 6u) << c.what; // one write, at most five reads
+        EXPECT_EQ(emulator_.LogSize(), c.frames) << c.what;
     }
     // A failed exchange leaves the relay on.
     maint_->SetAmpStuck(true);

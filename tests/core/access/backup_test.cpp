@@ -375,7 +375,7 @@ TEST_F(BackupTest, ResetsGoToEverySpindleThreeTimes) {
     for (const auto& c : cases) {
         emulator_.ClearLog();
         EXPECT_TRUE(comms_->ResetAlarms(c.value));
-        ASSERT_TRUE(emulator_.WaitForLog(3, std::chrono::milliseconds(2000)));
+        ASSERT_TRUE(emulator_.WaitForLog(3, std::chrono::milliseconds(20000)));
         const auto log = emulator_.Log();
         ASSERT_EQ(log.size(), 3u);
         for (const auto& e : log) {

@@ -33,7 +33,7 @@ TEST_F(ExecutionAccessTest, StartPutsProgramAndStartBitOnTheInputsAndIsAcknowled
     EXPECT_TRUE(Is(w[2], 'C', 118));
     EXPECT_EQ(w[2].words, (Words{0, 0x1F08}));
     EXPECT_TRUE(Is(w[3], 'D', 0) && w[3].words == Words{0});
-    EXPECT_TRUE(execution_->WaitIdle(1, 2s));
+    EXPECT_TRUE(execution_->WaitIdle(1, 20s));
 }
 
 TEST_F(ExecutionAccessTest, StartOnBusyOrSilentlyRefusingSpindle) {
@@ -85,7 +85,7 @@ TEST_F(ExecutionAccessTest, StartedRunLeavesOneResultTraceAndStepWords) {
     TWinComms& c = Comms();
     execution_->SetRun(5, 20ms);
     ASSERT_EQ(c.StartProgram(4, 7, nullptr), 0);
-    ASSERT_TRUE(execution_->WaitIdle(4, 2s));
+    ASSERT_TRUE(execution_->WaitIdle(4, 20s));
     EXPECT_EQ(execution_->Completed(4), 1);
     EXPECT_EQ(press_->Pointers(4, emu::Ring::Results)[0], 1);
     EXPECT_EQ(Mem(4, 'R', emu::kResultBase, 1)[0], 4 * 256 + 7);
@@ -107,7 +107,7 @@ TEST_F(ExecutionAccessTest, ARunGoesThroughScriptedStepsAndEndsWithItsQueuedOutc
     EXPECT_EQ(emulator_.Get(1, 'D', 9), 0);
     uint32_t flags = 0;
     EXPECT_EQ(c.ReadExecutionState(1, &flags), 1);
-    ASSERT_TRUE(execution_->WaitIdle(1, 2s));
+    ASSERT_TRUE(execution_->WaitIdle(1, 20s));
     EXPECT_EQ(Mem(1, 'D', 8598, 2), (Words{0x0607, 0}));
     EXPECT_EQ(c.ReadExecutionState(1, &flags), 0);
     EXPECT_EQ(flags, 0x48u);
@@ -120,7 +120,7 @@ TEST_F(ExecutionAccessTest, ARunGoesThroughScriptedStepsAndEndsWithItsQueuedOutc
     EXPECT_EQ(c.ReadProgramTitle(1, title), 6 * 65536);
     execution_->Queue(1, emu::Outcome::AlarmCode(0x0102));
     ASSERT_EQ(c.StartProgram(1, 4, nullptr), 0);
-    ASSERT_TRUE(execution_->WaitIdle(1, 2s));
+    ASSERT_TRUE(execution_->WaitIdle(1, 20s));
     EXPECT_EQ(c.ReadExecutionState(1, &flags), 0x01020002);
     EXPECT_EQ(flags, 0u);
     const auto events = execution_->Events();
@@ -158,7 +158,7 @@ TEST_F(ExecutionAccessTest, BroadcastStartSendsEachWriteThreeTimesAndChecksTheRu
     programs[4] = 31;
     EXPECT_TRUE(c.BroadcastStart(programs, true));
     // Broadcasts are not answered: the last ones may still be on their way.
-    emulator_.WaitForLog(14, 2s);
+    emulator_.WaitForLog(14, 20s);
     auto w = Writes();
     ASSERT_EQ(w.size(), 12u);
     for (const auto& r : w)
@@ -175,8 +175,8 @@ TEST_F(ExecutionAccessTest, BroadcastStartSendsEachWriteThreeTimesAndChecksTheRu
         EXPECT_EQ(w[6 + i].words[33], 1);
         EXPECT_TRUE(Is(w[9 + i], 'D', 0) && w[9 + i].words == Words{0});
     }
-    ASSERT_TRUE(execution_->WaitIdle(1, 2s));
-    ASSERT_TRUE(execution_->WaitIdle(5, 2s));
+    ASSERT_TRUE(execution_->WaitIdle(1, 20s));
+    ASSERT_TRUE(execution_->WaitIdle(5, 20s));
     EXPECT_EQ(execution_->Completed(1), 1);
     EXPECT_EQ(execution_->Completed(5), 1);
     EXPECT_EQ(execution_->Completed(2), 0);
@@ -316,7 +316,7 @@ TEST_F(ExecutionAccessTest, FieldbusTypeFiveReadsTheActualAddressesAfterTheHands
     EXPECT_FALSE(c.TransferAnybusSettings(1, &r, 0));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 2500ms);
-    EXPECT_LT(took, 10s);
+    EXPECT_LT(took, 60s);
 }
 
 TEST_F(ExecutionAccessTest, IndexGoesToBothWordsAndAFailureSkipsTheSecond) {

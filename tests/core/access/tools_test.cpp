@@ -125,24 +125,28 @@ TEST_F(ToolsTest, ReceiveAndTransmitRefusals) {
 }
 
 TEST_F(ToolsTest, CommandRegisterOutcomes) {
+    // Polls are counted rather than timed: a busy machine only slows them.
     struct Case {
         ToolModel::Command behaviour;
         int16_t other;
         int delayMs;
         int expected;
-        int minMs, maxMs;
+        int minMs, maxPolls;
     } cases[] = {
-        {ToolModel::Command::Clears, 0, 100, 0, 400, 1500},
-        {ToolModel::Command::Clears, 0, 700, 0, 700, 1500},
-        {ToolModel::Command::TurnsInto, 7, 0, 2, 400, 900}, // at the first poll
+        {ToolModel::Command::Clears, 0, 100, 0, 400, 1},
+        {ToolModel::Command::Clears, 0, 700, 0, 700, 4},  // polls at 400, 500, 600 and 700 ms
+        {ToolModel::Command::TurnsInto, 7, 0, 2, 400, 1}, // at the first poll
     };
     for (const auto& c : cases) {
         tool_->SetCommandBehaviour(c.behaviour, c.other, std::chrono::milliseconds(c.delayMs));
+        emulator_.ClearLog();
         const uint32_t start = GetTickCount();
         EXPECT_EQ(comms_->ExecuteCommand(2, 15), c.expected);
         const uint32_t ms = GetTickCount() - start;
         EXPECT_GE(ms, static_cast<uint32_t>(c.minMs));
-        EXPECT_LE(ms, static_cast<uint32_t>(c.maxMs));
+        const int polls = ReadsOf('C', 324);
+        EXPECT_GE(polls, 1);
+        EXPECT_LE(polls, c.maxPolls);
     }
     // Another code answers 3 from the tool transmit, after command 3.
     tool_->StoreTool(4);
@@ -153,11 +157,12 @@ TEST_F(ToolsTest, CommandRegisterOutcomes) {
 
 TEST_F(ToolsTest, StuckCommandRegisterTimesOutAfterSixtyPolls) {
     tool_->SetCommandBehaviour(ToolModel::Command::Stuck);
+    emulator_.ClearLog();
     const uint32_t start = GetTickCount();
     EXPECT_EQ(comms_->ExecuteCommand(2, 15), 1);
     const uint32_t ms = GetTickCount() - start;
     EXPECT_GE(ms, 6200u);
-    EXPECT_LE(ms, 8000u);
+    EXPECT_EQ(ReadsOf('C', 324), 60);
     // The write that fails answers 1 at once.
     emulator_.Inject(emu::Fault::NoAnswer, 10, 'W');
     EXPECT_EQ(comms_->ExecuteCommand(2, 15), 1);
@@ -219,7 +224,7 @@ TEST_F(ToolsTest, MotorCommandMovesTheCountAndTheMonitorShowsIt) {
     const uint32_t start = GetTickCount();
     do {
         ASSERT_TRUE(comms_->ReadMotorMonitor(2, &m));
-    } while (m.Word[0] != 11 && GetTickCount() - start < 2000);
+    } while (m.Word[0] != 11 && GetTickCount() - start < 20000);
     EXPECT_EQ(m.Word[0], 11);
     EXPECT_EQ(m.Word[3], 0);
     EXPECT_EQ(m.EncoderCount, 0);
@@ -285,7 +290,7 @@ TEST_F(ToolsTest, OriginReturnDrivesTheRemoteInputsUnlessReturning) {
     EXPECT_EQ(WritesTo('C', 118).at(0), std::vector<int16_t>({0, 4}));
     // The controller returns to the origin; asked again, nothing more.
     const uint32_t start = GetTickCount();
-    while ((comms_->ReadSpindleState(2, nullptr) & 0xFF) != 6 && GetTickCount() - start < 3000)
+    while ((comms_->ReadSpindleState(2, nullptr) & 0xFF) != 6 && GetTickCount() - start < 20000)
         SleepMs(20);
     ASSERT_EQ(comms_->ReadSpindleState(2, nullptr) & 0xFF, 6);
     emulator_.ClearLog();

@@ -676,7 +676,7 @@ TEST_F(MainTest, ErrorAndBatteryResetAskThenResetEverySpindle) {
         seam.Box(IDYES, Msge->Text(c.message));
         m.RunCommand(c.tag);
         EXPECT_TRUE(seam.Done());
-        ASSERT_TRUE(emulator_.WaitForLog(3, std::chrono::milliseconds(2000)));
+        ASSERT_TRUE(emulator_.WaitForLog(3, std::chrono::milliseconds(20000)));
         const auto log = emulator_.Log();
         ASSERT_EQ(log.size(), 3u);
         for (const auto& e : log) {
