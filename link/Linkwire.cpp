@@ -244,6 +244,7 @@ void Linkwire::Flush() {
 }
 
 bool Linkwire::SendFrame(int spindle, const uint8_t* frame, size_t size) {
+    WaitForPause();
     Flush();
     if (Mode == 0)
         return Rs232c && Rs232c->Send(frame, size);
@@ -252,8 +253,12 @@ bool Linkwire::SendFrame(int spindle, const uint8_t* frame, size_t size) {
 
 void Linkwire::Pause(bool success) {
     const int ms = std::clamp(success ? PacketSleepInterval : ErrorSleepInterval, 0, kMaxPauseMs);
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    pauseEnd_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+void Linkwire::WaitForPause() {
+    if (std::chrono::steady_clock::now() < pauseEnd_)
+        std::this_thread::sleep_until(pauseEnd_);
 }
 
 int Linkwire::ReadAnswer(uint8_t frameNo) {

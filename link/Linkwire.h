@@ -6,6 +6,7 @@
 
 #include "link/LinkCommon.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -79,7 +80,12 @@ private:
     void WriteLog(const char* text);
     bool SendFrame(int spindle, const uint8_t* frame, size_t size);
     void Flush();
+    // The pause after an attempt (PacketSleepInterval after a success,
+    // ErrorSleepInterval after a failure) keeps the next frame back: the
+    // next frame is sent when it is over, so whatever the caller does
+    // between two calls passes inside the pause instead of after it.
     void Pause(bool success);
+    void WaitForPause();
     int ReadAnswer(uint8_t frameNo);
     bool ReadReply(int spindle, uint8_t* buffer, size_t expected);
     enum class Direction { Write, Read };
@@ -95,4 +101,5 @@ private:
                     int n);
     bool ReadFrame(int spindle, uint8_t frameNo, char area, uint32_t start, short* words, int n);
     void CloseTransport();
+    std::chrono::steady_clock::time_point pauseEnd_{};
 };

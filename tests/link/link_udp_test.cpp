@@ -276,6 +276,30 @@ TEST_F(LinkUdp, LengthFieldPastTheReceivedBytesFailsTheChecksum) {
     EXPECT_EQ(Counters().Value[kChecksumChecks], 1); // only the good reply was compared
 }
 
+TEST_F(LinkUdp, ThePauseAfterAFrameHoldsBackTheNextFrameNotTheCall) {
+    // The answer comes within the 1 s time-out: the call returns then, and
+    // what the caller does next passes inside the pause.
+    Reopen({{"PacketSleepInterval", "3000"}});
+    short word = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(link.ZTQRead(3, 1, &word, "R000010", 1));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2500ms);
+    ASSERT_TRUE(link.ZTQRead(3, 1, &word, "R000010", 1));
+    // The emulator sees the frames late by less than the time-out each.
+    const auto log = emulator.Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_GE(log[1].when - log[0].when, 2000ms);
+    // A failed attempt holds back the retry by ErrorSleepInterval alike.
+    Reopen({{"ErrorSleepInterval", "3000"}});
+    emulator.ClearLog();
+    emulator.Inject(Fault::Nak, 1, 'W');
+    word = 5;
+    ASSERT_TRUE(link.ZTQWrite(3, 1, &word, "R000400", 1));
+    const auto retried = emulator.Log();
+    ASSERT_EQ(retried.size(), 2u);
+    EXPECT_GE(retried[1].when - retried[0].when, 2000ms);
+}
+
 TEST_F(LinkUdp, BroadcastWriteDoesNotWait) {
     // Waiting for an answer would take the whole time-out.
     Reopen({{"LAN_ReadTimeout", "20000"}});
