@@ -113,14 +113,13 @@ void BuildCNumeF(TCNumeF* f) {
     f->ListView->SetMultiSelect(true);
     f->ListView->SetHideSelection(false);
     f->ListView->SetReadOnly(true);
+    f->ListView->SetOwnerData(true);
     f->ListView->SetPopupMenu(f->PopupMenu1);
     f->ListView->OnSelectItem = [f](TObject* s, TListItem* i, bool on) {
         f->ListViewSelectItem(s, i, on);
     };
     f->ListView->OnColumnClick = [f](TObject* s, TListColumn* c) { f->ListViewColumnClick(s, c); };
-    f->ListView->OnCompare = [f](TObject* s, TListItem* a, TListItem* b, std::intptr_t d, int& r) {
-        f->ListViewCompare(s, a, b, d, r);
-    };
+    f->ListView->OnData = [f](TObject* s, TListItem* i) { f->ListViewData(s, i); };
     f->ListView->OnCustomDrawSubItem = [f](TObject* s, TListItem* i, int sub, TCustomDrawState st,
                                            bool& dd) {
         f->ListViewCustomDrawSubItem(s, i, sub, st, dd);

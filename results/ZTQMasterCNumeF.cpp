@@ -63,6 +63,37 @@ bool TextColumn(int column) {
     return column == kColumnDate || column == kColumnJudge || column == kColumnJudgeCode;
 }
 
+// -1, 0 or 1 as a comes before, with or after b.
+int Order(const std::string& a, const std::string& b) {
+    const int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int Order(double a, double b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// The rows in the order of their keys, ascending or descending; rows with
+// equal keys keep their order. Answers the new row of each old row.
+template <class Key>
+std::vector<int> SortedRows(std::vector<int>& rows, const std::vector<Key>& keys, bool descending) {
+    std::vector<int> order(rows.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<int>(k);
+    std::stable_sort(order.begin(), order.end(), [&keys, descending](int a, int b) {
+        const int o = Order(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+        return descending ? o > 0 : o < 0;
+    });
+    std::vector<int> sorted(rows.size());
+    std::vector<int> newRowOfOld(rows.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        sorted[k] = rows[static_cast<std::size_t>(order[k])];
+        newRowOfOld[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+    }
+    rows.swap(sorted);
+    return newRowOfOld;
+}
+
 } // namespace
 
 TCNumeF::TCNumeF(TComponent* Owner, int spindle, int count)
@@ -100,7 +131,7 @@ void TCNumeF::FormShow(TObject*) {
     OpenDialog1->Filter = Format("ZTQ Numerical file(*.%s)|*.%s", kExtension, kExtension);
     OpenDialog1->InitialDir = openFolder;
     SaveDialog1->InitialDir = saveFolder;
-    ListView->Items()->Clear();
+    ForgetRows();
     ApplyColumnVisibility();
     records.reset();
     recordCount = 0;
@@ -122,6 +153,7 @@ void TCNumeF::ReceiveTimerTimer(TObject*) {
 void TCNumeF::ReceiveRecords() {
     const int ring = WinComms ? std::clamp<int>(WinComms->NumeCount, 1, TWinComms::kMaxNumeCount)
                               : TWinComms::kMaxNumeCount;
+    ForgetRows();
     recordRoom = ring + 1;
     records = std::make_unique<ResultRecord[]>(static_cast<std::size_t>(recordRoom));
     std::memset(records.get(), 0, kRecordBytes * static_cast<std::size_t>(recordRoom));
@@ -211,14 +243,13 @@ void TCNumeF::ApplyColumnVisibility() {
 }
 
 void TCNumeF::FillNumericList() {
+    // The list asks for the texts of the rows it shows (ListViewData).
     TListItems* items = ListView->Items();
     items->BeginUpdate();
-    ListView->SetViewStyle(vsIcon);
-    items->Clear();
+    rows_.clear();
     const int spindle = SNo->ItemIndex();
     const int program = PNo->ItemIndex();
     const int judge = Jud->ItemIndex();
-    std::string text;
     for (int i = 0; i < recordCount && DBase; ++i) {
         const ResultRecord& r = records[static_cast<std::size_t>(i)];
         if (spindle > 0 && spindle != r.Spindle)
@@ -228,19 +259,42 @@ void TCNumeF::FillNumericList() {
         const bool ok = TDBase::JudgeResult(&r) == 0;
         if ((judge == 1 && !ok) || (judge == 2 && ok))
             continue;
-        TListItem* item = items->Add();
-        item->SetData(i);
-        DBase->FormatResult(&r, text, masks.Low(0), masks.High(0));
-        item->SetCaption(text);
-        TListSubItems* sub = item->SubItems();
-        sub->Reserve(kNumericColumns - 1);
-        for (int c = 1; c < kNumericColumns; ++c) {
-            DBase->FormatResult(&r, text, masks.Low(c), masks.High(c));
-            sub->Add(text);
-        }
+        rows_.push_back(i);
     }
-    ListView->SetViewStyle(vsReport);
+    items->SetCount(static_cast<int>(rows_.size()));
     items->EndUpdate();
+}
+
+void TCNumeF::ForgetRows() {
+    rows_.clear();
+    ListView->Items()->Clear();
+}
+
+void TCNumeF::ColumnText(const ResultRecord& record, int column, std::string& text) const {
+    if (DBase)
+        DBase->FormatResult(&record, text, masks.Low(column), masks.High(column));
+    else
+        text.clear();
+}
+
+void TCNumeF::ListViewData(TObject*, TListItem* Item) {
+    const int row = Item->Index();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
+        return;
+    const int index = rows_[static_cast<std::size_t>(row)];
+    if (index < 0 || index >= recordCount)
+        return;
+    const ResultRecord& r = records[static_cast<std::size_t>(index)];
+    Item->SetData(index);
+    std::string text;
+    ColumnText(r, 0, text);
+    Item->SetCaption(text);
+    TListSubItems* sub = Item->SubItems();
+    sub->Reserve(kNumericColumns - 1);
+    for (int c = 1; c < kNumericColumns; ++c) {
+        ColumnText(r, c, text);
+        sub->Add(text);
+    }
 }
 
 const ResultRecord* TCNumeF::RowRecord(const TListItem* item) const {
@@ -275,19 +329,25 @@ void TCNumeF::ListViewColumnClick(TObject*, TListColumn* Column) {
     if (!Column)
         return;
     const int column = Column->Index();
-    // A number column is read once per row, not once per comparison.
-    if (!TextColumn(column) && recordCount > 0) {
-        sortKeys_.assign(static_cast<std::size_t>(recordCount), 0.0);
-        TListItems* items = ListView->Items();
-        for (int i = 0; i < items->Count(); ++i) {
-            const TListItem* item = items->Item(i);
-            if (RowRecord(item))
-                sortKeys_[static_cast<std::size_t>(item->Data())] =
-                    NumberOf(item->ColumnText(column));
+    const bool descending = SortSwitch >= kDescending;
+    // Each row's text of the column is taken once, then the rows are put in
+    // the order ListViewCompare gives: texts as text, numbers by value.
+    std::vector<int> newRowOfOld;
+    std::string text;
+    if (TextColumn(column)) {
+        std::vector<std::string> keys(rows_.size());
+        for (std::size_t k = 0; k < rows_.size(); ++k)
+            ColumnText(records[static_cast<std::size_t>(rows_[k])], column, keys[k]);
+        newRowOfOld = SortedRows(rows_, keys, descending);
+    } else {
+        std::vector<double> keys(rows_.size());
+        for (std::size_t k = 0; k < rows_.size(); ++k) {
+            ColumnText(records[static_cast<std::size_t>(rows_[k])], column, text);
+            keys[k] = NumberOf(text);
         }
+        newRowOfOld = SortedRows(rows_, keys, descending);
     }
-    ListView->CustomSort(nullptr, column + SortSwitch);
-    sortKeys_.clear();
+    ListView->Items()->Reordered(newRowOfOld);
     SortSwitch = SortSwitch == 0 ? kDescending : 0;
 }
 
@@ -296,25 +356,12 @@ void TCNumeF::ListViewCompare(TObject*, TListItem* Item1, TListItem* Item2, std:
     const int column = static_cast<int>(Data % kDescending);
     const std::string& a = Item1->ColumnText(column);
     const std::string& b = Item2->ColumnText(column);
-    int order = 0;
-    if (TextColumn(column)) {
-        const int c = a.compare(b);
-        order = c < 0 ? -1 : c > 0 ? 1 : 0;
-    } else {
-        const auto key = [this](const TListItem* item, const std::string& text) {
-            const std::intptr_t d = item->Data();
-            return d >= 0 && static_cast<std::size_t>(d) < sortKeys_.size() && RowRecord(item)
-                       ? sortKeys_[static_cast<std::size_t>(d)]
-                       : NumberOf(text);
-        };
-        const double x = key(Item1, a);
-        const double y = key(Item2, b);
-        order = x < y ? -1 : x > y ? 1 : 0;
-    }
+    const int order = TextColumn(column) ? Order(a, b) : Order(NumberOf(a), NumberOf(b));
     Compare = Data < kDescending ? order : -order;
 }
 
 void TCNumeF::LoadNumericFile(const std::string& path) {
+    ForgetRows();
     records.reset();
     recordCount = 0;
     recordRoom = 0;
@@ -345,14 +392,7 @@ void TCNumeF::LoadNumericFile(const std::string& path) {
 bool TCNumeF::SaveNumericRecords(const std::string& path) {
     if (!DBase)
         return false;
-    std::vector<int> rows;
-    TListItems* items = ListView->Items();
-    rows.reserve(static_cast<std::size_t>(items->Count()));
-    for (int i = 0; i < items->Count(); ++i) {
-        const std::intptr_t d = items->Item(i)->Data();
-        if (d >= 0 && d < recordCount)
-            rows.push_back(static_cast<int>(d));
-    }
+    std::vector<int> rows = rows_;
     std::sort(rows.begin(), rows.end());
     bool ok = true;
     for (int i : rows)
@@ -372,11 +412,8 @@ bool TCNumeF::ExportNumericCsv(const std::string& path) {
         text += ListView->Columns()->Items(i)->Caption() + sep;
     text += "\r\n";
     std::string line;
-    TListItems* items = ListView->Items();
-    for (int i = 0; i < items->Count(); ++i) {
-        const ResultRecord* r = RowRecord(items->Item(i));
-        if (!r)
-            continue;
+    for (int index : rows_) {
+        const ResultRecord* r = &records[static_cast<std::size_t>(index)];
         DBase->FormatResult(r, line, TDBase::kCsvMaskLow, TDBase::kCsvMaskHigh);
         text += line;
         text += "\r\n";
@@ -507,12 +544,17 @@ void TCNumeF::BitBtnClick(TObject* Sender) {
             PrintNumericList();
         break;
     case 4: {
-        TListItems* items = ListView->Items();
-        items->BeginUpdate();
-        for (int i = items->Count() - 1; i >= 0; --i)
-            if (items->Item(i)->Selected())
-                items->Delete(i);
-        items->EndUpdate();
+        // The rows go from the list; the records and the file stay.
+        std::vector<char> gone(rows_.size(), 0);
+        for (TListItem* item = ListView->GetNextItem(nullptr, sdAll, isSelected); item;
+             item = ListView->GetNextItem(item, sdAll, isSelected))
+            gone[static_cast<std::size_t>(item->Index())] = 1;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < rows_.size(); ++k)
+            if (!gone[k])
+                rows_[kept++] = rows_[k];
+        rows_.resize(kept);
+        ListView->Items()->SetCount(static_cast<int>(rows_.size()));
         BitBtn4->SetEnabled(ListView->SelCount() > 0);
         break;
     }

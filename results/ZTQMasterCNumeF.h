@@ -78,8 +78,12 @@ public:
     void ComboBoxChange(TObject* Sender);
     void ListViewSelectItem(TObject* Sender, TListItem* Item, bool Selected);
     void ListViewColumnClick(TObject* Sender, TListColumn* Column);
+    // The order of two rows by the column of Data % 100, descending from
+    // 100 on: the order a column click sorts the rows in.
     void ListViewCompare(TObject* Sender, TListItem* Item1, TListItem* Item2, std::intptr_t Data,
                          int& Compare);
+    // The list draws its rows on demand: the texts of a row's record.
+    void ListViewData(TObject* Sender, TListItem* Item);
     void ListViewCustomDrawSubItem(TObject* Sender, TListItem* Item, int SubItem,
                                    TCustomDrawState State, bool& DefaultDraw);
     void MenuItemClick(TObject* Sender);
@@ -121,9 +125,12 @@ public:
     NumericColumnMasks masks;
 
 private:
-    // The number of each row's text in the column being sorted, taken once
-    // per sort (indexed by the row's record); empty outside a sort.
-    std::vector<double> sortKeys_;
+    // The text of a record in a list column, as the list shows it.
+    void ColumnText(const ResultRecord& record, int column, std::string& text) const;
+    // The record index of each list row, in list order.
+    std::vector<int> rows_;
+    // Empties the list before its records go.
+    void ForgetRows();
     // Opens the wave of a listed result (record `index` of the open file).
     void ShowWave(const ResultRecord& record, int index);
     bool downloading_ = false;

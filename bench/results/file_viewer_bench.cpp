@@ -1,6 +1,7 @@
 // The numerical file viewer on a day file of 100,000 results: opening
 // (LoadNumericFile and FillNumericList), one numeric sort (P.Load) and one
-// text sort (Date/Time), and opening plus one sort.
+// text sort (Date/Time), and opening plus one sort. The open counts the heap
+// the open file holds (records and list), in MB.
 #include "bench/support/BenchFolder.h"
 #include "core/store/DBase.h"
 #include "platform/ui/UI.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,11 +68,17 @@ struct Viewer {
     }
 };
 
+double HeapInUseMb() {
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
 void BM_FileViewerOpen(benchmark::State& state) {
     Viewer v;
+    const double before = HeapInUseMb();
     for (auto _ : state)
         v.Open();
     state.counters["rows"] = v.viewer->ListView->Items()->Count();
+    state.counters["heap_MB"] = HeapInUseMb() - before;
 }
 BENCHMARK(BM_FileViewerOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -444,6 +444,8 @@ TRect TListItem::DisplayRect() const {
 }
 
 TListItem* TListItems::Item(int index) const {
+    if (ownerCount_ >= 0)
+        return view_->OwnerItem(index);
     return index >= 0 && index < Count() ? items_[std::size_t(index)].get() : nullptr;
 }
 
@@ -466,6 +468,8 @@ TListItem* TListItems::Add() {
 }
 
 TListItem* TListItems::Insert(int index) {
+    if (ownerCount_ >= 0)
+        return nullptr;
     index = std::clamp(index, 0, Count());
     const bool atEnd = index == Count();
     view_->RowsInserting(index, index);
@@ -482,18 +486,64 @@ void TListItems::Delete(int index) {
     if (index < 0 || index >= Count())
         return;
     view_->RowRemoving(index);
+    if (ownerCount_ >= 0) {
+        std::vector<char>& selected = view_->rowSelected_;
+        const bool wasSelected = selected[std::size_t(index)] != 0;
+        selected.erase(selected.begin() + index);
+        --ownerCount_;
+        view_->ForgetOwnerItems();
+        view_->RowRemoved(wasSelected);
+        return;
+    }
     std::unique_ptr<TListItem> gone = std::move(items_[std::size_t(index)]);
     items_.erase(items_.begin() + index);
     if (index != Count())
         indexDirty_ = true;
-    view_->RowRemoved(gone.get());
+    view_->RowRemoved(gone->selected_);
 }
 
 void TListItems::Clear() {
+    if (ownerCount_ >= 0) {
+        SetCount(0);
+        return;
+    }
     items_.clear();
     indexDirty_ = false;
     view_->selCount_ = 0;
     view_->ResetRows();
+}
+
+void TListItems::SetCount(int n) {
+    if (ownerCount_ < 0)
+        return;
+    ownerCount_ = std::max(n, 0);
+    view_->rowSelected_.assign(std::size_t(ownerCount_), 0);
+    view_->selCount_ = 0;
+    view_->ForgetOwnerItems();
+    view_->ResetRows();
+}
+
+void TListItems::Reordered(const std::vector<int>& newRowOfOld) {
+    if (ownerCount_ < 0 || newRowOfOld.size() != std::size_t(ownerCount_))
+        return;
+    std::vector<char> selected(newRowOfOld.size(), 0);
+    std::vector<char> taken(newRowOfOld.size(), 0);
+    for (std::size_t r = 0; r < newRowOfOld.size(); ++r) {
+        const int to = newRowOfOld[r];
+        if (to < 0 || to >= ownerCount_ || taken[std::size_t(to)])
+            return; // not a permutation of the rows
+        taken[std::size_t(to)] = 1;
+        selected[std::size_t(to)] = view_->rowSelected_[r];
+    }
+    const bool live = !Updating();
+    if (live)
+        view_->model_->aboutToSort();
+    view_->rowSelected_.swap(selected);
+    view_->ForgetOwnerItems();
+    if (live) {
+        view_->model_->sorted(newRowOfOld);
+        view_->ApplySelectionToView();
+    }
 }
 
 void TListItems::BeginUpdate() {
@@ -549,6 +599,73 @@ TListView::~TListView() {
         QObject::disconnect(view_->selectionModel(), nullptr, view_, nullptr);
         view_->setModel(nullptr);
     }
+}
+
+void TListView::SetOwnerData(bool on) {
+    if (on == ownerData_)
+        return;
+    items_.items_.clear();
+    items_.indexDirty_ = false;
+    ownerData_ = on;
+    items_.ownerCount_ = on ? 0 : -1;
+    rowSelected_.clear();
+    selCount_ = 0;
+    ForgetOwnerItems();
+    ResetRows();
+}
+
+TListItem* TListView::OwnerItem(int row) const {
+    if (row < 0 || row >= items_.Count())
+        return nullptr;
+    for (const auto& kept : ownerItems_)
+        if (kept && kept->index_ == row)
+            return kept.get();
+    auto& slot = ownerItems_[nextOwnerItem_];
+    nextOwnerItem_ = (nextOwnerItem_ + 1) % kOwnerItems;
+    if (!slot)
+        slot.reset(new TListItem(const_cast<TListView*>(this)));
+    TListItem* item = slot.get();
+    // Filling the row is no change of it.
+    struct Filling {
+        int& depth;
+        explicit Filling(int& d) : depth(d) { ++depth; }
+        ~Filling() { --depth; }
+    } filling(filling_);
+    item->caption_.clear();
+    item->subItems_.Clear();
+    item->data_ = 0;
+    item->imageIndex_ = item->stateIndex_ = -1;
+    item->checked_ = false;
+    item->index_ = row;
+    item->selected_ = rowSelected_[std::size_t(row)] != 0;
+    if (OnData)
+        OnData(const_cast<TListView*>(this), item);
+    return item;
+}
+
+void TListView::ForgetOwnerItems() const {
+    for (const auto& kept : ownerItems_)
+        if (kept)
+            kept->index_ = -1;
+}
+
+bool TListView::RowSelected(int row) const {
+    if (ownerData_)
+        return row >= 0 && std::size_t(row) < rowSelected_.size() &&
+               rowSelected_[std::size_t(row)] != 0;
+    const TListItem* item = items_.Item(row);
+    return item && item->selected_;
+}
+
+void TListView::SetRowSelected(int row, bool on) {
+    if (ownerData_) {
+        rowSelected_[std::size_t(row)] = on ? 1 : 0;
+        for (const auto& kept : ownerItems_)
+            if (kept && kept->index_ == row)
+                kept->selected_ = on;
+        return;
+    }
+    items_.items_[std::size_t(row)]->selected_ = on;
 }
 
 void TListView::SetCheckboxes(bool on) {
@@ -636,7 +753,7 @@ void TListView::ColumnChanged(int index) {
 }
 
 void TListView::RowChanged(const TListItem* item) {
-    if (items_.Updating())
+    if (items_.Updating() || filling_ > 0)
         return;
     model_->rowChanged(item->Index());
 }
@@ -662,8 +779,8 @@ void TListView::RowRemoving(int row) {
     }
 }
 
-void TListView::RowRemoved(TListItem* item) {
-    if (item->selected_)
+void TListView::RowRemoved(bool wasSelected) {
+    if (wasSelected)
         --selCount_;
     if (!items_.Updating()) {
         model_->endRemove();
@@ -678,7 +795,7 @@ void TListView::ResetRows() {
         return;
     const TListItem* focused = nullptr;
     const QModelIndex cur = view_->currentIndex();
-    if (cur.isValid() && cur.row() < model_->published())
+    if (cur.isValid() && cur.row() < model_->published() && !ownerData_)
         focused = items_.Item(cur.row());
     ++syncing_;
     model_->reset(items_.Count());
@@ -697,12 +814,12 @@ void TListView::ApplySelectionToView() {
     const int n = items_.Count();
     const int lastCol = model_->columnCount() - 1;
     for (int r = 0; r < n;) {
-        if (!items_.items_[std::size_t(r)]->selected_) {
+        if (!RowSelected(r)) {
             ++r;
             continue;
         }
         int e = r;
-        while (e + 1 < n && items_.items_[std::size_t(e + 1)]->selected_)
+        while (e + 1 < n && RowSelected(e + 1))
             ++e;
         sel.select(model_->index(r, 0), model_->index(e, lastCol));
         r = e + 1;
@@ -719,34 +836,38 @@ void TListView::SelectionFromModel() {
     for (const QItemSelectionRange& range : view_->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom() && r < items_.Count(); ++r)
             now[std::size_t(r)] = true;
-    std::vector<std::pair<TListItem*, bool>> changes;
+    std::vector<std::pair<int, bool>> changes;
     for (int r = 0; r < items_.Count(); ++r) {
-        TListItem* item = items_.items_[std::size_t(r)].get();
-        if (item->selected_ != now[std::size_t(r)]) {
-            item->selected_ = now[std::size_t(r)];
-            selCount_ += item->selected_ ? 1 : -1;
-            changes.emplace_back(item, item->selected_);
+        const bool on = now[std::size_t(r)];
+        if (RowSelected(r) != on) {
+            SetRowSelected(r, on);
+            selCount_ += on ? 1 : -1;
+            changes.emplace_back(r, on);
         }
     }
     // Deselections first, as the platform reports them.
     std::stable_sort(changes.begin(), changes.end(),
                      [](const auto& a, const auto& b) { return !a.second && b.second; });
-    for (auto& [item, on] : changes)
+    for (auto& [row, on] : changes)
         if (OnSelectItem)
-            OnSelectItem(this, item, on);
+            OnSelectItem(this, items_.Item(row), on);
 }
 
 void TListView::ItemSelectedFromCode(TListItem* item, bool on) {
     if (item->selected_ == on)
         return;
-    if (on && !multiSelect_) {
-        for (auto& other : items_.items_)
-            if (other.get() != item && other->selected_)
-                ItemSelectedFromCode(other.get(), false);
-    }
-    item->selected_ = on;
-    selCount_ += on ? 1 : -1;
     const int row = item->Index();
+    if (row < 0)
+        return;
+    if (on && !multiSelect_) {
+        for (int r = 0; r < items_.Count(); ++r)
+            if (r != row && RowSelected(r))
+                ItemSelectedFromCode(items_.Item(r), false);
+        // With owner data that may have taken the item for another row.
+        item = items_.Item(row);
+    }
+    SetRowSelected(row, on);
+    selCount_ += on ? 1 : -1;
     if (!items_.Updating() && row < model_->published()) {
         ++syncing_;
         view_->selectionModel()->select(
@@ -762,18 +883,19 @@ void TListView::ItemSelectedFromCode(TListItem* item, bool on) {
 TListItem* TListView::Selected() const {
     if (selCount_ <= 0)
         return nullptr;
-    for (const auto& item : items_.items_)
-        if (item->selected_)
-            return item.get();
+    for (int r = 0; r < items_.Count(); ++r)
+        if (RowSelected(r))
+            return items_.Item(r);
     return nullptr;
 }
 
 void TListView::SetSelected(TListItem* item) {
-    for (auto& other : items_.items_)
-        if (other.get() != item && other->selected_)
-            ItemSelectedFromCode(other.get(), false);
-    if (item)
-        ItemSelectedFromCode(item, true);
+    const int keep = item ? item->Index() : -1;
+    for (int r = 0; r < items_.Count(); ++r)
+        if (r != keep && RowSelected(r))
+            ItemSelectedFromCode(items_.Item(r), false);
+    if (TListItem* chosen = items_.Item(keep))
+        ItemSelectedFromCode(chosen, true);
 }
 
 int TListView::ItemIndex() const {
@@ -814,22 +936,23 @@ int TListView::VisibleRowCount() const {
 
 TListItem* TListView::GetNextItem(TListItem* start, TSearchDirection direction,
                                   TItemStates states) const {
-    int from = start ? start->Index() + 1 : 0;
+    // The states are read from the rows, so owner data fills only the row
+    // that is found.
+    const QModelIndex cur = view_->currentIndex();
+    const int focusedRow = cur.isValid() ? cur.row() : -1;
+    const auto matches = [&](int r) {
+        return ((states & isSelected) == 0 || RowSelected(r)) &&
+               ((states & isFocused) == 0 || r == focusedRow);
+    };
     if (direction == sdAbove || direction == sdLeft) {
-        for (int r = (start ? start->Index() : items_.Count()) - 1; r >= 0; --r) {
-            TListItem* it = items_.Item(r);
-            if (((states & isSelected) == 0 || it->selected_) &&
-                ((states & isFocused) == 0 || it->Focused()))
-                return it;
-        }
+        for (int r = (start ? start->Index() : items_.Count()) - 1; r >= 0; --r)
+            if (matches(r))
+                return items_.Item(r);
         return nullptr;
     }
-    for (int r = from; r < items_.Count(); ++r) {
-        TListItem* it = items_.Item(r);
-        if (((states & isSelected) == 0 || it->selected_) &&
-            ((states & isFocused) == 0 || it->Focused()))
-            return it;
-    }
+    for (int r = start ? start->Index() + 1 : 0; r < items_.Count(); ++r)
+        if (matches(r))
+            return items_.Item(r);
     return nullptr;
 }
 
@@ -845,9 +968,9 @@ void TListView::ClearSelection() {
 void TListView::SelectAll() {
     if (!multiSelect_)
         return;
-    for (auto& item : items_.items_)
-        if (!item->selected_)
-            ItemSelectedFromCode(item.get(), true);
+    for (int r = 0; r < items_.Count(); ++r)
+        if (!RowSelected(r))
+            ItemSelectedFromCode(items_.Item(r), true);
 }
 
 TCustomDrawState TListView::DrawStateOf(const TListItem* item) const {
@@ -886,6 +1009,8 @@ void TListView::SortItems(const std::function<int(TListItem*, TListItem*)>& cmp)
 }
 
 bool TListView::CustomSort(TLVCompare compare, std::intptr_t data) {
+    if (ownerData_)
+        return false;
     if (compare) {
         SortItems([compare, data](TListItem* a, TListItem* b) { return compare(a, b, data); });
         return true;
@@ -902,6 +1027,8 @@ bool TListView::CustomSort(TLVCompare compare, std::intptr_t data) {
 }
 
 bool TListView::AlphaSort() {
+    if (ownerData_)
+        return false;
     SortItems([](TListItem* a, TListItem* b) { return a->Caption().compare(b->Caption()); });
     return true;
 }

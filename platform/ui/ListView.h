@@ -3,6 +3,15 @@
 // custom font colours per row or sub-item. The items live in the control
 // and a table model shows them, so a list of 100,000 rows costs one small
 // object per row and the screen asks only for the rows in view.
+//
+// Owner data (SetOwnerData): the list keeps no texts at all. It has
+// Items()->SetCount(n) rows and a selection flag per row, and asks OnData
+// for a row's caption, sub-items and data whenever the row is drawn or
+// handed out (Items()->Item(i), Selected(), the item of an event). The
+// last few rows asked for are kept, so such an item stays valid while only
+// a few other rows are asked for; take what is needed from it at once.
+// Sorting is the owner's: it puts its rows in a new order and calls
+// Items()->Reordered, which keeps the selection and focus on their rows.
 #pragma once
 
 #include "platform/ui/Controls.h"
@@ -161,14 +170,20 @@ private:
 
 class TListItems {
 public:
-    int Count() const { return int(items_.size()); }
+    int Count() const { return ownerCount_ >= 0 ? ownerCount_ : int(items_.size()); }
     TListItem* Item(int index) const; // null outside the list
     TListItem* operator[](int index) const { return Item(index); }
+    // Not with owner data (null): the owner sets the count.
     TListItem* Add();
     TListItem* Insert(int index);
     void Delete(int index);
     void Clear();
     int IndexOf(const TListItem* item) const;
+    // Owner data: the list has n rows, none selected.
+    void SetCount(int n);
+    // Owner data: the owner put its rows in a new order; the row that was
+    // at r is now at newRowOfOld[r] (a permutation of 0..Count()-1).
+    void Reordered(const std::vector<int>& newRowOfOld);
     // Between BeginUpdate and EndUpdate the screen is not told of changes;
     // EndUpdate shows the list as it then is, keeping the selection.
     void BeginUpdate();
@@ -183,6 +198,7 @@ private:
     void Renumber() const;
     TListView* view_;
     std::vector<std::unique_ptr<TListItem>> items_;
+    int ownerCount_ = -1; // the row count with owner data, else -1
     int updating_ = 0;
     mutable bool indexDirty_ = false;
 };
@@ -199,6 +215,8 @@ using TLVCustomDrawItemEvent = std::function<void(TObject* Sender, TListItem* It
                                                   TCustomDrawState State, bool& DefaultDraw)>;
 using TLVCustomDrawSubItemEvent = std::function<void(TObject* Sender, TListItem* Item, int SubItem,
                                                      TCustomDrawState State, bool& DefaultDraw)>;
+// Owner data: fill Item (caption, sub-items, data) for row Item->Index().
+using TLVOwnerDataEvent = std::function<void(TObject* Sender, TListItem* Item)>;
 
 class TListView : public TWinControl {
 public:
@@ -222,6 +240,9 @@ public:
     void SetHideSelection(bool on);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on) { readOnly_ = on; }
+    // Switching empties the list (see the top of this file).
+    bool OwnerData() const { return ownerData_; }
+    void SetOwnerData(bool on);
     bool ShowColumnHeaders() const { return showColumnHeaders_; }
     void SetShowColumnHeaders(bool on);
     TSortType SortType() const { return sortType_; }
@@ -251,7 +272,7 @@ public:
     void SelectAll();
 
     // Sorts with OnCompare (compare == null) or with the function; the
-    // order of equal items is kept.
+    // order of equal items is kept. False with owner data: the owner sorts.
     bool CustomSort(TLVCompare compare, std::intptr_t data);
     bool AlphaSort();
 
@@ -270,6 +291,7 @@ public:
     TLVChangeEvent OnChange;
     TLVCustomDrawItemEvent OnCustomDrawItem;
     TLVCustomDrawSubItemEvent OnCustomDrawSubItem;
+    TLVOwnerDataEvent OnData;
 
 private:
     friend class TListColumn;
@@ -287,16 +309,28 @@ private:
     void RowsInserting(int first, int last);
     void RowsInserted();
     void RowRemoving(int row);
-    void RowRemoved(TListItem* item);
+    void RowRemoved(bool wasSelected);
     void ResetRows();
     void SelectionFromModel();
     void ItemSelectedFromCode(TListItem* item, bool on);
     void ApplySelectionToView();
     void SortItems(const std::function<int(TListItem*, TListItem*)>& cmp);
     TCustomDrawState DrawStateOf(const TListItem* item) const;
+    // Owner data: the item of a row, filled by OnData (null outside).
+    TListItem* OwnerItem(int row) const;
+    // Owner data: the kept items no longer stand for their rows.
+    void ForgetOwnerItems() const;
+    bool RowSelected(int row) const;
+    void SetRowSelected(int row, bool on);
 
     TListColumns columns_;
     TListItems items_;
+    // Owner data: the selection flag of each row and the rows last asked for.
+    std::vector<char> rowSelected_;
+    static constexpr int kOwnerItems = 8;
+    mutable std::unique_ptr<TListItem> ownerItems_[kOwnerItems];
+    mutable int nextOwnerItem_ = 0;
+    mutable int filling_ = 0;
     ndui::ListTable* view_ = nullptr;
     TPopupMenu* popupMenu_ = nullptr;
     ndui::ListModel* model_ = nullptr;
@@ -309,4 +343,5 @@ private:
     int syncing_ = 0;
     bool checkboxes_ = false, multiSelect_ = false, rowSelect_ = false, gridLines_ = false;
     bool hideSelection_ = true, readOnly_ = false, showColumnHeaders_ = true;
+    bool ownerData_ = false;
 };

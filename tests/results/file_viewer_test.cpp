@@ -152,8 +152,11 @@ TEST_F(FileViewer, SortsNumbersAsNumbersAndDatesAsText) {
 TEST_F(FileViewer, DecimalCommaNumbersSortByValue) {
     SetDecimalSeparatorOverride(',');
     TCNumeF* w = OpenViewer();
-    TListItem* a = w->ListView->Items()->Add();
-    TListItem* b = w->ListView->Items()->Add();
+    // The viewer's list draws its rows from the records: two rows of texts
+    // as any list holds them.
+    TListView texts(nullptr);
+    TListItem* a = texts.Items()->Add();
+    TListItem* b = texts.Items()->Add();
     for (TListItem* item : {a, b})
         for (int c = 1; c < kNumericColumns; ++c)
             item->SubItems()->Add("");

@@ -175,6 +175,104 @@ TEST(ListView, MultiSelectStateAndNotifications) {
     EXPECT_EQ(m->rowCount(), 4);
 }
 
+// Owner data: the rows of a vector the test owns, "r<n>" with sub-item
+// "s<n>" and the data n.
+struct OwnedRows {
+    std::vector<int> rows;
+    int asked = 0;
+    void Attach(TListView& lv) {
+        lv.SetOwnerData(true);
+        lv.OnData = [this](TObject*, TListItem* item) {
+            ++asked;
+            const int n = rows.at(std::size_t(item->Index()));
+            item->SetCaption("r" + std::to_string(n));
+            item->SubItems()->Add("s" + std::to_string(n));
+            item->SetData(n);
+        };
+    }
+};
+
+TEST(ListView, OwnerDataAsksOnlyForTheRowsItShowsOrHandsOut) {
+    auto lv = MakeList(2);
+    lv->Widget()->resize(300, 200);
+    OwnedRows owned;
+    owned.Attach(*lv);
+    owned.rows.resize(100000);
+    for (int i = 0; i < 100000; ++i)
+        owned.rows[std::size_t(i)] = i;
+    lv->Items()->SetCount(100000);
+    EXPECT_EQ(lv->Items()->Count(), 100000);
+    EXPECT_EQ(owned.asked, 0);
+    QAbstractItemModel* m = Table(*lv)->model();
+    EXPECT_EQ(m->rowCount(), 100000);
+    EXPECT_EQ(m->index(99999, 1).data().toString().toStdString(), "s99999");
+    // The screen draws the rows in view, each asked for once.
+    owned.asked = 0;
+    lv->Widget()->grab();
+    EXPECT_GT(owned.asked, 0);
+    EXPECT_LT(owned.asked, 100);
+    // Items handed out are filled and stay apart for a few rows.
+    TListItem* a = lv->Items()->Item(5);
+    TListItem* b = lv->Items()->Item(7);
+    EXPECT_EQ(a->Caption(), "r5");
+    EXPECT_EQ(b->ColumnText(1), "s7");
+    EXPECT_EQ(a->Index(), 5);
+    EXPECT_EQ(lv->Items()->Item(5), a);
+    // The owner sorts: the list neither adds nor sorts rows itself.
+    EXPECT_EQ(lv->Items()->Add(), nullptr);
+    EXPECT_FALSE(lv->AlphaSort());
+    EXPECT_EQ(lv->Items()->Count(), 100000);
+}
+
+TEST(ListView, OwnerDataKeepsTheSelectionOnItsRowsThroughReorderAndDelete) {
+    auto lv = MakeList(2);
+    lv->SetMultiSelect(true);
+    OwnedRows owned;
+    owned.Attach(*lv);
+    owned.rows = {0, 1, 2, 3, 4};
+    lv->Items()->SetCount(5);
+    std::vector<std::pair<std::intptr_t, bool>> events;
+    lv->OnSelectItem = [&](TObject*, TListItem* item, bool on) {
+        events.emplace_back(item->Data(), on);
+    };
+    QItemSelectionModel* sm = Table(*lv)->selectionModel();
+    QAbstractItemModel* m = Table(*lv)->model();
+    // The user selects row 1, code selects row 3.
+    sm->select(m->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    lv->Items()->Item(3)->SetSelected(true);
+    EXPECT_EQ(lv->SelCount(), 2);
+    EXPECT_EQ(events, (std::vector<std::pair<std::intptr_t, bool>>{{1, true}, {3, true}}));
+    EXPECT_EQ(lv->Selected()->Data(), 1);
+    EXPECT_TRUE(sm->isRowSelected(3, QModelIndex()));
+
+    // Reversed by the owner: the selection goes with its rows.
+    owned.rows = {4, 3, 2, 1, 0};
+    lv->Items()->Reordered({4, 3, 2, 1, 0});
+    EXPECT_EQ(m->index(0, 0).data().toString().toStdString(), "r4");
+    std::vector<std::intptr_t> selected;
+    for (TListItem* it = lv->GetNextItem(nullptr, sdAll, isSelected); it;
+         it = lv->GetNextItem(it, sdAll, isSelected))
+        selected.push_back(it->Data());
+    EXPECT_EQ(selected, (std::vector<std::intptr_t>{3, 1}));
+    EXPECT_TRUE(sm->isRowSelected(1, QModelIndex()));
+    EXPECT_TRUE(sm->isRowSelected(3, QModelIndex()));
+    EXPECT_FALSE(sm->isRowSelected(0, QModelIndex()));
+    // Not a permutation of the rows: nothing moves.
+    lv->Items()->Reordered({0, 0, 1, 2, 3});
+    EXPECT_TRUE(lv->Items()->Item(1)->Selected());
+
+    // A row deleted by the owner takes its selection with it.
+    owned.rows.erase(owned.rows.begin() + 1);
+    lv->Items()->Delete(1);
+    EXPECT_EQ(lv->SelCount(), 1);
+    EXPECT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(lv->Selected()->Data(), 1);
+    // A new count starts without a selection.
+    lv->Items()->SetCount(4);
+    EXPECT_EQ(lv->SelCount(), 0);
+    EXPECT_EQ(lv->Selected(), nullptr);
+}
+
 TEST(ListView, SingleSelectKeepsOneSelected) {
     auto lv = MakeList(1);
     for (int i = 0; i < 3; ++i)
