@@ -100,6 +100,11 @@ TEST_F(DialogsTest, UnexpectedBoxIsReportedAndAnsweredNo) {
 // A notice (a box that does not wait) that is still up when the same notice
 // comes again is brought forward: the boxes do not stack.
 TEST_F(DialogsTest, TheSameNoticeStillUpIsNotShownTwice) {
+    // The Qt dialogs themselves, not the script every test runs under.
+    struct QtDialogs {
+        TDialogSeam* previous = SetDialogSeam(nullptr);
+        ~QtDialogs() { SetDialogSeam(previous); }
+    } qtDialogs;
     auto notices = [] {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
