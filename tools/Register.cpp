@@ -1,7 +1,22 @@
 #include "tools/Register.h"
 
+#include "core/shell/BackupViews.h"
+#include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
+#include "platform/ui/Forms.h"
+#include "tools/ZTQMasterCTool.h"
 
 void RegisterToolsWindows() {
-    [[maybe_unused]] TDispatcher& d = MainDispatcher();
+    TDispatcher& d = MainDispatcher();
+    WindowRules tool;
+    tool.closeTag1000First = true;
+    d.RegisterWindow(
+        cmd::SettingTool, CTool, [](const OpenContext& c) { return new TCTool(c.owner); }, tool);
+    BackupViews().tool = [](const ToolRecord& record, TComponent* owner) -> TForm* {
+        if (CTool) {
+            CTool->Close();
+            Application->ProcessMessages();
+        }
+        return TCTool::CreateBackupView(&record, owner);
+    };
 }

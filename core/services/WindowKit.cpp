@@ -100,7 +100,7 @@ void LogTransmit(const TForm* window, int spindle) {
 }
 
 void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],
-                          const std::function<bool(int spindle)>& send) {
+                          const std::function<bool(int spindle)>& send, bool warnCancelled) {
     bool refused = false;
     auto progress = TWinComms::OpenWaitDialog(window, TWinComms::kReceiveParts, refused);
     if (refused)
@@ -120,6 +120,8 @@ void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],
         if (progress)
             progress->Step();
     }
+    if (warnCancelled && progress && progress->Cancelled())
+        ShowWarning(kCancelled);
     if (progress)
         progress->Close();
     if (failed > 0)
@@ -134,9 +136,11 @@ void PrintHeading(TPrint& print, const std::string& caption) {
     print.AdvanceLines(2);
 }
 
-void EndPrintRow(TPrint& print) {
-    if (!print.PrintColumnText(0, "", 3))
-        print.AdvanceLines(1);
+bool EndPrintRow(TPrint& print) {
+    if (print.PrintColumnText(0, "", 3))
+        return true;
+    print.AdvanceLines(1);
+    return false;
 }
 
 } // namespace kit

@@ -25,6 +25,7 @@ constexpr int kCommError = 6;
 constexpr int kDone = 8;
 constexpr int kFileError = 9;
 constexpr int kInputError = 12;
+constexpr int kCancelled = 14;
 constexpr int kNoSpindle = 25;
 constexpr int kSomeFailed = 83;
 constexpr int kNoDifference = 92;
@@ -79,16 +80,17 @@ void LogTransmit(const TForm* window, int spindle);
 
 // Runs `send` for every spindle whose flag is set (flags[0] is spindle 1)
 // inside the wait dialog of `window`: pending messages run after each one,
-// Cancel ends the run before the next. Warning 83 at the end when any send
+// Cancel ends the run before the next. With `warnCancelled` a Cancel shows
+// warning 14 before the dialog closes. Warning 83 at the end when any send
 // answered false. Nothing runs while another transfer holds the wait dialog.
 void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],
-                          const std::function<bool(int spindle)>& send);
+                          const std::function<bool(int spindle)>& send, bool warnCancelled = false);
 
 // The caption in large type, then the printing date, as every table
 // print-out begins.
 void PrintHeading(TPrint& print, const std::string& caption);
 // Ends a row of columns: the next line, on a new page when the row filled
-// this one.
-void EndPrintRow(TPrint& print);
+// this one; true when a new page was started.
+bool EndPrintRow(TPrint& print);
 
 } // namespace kit
