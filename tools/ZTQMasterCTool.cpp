@@ -37,22 +37,12 @@ constexpr int kSpindleBusy = 145;
 constexpr bool kMotorParameterView = false;
 constexpr bool kProofreadWindows = false;
 
-ValueRange Range(double min, double max, int decimals, const char* caption, const char* unit) {
-    ValueRange r{};
-    r.min = min;
-    r.max = max;
-    r.decimals = decimals;
-    std::strncpy(r.caption, caption, sizeof r.caption - 1);
-    std::strncpy(r.unit, unit, sizeof r.unit - 1);
-    return r;
-}
-
 // Keypad fields by the edit's Tag; field 0's maximum is the stroke limit.
 const ValueRange kRanges[4] = {
-    Range(0, 0, 2, "Maximum stroke", "mm"),
-    Range(100, 3000, 0, "ACC-", "ms"),
-    Range(100, 3000, 0, "ACC+", "ms"),
-    Range(20, 200, 0, "Electronic thermal", ""),
+    kit::KeypadRange(0, 0, 2, "Maximum stroke", "mm"),
+    kit::KeypadRange(100, 3000, 0, "ACC-", "ms"),
+    kit::KeypadRange(100, 3000, 0, "ACC+", "ms"),
+    kit::KeypadRange(20, 200, 0, "Electronic thermal", ""),
 };
 
 // A 16-character field up to its first NUL.

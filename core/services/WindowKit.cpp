@@ -54,14 +54,19 @@ bool ReadRecordFile(const std::string& path, void* record, std::size_t size) {
     return ReadFileAt(path, 0, record, size);
 }
 
-ValueRange TwoDecimalRange(double min, double max, const char* caption, const char* unit) {
+ValueRange KeypadRange(double min, double max, int decimals, const char* caption,
+                       const char* unit) {
     ValueRange r{};
     r.min = min;
     r.max = max;
-    r.decimals = 2;
+    r.decimals = decimals;
     std::strncpy(r.caption, caption, sizeof r.caption - 1);
     std::strncpy(r.unit, unit, sizeof r.unit - 1);
     return r;
+}
+
+ValueRange TwoDecimalRange(double min, double max, const char* caption, const char* unit) {
+    return KeypadRange(min, max, 2, caption, unit);
 }
 
 std::string FormatValue(const std::string& format, double value) {

@@ -61,6 +61,8 @@ void PrepareFileDialogs(TOpenDialog* open, TSaveDialog* save, const std::string&
 // `record` is untouched.
 bool ReadRecordFile(const std::string& path, void* record, std::size_t size);
 
+// A keypad range with `decimals` decimal places.
+ValueRange KeypadRange(double min, double max, int decimals, const char* caption, const char* unit);
 // A keypad range with two decimal places.
 ValueRange TwoDecimalRange(double min, double max, const char* caption, const char* unit);
 
