@@ -163,6 +163,12 @@ TEST_F(ToolFile, NamesFillTheirSixteenCharactersAndLongerOnesAreCut) {
     EXPECT_EQ(std::string(r.Motor_type_name, 16), "0123456789ABCDEF");
     EXPECT_EQ(std::string(r.Model_number, 2), std::string("M\0", 2));
     EXPECT_EQ(r.Encoder_type, 0); // the field after the names is untouched
+
+    // A cut never leaves half of a character: the "Ä" on bytes 16 and 17 goes.
+    ASSERT_TRUE(TCTool::ReadToolFile(File("[Tool parametor]\n"
+                                          "Tool_type_name=ABCDEFGHIJKLMNO\xC3\x84Z\n"),
+                                     &r));
+    EXPECT_EQ(std::string(r.Tool_type_name, 16), std::string("ABCDEFGHIJKLMNO\0", 16));
 }
 
 TEST_F(ToolFile, AMissingSectionReadsAsZeros) {
