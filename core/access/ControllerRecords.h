@@ -398,7 +398,7 @@ static_assert(BackupImage::kZoneStart + 32 * BackupImage::kZoneWords == BackupIm
 
 // One record of the alarm ring R500000 (6 words).
 struct AlarmRecord {
-    int16_t Code;      // 0 = empty
+    int16_t Code;      // unsigned on the controller; 0 = empty
     uint8_t Date[6];   // BCD: month, year - 2000, hour, day, second, minute
     int16_t Detail[2]; // 32-bit, high word first
 };
@@ -407,10 +407,10 @@ static_assert(offsetof(AlarmRecord, Date) == 2);
 
 // One row of the alarm history as the PC lists it.
 struct AlarmRow {
-    int32_t Code;
+    int32_t Code; // 0 .. 65535
     int32_t Detail;
     double DateTime;
-    int32_t DateFlag; // 1 decoded, 2 not a valid date (1 January 2000)
+    int32_t DateFlag; // 0 no alarm, 1 decoded, 2 not a valid date (1 January 2000)
 };
 
 // EEPROM page 1 (16 bytes, 32-bit fields in PC order on the PC).

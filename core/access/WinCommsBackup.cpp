@@ -227,7 +227,7 @@ bool TWinComms::TransferAlarmHistory(int spindle, AlarmRow rows[100], int operat
         std::memcpy(&dateWord, r.Date, sizeof dateWord);
         if (r.Code == 0 || dateWord == 0)
             break;
-        rows[n].Code = r.Code;
+        rows[n].Code = static_cast<uint16_t>(r.Code); // codes run to 65535
         rows[n].Detail = Int32Of(r.Detail);
         rows[n].DateFlag = DecodeAlarmDate(r.Date, &rows[n].DateTime) ? 1 : 2;
     }

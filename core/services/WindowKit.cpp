@@ -77,6 +77,10 @@ bool AskTransmit() {
     return Msge && Msge->AskMessage(kAskTransmit) == IDYES;
 }
 
+bool AskClear() {
+    return Msge && Msge->AskMessage(kAskClear) == IDYES;
+}
+
 void ShowOutcome(bool ok) {
     if (ok)
         ShowInfo(kDone);
@@ -102,6 +106,11 @@ void ShowInfo(int message) {
 void LogTransmit(const TForm* window, int spindle) {
     if (DBase)
         DBase->LogOperation(window ? window->Caption() : std::string(), spindle, "WOH_TRANSMIT");
+}
+
+void LogClear(const TForm* window, int spindle) {
+    if (DBase)
+        DBase->LogOperation(window ? window->Caption() : std::string(), spindle, "WOH_CLEAR");
 }
 
 void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],

@@ -20,6 +20,7 @@ class TSaveDialog;
 
 namespace kit {
 
+constexpr int kAskClear = 1;
 constexpr int kAskTransmit = 2;
 constexpr int kCommError = 6;
 constexpr int kDone = 8;
@@ -71,6 +72,8 @@ std::string FormatValue(const std::string& format, double value);
 
 // Question 2; true on Yes.
 bool AskTransmit();
+// Question 1 (before records on the controller are cleared); true on Yes.
+bool AskClear();
 // Information 8 or warning 6.
 void ShowOutcome(bool ok);
 void ShowWarning(int message);
@@ -79,6 +82,8 @@ void ShowFileWarning(const std::string& file);
 void ShowInfo(int message);
 // The operation-history line of a transmit from `window` to `spindle`.
 void LogTransmit(const TForm* window, int spindle);
+// The operation-history line of a clear of `spindle`'s records from `window`.
+void LogClear(const TForm* window, int spindle);
 
 // Runs `send` for every spindle whose flag is set (flags[0] is spindle 1)
 // inside the wait dialog of `window`: pending messages run after each one,
