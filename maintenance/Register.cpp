@@ -1,7 +1,17 @@
 #include "maintenance/Register.h"
 
+#include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
+#include "maintenance/ZTQMasterCAlar.h"
+#include "maintenance/ZTQMasterCCSmo.h"
+#include "maintenance/ZTQMasterCInde.h"
 
 void RegisterMaintenanceWindows() {
-    [[maybe_unused]] TDispatcher& d = MainDispatcher();
+    TDispatcher& d = MainDispatcher();
+    d.RegisterWindow(cmd::MaintenanceAlarmHistory, CAlar,
+                     [](const OpenContext& c) { return new TCAlar(c.owner); });
+    d.RegisterWindow(cmd::MonitorIndex, CInde,
+                     [](const OpenContext& c) { return new TCInde(c.owner); });
+    d.RegisterWindow(cmd::MonitorConnectedSpindle, CCSmo,
+                     [](const OpenContext& c) { return new TCCSmo(c.owner); });
 }
