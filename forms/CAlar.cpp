@@ -1,4 +1,5 @@
 // Form description of the alarm history window.
+#include "core/services/WindowKit.h"
 #include "maintenance/ZTQMasterCAlar.h"
 #include "platform/ui/UI.h"
 
@@ -45,21 +46,11 @@ void BuildCAlar(TCAlar* f) {
     f->ListView->SetGridLines(true);
     // The date column holds a whole date and time in the program's font; the
     // driver column gives up what it takes, so the row still fits the window.
-    const struct {
-        const char* caption;
-        int width;
-        TAlignment alignment;
-    } columns[TCAlar::kColumns] = {{"Date", 140, taLeftJustify},
-                                   {"Code", 44, taCenter},
-                                   {"Application alarm message", 166, taLeftJustify},
-                                   {"Code", 68, taCenter},
-                                   {"Driver alarm message", 206, taLeftJustify}};
-    for (const auto& c : columns) {
-        TListColumn* column = f->ListView->Columns()->Add();
-        column->SetCaption(c.caption);
-        column->SetWidth(c.width);
-        column->SetAlignment(c.alignment);
-    }
+    kit::AddListColumns(f->ListView, {{"Date", 140, taLeftJustify},
+                                      {"Code", 44, taCenter},
+                                      {"Application alarm message", 166, taLeftJustify},
+                                      {"Code", 68, taCenter},
+                                      {"Driver alarm message", 206, taLeftJustify}});
 
     f->SaveDialog = new TSaveDialog(f);
     f->SaveDialog->DefaultExt = "csv";

@@ -1,4 +1,5 @@
 // Form description of the disagreement list.
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterCCollationList.h"
 #include "platform/ui/UI.h"
 
@@ -32,19 +33,9 @@ void BuildCCollationList(TCCollationList* f) {
     f->ListView1->SetRowSelect(true);
     f->ListView1->SetReadOnly(true);
     f->ListView1->SetGridLines(true);
-    const struct {
-        const char* caption;
-        int width;
-        TAlignment alignment;
-    } columns[] = {{"Name", 260, taLeftJustify},
-                   {"Display", 90, taRightJustify},
-                   {"SRAM", 110, taRightJustify}};
-    for (const auto& c : columns) {
-        TListColumn* column = f->ListView1->Columns()->Add();
-        column->SetCaption(c.caption);
-        column->SetWidth(c.width);
-        column->SetAlignment(c.alignment);
-    }
+    kit::AddListColumns(f->ListView1, {{"Name", 260, taLeftJustify},
+                                       {"Display", 90, taRightJustify},
+                                       {"SRAM", 110, taRightJustify}});
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };

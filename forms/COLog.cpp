@@ -1,4 +1,5 @@
 // Form description of the operation history viewer.
+#include "core/services/WindowKit.h"
 #include "platform/ui/UI.h"
 #include "results/ZTQMasterCOLog.h"
 
@@ -26,20 +27,10 @@ void BuildCOLog(TCOLog* f) {
     f->ListView->SetRowSelect(true);
     f->ListView->SetReadOnly(true);
     f->ListView->SetGridLines(true);
-    const struct {
-        const char* caption;
-        int width;
-        TAlignment alignment;
-    } columns[TCOLog::kColumns] = {{"Date", 150, taLeftJustify},
-                                   {"Display", 200, taLeftJustify},
-                                   {"No.", 50, taCenter},
-                                   {"Operation", 180, taLeftJustify}};
-    for (const auto& c : columns) {
-        TListColumn* column = f->ListView->Columns()->Add();
-        column->SetCaption(c.caption);
-        column->SetWidth(c.width);
-        column->SetAlignment(c.alignment);
-    }
+    kit::AddListColumns(f->ListView, {{"Date", 150, taLeftJustify},
+                                      {"Display", 200, taLeftJustify},
+                                      {"No.", 50, taCenter},
+                                      {"Operation", 180, taLeftJustify}});
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };

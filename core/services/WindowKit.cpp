@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <cstring>
@@ -21,6 +22,15 @@ namespace kit {
 void AddNumberItems(TComboBox* box, bool carryNumbers) {
     for (int n = 1; n <= 32; ++n)
         box->Items()->AddObject(Format("%2.2d", n), carryNumbers ? n : 0);
+}
+
+void AddListColumns(TListView* list, std::initializer_list<ListColumn> columns) {
+    for (const ListColumn& c : columns) {
+        TListColumn* column = list->Columns()->Add();
+        column->SetCaption(c.caption);
+        column->SetWidth(c.width);
+        column->SetAlignment(c.alignment);
+    }
 }
 
 int ReadListIndex(const std::string& section, const char* key, int count, int fallback) {

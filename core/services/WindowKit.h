@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class TComboBox;
 class TForm;
+class TListView;
 class TOpenDialog;
 class TPrint;
 class TSaveDialog;
@@ -37,6 +39,15 @@ constexpr const char* kBackupViewSuffix = " (Backup view)";
 
 // Adds "01" .. "32"; with `carryNumbers` each item carries its number.
 void AddNumberItems(TComboBox* box, bool carryNumbers);
+
+// A column of a report list in a form description.
+struct ListColumn {
+    const char* caption;
+    int width;
+    TAlignment alignment;
+};
+// Appends the columns to the list, left to right.
+void AddListColumns(TListView* list, std::initializer_list<ListColumn> columns);
 
 // A list index kept in "Forms.gin" (section, key): `fallback` when the key
 // is missing or its value lies outside 0..count-1.
