@@ -15,8 +15,12 @@ run_suite() {
         ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
-"$root/scripts/setup.sh" "$root/build"
-run_suite "$root/build"
+if ! { "$root/scripts/setup.sh" "$root/build" && run_suite "$root/build"; }; then
+    if [ "${1:-}" != "--quick" ]; then
+        echo "The normal build or suite failed: the sanitizer suite was skipped." >&2
+    fi
+    exit 1
+fi
 
 if [ "${1:-}" != "--quick" ]; then
     "$root/scripts/setup.sh" "$root/build-asan" -DND_SANITIZE=ON -DND_BUILD_BENCH=OFF \

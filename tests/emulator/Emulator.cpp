@@ -141,25 +141,29 @@ bool Emulator::ListenUdpPerSpindle(int port, int first, int last) {
 bool Emulator::ListenSerial() {
     if (serialMaster_ >= 0)
         return true;
+    auto fail = [this](const char* step, int master) {
+        serialError_ = std::string("no pseudo-terminal could be opened (") + step + ": " +
+                       std::strerror(errno) +
+                       "): the serial line needs /dev/ptmx and a mounted /dev/pts";
+        if (master >= 0)
+            close(master);
+        return false;
+    };
     int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0)
-        return false;
-    if (grantpt(master) != 0 || unlockpt(master) != 0) {
-        close(master);
-        return false;
-    }
+        return fail("posix_openpt", -1);
+    if (grantpt(master) != 0 || unlockpt(master) != 0)
+        return fail("grantpt/unlockpt", master);
     char name[128];
-    if (ptsname_r(master, name, sizeof name) != 0) {
-        close(master);
-        return false;
+    if (int err = ptsname_r(master, name, sizeof name); err != 0) {
+        errno = err;
+        return fail("ptsname_r", master);
     }
     // Keep the terminal side open ourselves so that the line stays up between
     // the link's opens, and make it raw: no echo, no line editing, no CR/LF.
     int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) {
-        close(master);
-        return false;
-    }
+    if (slave < 0)
+        return fail(name, master);
     termios t{};
     if (tcgetattr(slave, &t) == 0) {
         cfmakeraw(&t);
@@ -170,6 +174,7 @@ bool Emulator::ListenSerial() {
     serialMaster_ = master;
     serialSlave_ = slave;
     serialPath_ = name;
+    serialError_.clear();
     endpoints_.push_back({master, false, 0});
     StartThread();
     return true;

@@ -110,9 +110,11 @@ public:
     // One address per spindle, 127.0.0.s for s in first..last. Spindle 1 would
     // collide with the link's own 127.0.0.1, so the default starts at 2.
     bool ListenUdpPerSpindle(int port, int first = 2, int last = kSpindles);
-    // A pseudo-terminal; the link opens SerialPath().
+    // A pseudo-terminal; the link opens SerialPath(). When none can be
+    // opened, SerialError() says so and why (for a test's failure message).
     bool ListenSerial();
     std::string SerialPath() const { return serialPath_; }
+    std::string SerialError() const { return serialError_; }
     // Where UDP answers go: the sender's address unless set here.
     void SetReplyAddress(const std::string& address);
     void Stop();
@@ -240,6 +242,7 @@ private:
     int wakeRead_ = -1, wakeWrite_ = -1;
     int serialMaster_ = -1, serialSlave_ = -1;
     std::string serialPath_;
+    std::string serialError_;
     std::thread thread_;
     bool running_ = false;
     bool stop_ = false;

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     }
     if (serial) {
         if (!e.ListenSerial()) {
-            std::fprintf(stderr, "ctrl-emulator: cannot open a pseudo-terminal\n");
+            std::fprintf(stderr, "ctrl-emulator: %s\n", e.SerialError().c_str());
             return 1;
         }
         std::printf("serial line %s\n", e.SerialPath().c_str());

@@ -17,7 +17,7 @@ constexpr int kPort = 7;
 class LinkSerial : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(emulator.ListenSerial());
+        ASSERT_TRUE(emulator.ListenSerial()) << emulator.SerialError();
         Linkwire::SetSerialDevice(kPort, emulator.SerialPath());
         ini = dir / "Nutdesk.gin";
         linktest::WriteSettings(ini, {{"Mode", "0"},
