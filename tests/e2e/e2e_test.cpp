@@ -1,8 +1,9 @@
 // The program end to end: the real binary, started in a real window (Xvfb)
 // with a settings set of its own, collects from the emulator over UDP on
-// loopback; after N cycles it is closed as a user would close it, and the
-// day's files must hold exactly what the emulator produced. The program also
-// starts from what a build of the run command's targets alone puts beside it.
+// loopback or over the serial link on the emulator's pseudo-terminal; after
+// N cycles it is closed as a user would close it, and the day's files must
+// hold exactly what the emulator produced. The program also starts from what
+// a build of the run command's targets alone puts beside it.
 #include "tests/e2e/X11Window.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
@@ -384,6 +385,17 @@ TEST_F(EndToEnd, CollectsTheCyclesOfTwoSpindlesIntoTheDayFiles) {
     Install(ndtest::LoopbackLinkSection(port, 2));
     Start();
     ASSERT_NO_FATAL_FAILURE(CollectAndClose("e2e_main_window.png"));
+    CheckDayFiles();
+}
+
+TEST_F(EndToEnd, CollectsOverTheSerialLinkFromTheEmulatorsPseudoTerminal) {
+    ASSERT_TRUE(emulator_.ListenSerial()) << emulator_.SerialError();
+    // The settings name COM3 as for a real port; the command line opens the
+    // emulator's pseudo-terminal for it.
+    Install("[Communication]\r\nMode=0\r\nPortNumber=3\r\nRetryCount=2\r\n"
+            "ErrorSleepInterval=0\r\nPacketSleepInterval=0\r\n");
+    Start({"--device", "COM3=" + emulator_.SerialPath()});
+    ASSERT_NO_FATAL_FAILURE(CollectAndClose(""));
     CheckDayFiles();
 }
 
