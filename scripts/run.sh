@@ -3,14 +3,17 @@
 # runs the program against it.
 #
 #   scripts/run.sh                 emulator + program (a demo settings set is
-#                                  written beside the program on first run)
+#                                  written beside the program on first run,
+#                                  and kept in line with the variables below)
 #   ND_NO_EMULATOR=1 scripts/run.sh
 #                                  the program alone, with whatever settings
 #                                  lie beside it (for a real controller)
 #
 # Environment: ND_EMULATOR_PORT (UDP port on 127.0.0.2, default 47808),
 # ND_SPINDLES (pressing spindles, default 1,2,3), ND_PERIOD_MS (one cycle per
-# spindle every ND_PERIOD_MS, default 2000).
+# spindle every ND_PERIOD_MS, default 6000: the program collects three
+# spindles up to about one cycle every 2.7 s, see the collection benchmark).
+# Arguments go to the program (such as --device COM1=/dev/ttyUSB0).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Only what this script starts: the program (with the files it ships), the
@@ -25,34 +28,13 @@ fi
 
 port=${ND_EMULATOR_PORT:-47808}
 spindles=${ND_SPINDLES:-1,2,3}
-period=${ND_PERIOD_MS:-2000}
-settings="$bin/nutdesk.gin"
+period=${ND_PERIOD_MS:-6000}
 
-# The demo settings set, written only when the program has no settings file
-# yet: a real set is never overwritten.
-if [ -z "${ND_NO_EMULATOR:-}" ] && [ ! -e "$settings" ]; then
-    echo "Writing a demo settings set beside the program (link to 127.0.0.2:$port)."
-    printf '[Communication]\r\nMode=1\r\nLAN_IPAddress=127.0.0.2\r\nLAN_PortNumber=%s\r\nLAN_ReadTimeout=200\r\nRetryCount=2\r\n' \
-        "$port" > "$settings"
-    mkdir -p "$bin/Data"
-    # Numerical results and four-channel waves of the pressing spindles.
-    python3 - "$bin/ReceiveSetting.gdt" "$spindles" <<'PY'
-import struct, sys
-on = {int(s) for s in sys.argv[2].split(",") if s.strip()}
-with open(sys.argv[1], "wb") as f:
-    for s in range(1, 33):
-        f.write(struct.pack("<5i", *((1, 0, 2, 0, 3) if s in on else (0, 0, 0, 0, 0))))
-PY
-    # The wave window's display settings: every wave slot shown with a line
-    # width of 1 on a black chart, zone lines green and cyan, zone table 1 not
-    # shown; so the collected waves appear at once.
-    [ -e "$bin/WaveSetting.gdt" ] || cp "$root/scripts/demo/WaveSetting.gdt" "$bin/WaveSetting.gdt"
-    # The wave monitor opens at start on the first pressing spindle (item n of
-    # its spindle box is spindle n).
-    first=${spindles%%,*}
-    [ -e "$bin/Forms.gin" ] ||
-        printf '[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\nWave=1\r\nMultiWave=0\r\n[Wave_Monitor]\r\nSpindleIndex=%s\r\n' \
-            "$first" > "$bin/Forms.gin"
+# The demo settings set: written on the first run; later the user's settings
+# stay and only the keys the demo owns (the emulator's port, the pressing
+# spindles' collection) follow the variables above.
+if [ -z "${ND_NO_EMULATOR:-}" ]; then
+    python3 "$root/scripts/demo/settings.py" "$bin" "$port" "$spindles" "$root/build/demo-spindles"
 fi
 
 emulator_pid=""
