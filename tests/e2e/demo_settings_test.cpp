@@ -2,14 +2,13 @@
 // whole on the first run; later the user's settings stay and only the keys
 // the demo owns follow ND_EMULATOR_PORT and ND_SPINDLES, with one line that
 // says what changed.
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,20 +30,10 @@ protected:
     // Runs the script on the test's folder; its output, and its exit code in
     // `code`.
     std::string Run(const std::string& port, const std::string& spindles, int* code = nullptr) {
-        const std::string cmd = std::string("python3 '") + ND_SOURCE_DIR +
-                                "/scripts/demo/settings.py' '" + dir_.Dir() + "bin' '" + port +
-                                "' '" + spindles + "' '" + dir_.Dir() + "demo-spindles' 2>&1";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return out;
-        char buffer[1024];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
-            out.append(buffer, n);
-        const int status = pclose(p);
-        if (code)
-            *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return out;
+        return Shell(std::string("python3 '") + ND_SOURCE_DIR + "/scripts/demo/settings.py' '" +
+                         dir_.Dir() + "bin' '" + port + "' '" + spindles + "' '" + dir_.Dir() +
+                         "demo-spindles' 2>&1",
+                     code);
     }
     Entry ReceiveEntry(int spindle) const {
         const std::string bytes = dir_.Read("bin/ReceiveSetting.gdt");

@@ -8,6 +8,7 @@
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
 #include "tests/support/LoopbackLink.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,13 +123,7 @@ std::set<std::string> RuntimeFilesOf(const std::vector<std::string>& targets) {
     std::string cmd = std::string("'") + ND_NINJA + "' -C '" + ND_BUILD_DIR + "' -t graph";
     for (const std::string& t : targets)
         cmd += " '" + t + "'";
-    std::string graph;
-    if (FILE* out = popen(cmd.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;)
-            graph.append(buffer, n);
-        pclose(out);
-    }
+    const std::string graph = Shell(cmd);
     const fs::path runtime = fs::path(ND_RUNTIME).lexically_normal();
     std::set<std::string> files;
     for (size_t at = 0; at < graph.size();) {
