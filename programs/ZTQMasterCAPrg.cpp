@@ -39,20 +39,6 @@ void Warn(int message) {
         Msge->ShowWarningMessage(message);
 }
 
-// The open window of a kind goes through its own close (pending messages
-// run, so it is gone before its successor comes); false, with the window
-// brought to the front, when it stays open.
-template <class T> bool CloseForReplace(FormRef<T>& window) {
-    if (!window)
-        return true;
-    window->Close();
-    Application->ProcessMessages();
-    if (!window)
-        return true;
-    window->Show();
-    return false;
-}
-
 bool IsOneOf(const TComponent* c, std::initializer_list<const TComponent*> list) {
     for (const TComponent* x : list)
         if (c == x)
@@ -446,7 +432,7 @@ bool TCAPrg::AskSpindle() {
 void TCAPrg::OpenJudgeTable() {
     if (!AskSpindle())
         return;
-    if (!CloseForReplace(CJudg))
+    if (!kit::CloseForReplace(CJudg))
         return;
     auto* judge = TCJudg::CreateForTable(Initial_JudgeTable->ItemIndex() + 1, this);
     CJudg = judge;
@@ -457,7 +443,7 @@ void TCAPrg::OpenJudgeTable() {
 void TCAPrg::OpenValueTables() {
     if (!AskSpindle())
         return;
-    if (!CloseForReplace(CTabl))
+    if (!kit::CloseForReplace(CTabl))
         return;
     auto* window = new TCTabl(this);
     CTabl = window;

@@ -112,6 +112,9 @@ public:
                               int* tableNo);
     // Operation 0 read, 1 write, 2 clear.
     bool TransferZone(int spindle, int zone, int operation, ZoneBlock* block);
+    // The points and the two values of a zone between controller words and
+    // floats, in place; point counts outside 0..64 are cut to the block.
+    static void ConvertZoneBlock(ZoneBlock* block, int direction);
     bool ListZones(int spindle, ZoneDirectory* out);
     bool TransferCollectionForgetting(int32_t values[32], int direction, const TControl* window);
     bool TransferStrokeRange(int spindle, StrokeRangeRecord* record, int direction);

@@ -11,6 +11,7 @@
 #include "platform/DateTime.h"
 #include "platform/ui/Controls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -51,7 +52,13 @@ bool ValidZoneCounts(const ZoneBlock& z) {
            z.Line2Count <= kZoneBlockPoints;
 }
 
-void ConvertZone(ZoneBlock* z, int direction) {
+} // namespace
+
+void TWinComms::ConvertZoneBlock(ZoneBlock* z, int direction) {
+    // A count read from a file or an image may lie beyond the block's 64
+    // points: it is cut to the block first.
+    z->Line1Count = static_cast<int16_t>(std::clamp<int>(z->Line1Count, 0, kZoneBlockPoints));
+    z->Line2Count = static_cast<int16_t>(std::clamp<int>(z->Line2Count, 0, kZoneBlockPoints));
     for (int i = 0; i < z->Line1Count; ++i) {
         ConvertInPlace(&z->Line1[i].X, direction, 100);
         ConvertInPlace(&z->Line1[i].Y, direction, 100);
@@ -63,8 +70,6 @@ void ConvertZone(ZoneBlock* z, int direction) {
     ConvertInPlace(&z->Line1Value, direction, 100);
     ConvertInPlace(&z->Line2Value, direction, 100);
 }
-
-} // namespace
 
 // --- programs -------------------------------------------------------------------
 
@@ -355,14 +360,14 @@ bool TWinComms::TransferZone(int spindle, int zone, int operation, ZoneBlock* bl
         // A line holds 64 points: a block that claims more is not a zone.
         if (!ValidZoneCounts(copy))
             return false;
-        ConvertZone(&copy, 0);
+        ConvertZoneBlock(&copy, 0);
         *block = copy;
         return true;
     case 1:
         if (!ValidZoneCounts(*block) || !CheckSpindle(spindle))
             return false;
         copy = *block;
-        ConvertZone(&copy, 1);
+        ConvertZoneBlock(&copy, 1);
         return WriteWords(spindle, zone, words, "R503000", kZoneWords);
     default:
         return WriteWords(spindle, zone, words, "R503000", kZoneWords);

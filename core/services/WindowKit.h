@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/services/ZTQMasterAKeyN.h"
+#include "platform/ui/FormKit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,20 @@ constexpr int kNoDifference = 92;
 // The window Tag of a view on a backup image.
 constexpr int kBackupViewTag = 1000;
 constexpr const char* kBackupViewSuffix = " (Backup view)";
+
+// The open window of a kind goes through its own close (pending messages
+// run, so it is gone before its successor comes); false, with the window
+// shown, when it stays open.
+template <class T> bool CloseForReplace(FormRef<T>& window) {
+    if (!window)
+        return true;
+    window->Close();
+    Application->ProcessMessages();
+    if (!window)
+        return true;
+    window->Show();
+    return false;
+}
 
 // Adds "01" .. "32"; with `carryNumbers` each item carries its number.
 void AddNumberItems(TComboBox* box, bool carryNumbers);
