@@ -3,6 +3,7 @@
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
 #include "maintenance/ZTQMasterCAlar.h"
+#include "maintenance/ZTQMasterCBack.h"
 #include "maintenance/ZTQMasterCCSmo.h"
 #include "maintenance/ZTQMasterCInde.h"
 
@@ -10,6 +11,8 @@ void RegisterMaintenanceWindows() {
     TDispatcher& d = MainDispatcher();
     d.RegisterWindow(cmd::MaintenanceAlarmHistory, CAlar,
                      [](const OpenContext& c) { return new TCAlar(c.owner); });
+    d.RegisterWindow(cmd::MaintenanceBackup, CBack,
+                     [](const OpenContext& c) { return new TCBack(c.owner); });
     d.RegisterWindow(cmd::MonitorIndex, CInde,
                      [](const OpenContext& c) { return new TCInde(c.owner); });
     d.RegisterWindow(cmd::MonitorConnectedSpindle, CCSmo,
