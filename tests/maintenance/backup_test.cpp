@@ -280,7 +280,7 @@ TEST_F(BackupRestore, ASpindleThatDoesNotAnswerStopsTheRestoreAfterTheFirst) {
     // One history line, for spindle 3; nothing reached spindle 7.
     const auto history = Lines(Read("OperationHistory.txt"));
     ASSERT_EQ(history.size(), 1u);
-    EXPECT_NE(history[0].find("\"Backup\",\"03\""), std::string::npos) << history[0];
+    EXPECT_NE(history[0].find("\"Backup\",\"03\",\"Transmit\""), std::string::npos) << history[0];
     for (const auto& request : Writes())
         EXPECT_NE(request.spindle, 7);
 }
@@ -327,6 +327,11 @@ struct CheckCase {
     std::vector<std::string> rows;
     std::vector<std::string> detail; // after the heading
 };
+
+// A failing case names itself rather than its bytes.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BackupCheck : public BackupTest, public ::testing::WithParamInterface<CheckCase> {};
 
