@@ -1,4 +1,5 @@
 // Form description of the backup disagreement list.
+#include "core/services/WindowKit.h"
 #include "maintenance/ZTQMasterCBackL.h"
 #include "platform/ui/UI.h"
 
@@ -33,13 +34,8 @@ void BuildCBackL(TCBackL* f) {
     f->ListView1->SetRowSelect(true);
     f->ListView1->SetReadOnly(true);
     f->ListView1->SetGridLines(true);
-    TListColumn* name = f->ListView1->Columns()->Add();
-    name->SetCaption("Name");
-    name->SetWidth(260);
-    TListColumn* count = f->ListView1->Columns()->Add();
-    count->SetCaption("WORD count");
-    count->SetWidth(90);
-    count->SetAlignment(taRightJustify);
+    kit::AddListColumns(f->ListView1,
+                        {{"Name", 260, taLeftJustify}, {"WORD count", 90, taRightJustify}});
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
