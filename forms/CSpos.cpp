@@ -1,6 +1,6 @@
 // Form description of the standard position dialog.
+#include "core/services/ZTQMasterCSpos.h"
 #include "platform/ui/UI.h"
-#include "programs/ZTQMasterCSpos.h"
 
 void BuildCSpos(TCSpos* f) {
     f->SetName("CSpos");

@@ -1,12 +1,12 @@
 // "Standard position" and "Home" headless through the dialog seam against
 // the emulator.
 #include "core/services/ZTQMasterAKeyN.h"
+#include "core/services/ZTQMasterCSpos.h"
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
 #include "platform/ui/ExtCtrls.h"
 #include "programs/Register.h"
 #include "programs/ZTQMasterCHome.h"
-#include "programs/ZTQMasterCSpos.h"
 #include "tests/programs/TablesFixture.h"
 
 using namespace tables_test;

@@ -1,12 +1,12 @@
 // The shipped "Language.gls" against the table windows: each has its
 // section, every entry names a control of the window, and translating gives
 // the controls the texts of the section.
+#include "core/services/ZTQMasterCSpos.h"
 #include "platform/Strings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "programs/ZTQMasterCHome.h"
 #include "programs/ZTQMasterCJudg.h"
 #include "programs/ZTQMasterCJudgB.h"
-#include "programs/ZTQMasterCSpos.h"
 #include "programs/ZTQMasterCTabl.h"
 #include "tests/programs/TablesFixture.h"
 

@@ -1,11 +1,11 @@
 // The table windows on a real display (Xvfb), filled from the emulator: each
 // is kept as a picture in build/artifacts/ for a person to look at, and none
 // cuts off a control.
+#include "core/services/ZTQMasterCSpos.h"
 #include "platform/ui/ExtCtrls.h"
 #include "programs/ZTQMasterCHome.h"
 #include "programs/ZTQMasterCJudg.h"
 #include "programs/ZTQMasterCJudgB.h"
-#include "programs/ZTQMasterCSpos.h"
 #include "programs/ZTQMasterCTabl.h"
 #include "tests/programs/TablesFixture.h"
 

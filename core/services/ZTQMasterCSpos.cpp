@@ -1,13 +1,13 @@
-#include "programs/ZTQMasterCSpos.h"
+#include "core/services/ZTQMasterCSpos.h"
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "core/services/WindowKit.h"
 
 FormRef<TCSpos> CSpos;
 
