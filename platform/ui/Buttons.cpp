@@ -129,6 +129,23 @@ void TSpeedButton::ClearDownFont() {
     button_->setFont(ToQFont(*Font()));
 }
 
+void TSpeedButton::SetEnabled(bool v) {
+    TControl::SetEnabled(v);
+    ApplyPalette();
+}
+
+void TSpeedButton::ApplyPalette() {
+    TControl::ApplyPalette();
+    if (!Enabled() || !button_)
+        return;
+    // Greyed only by its own Enabled, not by a disabled parent.
+    QPalette pal = button_->palette();
+    const QColor text = ToQColor(Font()->Color());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, text);
+    button_->setPalette(pal);
+}
+
 void TSpeedButton::CaptionChanged() {
     button_->setText(Qs(Caption()));
 }

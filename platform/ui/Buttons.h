@@ -39,7 +39,10 @@ private:
 // down one releases it only when AllowAllUp is set, and otherwise keeps it
 // down and fires OnClick again. Down may be set from the program (no
 // OnClick); releasing the last down button of a group without AllowAllUp
-// is refused.
+// is refused. Like the graphic control it stands for, a speed button is drawn
+// by its own Enabled: inside a disabled container it takes no clicks yet
+// keeps its font colour, so a disabled box of buttons still shows their
+// states.
 class TSpeedButton : public TControl {
 public:
     explicit TSpeedButton(TComponent* AOwner);
@@ -57,10 +60,12 @@ public:
     void SetDownFont(const TFont& f);
     void ClearDownFont();
     bool ClicksOnRelease() const override { return false; }
+    void SetEnabled(bool v) override;
 
 protected:
     void CaptionChanged() override;
     void FontChanged() override;
+    void ApplyPalette() override;
 
 private:
     void UserClick();

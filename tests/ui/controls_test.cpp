@@ -516,6 +516,26 @@ TEST_F(ControlsTest, DisabledControlsShowGreyedTextWhateverTheirFontColour) {
               QColor(255, 0, 0));
 }
 
+TEST_F(ControlsTest, ASpeedButtonInADisabledBoxKeepsItsColourUntilItIsDisabledItself) {
+    auto* box = Make<TGroupBox>();
+    auto* button = new TSpeedButton(&form);
+    button->SetParent(box);
+    button->Font()->SetColor(clRed);
+    box->SetEnabled(false);
+    EXPECT_FALSE(button->Widget()->isEnabled());
+    EXPECT_EQ(button->Widget()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              QColor(255, 0, 0));
+    button->Font()->SetColor(clBlack);
+    EXPECT_EQ(button->Widget()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              QColor(0, 0, 0));
+    button->SetEnabled(false);
+    EXPECT_NE(button->Widget()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              QColor(0, 0, 0));
+    button->SetEnabled(true);
+    EXPECT_EQ(button->Widget()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              QColor(0, 0, 0));
+}
+
 } // namespace
 
 namespace {
