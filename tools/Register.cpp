@@ -4,6 +4,8 @@
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
 #include "platform/ui/Forms.h"
+#include "tools/ZTQMasterCADmo.h"
+#include "tools/ZTQMasterCIOmo.h"
 #include "tools/ZTQMasterCTool.h"
 
 void RegisterToolsWindows() {
@@ -19,4 +21,12 @@ void RegisterToolsWindows() {
         }
         return TCTool::CreateBackupView(&record, owner);
     };
+    // One window for both commands: either brings an open one forward in the
+    // mode it has.
+    d.RegisterWindow(cmd::MonitorIo, CIOmo,
+                     [](const OpenContext& c) { return new TCIOmo(c.owner, 0); });
+    d.RegisterWindow(cmd::ManualIo, CIOmo,
+                     [](const OpenContext& c) { return new TCIOmo(c.owner, 1); });
+    d.RegisterWindow(cmd::MonitorSensor, CADmo,
+                     [](const OpenContext& c) { return new TCADmo(c.owner); });
 }
