@@ -97,7 +97,7 @@ TEST_F(AdMonitor, TheStateNamesComeFromTheSpindleState) {
 
 TEST_F(AdMonitor, ARunningProgramReadsAction) {
     Seed(2);
-    execution_->SetRun(3, 2s);
+    execution_->SetRun(3, 30s); // long past the test, however loaded the machine
     int step = 0;
     ASSERT_EQ(WinComms->StartProgram(2, 1, &step), 0);
     ASSERT_TRUE(execution_->Running(2));

@@ -211,6 +211,25 @@ TEST_F(IoWindow, ASpindleChangeSetsTheModeBackBeforeTheNewSpindleIsRead) {
     EXPECT_EQ(emulator_.Get(5, 'D', 0), 1);
 }
 
+TEST_F(IoWindow, ANewSpindleInAModeShowsItsOwnBitsAndNotTheOldClicks) {
+    TCIOmo* w = Open(1, 3);
+    w->TimerTimer(w->Timer);
+    ChooseMode(w, 1);
+    w->TimerTimer(w->Timer);
+    ClickAsUser(w->Inp[1]);
+    ASSERT_EQ(Down(w->Inp), 0x0002u);
+    // Spindle 5 takes its inputs from the PC already, with input 4 set.
+    emulator_.Set(5, 'D', 0, 1);
+    SetImages(5, 0x0008, 0);
+    ChooseSpindle(w, 5);
+    EXPECT_EQ(w->Cm->ItemIndex(), 1);
+    EXPECT_EQ(Down(w->Inp), 0x0008u);
+    ExpectFonts(w->Inp);
+    emulator_.ClearLog();
+    ClickAsUser(w->Inp[8]);
+    EXPECT_EQ(Masks(kInputsAddress), std::vector<uint32_t>{0x0108});
+}
+
 TEST_F(IoWindow, ClosingTheOperationWindowSetsItsModeBack) {
     TCIOmo* w = Open(1, 7);
     w->TimerTimer(w->Timer);

@@ -22,7 +22,7 @@ class ToolsLanguage : public MonitorTest {};
 
 TEST_F(ToolsLanguage, EveryEntryNamesAControlOfItsWindow) {
     const std::pair<const char*, std::function<TForm*()>> windows[] = {
-        {"CIOmo", [] { return new TCIOmo(nullptr, 0); }},
+        {"CIOmo", [] { return new TCIOmo(nullptr); }}, // the plain constructor: the monitor
         {"CADmo", [] { return new TCADmo(nullptr); }},
     };
     for (const auto& [section, make] : windows) {
