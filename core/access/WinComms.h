@@ -200,8 +200,9 @@ public:
                                 int channel);
     bool WriteToolMcuMode(int spindle, int value);
     bool WriteToolMcuCommand(int spindle, int value);
-    // frame: up to 12 bytes of text (the high byte of word 0 its command
-    // byte); answer: the 6 words of the answer frame.
+    // frame: up to 12 bytes, byte 2k in the low byte of word k (so the
+    // command letter, byte 1, is the high byte of word 0); answer: the 6
+    // words of the answer frame, packed the same way.
     bool ToolMcuExchange(int spindle, const short frame[6], int parameter, short answer[6]);
     bool TransferOriginSensor(int spindle, int values[3], int operation);
     bool ReadStrokeMonitor(int spindle, float values[5], int operation);

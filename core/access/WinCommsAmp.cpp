@@ -383,9 +383,13 @@ bool TWinComms::ToolMcuExchange(int spindle, const short frame[6], int parameter
         return false;
     short request[15] = {};
     std::memcpy(request, frame, 6 * sizeof(short));
-    char text[12];
-    ctlword::WordsToText(frame, text, 6, false);
-    request[6] = static_cast<short>(strnlen(text, sizeof text));
+    // The frame's bytes lie low byte first (byte 2k in the low byte of word
+    // k); its length counts the bytes before the first zero byte.
+    int length = 0;
+    while (length < 12 &&
+           ((static_cast<uint16_t>(frame[length / 2]) >> (8 * (length % 2))) & 0xFF) != 0)
+        ++length;
+    request[6] = static_cast<short>(length);
     request[14] = static_cast<short>(parameter);
     const int command = (static_cast<uint16_t>(request[0]) >> 8) & 0xFF;
     int32_t* counters = ToolMemoryCounters;

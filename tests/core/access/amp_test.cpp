@@ -200,11 +200,11 @@ TEST_F(AmpTest, CalibrationValuesAndPages) {
 }
 
 TEST_F(AmpTest, ToolMemoryExchange) {
-    short frame[6] = {0x5752, 0x3031, 0x3200}; // "WR012"
+    short frame[6] = {0x5257, 0x3130, 0x0032}; // "WR012", low byte first
     short answer[6] = {};
     ASSERT_TRUE(comms_->ToolMcuExchange(2, frame, 9, answer));
-    EXPECT_EQ(static_cast<uint16_t>(answer[0]), 0x5706);
-    EXPECT_EQ(answer[1], 0x3031);
+    EXPECT_EQ(static_cast<uint16_t>(answer[0]), 0x5206);
+    EXPECT_EQ(answer[1], 0x3130);
     const auto request = maint_->ToolMemoryRequests(2).at(0);
     EXPECT_EQ(request[6], 5);
     EXPECT_EQ(request[14], 9);
