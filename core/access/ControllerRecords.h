@@ -376,6 +376,51 @@ struct ToolProofreadRecord {
 };
 static_assert(sizeof(ToolProofreadRecord) == 24);
 
+// The memory chip of a tool as the PC keeps it; the chip holds each field as
+// one or more lettered items (ToolMCUCom.h). Texts are NUL-terminated when
+// shorter than their field.
+struct ToolMcuRecord {
+    char ToolId[24];            // 'A'
+    char ToolType[24];          // 'B', 'H', 'I'
+    int32_t FullScale;          // 'C', x100 (Nm)
+    uint16_t FullScaleOutput;   // 'D', 12-bit count of 2.5 V
+    uint16_t CalVoltage;        // 'E', 12-bit count of 2.5 V
+    char ProofreadDate[12];     // 'F', "yymmdd"
+    uint16_t TorqueCoefficient; // 'G', x100 (%)
+    uint16_t Reserved70;
+    int32_t TotalOperations; // 'J', 'K'
+    float TotalMoved;        // 'L', 'M', metres
+    char CoefficientA[16];   // 'N', decimal text
+    char CoefficientB[16];   // 'O'
+    char CoefficientC[16];   // 'P'
+};
+static_assert(sizeof(ToolMcuRecord) == 128);
+static_assert(offsetof(ToolMcuRecord, ToolType) == 24 && offsetof(ToolMcuRecord, FullScale) == 48);
+static_assert(offsetof(ToolMcuRecord, FullScaleOutput) == 52 &&
+              offsetof(ToolMcuRecord, CalVoltage) == 54);
+static_assert(offsetof(ToolMcuRecord, ProofreadDate) == 56 &&
+              offsetof(ToolMcuRecord, TorqueCoefficient) == 68);
+static_assert(offsetof(ToolMcuRecord, TotalOperations) == 72 &&
+              offsetof(ToolMcuRecord, TotalMoved) == 76);
+static_assert(offsetof(ToolMcuRecord, CoefficientA) == 80 &&
+              offsetof(ToolMcuRecord, CoefficientB) == 96 &&
+              offsetof(ToolMcuRecord, CoefficientC) == 112);
+
+// A tool memory proofread file (".gtm"): the chip record, then the
+// allowances the controller keeps in the spindle's tool block.
+struct ToolMcuProofreadFile {
+    ToolMcuRecord Record;
+    uint16_t Override;      // x10 (%)
+    uint16_t Reserved130;   // always 0
+    uint16_t ZeroAllowance; // %
+    uint16_t CalAllowance;  // %
+};
+static_assert(sizeof(ToolMcuProofreadFile) == 136);
+static_assert(offsetof(ToolMcuProofreadFile, Override) == 128 &&
+              offsetof(ToolMcuProofreadFile, Reserved130) == 130);
+static_assert(offsetof(ToolMcuProofreadFile, ZeroAllowance) == 132 &&
+              offsetof(ToolMcuProofreadFile, CalAllowance) == 134);
+
 // The memory a backup holds: 64,576 words of one spindle.
 struct BackupImage {
     static constexpr int kWords = 64576;

@@ -138,7 +138,7 @@ MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
     }));
 
     hooks_.push_back(e_.OnWrite('C', kToolMemory, kToolMemory, [this](Memory& m, const Access& a) {
-        if (a.address != kToolMemory || a.count != 15)
+        if (tmHandedOver_ || a.address != kToolMemory || a.count != 15)
             return;
         tmRequests_[static_cast<size_t>(a.spindle)].push_back(
             m.GetWords(a.spindle, 'C', kToolMemory, 15));
@@ -147,6 +147,8 @@ MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
     }));
     hooks_.push_back(e_.OnRead('C', kToolMemoryAnswer, kToolMemoryAnswer + 7,
                                [this](Memory& m, const Access& a) {
+                                   if (tmHandedOver_)
+                                       return;
                                    int& left = tmBusyLeft_[static_cast<size_t>(a.spindle)];
                                    m.Set(a.spindle, 'C', kToolMemoryAnswer + 7, left > 0 ? 1 : 0);
                                    if (left > 0)
@@ -154,7 +156,7 @@ MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
                                }));
     hooks_.push_back(
         e_.OnWrite('C', kToolMemoryRetry, kToolMemoryRetry, [this](Memory& m, const Access& a) {
-            if (m.Get(a.spindle, 'C', kToolMemoryRetry) == 2) {
+            if (!tmHandedOver_ && m.Get(a.spindle, 'C', kToolMemoryRetry) == 2) {
                 ++tmRetries_[static_cast<size_t>(a.spindle)];
                 AnswerToolMemory(m, a.spindle);
             }
@@ -299,6 +301,10 @@ int MaintenanceModel::ToolMemoryRetryRequests(int spindle) {
     e_.Run([&](Memory&) { n = tmRetries_.at(static_cast<size_t>(spindle)); });
     return n;
 }
+void MaintenanceModel::HandOverToolMemory(bool handedOver) {
+    e_.Run([&](Memory&) { tmHandedOver_ = handedOver; });
+}
+
 std::vector<std::vector<int16_t>> MaintenanceModel::ToolMemoryRequests(int spindle) {
     std::vector<std::vector<int16_t>> out;
     e_.Run([&](Memory&) { out = tmRequests_.at(static_cast<size_t>(spindle)); });

@@ -19,7 +19,7 @@
 //   data number 0x44);
 //   C000410 the tool memory request, answered at C000417 echoing its command
 //   byte (or another one), busy (word 7) during the first n polls; C000424
-//   retry requests are counted;
+//   retry requests are counted (unless the tool chip model answers there);
 //   the serial monitor: while C001000 selects a channel, bytes fed by the
 //   test flow into the rings C001003 (IN) and C001131 (OUT), write indexes
 //   in C001001;
@@ -82,6 +82,9 @@ public:
     void SetToolMemoryWrongCommand(bool wrong);
     int ToolMemoryRetryRequests(int spindle);
     std::vector<std::vector<int16_t>> ToolMemoryRequests(int spindle);
+    // While handed over, another model (the tool chip) answers the mailbox
+    // and this one keeps quiet there.
+    void HandOverToolMemory(bool handedOver);
 
     // --- serial monitor ---
     // Appends bytes to ring 0 (IN) or 1 (OUT) when a channel is selected;
@@ -108,6 +111,7 @@ private:
     uint32_t ampAlarm_[6][2] = {};
     uint32_t ampTorque_ = 0x12C;
     std::vector<std::vector<Exchange>> exchanges_;
+    bool tmHandedOver_ = false;
     int tmBusyPolls_ = 0;
     bool tmWrong_ = false;
     std::vector<int> tmBusyLeft_;

@@ -10,13 +10,15 @@
 // Programs started through the remote inputs run and leave their results;
 // the fieldbus handshake, communication test and rotary switches answer.
 // Every spindle holds a tool; the command register, motor, EEPROM, alarm
-// ring, amplifier relay and tool memory answer as the device models do.
+// ring, amplifier relay and the tools' memory chips answer as the device
+// models do.
 // Runs until interrupted (Ctrl+C) and prints each frame it received.
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/ExecutionModel.h"
 #include "tests/emulator/MaintenanceModel.h"
 #include "tests/emulator/PressModel.h"
 #include "tests/emulator/SettingsModel.h"
+#include "tests/emulator/ToolChipModel.h"
 #include "tests/emulator/ToolModel.h"
 
 #include <csignal>
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
     emu::SettingsModel settings(e);
     emu::ToolModel tools(e);
     emu::MaintenanceModel maintenance(e, model.get());
+    emu::ToolChipModel chip(e, &maintenance);
     for (int s = 1; s <= emu::kSpindles; ++s)
         tools.StoreTool(s);
     if (!press.empty()) {
