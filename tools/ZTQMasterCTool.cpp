@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "tools/ZTQMasterCToolC.h"
 
 #include <cstring>
 
@@ -32,10 +33,9 @@ constexpr int kToolChanged = 138;
 constexpr int kMotionChanged = 139;
 constexpr int kSpindleBusy = 145;
 
-// The motor parameter view and the proofreading windows are not part of the
-// program yet: "..." (7) and "Proofread" (8) stay disabled until they are.
+// The motor parameter view is not part of the program yet: "..." (7) stays
+// disabled until it is.
 constexpr bool kMotorParameterView = false;
-constexpr bool kProofreadWindows = false;
 
 // Keypad fields by the edit's Tag; field 0's maximum is the stroke limit.
 const ValueRange kRanges[4] = {
@@ -212,7 +212,7 @@ void TCTool::EnableSpindleButtons() {
     const bool one = Sp->ItemIndex() > 0;
     BitBtn4->SetEnabled(one);
     BitBtn6->SetEnabled(one);
-    BitBtn8->SetEnabled(kProofreadWindows && one);
+    BitBtn8->SetEnabled(one);
 }
 
 void TCTool::EditClick(TObject* Sender) {
@@ -432,9 +432,21 @@ void TCTool::Proofread() {
         kit::ShowWarning(kNoToolType);
         return;
     }
-    if (WinComms && WinComms->CheckSpindleBusy(GetSelectedNumber(Sp)) == 1) {
+    const int spindle = GetSelectedNumber(Sp);
+    if (WinComms && WinComms->CheckSpindleBusy(spindle) == 1) {
         kit::ShowWarning(kSpindleBusy);
         return;
     }
-    // The proofreading window of the record's TDKind opens here.
+    switch (Record.TDKind) {
+    case 0:
+    case 3: {
+        // A tool with a memory chip. The dialog frees itself when it closes.
+        auto* dialog = new TCToolC(this, spindle, Record.TDKind);
+        CToolC = dialog;
+        dialog->ShowModal();
+        break;
+    }
+    default:
+        break;
+    }
 }

@@ -113,8 +113,10 @@ public:
     void Check();
     void ChooseToolTable();
     // "Proofread" (8): warning 26 without a tool type, 145 while the spindle
-    // is busy. Its button, and "..." (7) of the motor parameter view, stay
-    // disabled until those windows are part of the program.
+    // is busy; else the calibration dialog of the record's TDKind, modal
+    // (kinds 0 and 3: the tool memory chip; other kinds open nothing yet).
+    // "..." (7) of the motor parameter view stays disabled until that window
+    // is part of the program.
     void Proofread();
 
     // The window's tool record.

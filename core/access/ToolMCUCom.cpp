@@ -25,17 +25,6 @@ int32_t CounterValue(const std::string& text) {
     return static_cast<int32_t>(*v);
 }
 
-// A text of at most `size` - 1 characters into a field, NUL-filled.
-void PutField(char* field, int size, const std::string& text) {
-    std::memset(field, 0, static_cast<size_t>(size));
-    std::memcpy(field, text.data(), std::min(text.size(), static_cast<size_t>(size - 1)));
-}
-
-// A field read to at most its size.
-std::string FieldText(const char* field, int size) {
-    return std::string(field, strnlen(field, static_cast<size_t>(size)));
-}
-
 // v / 10^d written with exactly d decimals.
 std::string ScaledText(int64_t v, int d) {
     if (d <= 0)
@@ -48,6 +37,17 @@ std::string ScaledText(int64_t v, int d) {
 }
 
 } // namespace
+
+std::string TToolMCUCom::FieldText(const char* field, size_t size) {
+    return std::string(field, strnlen(field, size));
+}
+
+void TToolMCUCom::PutField(char* field, size_t size, const std::string& text) {
+    if (size == 0)
+        return;
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
 
 TToolMCUCom::TToolMCUCom() = default;
 TToolMCUCom::~TToolMCUCom() = default;
@@ -154,7 +154,7 @@ bool TToolMCUCom::ReadItem(char command, char item, bool nibble, std::string& ou
 
 // --- items ---------------------------------------------------------------------
 
-bool TToolMCUCom::TransferText(char command, char item, char* field, int size, int direction) {
+bool TToolMCUCom::TransferText(char command, char item, char* field, size_t size, int direction) {
     if (direction == 0) {
         std::string text;
         if (!ReadItem(command, item, false, text))

@@ -18,6 +18,7 @@
 
 #include "core/access/ControllerRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -91,6 +92,12 @@ public:
     // takes one of the five places). A text that is no number is 0.
     static bool CoefficientItem(const std::string& text, std::string* data);
 
+    // A text field of the record (or of a file holding it) read to at most
+    // its size; a text put into one, cut to size - 1 characters and
+    // NUL-filled.
+    static std::string FieldText(const char* field, size_t size);
+    static void PutField(char* field, size_t size, const std::string& text);
+
     // Mode 1 appends the checksum, LF and a zero byte after the frame's
     // measured length (false when they do not fit `size`); mode 0 checks it.
     // Both answer whether the checksum matches.
@@ -101,7 +108,7 @@ public:
 
 private:
     bool Exchange(char* request, int wait, char reply[kReplySize]);
-    bool TransferText(char command, char item, char* field, int size, int direction);
+    bool TransferText(char command, char item, char* field, size_t size, int direction);
     bool TransferNumber(char item, int32_t& value, const char* format, int direction);
     bool TransferNibbles(char item, uint16_t& value, int direction);
     bool TransferCoefficient(char item, char (&field)[16], int direction);

@@ -113,14 +113,21 @@ void ShowInfo(int message) {
         Msge->ShowInfoMessage(message);
 }
 
-void LogTransmit(const TForm* window, int spindle) {
+static void LogOperation(const TForm* window, int spindle, const char* key) {
     if (DBase)
-        DBase->LogOperation(window ? window->Caption() : std::string(), spindle, "WOH_TRANSMIT");
+        DBase->LogOperation(window ? window->Caption() : std::string(), spindle, key);
+}
+
+void LogTransmit(const TForm* window, int spindle) {
+    LogOperation(window, spindle, "WOH_TRANSMIT");
 }
 
 void LogClear(const TForm* window, int spindle) {
-    if (DBase)
-        DBase->LogOperation(window ? window->Caption() : std::string(), spindle, "WOH_CLEAR");
+    LogOperation(window, spindle, "WOH_CLEAR");
+}
+
+void LogRegist(const TForm* window, int spindle) {
+    LogOperation(window, spindle, "WOH_REGIST");
 }
 
 void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],

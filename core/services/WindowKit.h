@@ -110,6 +110,9 @@ void ShowInfo(int message);
 void LogTransmit(const TForm* window, int spindle);
 // The operation-history line of a clear of `spindle`'s records from `window`.
 void LogClear(const TForm* window, int spindle);
+// The operation-history line of a write that `window` registers in a
+// device of `spindle` (a tool's memory chip).
+void LogRegist(const TForm* window, int spindle);
 
 // Runs `send` for every spindle whose flag is set (flags[0] is spindle 1)
 // inside the wait dialog of `window`: pending messages run after each one,

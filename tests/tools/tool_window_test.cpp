@@ -307,7 +307,7 @@ TEST_F(ToolWindow, SelectOpensTheNumberChoiceAndDisablesTheOneSpindleButtons) {
     TCTool* w = Open(3);
     EXPECT_TRUE(w->BitBtn4->Enabled());
     EXPECT_TRUE(w->BitBtn6->Enabled());
-    EXPECT_FALSE(w->BitBtn8->Enabled()); // no proofreading window yet
+    EXPECT_TRUE(w->BitBtn8->Enabled());
     w->Sp->SetItemIndex(0);
     for (int round = 0; round < 2; ++round) {
         GTestSeam seam;

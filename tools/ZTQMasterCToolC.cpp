@@ -1,0 +1,511 @@
+#include "tools/ZTQMasterCToolC.h"
+
+#include "core/access/ToolMCUCom.h"
+#include "core/access/WinComms.h"
+#include "core/services/Language.h"
+#include "core/services/ListChoice.h"
+#include "core/services/WindowKit.h"
+#include "core/store/DBase.h"
+#include "platform/Convert.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/ui/Bars.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+FormRef<TCToolC> CToolC;
+
+namespace {
+
+constexpr const char* kSection = "CToolC";
+constexpr int kReceiveFailed = 78;
+constexpr int kToolChanged = 138;
+
+// A field that is no number counts as 0.
+double NumberOf(const std::string& text) {
+    return StrToFloatDef(text, 0.0);
+}
+
+// trunc(value x scale), moved 0.0001 away from zero first; 0 when the
+// result does not lie within lo .. hi.
+int64_t Scaled(double value, double scale, int64_t lo, int64_t hi) {
+    const double v = std::trunc((value >= 0 ? value + 0.0001 : value - 0.0001) * scale);
+    return std::isfinite(v) && v >= static_cast<double>(lo) && v <= static_cast<double>(hi)
+               ? static_cast<int64_t>(v)
+               : 0;
+}
+
+// A voltage of 0 .. 2.5 V as the chip's 12-bit count.
+uint16_t VoltageCount(double volts) {
+    const double count = std::trunc(volts * 0.4 * 4095 + 0.5);
+    if (!(count > 0))
+        return 0;
+    return static_cast<uint16_t>(std::min(count, 4095.0));
+}
+
+// A word of the record file edited as an integer: 0 when it is no number or
+// does not fit.
+uint16_t WordOf(const std::string& text) {
+    const int v = StrToIntDef(text, 0);
+    return v >= 0 && v <= 0xFFFF ? static_cast<uint16_t>(v) : 0;
+}
+
+// The proofreading date "yymmdd" as a date: month and day 1 when they are no
+// numbers, today when the date does not exist.
+TDateTime ProofreadDate(const std::string& text) {
+    auto part = [&](size_t at, int def) {
+        return StrToIntDef(text.substr(std::min(at, text.size()), 2), def);
+    };
+    TDateTime date = 0;
+    if (!TryEncodeDate(2000 + part(0, 0), part(2, 1), part(4, 1), date))
+        return Date();
+    return date;
+}
+
+} // namespace
+
+TCToolC::TCToolC(TComponent* Owner, int spindle, int kind)
+    : TForm(Owner), kind_(kind), link_(std::make_unique<TToolMCUCom>()) {
+    BuildCToolC(this);
+    // The application's idle handler does not run inside a modal window's
+    // loop: a timer of the shortest interval stands for the first idle
+    // moment, when the loop has taken the window's first messages.
+    idleTimer_ = new TTimer(this);
+    idleTimer_->SetEnabled(false);
+    idleTimer_->SetInterval(1);
+    idleTimer_->OnTimer = [this](TObject* s) { FormIdle(s); };
+    kit::AddNumberItems(SNo, true);
+    if (Language)
+        Language->TranslateForm(this);
+    SNo->SetItemIndex(spindle >= 1 && spindle <= 32 ? spindle - 1 : -1);
+    if (kind_ == 3) {
+        for (TControl* c : {static_cast<TControl*>(Label19), static_cast<TControl*>(Mo1),
+                            static_cast<TControl*>(Label20), static_cast<TControl*>(Mo2),
+                            static_cast<TControl*>(Label21), static_cast<TControl*>(GroupBox2),
+                            static_cast<TControl*>(GroupBox6)})
+            c->SetVisible(false);
+    }
+}
+
+TCToolC::~TCToolC() = default;
+
+int TCToolC::Spindle() const {
+    return GetSelectedNumber(SNo);
+}
+
+// --- lifetime --------------------------------------------------------------------
+
+void TCToolC::FormShow(TObject*) {
+    RestorePlacement(this, kSection);
+    TIniFile forms(FormsFile());
+    ErrGroup->SetVisible(forms.ReadBool(kSection, "Debug", false));
+    SetClientHeight(ErrGroup->Visible() ? ErrGroup->Top() + ErrGroup->Height() + 6
+                                        : ErrGroup->Top() - 4);
+    const bool regist = forms.ReadBool("Main", "MainMenu_Debug", false);
+    BitBtn1->SetVisible(regist);
+    CheckBox1->SetVisible(regist);
+    GroupBox1->SetEnabled(regist);
+    BitBtn4->SetVisible(DBase && DBase->IsUserLevel1());
+    kit::PrepareFileDialogs(OpenDialog, SaveDialog, kit::RecordFolder("Tool"), "gtm",
+                            Format("Tool MCU proofread file (*.%s)|*.%s", "gtm", "gtm"));
+    Dat->SetDate(Date());
+    OpenSession();
+    idleTimer_->SetEnabled(true);
+}
+
+void TCToolC::FormIdle(TObject*) {
+    // Once: the chip's values when the window opens.
+    idleTimer_->SetEnabled(false);
+    if (Spindle() > 0)
+        Receive();
+}
+
+bool TCToolC::IdlePending() const {
+    return idleTimer_->Enabled();
+}
+
+void TCToolC::FormCloseQuery(TObject*, bool&) {
+    idleTimer_->SetEnabled(false);
+    Timer->SetEnabled(false);
+    ErrTimer->SetEnabled(false);
+    SwitchesOff();
+    CloseSession();
+    SavePlacement(this, kSection);
+    TIniFile(FormsFile()).WriteBool(kSection, "Debug", ErrGroup->Visible());
+}
+
+void TCToolC::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+// --- the chip session ---------------------------------------------------------------
+
+void TCToolC::OpenSession() {
+    CloseSession();
+    const int spindle = Spindle();
+    link_->SetSpindle(spindle);
+    if (spindle < 1 || !WinComms)
+        return;
+    WinComms->WriteToolMcuCommand(spindle, 2);
+    WinComms->WriteToolMcuMode(spindle, 1);
+    opened_ = spindle;
+}
+
+void TCToolC::CloseSession() {
+    if (opened_ < 1 || !WinComms)
+        return;
+    WinComms->WriteToolMcuCommand(opened_, 0);
+    WinComms->WriteToolMcuMode(opened_, 0);
+    opened_ = -1;
+}
+
+void TCToolC::SNoChange(TObject*) {
+    // The tool left behind keeps neither its zero offset nor its CAL signal.
+    SwitchesOff();
+    OpenSession();
+}
+
+void TCToolC::SwitchesOff() {
+    if (SpeedButton5->Down()) {
+        SpeedButton6->SetDown(true);
+        SetAutoZero(false);
+    }
+    if (SpeedButton7->Down()) {
+        SpeedButton8->SetDown(true);
+        SetCal(false);
+    }
+}
+
+// --- switches ----------------------------------------------------------------------
+
+void TCToolC::SetAutoZero(bool on) {
+    const int spindle = link_->Spindle();
+    int offset = 0;
+    if (on) {
+        // Without a reading there is no offset to set.
+        const auto value = TryStrToInt(Mo1->Caption());
+        if (!value) {
+            SpeedButton6->SetDown(true);
+            kit::ShowWarning(kit::kInputError);
+            return;
+        }
+        offset = *value;
+    }
+    if (WinComms && WinComms->WriteToolSwitch(spindle, offset, 0))
+        return;
+    (on ? SpeedButton6 : SpeedButton5)->SetDown(true);
+    kit::ShowWarning(kit::kCommError);
+}
+
+void TCToolC::SetCal(bool on) {
+    if (link_->SetCalMode(on))
+        return;
+    (on ? SpeedButton8 : SpeedButton7)->SetDown(true);
+    kit::ShowWarning(kit::kCommError);
+}
+
+void TCToolC::SpeedButtonClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (!button)
+        return;
+    switch (button->Tag) {
+    case 3: // Monitor ON / OFF
+    case 4:
+        Timer->SetEnabled(SpeedButton3->Down());
+        break;
+    case 5:
+    case 6:
+        SetAutoZero(button->Tag == 5);
+        break;
+    case 7:
+    case 8:
+        SetCal(button->Tag == 7);
+        break;
+    case 1001:
+        ErrTimer->SetEnabled(ErrSb1->Down());
+        if (!ErrSb1->Down())
+            for (int i = 0; i < StatusBar->PanelCount(); ++i)
+                StatusBar->Panels(i)->SetText("");
+        break;
+    case 1002:
+        if (WinComms)
+            std::fill(std::begin(WinComms->ToolMemoryCounters),
+                      std::end(WinComms->ToolMemoryCounters), 0);
+        break;
+    default: // Override ON / OFF only change the monitor's factor.
+        break;
+    }
+}
+
+// --- monitor -----------------------------------------------------------------------
+
+void TCToolC::TimerTimer(TObject*) {
+    Timer->SetEnabled(false);
+    Monitor();
+    Timer->SetEnabled(SpeedButton3->Down());
+}
+
+void TCToolC::Monitor() {
+    const double factor = SpeedButton1->Down() ? NumberOf(Ove->Text()) / 100 : 1.0;
+    if (kind_ == 3) {
+        ToolProofreadRecord values{};
+        const bool ok =
+            WinComms && WinComms->TransferToolProofreadValues(link_->Spindle(), &values, 3, false);
+        Mo3->SetCaption(ok ? Format("%1.2f", values.LiveB * factor) : std::string());
+        return;
+    }
+    int16_t n = 0, offset = 0;
+    if (!link_->ReadMonitor(n, offset)) {
+        for (TPanel* p : {Mo1, Mo2, Mo3})
+            p->SetCaption("");
+        return;
+    }
+    Mo1->SetCaption(IntToStr(n));
+    Mo2->SetCaption(Format("%1.3f", n / 2047.0 * 1.25 + 1.25));
+    // A full-scale output of 1.25 V (the zero point) or none gives no torque.
+    const auto output = TryStrToFloat(Adf->Text());
+    std::string torque;
+    if (output && *output != 1.25) {
+        const double k = NumberOf(Fsc->Text()) * 1.25 / (*output - 1.25);
+        const double raw = n / 2047.0 * k * factor;
+        if (std::isfinite(raw)) {
+            torque = Format("%1.2f", raw);
+            const double coefficient = NumberOf(Tco->Text());
+            torque = coefficient != 0 ? Format("%1.2f", NumberOf(torque) * 100 / coefficient)
+                                      : std::string("0.00");
+        }
+    }
+    Mo3->SetCaption(torque);
+}
+
+void TCToolC::ErrTimerTimer(TObject*) {
+    static const char* const kFormats[6] = {"WriteCnt:%d", "WriteErr:%d", "ReceiveErr:%d",
+                                            "SyncErr:%d",  "SyncRev:%d",  "MCUErr:%d"};
+    if (!WinComms)
+        return;
+    for (int i = 0; i < 6; ++i)
+        StatusBar->Panels(i)->SetText(Format(kFormats[i], WinComms->ToolMemoryCounters[i]));
+}
+
+// --- fields ------------------------------------------------------------------------
+
+void TCToolC::EditClick(TObject* Sender) {
+    // The keypad of a field by its Tag; its caption is the field's label as
+    // the window shows it.
+    struct Field {
+        int tag;
+        double min, max;
+        int decimals;
+        const TControl* label;
+    };
+    const Field fields[] = {
+        {2, 0, 999.99, 2, Label4}, {3, 0, 2.5, 3, Label6},      {4, 0, 2.5, 3, Label8},
+        {5, 0, 300, 2, Label11},   {6, 0, 9999999, 0, Label13}, {7, 0, 999.999, 3, Label14},
+        {11, 0, 100, 0, Label24},  {12, 0, 100, 0, Label27},    {13, 90, 110, 1, GroupBox5},
+    };
+    auto* edit = dynamic_cast<TEdit*>(Sender);
+    if (!edit)
+        return;
+    for (const Field& f : fields) {
+        if (f.tag != edit->Tag)
+            continue;
+        const ValueRange range =
+            kit::KeypadRange(f.min, f.max, f.decimals, f.label->Caption().c_str(), "");
+        const std::string result = RunKeypad(this, &range, edit->Text());
+        if (!result.empty())
+            edit->SetText(result);
+        return;
+    }
+}
+
+void TCToolC::EditKeyPress(TObject* Sender, char& Key) {
+    if (Key != '\r')
+        return;
+    Key = 0;
+    EditClick(Sender);
+}
+
+void TCToolC::ScreenToRecord(ToolMcuProofreadFile& file) const {
+    file = ToolMcuProofreadFile{};
+    ToolMcuRecord& r = file.Record;
+    TToolMCUCom::PutField(r.ToolId, sizeof r.ToolId, Tid->Text());
+    TToolMCUCom::PutField(r.ToolType, sizeof r.ToolType, Tty->Caption());
+    r.FullScale =
+        static_cast<int32_t>(Scaled(NumberOf(Fsc->Text()), 100, std::numeric_limits<int32_t>::min(),
+                                    std::numeric_limits<int32_t>::max()));
+    r.FullScaleOutput = VoltageCount(NumberOf(Adf->Text()));
+    r.CalVoltage = VoltageCount(NumberOf(Cal->Text()));
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Dat->Date(), year, month, day);
+    TToolMCUCom::PutField(r.ProofreadDate, sizeof r.ProofreadDate,
+                          Format("%02d%02d%02d", year % 100, month, day));
+    r.TorqueCoefficient = static_cast<uint16_t>(Scaled(NumberOf(Tco->Text()), 100, 0, 0xFFFF));
+    r.TotalOperations = StrToIntDef(Ton->Text(), 0);
+    r.TotalMoved = static_cast<float>(NumberOf(Tmd->Text()));
+    TToolMCUCom::PutField(r.CoefficientA, sizeof r.CoefficientA, Lca->Text());
+    TToolMCUCom::PutField(r.CoefficientB, sizeof r.CoefficientB, Lcb->Text());
+    TToolMCUCom::PutField(r.CoefficientC, sizeof r.CoefficientC, Lcc->Text());
+    file.Override = static_cast<uint16_t>(Scaled(NumberOf(Ove->Text()), 10, 0, 0xFFFF));
+    file.ZeroAllowance = WordOf(Zea->Text());
+    file.CalAllowance = WordOf(Caa->Text());
+}
+
+void TCToolC::RecordToScreen(const ToolMcuProofreadFile& file) {
+    const ToolMcuRecord& r = file.Record;
+    Tid->SetText(TToolMCUCom::FieldText(r.ToolId, sizeof r.ToolId));
+    std::string type = TToolMCUCom::FieldText(r.ToolType, sizeof r.ToolType);
+    type.erase(type.find_last_not_of(' ') + 1);
+    Tty->SetCaption(type);
+    Fsc->SetText(Format("%1.2f", r.FullScale * 0.01));
+    Adf->SetText(Format("%1.3f", r.FullScaleOutput / 4095.0 * 2.5));
+    Cal->SetText(Format("%1.3f", r.CalVoltage / 4095.0 * 2.5));
+    Dat->SetDate(ProofreadDate(TToolMCUCom::FieldText(r.ProofreadDate, sizeof r.ProofreadDate)));
+    Tco->SetText(Format("%1.2f", r.TorqueCoefficient * 0.01));
+    Ton->SetText(IntToStr(r.TotalOperations));
+    Tmd->SetText(Format("%1.3f", r.TotalMoved));
+    Lca->SetText(TToolMCUCom::FieldText(r.CoefficientA, sizeof r.CoefficientA));
+    Lcb->SetText(TToolMCUCom::FieldText(r.CoefficientB, sizeof r.CoefficientB));
+    Lcc->SetText(TToolMCUCom::FieldText(r.CoefficientC, sizeof r.CoefficientC));
+    Ove->SetText(Format("%1.1f", file.Override * 0.1));
+    Zea->SetText(IntToStr(file.ZeroAllowance));
+    Caa->SetText(IntToStr(file.CalAllowance));
+}
+
+bool TCToolC::CoefficientsFit() const {
+    for (const TEdit* e : {Lca, Lcb, Lcc})
+        if (!TToolMCUCom::CoefficientItem(e->Text(), nullptr)) {
+            kit::ShowWarning(kit::kInputError);
+            return false;
+        }
+    return true;
+}
+
+// --- buttons -----------------------------------------------------------------------
+
+void TCToolC::BitBtnClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (!button)
+        return;
+    switch (button->Tag) {
+    case 0:
+        Regist();
+        break;
+    case 1:
+        OpenFile();
+        break;
+    case 2:
+        SaveFile();
+        break;
+    case 3:
+        Transmit();
+        break;
+    case 4:
+        Receive();
+        break;
+    case 5:
+        Close();
+        break;
+    case 6:
+        ChooseToolTable();
+        break;
+    default:
+        break;
+    }
+}
+
+void TCToolC::Regist() {
+    if (!CheckBox1->Checked() || !CoefficientsFit())
+        return;
+    ToolMcuProofreadFile file;
+    ScreenToRecord(file);
+    kit::ShowOutcome(link_->TransferRecord(file.Record, 1, true) == 0);
+    kit::LogRegist(this, link_->Spindle());
+}
+
+void TCToolC::Transmit() {
+    if (!CoefficientsFit())
+        return;
+    const int spindle = link_->Spindle();
+    ToolMcuProofreadFile file;
+    ScreenToRecord(file);
+    // The chip first; the tool block only after every item went through.
+    bool ok = link_->TransferRecord(file.Record, 1, false) == 0;
+    if (ok) {
+        short words[4] = {static_cast<short>(SpeedButton1->Down() ? 1 : 0),
+                          static_cast<short>(file.Override), static_cast<short>(file.ZeroAllowance),
+                          static_cast<short>(file.CalAllowance)};
+        ok = WinComms && WinComms->TransferToolAllowanceWords(spindle, words, 1);
+    }
+    kit::ShowOutcome(ok);
+    if (ok && Msge)
+        Msge->ShowWarningMessageFmt(kToolChanged, spindle);
+    kit::LogTransmit(this, spindle);
+}
+
+void TCToolC::Receive() {
+    const int spindle = link_->Spindle();
+    ToolMcuProofreadFile file{};
+    int16_t value = 0, offset = 0;
+    short words[4] = {};
+    const bool ok = link_->TransferRecord(file.Record, 0, false) == 0 &&
+                    link_->ReadMonitor(value, offset) && WinComms &&
+                    WinComms->TransferToolAllowanceWords(spindle, words, 0);
+    if (!ok) {
+        kit::ShowWarning(kReceiveFailed);
+        return;
+    }
+    (words[0] != 0 ? SpeedButton1 : SpeedButton2)->SetDown(true);
+    file.Override = static_cast<uint16_t>(words[1]);
+    file.ZeroAllowance = static_cast<uint16_t>(words[2]);
+    file.CalAllowance = static_cast<uint16_t>(words[3]);
+    RecordToScreen(file);
+    kit::ShowInfo(kit::kDone);
+}
+
+void TCToolC::OpenFile() {
+    if (!OpenDialog->Execute())
+        return;
+    ToolMcuProofreadFile file;
+    if (!kit::ReadRecordFile(OpenDialog->FileName, &file, sizeof file)) {
+        kit::ShowFileWarning(OpenDialog->FileName);
+        return;
+    }
+    RecordToScreen(file);
+}
+
+void TCToolC::SaveFile() {
+    if (!SaveDialog->Execute())
+        return;
+    ToolMcuProofreadFile file;
+    ScreenToRecord(file);
+    if (!WriteFileAtomic(SaveDialog->FileName, &file, sizeof file))
+        kit::ShowFileWarning(SaveDialog->FileName);
+}
+
+void TCToolC::ChooseToolTable() {
+    ToolRecord tool{};
+    switch (TDBase::ChooseToolTable(nullptr, &tool)) {
+    case 0:
+        Tty->SetCaption(TToolMCUCom::FieldText(tool.Tool_type_name, sizeof tool.Tool_type_name));
+        Fsc->SetText(kit::FormatValue(DBase ? DBase->LoadFormat : std::string(), tool.Full_scale));
+        Adf->SetText(Format("%1.2f", tool.Full_scale_out * 0.01));
+        Cal->SetText(Format("%1.2f", tool.CAL_voltage * 0.01));
+        Tco->SetText(Format("%1.2f", tool.TrqCoef * 0.01));
+        break;
+    case 2:
+        kit::ShowWarning(kit::kFileError);
+        break;
+    default:
+        break;
+    }
+}
