@@ -65,7 +65,10 @@ public:
     static short* CopyBlock(void* field, short* words, int direction, int bytes);
 
     // --- status, clock, I/O ---
-    bool TransferClock(int spindle, TDateTime* value, int direction);
+    // Direction 0 reads the clock (C000013), 1 sets it (C000010, then a 1 to
+    // C000009). With `invalid`, a read sets it when the words arrived but
+    // form no valid date and time, and clears it otherwise.
+    bool TransferClock(int spindle, TDateTime* value, int direction, bool* invalid = nullptr);
     static bool ConvertClock(TDateTime* value, uint16_t words[3], int direction);
     bool TransferIoBits(int spindle, uint32_t bits[2], int direction, int selector);
     bool TransferRemoteInputFlag(int spindle, uint16_t* value, int direction);

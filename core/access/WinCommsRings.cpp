@@ -53,12 +53,17 @@ bool TWinComms::ConvertClock(TDateTime* value, uint16_t words[3], int direction)
     return true;
 }
 
-bool TWinComms::TransferClock(int spindle, TDateTime* value, int direction) {
+bool TWinComms::TransferClock(int spindle, TDateTime* value, int direction, bool* invalid) {
     uint16_t words[3] = {};
+    if (invalid)
+        *invalid = false;
     if (direction == 0) {
         if (!ReadWords(spindle, 1, reinterpret_cast<short*>(words), "C000013", 3))
             return false;
-        return ConvertClock(value, words, 0);
+        const bool ok = ConvertClock(value, words, 0);
+        if (invalid)
+            *invalid = !ok;
+        return ok;
     }
     if (direction == 1) {
         if (!ConvertClock(value, words, 1))

@@ -58,10 +58,14 @@ std::tm LocalAt(long long offset) {
 
 PressModel::PressModel(Emulator& e, int resultCapacity, int waveCapacity)
     : e_(e), resultCapacity_(resultCapacity), waveCapacity_(waveCapacity),
-      clockOffset_(kSpindles + 1, 0), nextIndex_(kSpindles + 1, 1) {
-    // The clock: the read answers the running time, a 1 in C000009 takes the
-    // time written to C000010..C000012.
+      clockOffset_(kSpindles + 1, 0), rawClock_(kSpindles + 1), nextIndex_(kSpindles + 1, 1) {
+    // The clock: the read answers the running time (or the raw words set),
+    // a 1 in C000009 takes the time written to C000010..C000012.
     hooks_.push_back(e_.OnRead('C', 13, 15, [this](Memory& m, const Access& a) {
+        if (!rawClock_[a.spindle].empty()) {
+            m.SetWords(a.spindle, 'C', 13, rawClock_[a.spindle]);
+            return;
+        }
         std::tm tm = LocalAt(clockOffset_[a.spindle]);
         auto words = DateWords(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                                tm.tm_sec > 59 ? 59 : tm.tm_sec);
@@ -152,6 +156,13 @@ std::vector<int16_t> PressModel::ClockWords(int spindle) {
     std::tm tm = LocalAt(offset);
     return DateWords(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                      tm.tm_sec > 59 ? 59 : tm.tm_sec);
+}
+
+void PressModel::SetRawClockWords(int spindle, const std::vector<int16_t>& words) {
+    std::vector<int16_t> kept = words;
+    if (!kept.empty())
+        kept.resize(3, 0);
+    e_.Run([&](Memory&) { rawClock_[spindle] = kept; });
 }
 
 void PressModel::SetPointers(int spindle, Ring ring, int16_t write, int16_t read, int16_t wrapped) {

@@ -80,6 +80,10 @@ public:
     void SetClock(int spindle, int year, int month, int day, int hour, int minute, int second);
     // The clock words as the controller would answer now.
     std::vector<int16_t> ClockWords(int spindle);
+    // The clock read answers these three words as they are (a broken clock:
+    // any value, no valid date needed) until an empty list clears them;
+    // the running clock then answers again.
+    void SetRawClockWords(int spindle, const std::vector<int16_t>& words);
 
     // --- zones ---
     // Writes zone table z (1..31) of the spindle: the 518 words at
@@ -119,7 +123,8 @@ private:
     int waveCapacity_;
     std::vector<int> hooks_;
     int producer_ = 0;
-    std::vector<long long> clockOffset_; // seconds, per spindle
+    std::vector<long long> clockOffset_;         // seconds, per spindle
+    std::vector<std::vector<int16_t>> rawClock_; // per spindle; empty: running
     std::vector<int> nextIndex_;
     std::mt19937 rng_{12345};
     int produced_ = 0;

@@ -241,6 +241,35 @@ TEST_F(CommsTest, ClockEncodings) {
     EXPECT_FALSE(TWinComms::ConvertClock(&untouched, bad, 0));
 }
 
+TEST_F(CommsTest, AClockReadTellsAnInvalidClockFromASilentSpindle) {
+    TWinComms& c = Comms();
+    TDateTime value = 1.0;
+    bool invalid = true;
+    model_->SetClock(3, 2013, 1, 24, 14, 7, 9);
+    ASSERT_TRUE(c.TransferClock(3, &value, 0, &invalid));
+    EXPECT_FALSE(invalid);
+
+    // Month 0, then a day that is no BCD: read, but no date.
+    for (const auto& words : {std::vector<int16_t>{0x1300, 0x2410, 0x3015},
+                              std::vector<int16_t>{0x1301, 0x4A10, 0x3015}}) {
+        model_->SetRawClockWords(3, words);
+        value = 1.0;
+        EXPECT_FALSE(c.TransferClock(3, &value, 0, &invalid));
+        EXPECT_TRUE(invalid);
+        EXPECT_EQ(value, 1.0);
+    }
+
+    model_->SetRawClockWords(3, {});
+    emulator_.Inject(emu::Fault::NoAnswer, 100, 'R');
+    EXPECT_FALSE(c.TransferClock(3, &value, 0, &invalid));
+    EXPECT_FALSE(invalid);
+    emulator_.ClearFaults();
+    ASSERT_TRUE(c.TransferClock(3, &value, 0, &invalid));
+    int year = 0, month = 0, day = 0;
+    DecodeDate(value, year, month, day);
+    EXPECT_EQ(year * 10000 + month * 100 + day, 20130124);
+}
+
 TEST_F(CommsTest, StateAndIoWords) {
     TWinComms& c = Comms();
     struct Case {
