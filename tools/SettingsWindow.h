@@ -1,0 +1,65 @@
+// What the controller settings windows add to the window kit: the spindle
+// list (with "ALL" where a window sets every spindle at once) and its index
+// kept in "Forms.gin", Transmit shown by user level, keypad fields picked by
+// their Tag, and the transmit sequence with its history line.
+#pragma once
+
+#include "core/services/WindowKit.h"
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+
+class TBitBtn;
+class TComboBox;
+class TComponent;
+class TControl;
+class TForm;
+class TObject;
+
+namespace settings {
+
+// The spindle number that addresses every spindle at once (no answer).
+constexpr int kAllSpindles = 255;
+// Notice: the settings have been stored.
+constexpr int kSettingsStored = 10;
+
+// "01" .. "32" carrying 1 .. 32; with `withAll`, "ALL" carrying 255 first.
+void AddSpindleItems(TComboBox* box, bool withAll);
+
+// The list index kept under `key` in the window's section of "Forms.gin":
+// the first item when the key is missing or names no item.
+void RestoreListIndex(TComboBox* box, const std::string& section, const char* key);
+// Writes the index (nothing while no item is chosen).
+void SaveListIndex(TComboBox* box, const std::string& section, const char* key);
+
+// Shows a button that writes to a spindle only at user level 1.
+void ShowAtUserLevel1(TControl* button);
+
+// A keypad field is a read-only edit whose Tag picks its range in `ranges`:
+// a click opens the keypad owned by `owner` with the edit's text, and a
+// non-empty result replaces the text. A Tag outside the table opens nothing.
+void OpenFieldKeypad(TComponent* owner, TObject* sender, std::span<const ValueRange> ranges);
+// Enter in a keypad field opens the keypad as a click does; the key is used
+// up. Other keys pass.
+void FieldKeyPress(TComponent* owner, TObject* sender, char& key,
+                   std::span<const ValueRange> ranges);
+// The button row of a form description: "BitBtn1" .. "BitBtn3" with the
+// captions and the Tags 0 .. 2 in order, `width` wide side by side from
+// (left, top), all clicks going to `onClick`.
+std::array<TBitBtn*, 3> MakeButtonRow(TForm* form, const std::array<const char*, 3>& captions,
+                                      int left, int top, int width,
+                                      const std::function<void(TObject*)>& onClick);
+
+enum class Ask { Question, Nothing };
+
+// The transmit of a settings window: question 2 first when asked (No ends
+// it with nothing written and nothing logged), then `write`, then the
+// notice `done` on success or warning 6 on failure, then one "WOH_TRANSMIT"
+// history line with the window's caption and `spindle`. Answers the write's
+// outcome.
+bool RunTransmit(TForm* window, int spindle, Ask ask, const std::function<bool()>& write,
+                 int done = kit::kDone);
+
+} // namespace settings
