@@ -4,8 +4,12 @@
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
 #include "platform/ui/Forms.h"
+#include "tools/ZTQMasterADate.h"
 #include "tools/ZTQMasterCADmo.h"
+#include "tools/ZTQMasterCDFmt.h"
 #include "tools/ZTQMasterCIOmo.h"
+#include "tools/ZTQMasterCOFmt.h"
+#include "tools/ZTQMasterCOthe.h"
 #include "tools/ZTQMasterCTool.h"
 
 void RegisterToolsWindows() {
@@ -29,4 +33,14 @@ void RegisterToolsWindows() {
                      [](const OpenContext& c) { return new TCIOmo(c.owner, 1); });
     d.RegisterWindow(cmd::MonitorSensor, CADmo,
                      [](const OpenContext& c) { return new TCADmo(c.owner); });
+    d.RegisterWindow(cmd::DateWatch, ADate,
+                     [](const OpenContext& c) { return new TADate(c.owner); });
+    d.RegisterWindow(cmd::DateFormat, CDFmt,
+                     [](const OpenContext& c) { return new TCDFmt(c.owner); });
+    // The communication test window opens the port window through this
+    // command too.
+    d.RegisterWindow(cmd::SettingPort, COFmt,
+                     [](const OpenContext& c) { return new TCOFmt(c.owner); });
+    d.RegisterWindow(cmd::SettingOthers, COthe,
+                     [](const OpenContext& c) { return new TCOthe(c.owner); });
 }

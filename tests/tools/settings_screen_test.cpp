@@ -1,0 +1,71 @@
+// The settings windows on a real display (Xvfb), filled from the emulator:
+// each is kept as a picture in build/artifacts/ for a person to look at, and
+// none cuts off a control.
+#include "platform/DateTime.h"
+#include "tests/tools/SettingsFixture.h"
+#include "tools/ZTQMasterADate.h"
+#include "tools/ZTQMasterCDFmt.h"
+#include "tools/ZTQMasterCOFmt.h"
+#include "tools/ZTQMasterCOthe.h"
+
+using namespace settings_test;
+
+namespace {
+
+class SettingsScreens : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        main_ = new TForm(nullptr);
+        main_->SetFormStyle(fsMDIForm);
+        main_->SetCaption("Settings");
+        main_->SetBounds(0, 0, 900, 700);
+        main_->Show();
+    }
+    void TearDown() override {
+        main_->Free();
+        TADate::PcClock = [] { return Now(); };
+        Application->ProcessMessages();
+        SettingsTest::TearDown();
+    }
+    void Keep(TForm& f, const char* name) {
+        EXPECT_TRUE(KeepScreenshot(f, name, ND_ARTIFACT_DIR));
+        EXPECT_EQ(ClippedControls(f), std::vector<std::string>{});
+    }
+    TForm* main_ = nullptr;
+};
+
+TEST_F(SettingsScreens, DateWithBothClocks) {
+    TADate::PcClock = [] { return EncodeDate(2013, 1, 24) + EncodeTime(14, 7, 9, 0); };
+    press_->SetClock(2, 2013, 1, 24, 14, 6, 51);
+    auto* w = new TADate(main_);
+    w->Sp->SetItemIndex(2);
+    w->ComboBoxClick(w->Sp);
+    Keep(*w, "tools_settings_date");
+}
+
+TEST_F(SettingsScreens, DateFormatReceived) {
+    emulator_.Set(1, 'R', 8, 1);
+    auto* w = new TCDFmt(main_);
+    Expect({{IDOK, "completed"}}, [&] { w->BitBtn2->Click(); });
+    Keep(*w, "tools_settings_date_format");
+}
+
+TEST_F(SettingsScreens, PortWithAnLedDisplay) {
+    // 38400 baud and a printer, 115200 baud and the amplifier, an LED display.
+    emulator_.SetWords(1, 'R', 100, {0, W(38400), 2, 5, 1, W(0xC200), 3, 0, 0, W(19200), 2, 0x0B});
+    emulator_.Set(1, 'R', 685, 2);
+    auto* w = new TCOFmt(main_);
+    Keep(*w, "tools_settings_port");
+}
+
+TEST_F(SettingsScreens, OthersReceived) {
+    for (auto [address, value] :
+         {std::pair{47246u, 2}, {47244u, 8}, {47147u, 250}, {47296u, 0}, {694u, 1}})
+        emulator_.Set(1, 'R', address, W(value));
+    auto* w = new TCOthe(main_);
+    Expect({{IDOK, "completed"}}, [&] { w->BitBtn2->Click(); });
+    Keep(*w, "tools_settings_others");
+}
+
+} // namespace
