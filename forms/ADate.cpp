@@ -46,11 +46,9 @@ void BuildADate(TADate* f) {
     f->GroupBox2->SetCaption("PC");
     MakeClockPanels(f, f->GroupBox2, {&f->Pyy, &f->Pmm, &f->Pdd, &f->Phh, &f->Pnn, &f->Pss}, "P");
 
-    const auto row = settings::MakeButtonRow(f, {"Receive", "Transmit", "Close"}, 8, 172, 100,
-                                             [f](TObject* s) { f->BitBtnClick(s); });
-    f->BitBtn1 = row[0];
-    f->BitBtn2 = row[1];
-    f->BitBtn3 = row[2];
+    settings::MakeButtonRow(f, {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3},
+                            {"Receive", "Transmit", "Close"}, 8, 172, 100,
+                            [f](TObject* s) { f->BitBtnClick(s); });
 
     f->SNo_ = MakeControl<TPanel>(f, f, "SNo_", 200, 10, 40, 24);
     f->SNo_->SetVisible(false);

@@ -24,11 +24,9 @@ void BuildCDFmt(TCDFmt* f) {
         f->DFmt->Items()->Add(item);
     f->DFmt->SetItemIndex(0);
 
-    const auto row = settings::MakeButtonRow(f, {"Transmit", "Receive", "Close"}, 8, 108, 100,
-                                             [f](TObject* s) { f->BitBtnClick(s); });
-    f->BitBtn1 = row[0];
-    f->BitBtn2 = row[1];
-    f->BitBtn3 = row[2];
+    settings::MakeButtonRow(f, {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3},
+                            {"Transmit", "Receive", "Close"}, 8, 108, 100,
+                            [f](TObject* s) { f->BitBtnClick(s); });
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };

@@ -76,11 +76,9 @@ void BuildCOFmt(TCOFmt* f) {
     f->Prt->Items()->Add("Communication");
     f->Prt->SetItemIndex(0);
 
-    const auto row = settings::MakeButtonRow(f, {"Transmit", "Receive", "Close"}, 8, 376, 106,
-                                             [f](TObject* s) { f->BitBtnClick(s); });
-    f->BitBtn1 = row[0];
-    f->BitBtn2 = row[1];
-    f->BitBtn3 = row[2];
+    settings::MakeButtonRow(f, {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3},
+                            {"Transmit", "Receive", "Close"}, 8, 376, 106,
+                            [f](TObject* s) { f->BitBtnClick(s); });
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };

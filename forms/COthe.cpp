@@ -63,12 +63,9 @@ void BuildCOthe(TCOthe* f) {
     f->Label6 = MakeRowLabel(f, "Label6", 5, "Update of operation history:");
     f->OperateHistory = MakeRowList(f, "OperateHistory", 5, {"No", "Yes"});
 
-    const auto row =
-        settings::MakeButtonRow(f, {"Transmit", "Receive", "Close"}, 8, 14 + 6 * kRowHeight + 8,
-                                112, [f](TObject* s) { f->BitBtnClick(s); });
-    f->BitBtn1 = row[0];
-    f->BitBtn2 = row[1];
-    f->BitBtn3 = row[2];
+    settings::MakeButtonRow(f, {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3},
+                            {"Transmit", "Receive", "Close"}, 8, 14 + 6 * kRowHeight + 8, 112,
+                            [f](TObject* s) { f->BitBtnClick(s); });
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };

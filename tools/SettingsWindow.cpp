@@ -1,8 +1,8 @@
 #include "tools/SettingsWindow.h"
 
+#include "core/services/Language.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
-#include "platform/Format.h"
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/FormKit.h"
@@ -10,23 +10,27 @@
 
 namespace settings {
 
-void AddSpindleItems(TComboBox* box, bool withAll) {
+void BecomeSettingsWindow(TForm* window, TComboBox* spindles, bool withAll) {
     if (withAll)
-        box->Items()->AddObject("ALL", kAllSpindles);
-    kit::AddNumberItems(box, true);
+        spindles->Items()->AddObject("ALL", kAllSpindles);
+    kit::AddNumberItems(spindles, true);
+    if (Language)
+        Language->TranslateForm(window);
+    window->SetFormStyle(fsMDIChild);
+    window->Show();
 }
 
-void RestoreListIndex(TComboBox* box, const std::string& section, const char* key) {
-    box->SetItemIndex(kit::ReadListIndex(section, key, box->Items()->Count(), 0));
+void RestoreSettings(TForm* window, const std::string& section, TComboBox* spindles,
+                     const char* key, TControl* transmit) {
+    RestorePlacement(window, section);
+    spindles->SetItemIndex(kit::ReadListIndex(section, key, spindles->Items()->Count(), 0));
+    transmit->SetVisible(DBase && DBase->IsUserLevel1());
 }
 
-void SaveListIndex(TComboBox* box, const std::string& section, const char* key) {
-    if (box->ItemIndex() >= 0)
-        WritePrivateProfileString(section, key, IntToStr(box->ItemIndex()), FormsFile());
-}
-
-void ShowAtUserLevel1(TControl* button) {
-    button->SetVisible(DBase && DBase->IsUserLevel1());
+void SaveSettings(TForm* window, const std::string& section, TComboBox* spindles, const char* key) {
+    SavePlacement(window, section);
+    if (spindles->ItemIndex() >= 0)
+        WritePrivateProfileString(section, key, IntToStr(spindles->ItemIndex()), FormsFile());
 }
 
 void OpenFieldKeypad(TComponent* owner, TObject* sender, std::span<const ValueRange> ranges) {
@@ -47,20 +51,18 @@ void FieldKeyPress(TComponent* owner, TObject* sender, char& key,
     OpenFieldKeypad(owner, sender, ranges);
 }
 
-std::array<TBitBtn*, 3> MakeButtonRow(TForm* form, const std::array<const char*, 3>& captions,
-                                      int left, int top, int width,
-                                      const std::function<void(TObject*)>& onClick) {
-    std::array<TBitBtn*, 3> row{};
-    for (int i = 0; i < 3; ++i) {
+void MakeButtonRow(TForm* form, const std::array<TBitBtn**, 3>& slots,
+                   const std::array<const char*, 3>& captions, int left, int top, int width,
+                   const std::function<void(TObject*)>& onClick) {
+    for (std::size_t i = 0; i < 3; ++i) {
         const std::string name = "BitBtn" + std::to_string(i + 1);
-        auto* b =
-            MakeControl<TBitBtn>(form, form, name.c_str(), left + i * (width + 6), top, width, 27);
-        b->SetCaption(captions[static_cast<std::size_t>(i)]);
-        b->Tag = i;
+        auto* b = MakeControl<TBitBtn>(form, form, name.c_str(),
+                                       left + static_cast<int>(i) * (width + 6), top, width, 27);
+        b->SetCaption(captions[i]);
+        b->Tag = static_cast<int>(i);
         b->OnClick = onClick;
-        row[static_cast<std::size_t>(i)] = b;
+        *slots[i] = b;
     }
-    return row;
 }
 
 bool RunTransmit(TForm* window, int spindle, Ask ask, const std::function<bool()>& write,

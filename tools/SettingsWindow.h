@@ -1,7 +1,8 @@
 // What the controller settings windows add to the window kit: the spindle
 // list (with "ALL" where a window sets every spindle at once) and its index
 // kept in "Forms.gin", Transmit shown by user level, keypad fields picked by
-// their Tag, and the transmit sequence with its history line.
+// their Tag, the row of buttons, and the transmit sequence with its history
+// line.
 #pragma once
 
 #include "core/services/WindowKit.h"
@@ -25,17 +26,17 @@ constexpr int kAllSpindles = 255;
 // Notice: the settings have been stored.
 constexpr int kSettingsStored = 10;
 
-// "01" .. "32" carrying 1 .. 32; with `withAll`, "ALL" carrying 255 first.
-void AddSpindleItems(TComboBox* box, bool withAll);
-
-// The list index kept under `key` in the window's section of "Forms.gin":
-// the first item when the key is missing or names no item.
-void RestoreListIndex(TComboBox* box, const std::string& section, const char* key);
-// Writes the index (nothing while no item is chosen).
-void SaveListIndex(TComboBox* box, const std::string& section, const char* key);
-
-// Shows a button that writes to a spindle only at user level 1.
-void ShowAtUserLevel1(TControl* button);
+// A settings window being created: its spindle list gets "01" .. "32"
+// carrying 1 .. 32 (after "ALL" carrying 255 with `withAll`), then the
+// window is translated, made a child of the main window and shown.
+void BecomeSettingsWindow(TForm* window, TComboBox* spindles, bool withAll);
+// When it is shown: its place and the spindle list's index from its section
+// of "Forms.gin" (the first item when the key is missing or names no item),
+// and `transmit` shown only at user level 1.
+void RestoreSettings(TForm* window, const std::string& section, TComboBox* spindles,
+                     const char* key, TControl* transmit);
+// When it is asked to close: its place and the spindle list's index.
+void SaveSettings(TForm* window, const std::string& section, TComboBox* spindles, const char* key);
 
 // A keypad field is a read-only edit whose Tag picks its range in `ranges`:
 // a click opens the keypad owned by `owner` with the edit's text, and a
@@ -45,12 +46,13 @@ void OpenFieldKeypad(TComponent* owner, TObject* sender, std::span<const ValueRa
 // up. Other keys pass.
 void FieldKeyPress(TComponent* owner, TObject* sender, char& key,
                    std::span<const ValueRange> ranges);
-// The button row of a form description: "BitBtn1" .. "BitBtn3" with the
-// captions and the Tags 0 .. 2 in order, `width` wide side by side from
-// (left, top), all clicks going to `onClick`.
-std::array<TBitBtn*, 3> MakeButtonRow(TForm* form, const std::array<const char*, 3>& captions,
-                                      int left, int top, int width,
-                                      const std::function<void(TObject*)>& onClick);
+
+// The button row of a form description: "BitBtn1" .. "BitBtn3" into the
+// slots, with the captions and the Tags 0 .. 2 in order, `width` wide side
+// by side from (left, top), all clicks going to `onClick`.
+void MakeButtonRow(TForm* form, const std::array<TBitBtn**, 3>& slots,
+                   const std::array<const char*, 3>& captions, int left, int top, int width,
+                   const std::function<void(TObject*)>& onClick);
 
 enum class Ask { Question, Nothing };
 

@@ -22,11 +22,7 @@ constexpr int kSentToAll = 123;
 
 TADate::TADate(TComponent* Owner) : TForm(Owner) {
     BuildADate(this);
-    settings::AddSpindleItems(Sp, true);
-    if (Language)
-        Language->TranslateForm(this);
-    SetFormStyle(fsMDIChild);
-    Show();
+    settings::BecomeSettingsWindow(this, Sp, true);
 }
 
 void TADate::FormShow(TObject*) {

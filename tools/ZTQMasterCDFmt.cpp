@@ -1,7 +1,6 @@
 #include "tools/ZTQMasterCDFmt.h"
 
 #include "core/access/WinComms.h"
-#include "core/services/Language.h"
 #include "platform/Convert.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
@@ -18,22 +17,15 @@ constexpr const char* kSection = "CDFmt";
 
 TCDFmt::TCDFmt(TComponent* Owner) : TForm(Owner) {
     BuildCDFmt(this);
-    settings::AddSpindleItems(Sp, false);
-    if (Language)
-        Language->TranslateForm(this);
-    SetFormStyle(fsMDIChild);
-    Show();
+    settings::BecomeSettingsWindow(this, Sp, false);
 }
 
 void TCDFmt::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    settings::RestoreListIndex(Sp, kSection, "SpindleIndex");
-    settings::ShowAtUserLevel1(BitBtn1);
+    settings::RestoreSettings(this, kSection, Sp, "SpindleIndex", BitBtn1);
 }
 
 void TCDFmt::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
-    settings::SaveListIndex(Sp, kSection, "SpindleIndex");
+    settings::SaveSettings(this, kSection, Sp, "SpindleIndex");
 }
 
 void TCDFmt::FormClose(TObject*, TCloseAction& Action) {

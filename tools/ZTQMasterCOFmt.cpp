@@ -2,10 +2,9 @@
 
 #include "core/access/ControllerRecords.h"
 #include "core/access/WinComms.h"
-#include "core/services/Language.h"
 #include "platform/Convert.h"
-#include "platform/ui/Buttons.h"
 #include "platform/Format.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tools/SettingsWindow.h"
@@ -29,23 +28,16 @@ std::uint32_t DeviceCode(const PortSettings& p) {
 
 TCOFmt::TCOFmt(TComponent* Owner) : TForm(Owner) {
     BuildCOFmt(this);
-    settings::AddSpindleItems(SNo, false);
-    if (Language)
-        Language->TranslateForm(this);
-    SetFormStyle(fsMDIChild);
-    Show();
+    settings::BecomeSettingsWindow(this, SNo, false);
 }
 
 void TCOFmt::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    settings::RestoreListIndex(SNo, kSection, "SpindleNo");
-    settings::ShowAtUserLevel1(BitBtn1);
+    settings::RestoreSettings(this, kSection, SNo, "SpindleNo", BitBtn1);
     Receive();
 }
 
 void TCOFmt::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
-    settings::SaveListIndex(SNo, kSection, "SpindleNo");
+    settings::SaveSettings(this, kSection, SNo, "SpindleNo");
 }
 
 void TCOFmt::FormClose(TObject*, TCloseAction& Action) {

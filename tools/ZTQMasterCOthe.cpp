@@ -1,7 +1,6 @@
 #include "tools/ZTQMasterCOthe.h"
 
 #include "core/access/WinComms.h"
-#include "core/services/Language.h"
 #include "platform/Convert.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
@@ -23,22 +22,15 @@ const std::array<ValueRange, 1> kRanges = {kit::KeypadRange(0, 1000, 0, "Interva
 
 TCOthe::TCOthe(TComponent* Owner) : TForm(Owner) {
     BuildCOthe(this);
-    settings::AddSpindleItems(Sp, false);
-    if (Language)
-        Language->TranslateForm(this);
-    SetFormStyle(fsMDIChild);
-    Show();
+    settings::BecomeSettingsWindow(this, Sp, false);
 }
 
 void TCOthe::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    settings::RestoreListIndex(Sp, kSection, "SpindleIndex");
-    settings::ShowAtUserLevel1(BitBtn1);
+    settings::RestoreSettings(this, kSection, Sp, "SpindleIndex", BitBtn1);
 }
 
 void TCOthe::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
-    settings::SaveListIndex(Sp, kSection, "SpindleIndex");
+    settings::SaveSettings(this, kSection, Sp, "SpindleIndex");
 }
 
 void TCOthe::FormClose(TObject*, TCloseAction& Action) {

@@ -21,16 +21,10 @@ constexpr const char* kCommError = "Communication";
 class DateWindow : public SettingsTest {
 protected:
     void TearDown() override {
-        if (ADate)
-            ADate->Free();
         TADate::PcClock = [] { return Now(); };
         SettingsTest::TearDown();
     }
-    TADate* Open() {
-        auto* w = new TADate(nullptr);
-        ADate = w;
-        return w;
-    }
+    TADate* Open() { return SettingsTest::Open(ADate); }
     // Index 0 is "ALL", then spindle n at index n.
     static void Choose(TADate* w, int spindle) {
         w->Sp->SetItemIndex(spindle == 255 ? 0 : spindle);
@@ -170,14 +164,8 @@ TEST_F(DateWindow, AFailedTransmitWarnsAndIsStillLogged) {
 
 class FormatWindow : public SettingsTest {
 protected:
-    void TearDown() override {
-        if (CDFmt)
-            CDFmt->Free();
-        SettingsTest::TearDown();
-    }
     TCDFmt* Open(int spindle) {
-        auto* w = new TCDFmt(nullptr);
-        CDFmt = w;
+        TCDFmt* w = SettingsTest::Open(CDFmt);
         w->Sp->SetItemIndex(spindle - 1);
         return w;
     }

@@ -13,14 +13,8 @@ constexpr uint32_t kAddresses[5] = {47246, 47244, 47147, 47296, 694};
 
 class OthersWindow : public SettingsTest {
 protected:
-    void TearDown() override {
-        if (COthe)
-            COthe->Free();
-        SettingsTest::TearDown();
-    }
     TCOthe* Open(int spindle) {
-        auto* w = new TCOthe(nullptr);
-        COthe = w;
+        TCOthe* w = SettingsTest::Open(COthe);
         w->Sp->SetItemIndex(spindle - 1);
         return w;
     }

@@ -26,11 +26,6 @@ protected:
         Seed(1, Port(38400, TCOFmt::kPrinter), Port(115200, TCOFmt::kAmplifier),
              Port(57600, TCOFmt::kPcAppAscii), 1);
     }
-    void TearDown() override {
-        if (COFmt)
-            COFmt->Free();
-        SettingsTest::TearDown();
-    }
     void Seed(int spindle, const Words& ch1, const Words& ch2, const Words& ch3, int trigger) {
         Words all = ch1;
         all.insert(all.end(), ch2.begin(), ch2.end());
@@ -41,8 +36,7 @@ protected:
     // Opens on spindle 1, which it receives without a box.
     TCOFmt* Open() {
         TCOFmt* w = nullptr;
-        Expect({}, [&] { w = new TCOFmt(nullptr); });
-        COFmt = w;
+        Expect({}, [&] { w = SettingsTest::Open(COFmt); });
         return w;
     }
     static void ChooseDevice(TCOFmt* w, TComboBox* box, const char* device) {
