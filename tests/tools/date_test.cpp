@@ -125,6 +125,8 @@ TEST_F(DateWindow, AllTransmitIsABroadcastThatClaimsNoAnswer) {
     TADate* w = Open();
     emulator_.ClearLog();
     Expect({{IDOK, kSentToAll}}, [&] { w->BitBtn2->Click(); });
+    // Nothing answers a broadcast: the frames may still be on their way.
+    ASSERT_TRUE(emulator_.WaitForLog(2, std::chrono::seconds(20)));
     const auto writes = Writes();
     ASSERT_EQ(writes.size(), 2u);
     for (const auto& r : writes)
