@@ -1,0 +1,73 @@
+// Stored passwords: salted one-way crypt strings that verify the password
+// they were made from and nothing else.
+#include "platform/PasswordHash.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(PasswordHash, TwoHashesOfOnePasswordDifferAndBothVerify) {
+    const std::string a = HashPassword("secret");
+    const std::string b = HashPassword("secret");
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(VerifyPassword("secret", a));
+    EXPECT_TRUE(VerifyPassword("secret", b));
+}
+
+TEST(PasswordHash, IsAYescryptStringWithoutThePassword) {
+    const std::string h = HashPassword("secret");
+    EXPECT_EQ(h.rfind("$y$", 0), 0u) << h;
+    EXPECT_EQ(h.find("secret"), std::string::npos);
+    EXPECT_TRUE(IsPasswordHash(h));
+}
+
+TEST(PasswordHash, AWrongPasswordFails) {
+    const std::string h = HashPassword("secret");
+    for (const char* wrong : {"Secret", "secret ", "secre", "", "1"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_FALSE(VerifyPassword(wrong, h));
+    }
+}
+
+TEST(PasswordHash, TheEmptyPasswordHashesAndVerifies) {
+    const std::string h = HashPassword("");
+    ASSERT_TRUE(IsPasswordHash(h)) << h;
+    EXPECT_TRUE(VerifyPassword("", h));
+    EXPECT_FALSE(VerifyPassword("1", h));
+}
+
+TEST(PasswordHash, ClearTextIsNoHashAndMatchesNothing) {
+    const std::string h = HashPassword("1234");
+    struct Case {
+        std::string stored;
+        bool hash;
+    };
+    const Case cases[] = {
+        {"1234", false},
+        {"", false},
+        {"$y$", false},
+        {"$y$j9T$", false},
+        {"$1$abc$def", false},
+        {h.substr(0, h.size() - 1) + "!", false}, // outside the crypt alphabet
+        {h, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(IsPasswordHash(c.stored), c.hash);
+        if (!c.hash) {
+            EXPECT_FALSE(VerifyPassword(c.stored, c.stored));
+        }
+    }
+}
+
+TEST(PasswordHash, APasswordWithAZeroByteIsRefused) {
+    const std::string withZero("ab\0cd", 5);
+    EXPECT_EQ(HashPassword(withZero), "");
+    const std::string h = HashPassword("ab");
+    EXPECT_FALSE(VerifyPassword(withZero, h));
+}
+
+} // namespace
