@@ -6,10 +6,12 @@
 #include "platform/ui/Forms.h"
 #include "tools/ZTQMasterADate.h"
 #include "tools/ZTQMasterCADmo.h"
+#include "tools/ZTQMasterCComm.h"
 #include "tools/ZTQMasterCDFmt.h"
 #include "tools/ZTQMasterCIOmo.h"
 #include "tools/ZTQMasterCOFmt.h"
 #include "tools/ZTQMasterCOthe.h"
+#include "tools/ZTQMasterCPass.h"
 #include "tools/ZTQMasterCTool.h"
 
 void RegisterToolsWindows() {
@@ -43,4 +45,8 @@ void RegisterToolsWindows() {
                      [](const OpenContext& c) { return new TCOFmt(c.owner); });
     d.RegisterWindow(cmd::SettingOthers, COthe,
                      [](const OpenContext& c) { return new TCOthe(c.owner); });
+    d.RegisterWindow(cmd::CollectCommunication, CComm,
+                     [](const OpenContext& c) { return new TCComm(c.owner); });
+    d.RegisterWindow(cmd::SettingUserLevel, CPass,
+                     [](const OpenContext& c) { return new TCPass(c.owner); });
 }
