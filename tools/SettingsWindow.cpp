@@ -11,9 +11,11 @@
 namespace settings {
 
 void BecomeSettingsWindow(TForm* window, TComboBox* spindles, bool withAll) {
-    if (withAll)
-        spindles->Items()->AddObject("ALL", kAllSpindles);
-    kit::AddNumberItems(spindles, true);
+    if (spindles) {
+        if (withAll)
+            spindles->Items()->AddObject("ALL", kAllSpindles);
+        kit::AddNumberItems(spindles, true);
+    }
     if (Language)
         Language->TranslateForm(window);
     window->SetFormStyle(fsMDIChild);

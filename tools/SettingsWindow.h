@@ -26,9 +26,9 @@ constexpr int kAllSpindles = 255;
 // Notice: the settings have been stored.
 constexpr int kSettingsStored = 10;
 
-// A settings window being created: its spindle list gets "01" .. "32"
-// carrying 1 .. 32 (after "ALL" carrying 255 with `withAll`), then the
-// window is translated, made a child of the main window and shown.
+// A settings window being created: its spindle list, when it has one, gets
+// "01" .. "32" carrying 1 .. 32 (after "ALL" carrying 255 with `withAll`),
+// then the window is translated, made a child of the main window and shown.
 void BecomeSettingsWindow(TForm* window, TComboBox* spindles, bool withAll);
 // When it is shown: its place and the spindle list's index from its section
 // of "Forms.gin" (the first item when the key is missing or names no item),

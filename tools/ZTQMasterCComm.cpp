@@ -1,13 +1,13 @@
 #include "tools/ZTQMasterCComm.h"
 
 #include "core/access/WinComms.h"
-#include "core/services/Language.h"
 #include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterAWait.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Profile.h"
 #include "platform/ui/StdCtrls.h"
+#include "tools/SettingsWindow.h"
 
 #include <cstdio>
 
@@ -56,10 +56,7 @@ Address StoredAddress(const std::string& file) {
 
 TCComm::TCComm(TComponent* Owner) : TForm(Owner) {
     BuildCComm(this);
-    if (Language)
-        Language->TranslateForm(this);
-    SetFormStyle(fsMDIChild);
-    Show();
+    settings::BecomeSettingsWindow(this, nullptr, false);
 }
 
 void TCComm::FormShow(TObject*) {

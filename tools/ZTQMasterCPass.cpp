@@ -1,6 +1,5 @@
 #include "tools/ZTQMasterCPass.h"
 
-#include "core/services/Language.h"
 #include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "tools/SettingsWindow.h"
 
 #include <cstddef>
 
@@ -22,8 +22,6 @@ constexpr const char* kPasswordKey = "Level2Password";
 constexpr int kMonitorOnly = 0;
 constexpr int kAllOperations = 1;
 constexpr int kLevels = 2;
-// Notice: the settings have been stored.
-constexpr int kStored = 10;
 // Warning: the password is incorrect.
 constexpr int kWrongPassword = 30;
 
@@ -41,12 +39,10 @@ bool SameText(const std::string& a, const std::string& b) {
 
 TCPass::TCPass(TComponent* Owner) : TForm(Owner) {
     BuildCPass(this);
-    if (Language)
-        Language->TranslateForm(this);
+    settings::BecomeSettingsWindow(this, nullptr, false);
+    // The names as translated, for refilling Sta.
     for (int i = 0; i < Sta->Items()->Count(); ++i)
         levelNames_.push_back(Sta->Items()->Strings(i));
-    SetFormStyle(fsMDIChild);
-    Show();
 }
 
 void TCPass::FormShow(TObject*) {
@@ -151,7 +147,7 @@ void TCPass::SwitchLevel() {
 
 void TCPass::RegisterPassword() {
     if (LoadSaveSettings(1))
-        kit::ShowInfo(kStored);
+        kit::ShowInfo(settings::kSettingsStored);
     else
         kit::ShowFileWarning(FormsFile());
 }
@@ -165,7 +161,7 @@ void TCPass::StoreStartLevel() {
     // The store never writes this key: it is written here at once.
     const std::string file = TDBase::MainSettingsFile();
     if (WritePrivateProfileString("System", "UserLevel", IntToStr(level), file))
-        kit::ShowInfo(kStored);
+        kit::ShowInfo(settings::kSettingsStored);
     else
         kit::ShowFileWarning(file);
 }

@@ -2,11 +2,16 @@
 // each is kept as a picture in build/artifacts/ for a person to look at, and
 // none cuts off a control.
 #include "platform/DateTime.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/tools/SettingsFixture.h"
 #include "tools/ZTQMasterADate.h"
+#include "tools/ZTQMasterCComm.h"
 #include "tools/ZTQMasterCDFmt.h"
 #include "tools/ZTQMasterCOFmt.h"
 #include "tools/ZTQMasterCOthe.h"
+#include "tools/ZTQMasterCPass.h"
 
 using namespace settings_test;
 
@@ -66,6 +71,24 @@ TEST_F(SettingsScreens, OthersReceived) {
     auto* w = new TCOthe(main_);
     Expect({{IDOK, "completed"}}, [&] { w->BitBtn2->Click(); });
     Keep(*w, "tools_settings_others");
+}
+
+TEST_F(SettingsScreens, CommunicationOfALanGroup) {
+    WritePrivateProfileString("Communication", "LAN_IPAddress", "127.0.18.*",
+                              TDBase::MainSettingsFile());
+    auto* w = new TCComm(main_);
+    EXPECT_EQ(w->Grp->ItemIndex(), 3);
+    Keep(*w, "tools_settings_communication");
+}
+
+TEST_F(SettingsScreens, UserLevelWithAllThreeTabs) {
+    DBase->UserLevel = 0;
+    auto* w = new TCPass(main_);
+    w->Usr->SetItemIndex(1);
+    w->Pas->SetText(TCPass::kDefaultPassword);
+    Expect({}, [&] { w->BitBtn1->Click(); });
+    ASSERT_TRUE(w->TabSheet2->TabVisible() && w->TabSheet3->TabVisible());
+    Keep(*w, "tools_settings_user_level");
 }
 
 } // namespace
