@@ -44,12 +44,15 @@ std::string HashPassword(std::string_view password) {
 bool VerifyPassword(std::string_view password, const std::string& stored) {
     if (!IsPasswordHash(stored))
         return false;
-    const std::string candidate = Crypt(password, stored.c_str());
-    if (candidate.size() != stored.size())
+    return SameSecret(Crypt(password, stored.c_str()), stored);
+}
+
+bool SameSecret(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
         return false;
     unsigned char diff = 0;
-    for (std::size_t i = 0; i < stored.size(); ++i)
-        diff |= static_cast<unsigned char>(candidate[i] ^ stored[i]);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
 

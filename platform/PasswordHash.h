@@ -16,6 +16,10 @@ std::string HashPassword(std::string_view password);
 // no crypt string (empty, clear text) matches nothing.
 bool VerifyPassword(std::string_view password, const std::string& stored);
 
+// Equal texts, compared in a time that does not depend on where they
+// differ (only on their lengths).
+bool SameSecret(std::string_view a, std::string_view b);
+
 // Whether `stored` has the form of a string HashPassword makes, as opposed
 // to a password kept as clear text by an older program.
 bool IsPasswordHash(std::string_view stored);

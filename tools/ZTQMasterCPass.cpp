@@ -25,16 +25,6 @@ constexpr int kLevels = 2;
 // Warning: the password is incorrect.
 constexpr int kWrongPassword = 30;
 
-// Equal texts, compared in time that does not depend on where they differ.
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
 } // namespace
 
 TCPass::TCPass(TComponent* Owner) : TForm(Owner) {
@@ -96,7 +86,7 @@ bool TCPass::Admits(const std::string& password) const {
     if (IsPasswordHash(registered_))
         return VerifyPassword(password, registered_);
     // The default, or an older clear text whose hash could not be stored.
-    return SameText(password, registered_);
+    return SameSecret(password, registered_);
 }
 
 void TCPass::FillStartLevels(int count) {

@@ -70,4 +70,16 @@ TEST(PasswordHash, APasswordWithAZeroByteIsRefused) {
     EXPECT_FALSE(VerifyPassword(withZero, h));
 }
 
+TEST(PasswordHash, SameSecretComparesWholeTexts) {
+    struct Case {
+        const char *a, *b;
+        bool same;
+    };
+    for (const Case& c : {Case{"", "", true}, Case{"1", "1", true}, Case{"1234", "1235", false},
+                          Case{"12", "123", false}, Case{"", "1", false}}) {
+        SCOPED_TRACE(std::string(c.a) + "|" + c.b);
+        EXPECT_EQ(SameSecret(c.a, c.b), c.same);
+    }
+}
+
 } // namespace
