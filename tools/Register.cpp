@@ -6,12 +6,15 @@
 #include "platform/ui/Forms.h"
 #include "tools/ZTQMasterADate.h"
 #include "tools/ZTQMasterCADmo.h"
+#include "tools/ZTQMasterCAnyb.h"
 #include "tools/ZTQMasterCComm.h"
 #include "tools/ZTQMasterCDFmt.h"
 #include "tools/ZTQMasterCIOmo.h"
+#include "tools/ZTQMasterCJogs.h"
 #include "tools/ZTQMasterCOFmt.h"
 #include "tools/ZTQMasterCOthe.h"
 #include "tools/ZTQMasterCPass.h"
+#include "tools/ZTQMasterCSRng.h"
 #include "tools/ZTQMasterCTool.h"
 
 void RegisterToolsWindows() {
@@ -49,4 +52,10 @@ void RegisterToolsWindows() {
                      [](const OpenContext& c) { return new TCComm(c.owner); });
     d.RegisterWindow(cmd::SettingUserLevel, CPass,
                      [](const OpenContext& c) { return new TCPass(c.owner); });
+    d.RegisterWindow(cmd::SettingStrokeRange, CSRng,
+                     [](const OpenContext& c) { return new TCSRng(c.owner); });
+    d.RegisterWindow(cmd::SettingJogSpeed, CJogs,
+                     [](const OpenContext& c) { return new TCJogs(c.owner); });
+    d.RegisterWindow(cmd::SettingAnyBus, CAnyb,
+                     [](const OpenContext& c) { return new TCAnyb(c.owner); });
 }

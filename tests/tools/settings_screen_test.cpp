@@ -7,11 +7,14 @@
 #include "platform/ui/StdCtrls.h"
 #include "tests/tools/SettingsFixture.h"
 #include "tools/ZTQMasterADate.h"
+#include "tools/ZTQMasterCAnyb.h"
 #include "tools/ZTQMasterCComm.h"
 #include "tools/ZTQMasterCDFmt.h"
+#include "tools/ZTQMasterCJogs.h"
 #include "tools/ZTQMasterCOFmt.h"
 #include "tools/ZTQMasterCOthe.h"
 #include "tools/ZTQMasterCPass.h"
+#include "tools/ZTQMasterCSRng.h"
 
 using namespace settings_test;
 
@@ -89,6 +92,37 @@ TEST_F(SettingsScreens, UserLevelWithAllThreeTabs) {
     Expect({}, [&] { w->BitBtn1->Click(); });
     ASSERT_TRUE(w->TabSheet2->TabVisible() && w->TabSheet3->TabVisible());
     Keep(*w, "tools_settings_user_level");
+}
+
+TEST_F(SettingsScreens, StrokeRangeReceived) {
+    emulator_.SetWords(1, 'R', 47216, {0, 12550, W(0xFFFF), W(0xFF38), W(0x8007)});
+    auto* w = new TCSRng(main_);
+    Expect({{IDOK, "completed"}}, [&] { w->BitBtn2->Click(); });
+    Keep(*w, "tools_settings_stroke_range");
+}
+
+TEST_F(SettingsScreens, FieldbusReceived) {
+    emulator_.SetWords(1, 'R', 13, {4, 0, 1});
+    emulator_.SetWords(1, 'R', 16, {W(0xC0A8), 0x000A, W(0xFFFF), W(0xFF00), W(0xC0A8), 0x0001});
+    emulator_.SetWords(1, 'R', 22, {0, 0});
+    emulator_.SetWords(1, 'R', 28, {1, 1});
+    // "PRESS-LINE-07"
+    emulator_.SetWords(1, 'R', 30, {0x5052, 0x4553, 0x532D, 0x4C49, 0x4E45, 0x2D30, 0x3700, 0});
+    auto* w = new TCAnyb(main_);
+    Expect({{IDOK, "completed"}}, [&] { w->BitBtn2->Click(); });
+    Keep(*w, "tools_settings_fieldbus");
+}
+
+TEST_F(SettingsScreens, JogSpeedReceived) {
+    emulator_.SetWords(1, 'R', 47128, {1000, 2500, 5000, 12000});
+    // "NR-150" padded with spaces.
+    emulator_.SetWords(1, 'R', 218,
+                       {0x4E52, 0x2D31, 0x3530, 0x2020, 0x2020, 0x2020, 0x2020, 0x2020});
+    emulator_.Set(1, 'R', 253, 200);
+    emulator_.Set(1, 'R', 690, 80);
+    auto* w = new TCJogs(main_);
+    Expect({{IDOK, "completed"}}, [&] { w->BitBtn2->Click(); });
+    Keep(*w, "tools_settings_jog_speed");
 }
 
 } // namespace

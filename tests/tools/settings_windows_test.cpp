@@ -1,4 +1,4 @@
-// The four settings windows as the menu opens them: one window per command,
+// The settings windows as the menu opens them: one window per command,
 // translated from the shipped "Language.gls", Transmit by user level, and
 // the spindle kept in "Forms.gin".
 #include "core/shell/Commands.h"
@@ -9,9 +9,12 @@
 #include "tests/tools/SettingsFixture.h"
 #include "tools/Register.h"
 #include "tools/ZTQMasterADate.h"
+#include "tools/ZTQMasterCAnyb.h"
 #include "tools/ZTQMasterCDFmt.h"
+#include "tools/ZTQMasterCJogs.h"
 #include "tools/ZTQMasterCOFmt.h"
 #include "tools/ZTQMasterCOthe.h"
+#include "tools/ZTQMasterCSRng.h"
 
 using namespace settings_test;
 
@@ -34,6 +37,10 @@ const Window kWindows[] = {
     {cmd::SettingPort, "COFmt", "TCOFmt", "Port setting", "SNo", "SpindleNo", "BitBtn1", true},
     {cmd::SettingOthers, "COthe", "TCOthe", "Others setting", "Sp", "SpindleIndex", "BitBtn1",
      true},
+    {cmd::SettingStrokeRange, "CSRng", "TCSRng", "Stroke range", "Sp", "SpindleIndex", "BitBtn1",
+     true},
+    {cmd::SettingJogSpeed, "CJogs", "TCJogs", "JOG speed", "Sp", "SpindleIndex", "BitBtn1", true},
+    {cmd::SettingAnyBus, "CAnyb", "TCAnyb", "Anybus", "Sp", "SpindleIndex", "BitBtn1", true},
 };
 
 class SettingsWindows : public SettingsTest {
