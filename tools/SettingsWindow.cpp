@@ -67,6 +67,19 @@ void MakeButtonRow(TForm* form, const std::array<TBitBtn**, 3>& slots,
     }
 }
 
+void ButtonRowClick(TForm* window, TObject* sender, const std::function<void()>& transmit,
+                    const std::function<void()>& receive) {
+    auto* button = dynamic_cast<TComponent*>(sender);
+    if (!button)
+        return;
+    if (button->Tag == 0)
+        transmit();
+    else if (button->Tag == 1)
+        receive();
+    else if (button->Tag == 2)
+        window->Close();
+}
+
 bool RunTransmit(TForm* window, int spindle, Ask ask, const std::function<bool()>& write,
                  int done) {
     if (ask == Ask::Question && !kit::AskTransmit())

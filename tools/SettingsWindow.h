@@ -54,6 +54,11 @@ void MakeButtonRow(TForm* form, const std::array<TBitBtn**, 3>& slots,
                    const std::array<const char*, 3>& captions, int left, int top, int width,
                    const std::function<void(TObject*)>& onClick);
 
+// The click handler of that row: Tag 0 runs `transmit`, Tag 1 `receive`,
+// Tag 2 closes the window.
+void ButtonRowClick(TForm* window, TObject* sender, const std::function<void()>& transmit,
+                    const std::function<void()>& receive);
+
 enum class Ask { Question, Nothing };
 
 // The transmit of a settings window: question 2 first when asked (No ends

@@ -74,12 +74,8 @@ void TCAnyb::EditKeyPress(TObject* Sender, char& Key) {
 }
 
 void TCAnyb::BitBtnClick(TObject* Sender) {
-    if (Sender == BitBtn1)
-        Transmit();
-    else if (Sender == BitBtn2)
-        Receive();
-    else if (Sender == BitBtn3)
-        Close();
+    settings::ButtonRowClick(
+        this, Sender, [this] { Transmit(); }, [this] { Receive(); });
 }
 
 void TCAnyb::Transmit() {

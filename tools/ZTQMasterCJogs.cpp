@@ -83,12 +83,8 @@ void TCJogs::EditKeyPress(TObject* Sender, char& Key) {
 }
 
 void TCJogs::BitBtnClick(TObject* Sender) {
-    if (Sender == BitBtn1)
-        Transmit();
-    else if (Sender == BitBtn2)
-        Receive();
-    else if (Sender == BitBtn3)
-        Close();
+    settings::ButtonRowClick(
+        this, Sender, [this] { Transmit(); }, [this] { Receive(); });
 }
 
 void TCJogs::Transmit() {

@@ -46,12 +46,8 @@ void TCOthe::EditKeyPress(TObject* Sender, char& Key) {
 }
 
 void TCOthe::BitBtnClick(TObject* Sender) {
-    if (Sender == BitBtn1)
-        Transmit();
-    else if (Sender == BitBtn2)
-        Receive();
-    else if (Sender == BitBtn3)
-        Close();
+    settings::ButtonRowClick(
+        this, Sender, [this] { Transmit(); }, [this] { Receive(); });
 }
 
 void TCOthe::Transmit() {

@@ -70,12 +70,8 @@ void TCSRng::EditKeyPress(TObject* Sender, char& Key) {
 }
 
 void TCSRng::BitBtnClick(TObject* Sender) {
-    if (Sender == BitBtn1)
-        Transmit();
-    else if (Sender == BitBtn2)
-        Receive();
-    else if (Sender == BitBtn3)
-        Close();
+    settings::ButtonRowClick(
+        this, Sender, [this] { Transmit(); }, [this] { Receive(); });
 }
 
 void TCSRng::Transmit() {
