@@ -460,16 +460,20 @@ struct AlarmRow {
 
 // EEPROM page 1 (16 bytes, 32-bit fields in PC order on the PC).
 struct EepromPage1 {
-    int32_t Field0;
+    uint8_t ProductionDate[3]; // BCD: year - 2000, month, day
+    uint8_t Spare1;
     int32_t TotalOperations;
-    int32_t Field2;
+    uint8_t CorrectionDate[3]; // BCD
+    uint8_t Spare2;
     int32_t Kept; // the controller's value survives a write
 };
 static_assert(sizeof(EepromPage1) == 16);
+static_assert(offsetof(EepromPage1, TotalOperations) == 4);
+static_assert(offsetof(EepromPage1, CorrectionDate) == 8);
 
 // EEPROM page 2.
 struct EepromPage2 {
-    uint8_t BatteryDate[3]; // BCD
+    uint8_t BatteryDate[3]; // BCD: year - 2000, month, day
     uint8_t Spare;
     int32_t BackupTime;  // hours on the PC, minutes on the controller
     float MovedDistance; // x 1000 as 32-bit on the controller
@@ -482,12 +486,17 @@ struct MaintenanceInfoRecord {
     int16_t Version2;        // C000007
     int32_t Work[2];
     int32_t DateFormat; // R000008
+    // EEPROM page 0: the hardware version (two numbers), the serial number
+    // (10 characters, unterminated when all are used) and, in bytes 12-15,
+    // a field the controller's value survives a write.
     uint8_t Page0[16];
     EepromPage1 Page1;
     EepromPage2 Page2;
 };
 static_assert(sizeof(MaintenanceInfoRecord) == 64);
 static_assert(offsetof(MaintenanceInfoRecord, Page0) == 16);
+static_assert(offsetof(MaintenanceInfoRecord, Page1) == 32);
+static_assert(offsetof(MaintenanceInfoRecord, Page2) == 48);
 
 // Amplifier calibration: 20 fields of 32 bits. Fields 0-6 are 16.16
 // values; fields 7-18 four channel groups {a 16.16, r (low half a word, third

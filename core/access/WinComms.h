@@ -183,6 +183,8 @@ public:
     bool PreserveBackupExceptions(int spindle, BackupImage* keep, int mode);
     bool TransferAlarmHistory(int spindle, AlarmRow rows[100], int operation);
     static bool DecodeAlarmDate(const uint8_t bcd[6], double* dateTime);
+    // EEPROM pages 0 .. kLastEepromPage of 16 bytes (8 words) each.
+    static constexpr int kLastEepromPage = 32;
     bool TransferEepromPage(int spindle, int page, int direction, short words[8]);
     bool TransferMaintenanceMemo(int spindle, std::string* text, int direction);
     // 1 battery reset, 2 error reset, to every spindle.

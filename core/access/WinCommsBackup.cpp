@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -259,7 +260,7 @@ bool TWinComms::ResetAlarms(int value) {
 bool TWinComms::TransferEepromPage(int spindle, int page, int direction, short words[8]) {
     if (direction != 0 && direction != 1)
         return true;
-    if (page < 0 || page > 31 || !words)
+    if (page < 0 || page > kLastEepromPage || !words)
         return false;
     short box[10] = {static_cast<short>(direction == 0 ? 1 : 2), static_cast<short>(page)};
     if (direction == 0) {
@@ -301,11 +302,15 @@ bool TWinComms::TransferMaintenanceMemo(int spindle, std::string* text, int dire
 
 namespace {
 
+constexpr std::initializer_list<int> kPage1Fields = {4, 12};
+constexpr std::initializer_list<int> kPage2Fields = {4, 8, 12};
+
 // The 32-bit fields of a page between PC order and the controller's (high
-// word first), from byte `from` on.
-void TurnFields(void* page, int from, int direction) {
+// word first): the fields at bytes 4, 8 and 12 of page 2, at 4 and 12 of page
+// 1, whose other two fields are the BCD bytes of a date.
+void TurnFields(void* page, std::initializer_list<int> fields, int direction) {
     auto* bytes = static_cast<uint8_t*>(page);
-    for (int at = from; at < 16; at += 4) {
+    for (int at : fields) {
         short w[2];
         int32_t v;
         if (direction == 0) {
@@ -375,8 +380,8 @@ bool TWinComms::TransferMaintenanceInfo(int spindle, MaintenanceInfoRecord* reco
         r.Page2.BackupTime *= 60;
         const int32_t movedWord = Int32Of(distance);
         std::memcpy(&r.Page2.MovedDistance, &movedWord, sizeof movedWord);
-        TurnFields(&r.Page1, 0, 1);
-        TurnFields(&r.Page2, 4, 1);
+        TurnFields(&r.Page1, kPage1Fields, 1);
+        TurnFields(&r.Page2, kPage2Fields, 1);
         std::memcpy(pages[0], r.Page0, 16);
         std::memcpy(pages[1], &r.Page1, 16);
         std::memcpy(pages[2], &r.Page2, 16);
@@ -396,8 +401,8 @@ bool TWinComms::TransferMaintenanceInfo(int spindle, MaintenanceInfoRecord* reco
             std::memcpy(r.Page0, pages[0], 16);
             std::memcpy(&r.Page1, pages[1], 16);
             std::memcpy(&r.Page2, pages[2], 16);
-            TurnFields(&r.Page1, 0, 0);
-            TurnFields(&r.Page2, 4, 0);
+            TurnFields(&r.Page1, kPage1Fields, 0);
+            TurnFields(&r.Page2, kPage2Fields, 0);
             r.Page2.BackupTime /= 60;
             int32_t moved;
             std::memcpy(&moved, &r.Page2.MovedDistance, sizeof moved);

@@ -10,6 +10,8 @@ namespace emu {
 namespace {
 
 constexpr uint32_t kEeprom = 214;
+constexpr uint32_t kCommand = 324;
+constexpr int16_t kClearEeprom = 16;
 constexpr uint32_t kAlarmRing = 500000;
 constexpr uint32_t kAlarmPointer = 47233;
 constexpr int kAlarmRecords = 100;
@@ -92,7 +94,7 @@ MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
             return;
         const int command = m.Get(a.spindle, 'C', kEeprom);
         const int page = m.Get(a.spindle, 'C', kEeprom + 1);
-        if (page < 0 || page > 31 || (command != 1 && command != 2))
+        if (page < 0 || page >= kPages || (command != 1 && command != 2))
             return;
         Page& data = pages_[static_cast<size_t>(a.spindle)][static_cast<size_t>(page)];
         if (command == 1) {
@@ -102,6 +104,13 @@ MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
             std::copy(w.begin(), w.end(), data.begin());
         }
         m.Set(a.spindle, 'C', kEeprom, 0);
+    }));
+
+    hooks_.push_back(e_.OnWrite('C', kCommand, kCommand, [this](Memory& m, const Access& a) {
+        if (a.address <= kCommand && kCommand < a.address + static_cast<uint32_t>(a.count) &&
+            m.Get(a.spindle, 'C', kCommand) == kClearEeprom)
+            for (Page& p : pages_[static_cast<size_t>(a.spindle)])
+                p.fill(-1);
     }));
 
     hooks_.push_back(e_.OnWrite('C', kReset, kReset, [](Memory& m, const Access& a) {

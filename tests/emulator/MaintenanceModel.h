@@ -1,9 +1,11 @@
 // Device model of the controller's maintenance side and of the devices
 // behind it:
-//   C000214 the EEPROM page mailbox: 32 pages of 16 bytes per spindle, pages
-//   0-2 seeded (serial number, dates, total operations, backup minutes,
-//   moved distance x 1000); a request is done (word 0 = 0) as soon as it is
-//   written, unless the mailbox is set busy;
+//   C000214 the EEPROM page mailbox: 33 pages (0-32) of 16 bytes per
+//   spindle, pages 0-2 seeded (serial number, dates, total operations, backup
+//   minutes, moved distance x 1000); a request is done (word 0 = 0) as soon
+//   as it is written, unless the mailbox is set busy; a request for another
+//   page stays pending; command 16 written to C000324 fills every page of
+//   the spindle with 0xFF (the command register itself is ToolModel's);
 //   the alarm ring R500000 (100 records of 6 words) with its pointer R047233,
 //   pushed with the controller clock's date when the test raises an alarm;
 //   C000017: 2 clears the alarm code D000002, 1 clears the battery error
@@ -47,6 +49,7 @@ public:
     MaintenanceModel& operator=(const MaintenanceModel&) = delete;
 
     // --- EEPROM ---
+    static constexpr int kPages = 33;
     using Page = std::array<int16_t, 8>;
     Page GetPage(int spindle, int page);
     void SetPage(int spindle, int page, const Page& words);
@@ -102,7 +105,7 @@ private:
     Emulator& e_;
     PressModel* press_;
     std::vector<int> hooks_;
-    std::vector<std::array<Page, 32>> pages_;
+    std::vector<std::array<Page, kPages>> pages_;
     bool eepromBusy_ = false;
     int ampReads_ = 1;
     bool ampStuck_ = false;

@@ -187,6 +187,12 @@ TEST_F(BackupTest, ExceptionListLinesAndClipping) {
     emulator_.ClearLog();
     EXPECT_TRUE(comms_->PreserveBackupExceptions(2, image_.get(), 0));
     EXPECT_EQ(emulator_.LogSize(), 0u);
+    // The mailbox leaves a request for a page it does not have pending.
+    const short request[2] = {1, 40};
+    short status = 0;
+    ASSERT_TRUE(comms_->WriteWords(2, 1, request, "C000214", 2));
+    ASSERT_TRUE(comms_->ReadWords(2, 1, &status, "C000214", 1));
+    EXPECT_EQ(status, 1);
 }
 
 TEST_F(BackupTest, AlarmHistoryNewestFirstFromThePointer) {
@@ -270,7 +276,14 @@ TEST_F(BackupTest, EepromPagesAndMemo) {
     short back[8] = {};
     ASSERT_TRUE(comms_->TransferEepromPage(2, 20, 0, back));
     EXPECT_EQ(std::memcmp(back, words, sizeof back), 0);
-    EXPECT_FALSE(comms_->TransferEepromPage(2, 32, 0, back));
+    // Page 32 is the last one; a request for page 33 is refused before it
+    // is sent.
+    ASSERT_TRUE(comms_->TransferEepromPage(2, 32, 1, words));
+    EXPECT_EQ(maint_->GetPage(2, 32), (emu::MaintenanceModel::Page{1, 2, 3, 4, 5, 6, 7, 8}));
+    emulator_.ClearLog();
+    EXPECT_FALSE(comms_->TransferEepromPage(2, 33, 0, back));
+    EXPECT_FALSE(comms_->TransferEepromPage(2, -1, 0, back));
+    EXPECT_EQ(emulator_.LogSize(), 0u);
     EXPECT_TRUE(comms_->TransferEepromPage(2, 1, 3, back));
     maint_->SetEepromBusy(true);
     EXPECT_FALSE(comms_->TransferEepromPage(2, 20, 0, back));
@@ -327,6 +340,8 @@ TEST_F(BackupTest, MaintenanceInformationBothWays) {
     r.Page2.BackupTime = 3;
     r.Page2.MovedDistance = 12.5f;
     r.Page2.BatteryDate[0] = 0x25;
+    const uint8_t production[3] = {0x25, 0x03, 0x07};
+    std::memcpy(r.Page1.ProductionDate, production, 3);
     r.DateFormat = 1;
     emulator_.ClearLog();
     ASSERT_TRUE(comms_->TransferMaintenanceInfo(2, &r, 1));
@@ -336,6 +351,9 @@ TEST_F(BackupTest, MaintenanceInformationBothWays) {
     EXPECT_EQ(emulator_.GetWords(2, 'R', 47248, 2), std::vector<int16_t>({0, 12500}));
     EXPECT_EQ(emulator_.GetWords(2, 'R', 47236, 2), std::vector<int16_t>({0, 500}));
     const auto page1 = maint_->GetPage(2, 1);
+    // The date's BCD bytes stand in the page as they stand in the record.
+    EXPECT_EQ(page1[0], 0x0325);
+    EXPECT_EQ(page1[1], 0x0007);
     EXPECT_EQ(page1[2], 0);
     EXPECT_EQ(page1[3], 500);
     EXPECT_EQ(page1[6], 1); // kept: 0x00010002

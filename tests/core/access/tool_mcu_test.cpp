@@ -183,6 +183,29 @@ TEST_F(ToolMcuTest, CountersBeyondThirtyTwoBitsReadAsZero) {
     }
 }
 
+TEST_F(ToolMcuTest, ALifeCounterSpansBothItemsAndThenItsControllerCopy) {
+    int32_t total = 1234567;
+    ASSERT_TRUE(link_.TransferTotalOperations(total, 1));
+    EXPECT_EQ(chip_->Trace(3), "DJ DK");
+    EXPECT_EQ(chip_->Item(3, 'J'), "000001");
+    EXPECT_EQ(chip_->Item(3, 'K'), "234567");
+    EXPECT_EQ(Mem(3, 'R', 47236, 2), (std::vector<int16_t>{0x12, static_cast<int16_t>(0xD687)}));
+    int32_t back = 0;
+    ASSERT_TRUE(link_.TransferTotalOperations(back, 0));
+    EXPECT_EQ(back, 1234567);
+
+    // The chip refuses the second half: the controller keeps its copy.
+    emulator_.ClearLog();
+    chip_->RefuseItem('K');
+    EXPECT_FALSE(link_.TransferTotalOperations(total, 1));
+    EXPECT_FALSE(link_.CopyFailed());
+    chip_->RefuseItem('M');
+    float moved = 2.5f;
+    EXPECT_FALSE(link_.TransferTotalMoved(moved, 1));
+    EXPECT_TRUE(WritesTo('R', 47236).empty());
+    EXPECT_TRUE(WritesTo('R', 47248).empty());
+}
+
 TEST_F(ToolMcuTest, TheWholeRecordReadsTheSeedAndWritesItBack) {
     ToolMcuRecord r;
     std::memset(&r, 0x7F, sizeof r);
