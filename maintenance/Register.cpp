@@ -5,7 +5,9 @@
 #include "maintenance/ZTQMasterCAlar.h"
 #include "maintenance/ZTQMasterCBack.h"
 #include "maintenance/ZTQMasterCCSmo.h"
+#include "maintenance/ZTQMasterCDebu2.h"
 #include "maintenance/ZTQMasterCInde.h"
+#include "maintenance/ZTQMasterCMainI.h"
 
 void RegisterMaintenanceWindows() {
     TDispatcher& d = MainDispatcher();
@@ -17,4 +19,8 @@ void RegisterMaintenanceWindows() {
                      [](const OpenContext& c) { return new TCInde(c.owner); });
     d.RegisterWindow(cmd::MonitorConnectedSpindle, CCSmo,
                      [](const OpenContext& c) { return new TCCSmo(c.owner); });
+    d.RegisterWindow(cmd::MaintenanceInformation, CMainI,
+                     [](const OpenContext& c) { return new TCMainI(c.debugMenuVisible, c.owner); });
+    d.RegisterWindow(cmd::DebugEepromMap, CDebu2,
+                     [](const OpenContext& c) { return new TCDebu2(c.owner); });
 }
