@@ -72,14 +72,27 @@ MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
       calibration_(kSpindles + 1, DefaultCalibration()) {
     for (int s = 1; s <= kSpindles; ++s) {
         auto& p = pages_[static_cast<size_t>(s)];
-        // Page 0: serial number text, production date bytes.
-        const char serial[16] = {'S', 'N',  '0',  '0',  '4', '2', static_cast<char>(s),
-                                 0,   0x13, 0x01, 0x24, 0};
-        std::memcpy(p[0].data(), serial, 16);
-        // Page 1: a field, the total operations, a field, the kept field.
-        Put32(&p[1][0], 7);
+        // Page 0: hardware version 1.2, the serial number "SN0042" and the
+        // spindle's two digits, the torque field.
+        const char head0[16] = {1,
+                                2,
+                                'S',
+                                'N',
+                                '0',
+                                '0',
+                                '4',
+                                '2',
+                                static_cast<char>('0' + s / 10),
+                                static_cast<char>('0' + s % 10)};
+        std::memcpy(p[0].data(), head0, 16);
+        Put32(&p[0][6], 0x00030004);
+        // Page 1: production date, total operations, correction date, the
+        // kept field.
+        const uint8_t head1[4] = {kProductionDate[0], kProductionDate[1], kProductionDate[2], 0};
+        std::memcpy(p[1].data(), head1, 4);
         Put32(&p[1][2], kTotalOperations);
-        Put32(&p[1][4], 9);
+        const uint8_t middle1[4] = {kCorrectionDate[0], kCorrectionDate[1], kCorrectionDate[2], 0};
+        std::memcpy(&p[1][4], middle1, 4);
         Put32(&p[1][6], 0x00010002);
         // Page 2: battery exchange date, spare, backup minutes, distance.
         const uint8_t head[4] = {kBatteryDate[0], kBatteryDate[1], kBatteryDate[2], 0};

@@ -1,8 +1,9 @@
 // Device model of the controller's maintenance side and of the devices
 // behind it:
 //   C000214 the EEPROM page mailbox: 33 pages (0-32) of 16 bytes per
-//   spindle, pages 0-2 seeded (serial number, dates, total operations, backup
-//   minutes, moved distance x 1000); a request is done (word 0 = 0) as soon
+//   spindle, pages 0-2 seeded as a maintenance record (hardware version,
+//   serial number, dates, total operations, backup minutes, moved distance x
+//   1000); a request is done (word 0 = 0) as soon
 //   as it is written, unless the mailbox is set busy; a request for another
 //   page stays pending; command 16 written to C000324 fills every page of
 //   the spindle with 0xFF (the command register itself is ToolModel's);
@@ -59,6 +60,8 @@ public:
     static constexpr int32_t kBackupMinutes = 600;
     static constexpr int32_t kDistanceMilli = 1234567;
     static constexpr uint8_t kBatteryDate[3] = {0x24, 0x05, 0x13};
+    static constexpr uint8_t kProductionDate[3] = {0x23, 0x01, 0x13};
+    static constexpr uint8_t kCorrectionDate[3] = {0x24, 0x02, 0x29};
 
     // --- alarms ---
     // Pushes a record dated by the controller clock (or by `date`, three

@@ -168,11 +168,15 @@ TEST_F(MaintenanceInfo, WithoutTheDebugFlagTheFieldsAreLockedButSent) {
 }
 
 TEST_F(MaintenanceInfo, TransmitIsShownAtUserLevelOneOnly) {
-    DBase->UserLevel = 0;
-    TCMainI* w = Open();
-    EXPECT_FALSE(w->BitBtn1->Visible());
-    EXPECT_TRUE(w->BitBtn2->Visible());
-    EXPECT_FALSE(w->BitBtn3->Visible());
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        DBase->UserLevel = level;
+        TCMainI* w = Open();
+        EXPECT_EQ(w->BitBtn1->Visible(), level == 1);
+        EXPECT_TRUE(w->BitBtn2->Visible());
+        EXPECT_FALSE(w->BitBtn3->Visible());
+        w->Free();
+    }
 }
 
 TEST_F(MaintenanceInfo, FieldsThatCannotBeSentAreRefusedBeforeTheQuestion) {

@@ -329,7 +329,9 @@ TEST_F(BackupTest, MaintenanceInformationBothWays) {
     EXPECT_FLOAT_EQ(r.Page2.MovedDistance, 1234.567f);
     EXPECT_EQ(r.Page2.BatteryDate[0], 0x24);
     EXPECT_EQ(r.Page2.BatteryDate[2], 0x13);
-    EXPECT_EQ(std::memcmp(r.Page0, "SN0042", 6), 0);
+    EXPECT_EQ(std::memcmp(r.Page0, "\x01\x02SN004202", 10), 0);
+    EXPECT_EQ(r.Page1.ProductionDate[0], 0x23);
+    EXPECT_EQ(r.Page1.CorrectionDate[2], 0x29);
     EXPECT_EQ(WritesTo('C', 232), std::vector<std::vector<int16_t>>({{1}, {1}, {0}}));
     EXPECT_EQ(tool_->Commands(2), std::vector<int>({15}));
 
@@ -346,7 +348,7 @@ TEST_F(BackupTest, MaintenanceInformationBothWays) {
     emulator_.ClearLog();
     ASSERT_TRUE(comms_->TransferMaintenanceInfo(2, &r, 1));
     EXPECT_EQ(emulator_.GetWords(2, 'R', 132, 4), std::vector<int16_t>({0, 180, 0x2505, 0x1300}));
-    EXPECT_EQ(emulator_.Get(2, 'R', 11), static_cast<int16_t>(0x4E53));
+    EXPECT_EQ(emulator_.Get(2, 'R', 11), 0x0201); // the record's hardware version
     EXPECT_EQ(emulator_.Get(2, 'R', 8), 1);
     EXPECT_EQ(emulator_.GetWords(2, 'R', 47248, 2), std::vector<int16_t>({0, 12500}));
     EXPECT_EQ(emulator_.GetWords(2, 'R', 47236, 2), std::vector<int16_t>({0, 500}));
