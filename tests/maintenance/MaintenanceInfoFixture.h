@@ -121,7 +121,7 @@ protected:
         return static_cast<int>(std::count(h.begin(), h.end(), '\n'));
     }
 
-    ndtest::ProgramFolder folder_{1, 100};
+    ndtest::ProgramFolder folder_{1};
     emu::Emulator emulator_;
     std::unique_ptr<emu::ToolModel> tool_;
     std::unique_ptr<emu::MaintenanceModel> maint_;
