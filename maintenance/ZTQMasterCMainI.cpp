@@ -93,13 +93,10 @@ void TCMainI::EditClick(TObject* Sender) {
     if (!edit || edit->Tag < 0 || edit->Tag >= static_cast<int>(std::size(kKeypadFields)))
         return;
     const KeypadField& field = kKeypadFields[edit->Tag];
-    ValueRange range{};
-    range.min = field.min;
-    range.max = field.max;
-    range.decimals = field.decimals;
-    if (TComponent* label = FindComponent(field.label))
-        std::strncpy(range.caption, label->AsControl()->Caption().c_str(),
-                     sizeof range.caption - 1);
+    TComponent* label = FindComponent(field.label);
+    const std::string caption = label ? label->AsControl()->Caption() : std::string();
+    const ValueRange range =
+        kit::KeypadRange(field.min, field.max, field.decimals, caption.c_str(), "");
     const std::string result = RunKeypad(this, &range, edit->Text());
     if (!result.empty())
         edit->SetText(result);
