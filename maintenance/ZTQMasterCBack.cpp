@@ -8,6 +8,7 @@
 #include "core/shell/BackupViews.h"
 #include "core/store/DBase.h"
 #include "maintenance/ZTQMasterCBackL.h"
+#include "maintenance/ZTQMasterCBackV.h"
 #include "platform/Convert.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -175,7 +176,7 @@ void TCBack::EnableViews() {
     BitBtn9->SetEnabled(static_cast<bool>(views.tables));
     BitBtn10->SetEnabled(static_cast<bool>(views.judges));
     BitBtn11->SetEnabled(static_cast<bool>(views.zones));
-    BitBtn12->SetEnabled(false); // the others view is not built into this program yet
+    BitBtn12->SetEnabled(true);
 }
 
 void TCBack::ComboBoxChange(TObject*) {
@@ -224,6 +225,9 @@ void TCBack::BitBtnClick(TObject* Sender) {
         break;
     case 10:
         ShowZones();
+        break;
+    case 11:
+        ShowOthers();
         break;
     default:
         break;
@@ -491,4 +495,11 @@ void TCBack::ShowZones() {
     for (ZoneBlock& z : zones)
         TWinComms::ConvertZoneBlock(&z, 0);
     open(zones.data(), Owner());
+}
+
+void TCBack::ShowOthers() {
+    if (!kit::CloseForReplace(CBackV))
+        return;
+    // The view outlives this window: it belongs to the main window.
+    CBackV = new TCBackV(*image_, Owner());
 }

@@ -97,6 +97,7 @@ private:
     void ShowTables();
     void ShowJudges();
     void ShowZones();
+    void ShowOthers();
     void ShowDisagreements();
 
     std::unique_ptr<BackupImage> image_;

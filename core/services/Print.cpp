@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Printers.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -155,6 +156,14 @@ bool TPrint::PrintColumnText(int column, const std::string& text, int mode) {
         return BreakPage(h);
     canvas->TextOut(x, line * h + topPx, text);
     return false;
+}
+
+int TPrint::ColumnSpan(const std::string& text) {
+    if (columnWidth <= 0)
+        return 1;
+    UseWorkingFont();
+    const int width = Printer()->Canvas()->TextWidth(text + " ");
+    return std::max(1, (width + columnWidth - 1) / columnWidth);
 }
 
 void TPrint::DrawRule(int fromColumn, int toColumn) {

@@ -43,6 +43,9 @@ public:
     // Mode 0 left, 1 centred, 2 right in the column; mode 3 prints nothing
     // and runs the end-of-row page check. True when a new page was started.
     bool PrintColumnText(int column, const std::string& text, int mode);
+    // The columns that `text` covers in the base font with a blank after
+    // it: at least 1 (1 too before SetColumnCount).
+    int ColumnSpan(const std::string& text);
     // A rule across the columns, then the next line.
     void DrawRule(int fromColumn, int toColumn);
     int GetLine() const { return line; }

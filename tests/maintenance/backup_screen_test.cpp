@@ -1,7 +1,8 @@
-// The backup window and its disagreement list on a real display (Xvfb),
-// after a receive and a check against the emulator: each is kept as a
-// picture in build/artifacts/ for a person to look at, and none cuts off a
-// control.
+// The backup window, its disagreement list and its others view on a real
+// display (Xvfb), after a receive and a check against the emulator: each is
+// kept as a picture in build/artifacts/ for a person to look at, and none
+// cuts off a control.
+#include "maintenance/ZTQMasterCBackV.h"
 #include "tests/maintenance/BackupFixture.h"
 
 using namespace backup_test;
@@ -35,6 +36,17 @@ TEST_F(BackupScreens, BackupWindowAndDisagreementList) {
     Click(w->BitBtn6);
     ASSERT_NE(CBackL, nullptr);
     Keep(*CBackL, "maintenance_backup_disagreement");
+}
+
+TEST_F(BackupScreens, OthersView) {
+    Fill(3, 3);
+    emulator_.SetWords(3, 'R', 100, {1, static_cast<int16_t>(0xC200), 2, 5});
+    emulator_.Set(3, 'R', 685, 1);
+    TCBack* w = Open(3);
+    Click(w->BitBtn4);
+    Click(w->BitBtn12);
+    ASSERT_NE(CBackV, nullptr);
+    Keep(*CBackV, "maintenance_backup_others");
 }
 
 } // namespace

@@ -473,15 +473,17 @@ protected:
 
 TEST_F(BackupViewsTest, EmptyHooksDisableTheirButtons) {
     TCBack* w = Open();
-    for (TBitBtn* b : {w->BitBtn7, w->BitBtn8, w->BitBtn9, w->BitBtn10, w->BitBtn11, w->BitBtn12})
+    for (TBitBtn* b : {w->BitBtn7, w->BitBtn8, w->BitBtn9, w->BitBtn10, w->BitBtn11})
         EXPECT_FALSE(b->Enabled()) << b->Name();
+    // The others view lives beside the backup window: it needs no hook.
+    EXPECT_TRUE(w->BitBtn12->Enabled());
     w->Free();
     BackupViews().tables = [this](const float*, TComponent* owner) { return View(owner); };
     BackupViews().chooseProgram = [](const BackupImage&, TComponent*) { return 0; };
     w = Open();
     EXPECT_TRUE(w->BitBtn9->Enabled());
     EXPECT_FALSE(w->BitBtn8->Enabled()); // the list without the editor opens nothing
-    EXPECT_FALSE(w->BitBtn12->Enabled());
+    EXPECT_TRUE(w->BitBtn12->Enabled());
 }
 
 TEST_F(BackupViewsTest, ToolAndProgramAreConvertedAsTheAccessorsDo) {

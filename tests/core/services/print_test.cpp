@@ -188,4 +188,27 @@ TEST_F(PrintOut, MarginsAndSizesBeyondAPageTakeTheDefaults) {
     }
 }
 
+TEST_F(PrintOut, ColumnSpanCountsTheColumnsATextCovers) {
+    GTestSeam seam;
+    seam.Print(true);
+    {
+        TPrint p(ini);
+        EXPECT_EQ(p.ColumnSpan("anything"), 1); // no columns yet
+        ASSERT_TRUE(p.BeginPrint("Span", 0));
+        p.SetColumnCount(8);
+        const int column = p.ColumnWidth();
+        TFont* font = Printer()->Canvas()->Font();
+        font->SetSize(10);
+        font->SetStyle(0);
+        const std::string text = "Loadrate sampling interval (mS):";
+        const int width = Printer()->Canvas()->TextWidth(text + " ");
+        EXPECT_EQ(p.ColumnSpan(""), 1);
+        EXPECT_EQ(p.ColumnSpan("12"), 1);
+        EXPECT_EQ(p.ColumnSpan(text), (width + column - 1) / column);
+        EXPECT_GT(p.ColumnSpan(text), 1);
+        p.EndPrint();
+    }
+    EXPECT_TRUE(seam.Done());
+}
+
 } // namespace
