@@ -2,6 +2,7 @@
 
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
+#include "maintenance/ZTQMasterAMemory.h"
 #include "maintenance/ZTQMasterCAlar.h"
 #include "maintenance/ZTQMasterCBack.h"
 #include "maintenance/ZTQMasterCCSmo.h"
@@ -23,4 +24,6 @@ void RegisterMaintenanceWindows() {
                      [](const OpenContext& c) { return new TCMainI(c.debugMenuVisible, c.owner); });
     d.RegisterWindow(cmd::DebugEepromMap, CDebu2,
                      [](const OpenContext& c) { return new TCDebu2(c.owner); });
+    d.RegisterWindow(cmd::DebugMemoryControl, AMemory,
+                     [](const OpenContext& c) { return new TAMemory(c.owner); });
 }
