@@ -1,4 +1,5 @@
 // Form description of "Proofreading of Tool MCU".
+#include "core/services/WindowKit.h"
 #include "platform/ui/UI.h"
 #include "tools/ZTQMasterCToolC.h"
 
@@ -8,58 +9,11 @@ namespace {
 
 constexpr int kRow = 30; // row pitch of the record group
 
-TLabel* MakeLabel(TCToolC* f, TWinControl* parent, const char* name, const char* caption, int left,
-                  int top, int width = 130) {
-    auto* l = MakeControl<TLabel>(f, parent, name, left, top + 4, width, 17);
-    l->SetCaption(caption);
-    return l;
-}
-
-// A read-only edit that opens the keypad of its Tag.
-TEdit* MakeKeypadEdit(TCToolC* f, TWinControl* parent, const char* name, int tag, int left, int top,
-                      int width = 90) {
-    auto* e = MakeControl<TEdit>(f, parent, name, left, top, width, 24);
-    e->SetReadOnly(true);
-    e->SetAlignment(taRightJustify);
-    e->Tag = tag;
-    e->OnClick = [f](TObject* s) { f->EditClick(s); };
-    e->OnKeyPress = [f](TObject* s, char& k) { f->EditKeyPress(s, k); };
-    return e;
-}
-
-TPanel* MakeValuePanel(TCToolC* f, TWinControl* parent, const char* name, int left, int top,
-                       int width = 90) {
-    auto* p = MakeControl<TPanel>(f, parent, name, left, top, width, 24);
-    p->SetBevelOuter(bvLowered);
-    p->SetAlignment(taRightJustify);
-    p->SetCaption("");
-    return p;
-}
-
-// An ON/OFF pair: one group, OFF down.
-void MakeSwitch(TCToolC* f, TWinControl* parent, TSpeedButton*& on, const char* onName, int onTag,
-                TSpeedButton*& off, const char* offName, int offTag, int group, int left, int top) {
-    on = MakeControl<TSpeedButton>(f, parent, onName, left, top, 56, 25);
-    off = MakeControl<TSpeedButton>(f, parent, offName, left + 60, top, 56, 25);
-    on->SetCaption("ON");
-    off->SetCaption("OFF");
-    on->Tag = onTag;
-    off->Tag = offTag;
-    for (TSpeedButton* b : {on, off}) {
-        b->SetGroupIndex(group);
-        b->OnClick = [f](TObject* s) { f->SpeedButtonClick(s); };
-    }
-    off->SetDown(true);
-}
-
-TBitBtn* MakeButton(TCToolC* f, TWinControl* parent, const char* name, const char* caption, int tag,
-                    int left, int top, int width = 112) {
-    auto* b = MakeControl<TBitBtn>(f, parent, name, left, top, width, 27);
-    b->SetCaption(caption);
-    b->Tag = tag;
-    b->OnClick = [f](TObject* s) { f->BitBtnClick(s); };
-    return b;
-}
+using kit::MakeButton;
+using kit::MakeKeypadEdit;
+using kit::MakeLabel;
+using kit::MakeSwitch;
+using kit::MakeValuePanel;
 
 void BuildRecordGroup(TCToolC* f) {
     auto* g = f->GroupBox1 = MakeControl<TGroupBox>(f, f, "GroupBox1", 8, 42, 330, 424);
@@ -197,16 +151,8 @@ void BuildCToolC(TCToolC* f) {
 
     BuildDebugGroup(f);
 
-    f->Timer = new TTimer(f);
-    f->Timer->SetName("Timer");
-    f->Timer->SetEnabled(false);
-    f->Timer->SetInterval(1000);
-    f->Timer->OnTimer = [f](TObject* s) { f->TimerTimer(s); };
-    f->ErrTimer = new TTimer(f);
-    f->ErrTimer->SetName("ErrTimer");
-    f->ErrTimer->SetEnabled(false);
-    f->ErrTimer->SetInterval(500);
-    f->ErrTimer->OnTimer = [f](TObject* s) { f->ErrTimerTimer(s); };
+    f->Timer = kit::MakeTimer(f, "Timer", 1000, [f](TObject* s) { f->TimerTimer(s); });
+    f->ErrTimer = kit::MakeTimer(f, "ErrTimer", 500, [f](TObject* s) { f->ErrTimerTimer(s); });
     f->OpenDialog = new TOpenDialog(f);
     f->OpenDialog->Title = "Open";
     f->SaveDialog = new TSaveDialog(f);

@@ -15,6 +15,9 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tools/ZTQMasterCToolC.h"
+#include "tools/ZTQMasterCToolI.h"
+#include "tools/ZTQMasterCToolM.h"
+#include "tools/ZTQMasterCToolN.h"
 
 #include <cstring>
 
@@ -33,10 +36,6 @@ constexpr int kToolChanged = 138;
 constexpr int kMotionChanged = 139;
 constexpr int kSpindleBusy = 145;
 
-// The motor parameter view is not part of the program yet: "..." (7) stays
-// disabled until it is.
-constexpr bool kMotorParameterView = false;
-
 // Keypad fields by the edit's Tag; field 0's maximum is the stroke limit.
 const ValueRange kRanges[4] = {
     kit::KeypadRange(0, 0, 2, "Maximum stroke", "mm"),
@@ -48,12 +47,6 @@ const ValueRange kRanges[4] = {
 // A 16-character field up to its first NUL.
 std::string FieldText(const char* field) {
     return std::string(field, strnlen(field, 16));
-}
-
-// A word edited as an integer: 0 when the text is no number or does not fit.
-uint16_t WordOf(const TEdit* edit) {
-    const int v = StrToIntDef(edit->Text(), 0);
-    return v >= 0 && v <= 0xFFFF ? static_cast<uint16_t>(v) : 0;
 }
 
 // The maximum stroke as the controller holds it (hundredths of a mm).
@@ -91,7 +84,6 @@ TCTool::TCTool(TComponent* Owner) : TForm(Owner) {
         Language->TranslateForm(this);
     Sp->Items()->Add(Language ? Language->GetText(kSection, "SpSelect", "Select") : "Select");
     kit::AddNumberItems(Sp, true);
-    BitBtn7->SetEnabled(kMotorParameterView);
     SetFormStyle(fsMDIChild);
     Show();
 }
@@ -172,9 +164,9 @@ void TCTool::ExchangeRecord(ToolRecord* record, int direction) {
         r.Offset_gear = static_cast<uint16_t>(Off->ItemIndex());
     if (Lcc->ItemIndex() >= 0)
         r.LoadCorrectionFlg = static_cast<uint16_t>(Lcc->ItemIndex());
-    r.acc_time = WordOf(Acm);
-    r.acc_time_pls = WordOf(Acp);
-    r.E_thrmal_snstv = WordOf(Tit);
+    r.acc_time = kit::WordOrZero(Acm->Text());
+    r.acc_time_pls = kit::WordOrZero(Acp->Text());
+    r.E_thrmal_snstv = kit::WordOrZero(Tit->Text());
     *record = r;
 }
 
@@ -262,6 +254,9 @@ void TCTool::BitBtnClick(TObject* Sender) {
         break;
     case 6:
         Close();
+        break;
+    case 7:
+        ShowMotorParameters();
         break;
     case 8:
         Proofread();
@@ -437,16 +432,35 @@ void TCTool::Proofread() {
         kit::ShowWarning(kSpindleBusy);
         return;
     }
+    // Each dialog frees itself when it closes.
     switch (Record.TDKind) {
     case 0:
-    case 3: {
-        // A tool with a memory chip. The dialog frees itself when it closes.
+    case 3: { // a tool with a memory chip
         auto* dialog = new TCToolC(this, spindle, Record.TDKind);
         CToolC = dialog;
+        dialog->ShowModal();
+        break;
+    }
+    case 1: { // calibrated through the tool block
+        auto* dialog = new TCToolI(this, spindle);
+        CToolI = dialog;
+        dialog->ShowModal();
+        break;
+    }
+    case 2: { // a current tool
+        auto* dialog = new TCToolN(this, spindle);
+        CToolN = dialog;
         dialog->ShowModal();
         break;
     }
     default:
         break;
     }
+}
+
+void TCTool::ShowMotorParameters() {
+    if (!CToolM)
+        CToolM = new TCToolM(this, &Record);
+    CToolM->SetWindowState(wsNormal);
+    CToolM->Show();
 }

@@ -113,11 +113,13 @@ public:
     void Check();
     void ChooseToolTable();
     // "Proofread" (8): warning 26 without a tool type, 145 while the spindle
-    // is busy; else the calibration dialog of the record's TDKind, modal
-    // (kinds 0 and 3: the tool memory chip; other kinds open nothing yet).
-    // "..." (7) of the motor parameter view stays disabled until that window
-    // is part of the program.
+    // is busy; else the calibration dialog of the record's TDKind, modal, on
+    // the chosen spindle (kinds 0 and 3: the tool memory chip; 1: through
+    // the tool block; 2: a current tool; other kinds open nothing).
     void Proofread();
+    // "..." (7): the motor parameter view of the window's record, made when
+    // none is open, then restored and brought to the front.
+    void ShowMotorParameters();
 
     // The window's tool record.
     ToolRecord Record{};

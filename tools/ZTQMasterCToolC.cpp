@@ -36,28 +36,12 @@ double NumberOf(const std::string& text) {
     return StrToFloatDef(text, 0.0);
 }
 
-// trunc(value x scale), moved 0.0001 away from zero first; 0 when the
-// result does not lie within lo .. hi.
-int64_t Scaled(double value, double scale, int64_t lo, int64_t hi) {
-    const double v = std::trunc((value >= 0 ? value + 0.0001 : value - 0.0001) * scale);
-    return std::isfinite(v) && v >= static_cast<double>(lo) && v <= static_cast<double>(hi)
-               ? static_cast<int64_t>(v)
-               : 0;
-}
-
 // A voltage of 0 .. 2.5 V as the chip's 12-bit count.
 uint16_t VoltageCount(double volts) {
     const double count = std::trunc(volts * 0.4 * 4095 + 0.5);
     if (!(count > 0))
         return 0;
     return static_cast<uint16_t>(std::min(count, 4095.0));
-}
-
-// A word of the record file edited as an integer: 0 when it is no number or
-// does not fit.
-uint16_t WordOf(const std::string& text) {
-    const int v = StrToIntDef(text, 0);
-    return v >= 0 && v <= 0xFFFF ? static_cast<uint16_t>(v) : 0;
 }
 
 // The proofreading date "yymmdd" as a date: month and day 1 when they are no
@@ -77,13 +61,7 @@ TDateTime ProofreadDate(const std::string& text) {
 TCToolC::TCToolC(TComponent* Owner, int spindle, int kind)
     : TForm(Owner), kind_(kind), link_(std::make_unique<TToolMCUCom>()) {
     BuildCToolC(this);
-    // The application's idle handler does not run inside a modal window's
-    // loop: a timer of the shortest interval stands for the first idle
-    // moment, when the loop has taken the window's first messages.
-    idleTimer_ = new TTimer(this);
-    idleTimer_->SetEnabled(false);
-    idleTimer_->SetInterval(1);
-    idleTimer_->OnTimer = [this](TObject* s) { FormIdle(s); };
+    idleTimer_ = kit::MakeFirstIdleTimer(this, [this](TObject* s) { FormIdle(s); });
     kit::AddNumberItems(SNo, true);
     if (Language)
         Language->TranslateForm(this);
@@ -125,7 +103,6 @@ void TCToolC::FormShow(TObject*) {
 
 void TCToolC::FormIdle(TObject*) {
     // Once: the chip's values when the window opens.
-    idleTimer_->SetEnabled(false);
     if (Spindle() > 0)
         Receive();
 }
@@ -300,32 +277,18 @@ void TCToolC::ErrTimerTimer(TObject*) {
 // --- fields ------------------------------------------------------------------------
 
 void TCToolC::EditClick(TObject* Sender) {
-    // The keypad of a field by its Tag; its caption is the field's label as
-    // the window shows it.
-    struct Field {
-        int tag;
-        double min, max;
-        int decimals;
-        const TControl* label;
-    };
-    const Field fields[] = {
-        {2, 0, 999.99, 2, Label4}, {3, 0, 2.5, 3, Label6},      {4, 0, 2.5, 3, Label8},
-        {5, 0, 300, 2, Label11},   {6, 0, 9999999, 0, Label13}, {7, 0, 999.999, 3, Label14},
-        {11, 0, 100, 0, Label24},  {12, 0, 100, 0, Label27},    {13, 90, 110, 1, GroupBox5},
-    };
-    auto* edit = dynamic_cast<TEdit*>(Sender);
-    if (!edit)
-        return;
-    for (const Field& f : fields) {
-        if (f.tag != edit->Tag)
-            continue;
-        const ValueRange range =
-            kit::KeypadRange(f.min, f.max, f.decimals, f.label->Caption().c_str(), "");
-        const std::string result = RunKeypad(this, &range, edit->Text());
-        if (!result.empty())
-            edit->SetText(result);
-        return;
-    }
+    kit::RunKeypadField(this, dynamic_cast<TEdit*>(Sender),
+                        {
+                            {2, 0, 999.99, 2, Label4},
+                            {3, 0, 2.5, 3, Label6},
+                            {4, 0, 2.5, 3, Label8},
+                            {5, 0, 300, 2, Label11},
+                            {6, 0, 9999999, 0, Label13},
+                            {7, 0, 999.999, 3, Label14},
+                            {11, 0, 100, 0, Label24},
+                            {12, 0, 100, 0, Label27},
+                            {13, 90, 110, 1, GroupBox5},
+                        });
 }
 
 void TCToolC::EditKeyPress(TObject* Sender, char& Key) {
@@ -340,24 +303,27 @@ void TCToolC::ScreenToRecord(ToolMcuProofreadFile& file) const {
     ToolMcuRecord& r = file.Record;
     TToolMCUCom::PutField(r.ToolId, sizeof r.ToolId, Tid->Text());
     TToolMCUCom::PutField(r.ToolType, sizeof r.ToolType, Tty->Caption());
-    r.FullScale =
-        static_cast<int32_t>(Scaled(NumberOf(Fsc->Text()), 100, std::numeric_limits<int32_t>::min(),
-                                    std::numeric_limits<int32_t>::max()));
+    r.FullScale = static_cast<int32_t>(kit::ScaledInteger(NumberOf(Fsc->Text()), 100,
+                                                          std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max())
+                                           .value_or(0));
     r.FullScaleOutput = VoltageCount(NumberOf(Adf->Text()));
     r.CalVoltage = VoltageCount(NumberOf(Cal->Text()));
     int year = 0, month = 0, day = 0;
     DecodeDate(Dat->Date(), year, month, day);
     TToolMCUCom::PutField(r.ProofreadDate, sizeof r.ProofreadDate,
                           Format("%02d%02d%02d", year % 100, month, day));
-    r.TorqueCoefficient = static_cast<uint16_t>(Scaled(NumberOf(Tco->Text()), 100, 0, 0xFFFF));
+    r.TorqueCoefficient = static_cast<uint16_t>(
+        kit::ScaledInteger(NumberOf(Tco->Text()), 100, 0, 0xFFFF).value_or(0));
     r.TotalOperations = StrToIntDef(Ton->Text(), 0);
     r.TotalMoved = static_cast<float>(NumberOf(Tmd->Text()));
     TToolMCUCom::PutField(r.CoefficientA, sizeof r.CoefficientA, Lca->Text());
     TToolMCUCom::PutField(r.CoefficientB, sizeof r.CoefficientB, Lcb->Text());
     TToolMCUCom::PutField(r.CoefficientC, sizeof r.CoefficientC, Lcc->Text());
-    file.Override = static_cast<uint16_t>(Scaled(NumberOf(Ove->Text()), 10, 0, 0xFFFF));
-    file.ZeroAllowance = WordOf(Zea->Text());
-    file.CalAllowance = WordOf(Caa->Text());
+    file.Override =
+        static_cast<uint16_t>(kit::ScaledInteger(NumberOf(Ove->Text()), 10, 0, 0xFFFF).value_or(0));
+    file.ZeroAllowance = kit::WordOrZero(Zea->Text());
+    file.CalAllowance = kit::WordOrZero(Caa->Text());
 }
 
 void TCToolC::RecordToScreen(const ToolMcuProofreadFile& file) {

@@ -4,17 +4,21 @@
 #include "core/services/Language.h"
 #include "core/services/Print.h"
 #include "core/store/DBase.h"
+#include "platform/Convert.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace kit {
@@ -77,6 +81,40 @@ ValueRange KeypadRange(double min, double max, int decimals, const char* caption
 
 ValueRange TwoDecimalRange(double min, double max, const char* caption, const char* unit) {
     return KeypadRange(min, max, 2, caption, unit);
+}
+
+void RunKeypadField(TForm* window, TEdit* edit, std::initializer_list<KeypadField> fields) {
+    if (!edit)
+        return;
+    for (const KeypadField& f : fields) {
+        if (f.tag != edit->Tag)
+            continue;
+        const ValueRange range =
+            KeypadRange(f.min, f.max, f.decimals, f.label->Caption().c_str(), "");
+        const std::string result = RunKeypad(window, &range, edit->Text());
+        if (!result.empty())
+            edit->SetText(result);
+        return;
+    }
+}
+
+std::optional<std::int64_t> ScaledInteger(double value, double scale, std::int64_t lo,
+                                          std::int64_t hi) {
+    const double v = std::trunc((value >= 0 ? value + 0.0001 : value - 0.0001) * scale);
+    if (!std::isfinite(v) || v < static_cast<double>(lo) || v > static_cast<double>(hi))
+        return std::nullopt;
+    return static_cast<std::int64_t>(v);
+}
+
+std::optional<std::int64_t> ScaledText(const std::string& text, double scale, std::int64_t lo,
+                                       std::int64_t hi) {
+    const auto value = TryStrToFloat(text);
+    return value ? ScaledInteger(*value, scale, lo, hi) : std::nullopt;
+}
+
+std::uint16_t WordOrZero(const std::string& text) {
+    const int v = StrToIntDef(text, 0);
+    return v >= 0 && v <= 0xFFFF ? static_cast<std::uint16_t>(v) : 0;
 }
 
 std::string FormatValue(const std::string& format, double value) {
@@ -172,6 +210,80 @@ bool EndPrintRow(TPrint& print) {
         return true;
     print.AdvanceLines(1);
     return false;
+}
+
+TTimer* MakeFirstIdleTimer(TForm* window, const std::function<void(TObject*)>& handler) {
+    auto* timer = new TTimer(window);
+    timer->SetEnabled(false);
+    timer->SetInterval(1);
+    timer->OnTimer = [timer, handler](TObject* sender) {
+        timer->SetEnabled(false);
+        handler(sender);
+    };
+    return timer;
+}
+
+TLabel* MakeLabel(TForm* f, TWinControl* parent, const char* name, const char* caption, int left,
+                  int top, int width) {
+    auto* l = MakeControl<TLabel>(f, parent, name, left, top + 4, width, 17);
+    l->SetCaption(caption);
+    return l;
+}
+
+TPanel* MakeValuePanel(TForm* f, TWinControl* parent, const char* name, int left, int top,
+                       int width) {
+    auto* p = MakeControl<TPanel>(f, parent, name, left, top, width, 24);
+    p->SetBevelOuter(bvLowered);
+    p->SetAlignment(taRightJustify);
+    p->SetCaption("");
+    return p;
+}
+
+TEdit* MakeKeypadEdit(TForm* f, TWinControl* parent, const char* name, int tag, int left, int top,
+                      int width, const std::function<void(TObject*)>& click,
+                      const std::function<void(TObject*, char&)>& keyPress) {
+    auto* e = MakeControl<TEdit>(f, parent, name, left, top, width, 24);
+    e->SetReadOnly(true);
+    e->SetAlignment(taRightJustify);
+    e->Tag = tag;
+    e->OnClick = click;
+    e->OnKeyPress = keyPress;
+    return e;
+}
+
+void MakeSwitch(TForm* f, TWinControl* parent, TSpeedButton*& on, const char* onName, int onTag,
+                TSpeedButton*& off, const char* offName, int offTag, int group, int left, int top,
+                const std::function<void(TObject*)>& click) {
+    on = MakeControl<TSpeedButton>(f, parent, onName, left, top, 56, 25);
+    off = MakeControl<TSpeedButton>(f, parent, offName, left + 60, top, 56, 25);
+    on->SetCaption("ON");
+    off->SetCaption("OFF");
+    on->Tag = onTag;
+    off->Tag = offTag;
+    for (TSpeedButton* b : {on, off}) {
+        b->SetGroupIndex(group);
+        b->OnClick = click;
+    }
+    off->SetDown(true);
+}
+
+TTimer* MakeTimer(TForm* f, const char* name, int interval,
+                  const std::function<void(TObject*)>& onTimer) {
+    auto* t = new TTimer(f);
+    t->SetName(name);
+    t->SetEnabled(false);
+    t->SetInterval(interval);
+    t->OnTimer = onTimer;
+    return t;
+}
+
+TBitBtn* MakeButton(TForm* f, TWinControl* parent, const char* name, const char* caption, int tag,
+                    int left, int top, int width, const std::function<void(TObject*)>& click) {
+    auto* b = MakeControl<TBitBtn>(f, parent, name, left, top, width, 27);
+    b->SetCaption(caption);
+    b->Tag = tag;
+    b->OnClick = click;
+    return b;
 }
 
 } // namespace kit

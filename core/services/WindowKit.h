@@ -1,8 +1,10 @@
 // What the feature windows (tables, tools, settings, maintenance) share: the
 // spindle and table lists, the folders and file dialogs of their record
-// files, reading a raw record file, the keypad range of a field, the transfer
-// question and outcome boxes, the history line of a transmit, sending to a
-// chosen set of spindles and the heading of a print-out.
+// files, reading a raw record file, the keypad range of a field, numbers of
+// fields as controller words, the transfer question and outcome boxes, the
+// history line of a transmit, sending to a chosen set of spindles, the
+// heading of a print-out, the first idle moment of a dialog and the controls
+// that the calibration dialogs' form descriptions share.
 #pragma once
 
 #include "core/services/ZTQMasterAKeyN.h"
@@ -12,14 +14,23 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
+class TBitBtn;
 class TComboBox;
+class TControl;
+class TEdit;
 class TForm;
+class TLabel;
 class TListView;
 class TOpenDialog;
+class TPanel;
 class TPrint;
 class TSaveDialog;
+class TSpeedButton;
+class TTimer;
+class TWinControl;
 
 namespace kit {
 
@@ -93,6 +104,30 @@ ValueRange KeypadRange(double min, double max, int decimals, const char* caption
 // A keypad range with two decimal places.
 ValueRange TwoDecimalRange(double min, double max, const char* caption, const char* unit);
 
+// A field of a window's keypad table: the edit's Tag, its range and decimal
+// places; the keypad's caption is the label's text when it opens, its unit
+// empty.
+struct KeypadField {
+    int tag;
+    double min, max;
+    int decimals;
+    const TControl* label;
+};
+// Opens the keypad of `edit`'s field in `fields` with the edit's text; a
+// non-empty result replaces the text. Nothing for a Tag outside the table.
+void RunKeypadField(TForm* window, TEdit* edit, std::initializer_list<KeypadField> fields);
+
+// trunc(value x scale), moved 0.0001 away from zero first, as the controller
+// takes a scaled value; none when that is no number or lies outside lo .. hi.
+std::optional<std::int64_t> ScaledInteger(double value, double scale, std::int64_t lo,
+                                          std::int64_t hi);
+// The same of a field's text; none when the text is no number.
+std::optional<std::int64_t> ScaledText(const std::string& text, double scale, std::int64_t lo,
+                                       std::int64_t hi);
+// A field edited as a whole number that goes into one unsigned word: 0 when
+// it is no number or does not fit.
+std::uint16_t WordOrZero(const std::string& text);
+
 // A display format of the settings ("%1.2f" when it is no value format).
 std::string FormatValue(const std::string& format, double value);
 
@@ -128,5 +163,58 @@ void PrintHeading(TPrint& print, const std::string& caption);
 // Ends a row of columns: the next line, on a new page when the row filled
 // this one; true when a new page was started.
 bool EndPrintRow(TPrint& print);
+
+// The first idle moment of a dialog: the application's idle handler does not
+// run inside a modal window's loop, so a timer of the shortest interval
+// stands for it, once the loop has taken the window's first messages. The
+// timer is made disabled; enabling it (in FormShow) arms it, and it turns
+// itself off before `handler` runs.
+TTimer* MakeFirstIdleTimer(TForm* window, const std::function<void(TObject*)>& handler);
+
+// --- controls that form descriptions share --------------------------------------
+
+// A label whose text lines up with a 24-pixel field at `top`.
+TLabel* MakeLabel(TForm* f, TWinControl* parent, const char* name, const char* caption, int left,
+                  int top, int width = 130);
+// A sunken panel that shows a value, right-aligned and empty.
+TPanel* MakeValuePanel(TForm* f, TWinControl* parent, const char* name, int left, int top,
+                       int width = 90);
+TEdit* MakeKeypadEdit(TForm* f, TWinControl* parent, const char* name, int tag, int left, int top,
+                      int width, const std::function<void(TObject*)>& click,
+                      const std::function<void(TObject*, char&)>& keyPress);
+void MakeSwitch(TForm* f, TWinControl* parent, TSpeedButton*& on, const char* onName, int onTag,
+                TSpeedButton*& off, const char* offName, int offTag, int group, int left, int top,
+                const std::function<void(TObject*)>& click);
+TBitBtn* MakeButton(TForm* f, TWinControl* parent, const char* name, const char* caption, int tag,
+                    int left, int top, int width, const std::function<void(TObject*)>& click);
+
+// A named timer of `interval` ms, made disabled.
+TTimer* MakeTimer(TForm* f, const char* name, int interval,
+                  const std::function<void(TObject*)>& onTimer);
+
+// The same for a window `F` with the handlers EditClick and EditKeyPress
+// (keypad fields), SpeedButtonClick (switches) and BitBtnClick (buttons).
+//
+// A read-only edit that opens the keypad of its Tag on a click or Enter.
+template <class F>
+TEdit* MakeKeypadEdit(F* f, TWinControl* parent, const char* name, int tag, int left, int top,
+                      int width = 90) {
+    return MakeKeypadEdit(
+        f, parent, name, tag, left, top, width, [f](TObject* s) { f->EditClick(s); },
+        [f](TObject* s, char& k) { f->EditKeyPress(s, k); });
+}
+// An ON/OFF pair of speed buttons in one group, OFF down.
+template <class F>
+void MakeSwitch(F* f, TWinControl* parent, TSpeedButton*& on, const char* onName, int onTag,
+                TSpeedButton*& off, const char* offName, int offTag, int group, int left, int top) {
+    MakeSwitch(f, parent, on, onName, onTag, off, offName, offTag, group, left, top,
+               [f](TObject* s) { f->SpeedButtonClick(s); });
+}
+template <class F>
+TBitBtn* MakeButton(F* f, TWinControl* parent, const char* name, const char* caption, int tag,
+                    int left, int top, int width = 112) {
+    return MakeButton(f, parent, name, caption, tag, left, top, width,
+                      [f](TObject* s) { f->BitBtnClick(s); });
+}
 
 } // namespace kit

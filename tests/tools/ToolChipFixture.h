@@ -7,9 +7,6 @@
 #include "tests/tools/ToolFixture.h"
 #include "tools/ZTQMasterCToolC.h"
 
-#include <QThread>
-
-#include <chrono>
 #include <memory>
 
 namespace tool_test {
@@ -35,20 +32,6 @@ protected:
         CToolC = w;
         w->Show();
         return w;
-    }
-    // Lets messages run until the dialog's first idle moment is over, with
-    // the boxes it shows answered in order.
-    static void RunFirstIdle(TCToolC* w, const Boxes& boxes) {
-        GTestSeam seam;
-        for (const auto& [reply, text] : boxes)
-            seam.Box(reply, text);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (w->IdlePending() && std::chrono::steady_clock::now() < deadline) {
-            Application->ProcessMessages();
-            QThread::msleep(1);
-        }
-        EXPECT_FALSE(w->IdlePending());
-        EXPECT_TRUE(seam.Done());
     }
     // The dialog opened and received, "completed" answered.
     TCToolC* OpenReceived(int spindle, int kind = 0) {

@@ -18,8 +18,10 @@
 #include "tests/ui/UiTestSupport.h"
 #include "tools/ZTQMasterCTool.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -99,6 +101,20 @@ protected:
         for (const auto& [reply, text] : boxes)
             seam.Box(reply, text);
         button->Click();
+        EXPECT_TRUE(seam.Done());
+    }
+    // Lets messages run until the dialog's first idle moment is over, with
+    // the boxes it shows answered in order.
+    template <class Dialog> static void RunFirstIdle(Dialog* w, const Boxes& boxes) {
+        GTestSeam seam;
+        for (const auto& [reply, text] : boxes)
+            seam.Box(reply, text);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (w->IdlePending() && std::chrono::steady_clock::now() < deadline) {
+            Application->ProcessMessages();
+            QThread::msleep(1);
+        }
+        EXPECT_FALSE(w->IdlePending());
         EXPECT_TRUE(seam.Done());
     }
     // The word of the tool block, or of the motor block from 140 on.

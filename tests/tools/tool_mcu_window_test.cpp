@@ -535,10 +535,10 @@ TEST_F(ToolChipWindow, ProofreadRefusesAndOpensNothingForOtherKinds) {
         EXPECT_TRUE(seam.Done());
     }
     ToolRecord record = EmulatorTool();
-    record.TDKind = 1;
+    record.TDKind = 4;
     Show(tool, record);
     emulator_.ClearLog();
-    tool->BitBtn8->Click(); // kind 1: nothing yet
+    tool->BitBtn8->Click(); // no dialog for kind 4
     EXPECT_EQ(CToolC, nullptr);
     EXPECT_TRUE(Writes().empty());
     // A spindle in action is busy.

@@ -400,7 +400,7 @@ TEST_F(ToolWindow, SettingsAreReadBoundedAndSelectIsNeverKept) {
     EXPECT_EQ(w->Sp->Text(), "Select");
     EXPECT_FALSE(w->BitBtn4->Enabled());
     EXPECT_TRUE(w->BitBtn7->Visible());
-    EXPECT_FALSE(w->BitBtn7->Enabled()); // no motor parameter view yet
+    EXPECT_TRUE(w->BitBtn7->Enabled());
     EXPECT_TRUE(w->Lcc->Visible());
     EXPECT_TRUE(w->Tit->Visible());
     w->Close();
