@@ -133,10 +133,7 @@ void BuildCToolC(TCToolC* f) {
     f->SetClientWidth(604);
     f->SetClientHeight(506);
 
-    f->Label1 = MakeLabel(f, f, "Label1", "SP No.:", 12, 10, 60);
-    f->SNo = MakeControl<TComboBox>(f, f, "SNo", 80, 10, 70, 24);
-    f->SNo->SetStyle(csDropDownList);
-    f->SNo->SetDropDownCount(16);
+    kit::MakeSpindleChoice(f, f->Label1, f->SNo);
     f->SNo->OnChange = [f](TObject* s) { f->SNoChange(s); };
 
     BuildRecordGroup(f);

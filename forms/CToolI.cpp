@@ -81,10 +81,7 @@ void BuildCToolI(TCToolI* f) {
     f->SetClientWidth(564);
     f->SetClientHeight(372);
 
-    f->Label1 = MakeLabel(f, f, "Label1", "SP No.:", 12, 10, 60);
-    f->SNo = MakeControl<TComboBox>(f, f, "SNo", 80, 10, 70, 24);
-    f->SNo->SetStyle(csDropDownList);
-    f->SNo->SetDropDownCount(16);
+    kit::MakeSpindleChoice(f, f->Label1, f->SNo);
     f->SNo->OnChange = [f](TObject* s) { f->SNoChange(s); };
 
     BuildCalibration(f);

@@ -1,9 +1,8 @@
 // Form description of "Current tool".
 #include "core/services/WindowKit.h"
 #include "platform/ui/UI.h"
+#include "tools/SettingsWindow.h"
 #include "tools/ZTQMasterCToolN.h"
-
-#include <string>
 
 void BuildCToolN(TCToolN* f) {
     using kit::MakeLabel;
@@ -14,10 +13,7 @@ void BuildCToolN(TCToolN* f) {
     f->SetClientWidth(288);
     f->SetClientHeight(242);
 
-    f->Label1 = MakeLabel(f, f, "Label1", "SP No.:", 12, 10, 60);
-    f->SNo = MakeControl<TComboBox>(f, f, "SNo", 80, 10, 70, 24);
-    f->SNo->SetStyle(csDropDownList);
-    f->SNo->SetDropDownCount(16);
+    kit::MakeSpindleChoice(f, f->Label1, f->SNo);
 
     auto* m = f->GroupBox3 = MakeControl<TGroupBox>(f, f, "GroupBox3", 8, 42, 272, 90);
     m->SetCaption("Monitor");
@@ -41,12 +37,9 @@ void BuildCToolN(TCToolN* f) {
     f->SpeedButton5->SetVisible(false);
     f->SpeedButton6->SetVisible(false);
 
-    const char* buttons[3] = {"Transmit", "Receive", "Close"};
-    TBitBtn** slots[3] = {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3};
-    for (int i = 0; i < 3; ++i) {
-        const std::string name = "BitBtn" + std::to_string(i + 1);
-        *slots[i] = kit::MakeButton(f, f, name.c_str(), buttons[i], i, 8 + i * 94, 206, 84);
-    }
+    settings::MakeButtonRow(f, {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3},
+                            {"Transmit", "Receive", "Close"}, 8, 206, 86,
+                            [f](TObject* s) { f->BitBtnClick(s); });
 
     f->Timer = kit::MakeTimer(f, "Timer", 500, [f](TObject* s) { f->TimerTimer(s); });
 

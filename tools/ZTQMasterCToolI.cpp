@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "tools/SettingsWindow.h"
 
 #include <cstdint>
 #include <limits>
@@ -244,18 +245,18 @@ void TCToolI::BitBtnClick(TObject* Sender) {
 }
 
 void TCToolI::Transmit() {
-    if (spindle_ < 1 || !CheckFields() || !kit::AskTransmit())
+    if (spindle_ < 1 || !CheckFields())
         return;
     ToolProofreadRecord record;
     ScreenToRecord(record);
     // Without the permission the spindle keeps its full scale, full-scale
     // output and CAL voltage.
-    const bool ok =
-        WinComms && WinComms->TransferToolProofreadValues(spindle_, &record, 2, !Pw->Checked());
-    kit::ShowOutcome(ok);
+    const bool ok = settings::RunTransmit(this, spindle_, settings::Ask::Question, [&] {
+        return WinComms &&
+               WinComms->TransferToolProofreadValues(spindle_, &record, 2, !Pw->Checked());
+    });
     if (ok && Msge)
         Msge->ShowWarningMessageFmt(kToolChanged, spindle_);
-    kit::LogTransmit(this, spindle_);
 }
 
 void TCToolI::Receive() {

@@ -10,6 +10,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "tools/SettingsWindow.h"
 
 #include <cstdint>
 #include <limits>
@@ -98,13 +99,12 @@ void TCToolN::Transmit() {
         kit::ShowWarning(kit::kInputError);
         return;
     }
-    if (!kit::AskTransmit())
-        return;
     ToolProofreadRecord record{};
     record.Override_rate = static_cast<int16_t>(*tenths);
     record.OverrideUuseFlag = SpeedButton1->Down() ? 1 : 0;
-    kit::ShowOutcome(WinComms && WinComms->TransferToolProofreadValues(spindle, &record, 4, false));
-    kit::LogTransmit(this, spindle);
+    settings::RunTransmit(this, spindle, settings::Ask::Question, [&] {
+        return WinComms && WinComms->TransferToolProofreadValues(spindle, &record, 4, false);
+    });
 }
 
 void TCToolN::Receive() {

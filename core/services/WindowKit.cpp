@@ -223,6 +223,13 @@ TTimer* MakeFirstIdleTimer(TForm* window, const std::function<void(TObject*)>& h
     return timer;
 }
 
+void MakeSpindleChoice(TForm* f, TLabel*& label, TComboBox*& list) {
+    label = MakeLabel(f, f, "Label1", "SP No.:", 12, 10, 60);
+    list = MakeControl<TComboBox>(f, f, "SNo", 80, 10, 70, 24);
+    list->SetStyle(csDropDownList);
+    list->SetDropDownCount(16);
+}
+
 TLabel* MakeLabel(TForm* f, TWinControl* parent, const char* name, const char* caption, int left,
                   int top, int width) {
     auto* l = MakeControl<TLabel>(f, parent, name, left, top + 4, width, 17);

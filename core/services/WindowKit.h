@@ -173,6 +173,9 @@ TTimer* MakeFirstIdleTimer(TForm* window, const std::function<void(TObject*)>& h
 
 // --- controls that form descriptions share --------------------------------------
 
+// "SP No.:" ("Label1") and the spindle drop-down list ("SNo") at the top
+// left of a dialog.
+void MakeSpindleChoice(TForm* f, TLabel*& label, TComboBox*& list);
 // A label whose text lines up with a 24-pixel field at `top`.
 TLabel* MakeLabel(TForm* f, TWinControl* parent, const char* name, const char* caption, int left,
                   int top, int width = 130);
