@@ -3,8 +3,11 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/QtBridge.h"
 
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 // ---- TBitBtn ---------------------------------------------------------------
 
@@ -42,6 +45,33 @@ void TBitBtn::Click() {
 
 // ---- TSpeedButton ----------------------------------------------------------
 
+namespace {
+
+// The speed buttons whose press is held now, in the order pressed.
+std::vector<TSpeedButton*>& HeldButtons() {
+    static std::vector<TSpeedButton*> held;
+    return held;
+}
+
+void Forget(TSpeedButton* b) {
+    auto& held = HeldButtons();
+    held.erase(std::remove(held.begin(), held.end(), b), held.end());
+}
+
+} // namespace
+
+void EndHeldPresses(const TForm* form) {
+    const std::vector<TSpeedButton*> held = HeldButtons();
+    for (TSpeedButton* b : held) {
+        // A handler may have ended (or freed) another one meanwhile.
+        const auto& now = HeldButtons();
+        if (std::find(now.begin(), now.end(), b) == now.end())
+            continue;
+        if (!form || b->ParentForm() == form)
+            b->EndPress();
+    }
+}
+
 TSpeedButton::TSpeedButton(TComponent* AOwner)
     : TControl(AOwner, new NdWidget<QToolButton>(this)),
       button_(static_cast<QToolButton*>(Widget())) {
@@ -49,10 +79,85 @@ TSpeedButton::TSpeedButton(TComponent* AOwner)
     button_->setCheckable(true);
     button_->setFocusPolicy(Qt::NoFocus);
     button_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Moves without a button reach it too: one tells of a release that was
+    // lost.
+    button_->setMouseTracking(true);
     QObject::connect(button_, &QToolButton::clicked, [this](bool) {
         Reflect(); // Qt toggled it; the group rules decide
         Dispatch(this, [this] { UserClick(); });
     });
+}
+
+TSpeedButton::~TSpeedButton() {
+    Forget(this);
+}
+
+void TSpeedButton::BeforeDestruction() {
+    EndPress();
+}
+
+void TSpeedButton::EndPress() {
+    if (!pressed_)
+        return;
+    pressed_ = false;
+    Forget(this);
+    mouseCaptured_ = false;
+    strayRelease_ = true;
+    if (button_->isDown())
+        button_->setDown(false);
+    if (OnMouseUp)
+        OnMouseUp(this, pressButton_, 0, last_.x, last_.y);
+}
+
+bool TSpeedButton::EventBefore(QObject* receiver, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        EndPress(); // a second press without a release in between
+        strayRelease_ = false;
+        pressed_ = true;
+        HeldButtons().push_back(this);
+        pressButton_ = me->button() == Qt::RightButton    ? mbRight
+                       : me->button() == Qt::MiddleButton ? mbMiddle
+                                                          : mbLeft;
+        last_ = TPoint(int(me->position().x()), int(me->position().y()));
+        const bool consumed = TControl::EventBefore(receiver, e); // OnMouseDown
+        // A press that its handler already ended leaves the button up.
+        return consumed || !pressed_;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!pressed_) {
+            // The release of a press already ended (reported then), or of
+            // none at all.
+            strayRelease_ = false;
+            return true;
+        }
+        pressed_ = false;
+        Forget(this);
+        break;
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (!pressed_) {
+            if (!strayRelease_)
+                break;
+            if (me->buttons() == Qt::NoButton) {
+                strayRelease_ = false; // the lost release will not come
+                break;
+            }
+            return true; // the ended press's drag does not press it again
+        }
+        last_ = TPoint(int(me->position().x()), int(me->position().y()));
+        if (me->buttons() == Qt::NoButton)
+            EndPress();
+        break;
+    }
+    default:
+        if (EndsAHeldPress(e, button_))
+            EndPress();
+        break;
+    }
+    return TControl::EventBefore(receiver, e);
 }
 
 std::vector<TSpeedButton*> TSpeedButton::Group() const {

@@ -43,9 +43,18 @@ private:
 // by its own Enabled: inside a disabled container it takes no clicks yet
 // keeps its font colour, so a disabled box of buttons still shows their
 // states.
+//
+// A press is always followed by exactly one OnMouseUp, so a button that acts
+// while it is held can rely on hearing its end: the release wherever the
+// mouse is, or, when that release is lost, the first of these: a move
+// without a button, a second press, the mouse grab taken away, its window's
+// deactivation (another window, a modal box or dialog, the program losing
+// the focus), the button disabled (itself or a container), hidden or freed.
+// The button then comes up; the late real release is not reported again.
 class TSpeedButton : public TControl {
 public:
     explicit TSpeedButton(TComponent* AOwner);
+    ~TSpeedButton() override;
     int GroupIndex() const { return groupIndex_; }
     void SetGroupIndex(int g);
     bool AllowAllUp() const { return allowAllUp_; }
@@ -61,6 +70,15 @@ public:
     void ClearDownFont();
     bool ClicksOnRelease() const override { return false; }
     void SetEnabled(bool v) override;
+    // A mouse press is held on the button (OnMouseDown came, OnMouseUp not
+    // yet).
+    bool MouseHeld() const { return pressed_; }
+    // Ends a held press as its release would: the button comes up and
+    // OnMouseUp runs. Nothing when no press is held.
+    void EndPress();
+
+    bool EventBefore(QObject* receiver, QEvent* e) override;
+    void BeforeDestruction() override;
 
 protected:
     void CaptionChanged() override;
@@ -78,4 +96,8 @@ private:
     bool flat_ = false;
     bool hasDownFont_ = false;
     TFont downFont_;
+    bool pressed_ = false;
+    bool strayRelease_ = false; // the press was ended before its release came
+    TMouseButton pressButton_ = mbLeft;
+    TPoint last_;
 };

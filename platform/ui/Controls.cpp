@@ -4,12 +4,92 @@
 #include "platform/ui/QtBridge.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
+
+#if defined(ND_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
+#endif
+
+// ---- mouse button state -----------------------------------------------------
+
+namespace {
+
+TMouseButtonProbe& MouseProbe() {
+    static TMouseButtonProbe probe;
+    return probe;
+}
+
+Qt::MouseButton QtButtonOf(TMouseButton button) {
+    return button == mbRight    ? Qt::RightButton
+           : button == mbMiddle ? Qt::MiddleButton
+                                : Qt::LeftButton;
+}
+
+#if defined(ND_HAVE_XCB)
+// The X server's own button state (a release that never reached the program
+// shows), or -1 when the program does not run on an X display.
+int X11ButtonHeld(TMouseButton button) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return -1;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return -1;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+    if (!reply)
+        return -1;
+    const uint16_t mask = button == mbRight    ? XCB_BUTTON_MASK_3
+                          : button == mbMiddle ? XCB_BUTTON_MASK_2
+                                               : XCB_BUTTON_MASK_1;
+    const bool held = (reply->mask & mask) != 0;
+    free(reply);
+    return held ? 1 : 0;
+}
+#endif
+
+} // namespace
+
+bool MouseButtonHeld(TMouseButton button) {
+    if (MouseProbe())
+        return MouseProbe()(button);
+#if defined(ND_HAVE_XCB)
+    const int x11 = X11ButtonHeld(button);
+    if (x11 >= 0)
+        return x11 == 1;
+#endif
+    // Elsewhere the state the toolkit holds from the events it received.
+    return (QGuiApplication::mouseButtons() & QtButtonOf(button)) != 0;
+}
+
+bool EndsAHeldPress(const QEvent* e, const QWidget* w) {
+    switch (e->type()) {
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+    case QEvent::UngrabMouse:
+        return true;
+    case QEvent::EnabledChange:
+        return !w->isEnabled();
+    default:
+        return false;
+    }
+}
+
+TMouseButtonProbe SetMouseButtonProbe(TMouseButtonProbe probe) {
+    TMouseButtonProbe previous = std::move(MouseProbe());
+    MouseProbe() = std::move(probe);
+    return previous;
+}
 
 // ---- TStringItems ----------------------------------------------------------
 

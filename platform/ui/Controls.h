@@ -64,6 +64,15 @@ private:
     bool pending_ = false;
 };
 
+// Whether a mouse button is held down now as the window system sees it, not
+// as the events delivered so far tell: a release that never reached the
+// program shows here. Tests answer it through SetMouseButtonProbe.
+bool MouseButtonHeld(TMouseButton button);
+using TMouseButtonProbe = std::function<bool(TMouseButton)>;
+// Installs a probe (null: the window system's own) and returns the previous
+// one.
+TMouseButtonProbe SetMouseButtonProbe(TMouseButtonProbe probe);
+
 class TControl : public TComponent {
 public:
     // Takes ownership of the widget (which must not have a Qt parent yet).

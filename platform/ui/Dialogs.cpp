@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 
 #include <cstdio>
@@ -485,6 +485,7 @@ bool TOpenDialog::Execute() {
         r.initialDir = InitialDir;
         r.fileName = FileName;
         r.defaultExt = DefaultExt;
+        EndHeldPresses(); // the dialog takes the mouse
         if (!DialogSeam().FileDialog(r))
             return false;
         std::string name = r.fileName;
@@ -525,6 +526,7 @@ bool TOpenDialog::Execute() {
 
 bool TColorDialog::Execute() {
     TColor c = Color;
+    EndHeldPresses();
     if (!DialogSeam().ColorDialog(c))
         return false;
     Color = c;
@@ -532,6 +534,7 @@ bool TColorDialog::Execute() {
 }
 
 bool TPrintDialog::Execute() {
+    EndHeldPresses();
     return DialogSeam().PrintDialog(*Printer());
 }
 
@@ -539,6 +542,7 @@ std::string BrowseForFolder(const std::string& title, const std::string& startFo
     std::string folder = startFolder;
     if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\') && folder.size() > 1)
         folder.pop_back();
+    EndHeldPresses();
     if (!DialogSeam().FolderDialog(title, folder) || folder.empty())
         return {};
     if (folder.back() != '/' && folder.back() != '\\')

@@ -349,16 +349,9 @@ bool TShape::EventBefore(QObject* receiver, QEvent* e) {
             LostRelease();
         break;
     }
-    case QEvent::Hide:
-    case QEvent::WindowDeactivate:
-    case QEvent::UngrabMouse:
-        LostRelease();
-        break;
-    case QEvent::EnabledChange:
-        if (!view_->isEnabled())
-            LostRelease();
-        break;
     default:
+        if (EndsAHeldPress(e, view_))
+            LostRelease();
         break;
     }
     return TControl::EventBefore(receiver, e);

@@ -317,6 +317,14 @@ void TApplication::EnsureHooks() {
     auto* router = new KeyRouter;
     router->setParent(qApp);
     qApp->installEventFilter(router);
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, router,
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             return;
+                         EndHeldPresses();
+                         if (OnDeactivate)
+                             Dispatch(this, [this] { OnDeactivate(this); });
+                     });
     if (auto* d = QAbstractEventDispatcher::instance()) {
         // Idle is the main loop running empty: not a handler at work and
         // not the nested loop of a modal box or window.
@@ -424,10 +432,12 @@ void TApplication::ShowException(const std::string& message) {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    EndHeldPresses(); // the box takes the mouse
     return DialogSeam().MessageBox(text, caption, flags);
 }
 
 void TApplication::NoticeBox(const std::string& text, const std::string& caption, unsigned flags) {
+    EndHeldPresses();
     DialogSeam().NoticeBox(text, caption, flags);
 }
 
@@ -552,6 +562,7 @@ void TForm::BeforeDestruction() {
     destroyFired_ = true;
     destroying_ = true;
     Application->RemovePendingFree(this);
+    EndHeldPresses(this);
     if (OnDestroy) {
         try {
             OnDestroy(this);
@@ -710,7 +721,13 @@ void TForm::SetFormStyle(TFormStyle style) {
             keepChildInner_ = true;
             FitChildFrame();
             QObject::connect(subWindow_, &QMdiSubWindow::windowStateChanged,
-                             [this](Qt::WindowStates, Qt::WindowStates) { Invalidate(); });
+                             [this](Qt::WindowStates before, Qt::WindowStates now) {
+                                 Invalidate();
+                                 const bool was = before.testFlag(Qt::WindowActive);
+                                 const bool is = now.testFlag(Qt::WindowActive);
+                                 if (was != is)
+                                     ChildActivationChanged(is);
+                             });
         }
         return;
     }
@@ -907,6 +924,18 @@ void TForm::BringToFront() {
         Widget()->activateWindow();
 }
 
+void TForm::ChildActivationChanged(bool active) {
+    if (destroying_)
+        return; // a window on its way out tells nobody
+    // The child that another child replaces loses the mouse as a window
+    // that loses the focus does.
+    if (!active)
+        EndHeldPresses(this);
+    const TNotifyEvent handler = active ? OnActivate : OnDeactivate;
+    if (handler)
+        Dispatch(this, [&] { handler(this); });
+}
+
 bool TForm::Active() const {
     if (subWindow_)
         return subWindow_->mdiArea()->activeSubWindow() == subWindow_;
@@ -992,6 +1021,7 @@ void TForm::RunModalLoop() {
 int TForm::ShowModal() {
     if (modal_ || (visible_ && shown_) || subWindow_)
         throw std::logic_error("Cannot make a visible window modal");
+    EndHeldPresses(); // the modal window takes the mouse
     modal_ = true;
     modalResult_ = mrNone;
     QWidget* frame = Widget();

@@ -120,6 +120,8 @@ protected:
     void CaptionChanged() override;
 
 private:
+    // An MDI child became the active child, or another one took its place.
+    void ChildActivationChanged(bool active);
     void ApplyWindowFlags();
     void LayoutFrame();
     // Gives an MDI child's frame the size its window had before it became a
@@ -187,6 +189,9 @@ public:
 
     // Idle handler: called when the message queue has run empty.
     TIdleEvent OnIdle;
+    // The program lost the focus to another one (or was minimised); held
+    // speed button presses have ended before it runs.
+    TNotifyEvent OnDeactivate;
     // Calls OnIdle once now (as the loop does when it runs empty).
     void DoIdle();
 

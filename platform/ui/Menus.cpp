@@ -250,6 +250,7 @@ void TPopupMenu::Popup(int x, int y) {
         OnPopup(this);
     inPopup_ = true;
     TMenuItem* chosen = nullptr;
+    EndHeldPresses(); // the menu takes the mouse
     try {
         chosen = DialogSeam().PopupMenu(*this, x, y);
     } catch (...) {

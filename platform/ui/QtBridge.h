@@ -18,6 +18,7 @@
 #include <string>
 
 class TControl;
+class TForm;
 
 inline QString Qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -42,6 +43,16 @@ TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Q
 // Exceptions raised by handlers are caught here and shown in the error box.
 bool RouteEvent(TControl* control, QObject* receiver, QEvent* e, const std::function<bool()>& base);
 void WidgetGone(TControl* control, QObject* widget);
+
+// An event after which a press held on the widget cannot end with its own
+// release: the widget hidden or disabled, its window deactivated, the mouse
+// grab taken away.
+bool EndsAHeldPress(const QEvent* e, const QWidget* w);
+
+// Ends every speed button press still held (only those on `form` when one is
+// given), each with its OnMouseUp: a modal box or dialog, the program's or
+// the window's deactivation takes the mouse from them.
+void EndHeldPresses(const TForm* form = nullptr);
 
 // The link from a widget to its control. The control arms it once it is
 // constructed; events before that take Qt's own way.

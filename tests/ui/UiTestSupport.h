@@ -39,6 +39,48 @@ inline void ClickAsUser(TControl* c) {
     QApplication::sendEvent(w, &release);
 }
 
+// The left mouse button as a user holds it on a control: real press and
+// release events, and the window system's answer to MouseButtonHeld (held
+// between Press and Release) for the life of the object.
+class TestMouse {
+public:
+    TestMouse() {
+        previous_ = SetMouseButtonProbe([this](TMouseButton b) { return b == mbLeft && held_; });
+    }
+    ~TestMouse() { SetMouseButtonProbe(std::move(previous_)); }
+    TestMouse(const TestMouse&) = delete;
+    TestMouse& operator=(const TestMouse&) = delete;
+
+    // A left press in the middle of the control.
+    void Press(TControl* c) {
+        held_ = true;
+        Send(c, QEvent::MouseButtonPress, Inside(c), Qt::LeftButton);
+    }
+    // The release, over the control or beside it (still delivered to it, as
+    // the mouse grab does).
+    void Release(TControl* c, bool over = true) {
+        held_ = false;
+        const QWidget* w = c->Widget();
+        Send(c, QEvent::MouseButtonRelease, over ? Inside(c) : QPointF(w->width() + 40.0, -30.0),
+             Qt::NoButton);
+    }
+    // The user lets go, but the program never hears of it.
+    void LoseRelease() { held_ = false; }
+    bool Held() const { return held_; }
+
+private:
+    static QPointF Inside(const TControl* c) {
+        return {c->Widget()->width() / 2.0, c->Widget()->height() / 2.0};
+    }
+    static void Send(TControl* c, QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QWidget* w = c->Widget();
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    bool held_ = false;
+    TMouseButtonProbe previous_;
+};
+
 // A key press and release delivered to the control as the focused widget.
 inline void KeyAsUser(TControl* c, int qtKey, const QString& text = QString()) {
     QWidget* w = c->Widget();
