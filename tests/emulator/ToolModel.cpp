@@ -1,5 +1,6 @@
 #include "tests/emulator/ToolModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr uint32_t kCommand = 324;
 constexpr uint32_t kMotorCommand = 310;
+constexpr uint32_t kModeWord = 13; // C000323
+constexpr uint32_t kManual = 298;
 constexpr uint32_t kMonitor = 326;
 constexpr uint32_t kAmpInputs = 755;
 
@@ -34,7 +37,7 @@ bool Covers(const Access& a, uint32_t address) {
 
 ToolModel::ToolModel(Emulator& e)
     : e_(e), pending_(kSpindles + 1), commands_(kSpindles + 1), toolChanges_(kSpindles + 1),
-      motion_(kSpindles + 1) {
+      motion_(kSpindles + 1), motorCommands_(kSpindles + 1) {
     hooks_.push_back(e_.OnWrite('C', kCommand, kCommand, [this](Memory& m, const Access& a) {
         if (!Covers(a, kCommand))
             return;
@@ -58,19 +61,38 @@ ToolModel::ToolModel(Emulator& e)
     }));
     hooks_.push_back(
         e_.OnWrite('C', kMotorCommand, kMotorCommand, [this](Memory& m, const Access& a) {
-            if (a.address != kMotorCommand || a.count < 4)
+            if (a.address != kMotorCommand || a.count <= static_cast<int>(kModeWord))
                 return;
-            auto w = m.GetWords(a.spindle, 'C', kMotorCommand, 4);
-            const double rpm = Get32(w[0], w[1]) / 65536.0;
+            auto w = m.GetWords(a.spindle, 'C', kMotorCommand, kModeWord + 1);
+            MotorCommand c;
+            c.rpm = Get32(w[0], w[1]) / 65536.0;
+            c.target = Get32(w[2], w[3]);
+            c.mode = w[kModeWord];
+            c.obeyed = m.Get(a.spindle, 'C', kManual) == 1;
+            c.when = std::chrono::steady_clock::now();
+            motorCommands_[a.spindle].push_back(c);
+            if (!c.obeyed)
+                return;
             auto tool = m.GetWords(a.spindle, 'R', 246, 2);
             int32_t pulses = Get32(tool[0], tool[1]);
             if (pulses <= 0)
                 pulses = 8192;
             Motion& mo = motion_[a.spindle];
-            mo.from = CountNow(m, a.spindle, nullptr);
-            mo.target = Get32(w[2], w[3]);
-            mo.pulsesPerSecond = std::fabs(rpm) / 60.0 * pulses;
-            mo.start = std::chrono::steady_clock::now();
+            const int32_t here = CountNow(m, a.spindle, nullptr);
+            const Motion still{here, here, 0, false, c.when};
+            switch (c.mode) {
+            case 3:
+                mo = {here, c.target, std::fabs(c.rpm) / 60.0 * pulses, false, c.when};
+                break;
+            case 4:
+                mo = c.rpm == 0 ? still : Motion{here, here, c.rpm / 60.0 * pulses, true, c.when};
+                break;
+            case 0:
+                mo = still;
+                break;
+            default:
+                break;
+            }
         }));
     hooks_.push_back(e_.OnRead('C', kMonitor, kMonitor + 25,
                                [this](Memory& m, const Access& a) { ShowMotor(m, a.spindle); }));
@@ -195,7 +217,7 @@ void ToolModel::StoreTool(int spindle, const std::string& name) {
 
 void ToolModel::SetEncoderCount(int spindle, int32_t count) {
     e_.Run([&](Memory&) {
-        motion_.at(static_cast<size_t>(spindle)) = {count, count, 0,
+        motion_.at(static_cast<size_t>(spindle)) = {count, count, 0, false,
                                                     std::chrono::steady_clock::now()};
     });
 }
@@ -210,10 +232,28 @@ void ToolModel::SetOriginBand(int32_t halfWidth) {
     e_.Run([&](Memory&) { band_ = halfWidth; });
 }
 
+bool ToolModel::Moving(int spindle) {
+    bool moving = false;
+    e_.Run([&](Memory& m) { CountNow(m, spindle, &moving); });
+    return moving;
+}
+
+std::vector<ToolModel::MotorCommand> ToolModel::MotorCommands(int spindle) {
+    std::vector<MotorCommand> out;
+    e_.Run([&](Memory&) { out = motorCommands_.at(static_cast<size_t>(spindle)); });
+    return out;
+}
+
 int32_t ToolModel::CountNow(const Memory&, int spindle, bool* moving) const {
     const Motion& mo = motion_.at(static_cast<size_t>(spindle));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - mo.start).count();
+    if (mo.run) {
+        if (moving)
+            *moving = mo.pulsesPerSecond != 0;
+        const double count = mo.from + seconds * mo.pulsesPerSecond;
+        return static_cast<int32_t>(std::clamp(count, -2147483648.0, 2147483647.0));
+    }
     const double distance = static_cast<double>(mo.target) - mo.from;
     const double travelled = std::min(std::fabs(distance), seconds * mo.pulsesPerSecond);
     if (moving)
@@ -232,7 +272,7 @@ void ToolModel::ShowMotor(Memory& m, int spindle) {
     int32_t pulses = Get32(tool[0], tool[1]);
     if (pulses <= 0)
         pulses = 8192;
-    PutQ16(w, 4, moving ? mo.pulsesPerSecond * 60.0 / pulses : 0.0);
+    PutQ16(w, 4, moving ? mo.pulsesPerSecond * 60.0 / pulses : 0.0); // signed for a run
     Put32(w, 6, count);
     m.SetWords(spindle, 'C', kMonitor, w);
     int16_t inputs = m.Get(spindle, 'C', kAmpInputs);

@@ -204,12 +204,15 @@ TEST_F(ToolsTest, ZeroCommandsCalSwitchAndSwitches) {
 TEST_F(ToolsTest, MotorCommandMovesTheCountAndTheMonitorShowsIt) {
     tool_->StoreTool(2);
     tool_->SetEncoderCount(2, 5000);
+    ASSERT_TRUE(comms_->WriteManualOperation(2, 1));
     MotorCommandRecord cmd{};
     cmd.A = 600.0f; // rpm: 81920 pulses a second
     cmd.B = 0;      // target
     cmd.C = 7;
     cmd.F = 1.25f;
     cmd.G = 3;
+    cmd.H = 3; // positioning
+    cmd.I = 1;
     cmd.J = 9;
     ASSERT_TRUE(comms_->WriteMotorCommand(2, &cmd));
     EXPECT_EQ(WritesTo('D', 8557).at(0), std::vector<int16_t>({9}));
@@ -220,6 +223,8 @@ TEST_F(ToolsTest, MotorCommandMovesTheCountAndTheMonitorShowsIt) {
     EXPECT_EQ(words[5], 7);
     EXPECT_EQ(words[11], 125); // x100
     EXPECT_EQ(words[12], 3);
+    EXPECT_EQ(words[13], 3);
+    EXPECT_EQ(words[14], 1);
     MotorMonitorRecord m{};
     const uint32_t start = GetTickCount();
     do {
@@ -235,6 +240,64 @@ TEST_F(ToolsTest, MotorCommandMovesTheCountAndTheMonitorShowsIt) {
     EXPECT_EQ(origin[0], 0);
     EXPECT_EQ(origin[1], 0);
     EXPECT_EQ(origin[2], 1);
+}
+
+// The motor obeys only in manual operation; a speed run lasts until a stop,
+// and leaving manual operation does not stop it.
+TEST_F(ToolsTest, MotorCommandsNeedManualOperationAndASpeedRunLastsUntilStopped) {
+    tool_->StoreTool(2);
+    tool_->SetEncoderCount(2, 0);
+    auto send = [&](int mode, float rpm) {
+        MotorCommandRecord cmd{};
+        cmd.A = rpm;
+        cmd.H = static_cast<int16_t>(mode);
+        cmd.I = 1;
+        return comms_->WriteMotorCommand(2, &cmd);
+    };
+    auto monitor = [&] {
+        MotorMonitorRecord m{};
+        EXPECT_TRUE(comms_->ReadMotorMonitor(2, &m));
+        return m;
+    };
+    ASSERT_TRUE(send(4, 60.0f)); // not in manual operation: refused
+    EXPECT_FALSE(tool_->Moving(2));
+    ASSERT_EQ(tool_->MotorCommands(2).size(), 1u);
+    EXPECT_FALSE(tool_->MotorCommands(2)[0].obeyed);
+
+    ASSERT_TRUE(comms_->WriteManualOperation(2, 1));
+    ASSERT_TRUE(send(4, -60.0f)); // CCW: one turn a second
+    EXPECT_TRUE(tool_->Moving(2));
+    const MotorMonitorRecord running = monitor();
+    EXPECT_FLOAT_EQ(running.Speed, -60.0f);
+    EXPECT_NE(running.Word[3], 0);
+    EXPECT_EQ(running.Word[0], 1);
+    ASSERT_TRUE(comms_->WriteManualOperation(2, 0));
+    EXPECT_TRUE(tool_->Moving(2)) << "leaving manual operation does not stop the motor";
+    const int32_t before = tool_->EncoderCount(2);
+    const uint32_t start = GetTickCount();
+    while (tool_->EncoderCount(2) == before && GetTickCount() - start < 20000)
+        SleepMs(5);
+    EXPECT_LT(tool_->EncoderCount(2), before);
+    ASSERT_TRUE(send(4, 0.0f)); // refused again: still running
+    EXPECT_TRUE(tool_->Moving(2));
+
+    ASSERT_TRUE(comms_->WriteManualOperation(2, 1));
+    ASSERT_TRUE(send(4, 0.0f)); // a speed of 0 stops it
+    EXPECT_FALSE(tool_->Moving(2));
+    const MotorMonitorRecord still = monitor();
+    EXPECT_EQ(still.Word[0], 11);
+    EXPECT_EQ(still.Word[3], 0);
+    EXPECT_FLOAT_EQ(still.Speed, 0.0f);
+    ASSERT_TRUE(send(4, 120.0f));
+    ASSERT_TRUE(send(0, 0.0f)); // so does mode 0
+    EXPECT_FALSE(tool_->Moving(2));
+    const auto log = tool_->MotorCommands(2);
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[1].mode, 4);
+    EXPECT_DOUBLE_EQ(log[1].rpm, -60.0);
+    EXPECT_FALSE(log[2].obeyed);
+    EXPECT_TRUE(log[5].obeyed);
+    EXPECT_EQ(log[5].mode, 0);
 }
 
 TEST_F(ToolsTest, AdMonitorLiveValuesAndToolData) {
