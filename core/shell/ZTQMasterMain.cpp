@@ -369,6 +369,15 @@ void TMain::FormIdle(TObject*, bool&) {
 }
 
 void TMain::FormCloseQuery(TObject*, bool& CanClose) {
+    // The child windows close through their own close first, while the link
+    // is still open (a manual window stops its motor and ends manual
+    // operation there); one that stays open keeps the program open.
+    AllClose();
+    for (int i = 0; i < MDIChildCount(); ++i)
+        if (!MDIChildren(i)->Releasing()) {
+            CanClose = false;
+            return;
+        }
     Timer1->SetEnabled(false);
     Timer2->SetEnabled(false);
     if (WinComms)

@@ -490,6 +490,38 @@ TEST_F(MainTest, AllCloseGoesThroughEachWindowsClose) {
     EXPECT_EQ(m.MDIChildCount(), 1);
 }
 
+// Program exit goes through every child's own close while the link is still
+// open (a manual window stops its motor there); a window that stays open
+// keeps the program open.
+TEST_F(MainTest, ProgramExitClosesEachWindowWhileTheLinkIsOpen) {
+    RegisterTestWindow(2040, CIOmo, "CIOmo");
+    RegisterTestWindow(3030, CTable, "CTabl");
+    GTestSeam seam;
+    TMain& m = Create();
+    m.RunCommand(2040);
+    m.RunCommand(3030);
+    std::vector<bool> linkOpen;
+    bool keep = true;
+    for (TTestWindow* w : {static_cast<TTestWindow*>(CIOmo), static_cast<TTestWindow*>(CTable)})
+        w->OnClose = [&, w](TObject*, TCloseAction& a) {
+            short state = 0;
+            linkOpen.push_back(WinComms && WinComms->ReadWords(1, 1, &state, "D000001", 1));
+            a = keep && w == CTable ? caNone : caFree;
+        };
+    m.Close();
+    EXPECT_FALSE(m.Releasing());
+    Application->ProcessMessages();
+    EXPECT_EQ(CIOmo, nullptr);
+    ASSERT_NE(CTable, nullptr);
+    keep = false;
+    m.Close();
+    EXPECT_TRUE(m.Releasing());
+    Application->ProcessMessages();
+    main_ = nullptr;
+    EXPECT_EQ(linkOpen, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(TTestWindow::destroyed, 2);
+}
+
 TEST_F(MainTest, WindowInATransferIsFreedWhenItsLoopEnds) {
     RegisterTestWindow(3030, CTable, "CTabl");
     GTestSeam seam;
