@@ -387,6 +387,10 @@ void TMsge::ShowWarningMessageFmt(int n, int value) {
     Show(n, FormattedText(n, value), MB_ICONWARNING);
 }
 
+void TMsge::ShowWarningNoticeFmt(int n, int value) {
+    Application->NoticeBox(FormattedText(n, value), Caption(n), MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
 int TMsge::AskMessage(int n) {
     return ShowMessageBox(n, MB_YESNO | MB_ICONQUESTION);
 }

@@ -102,6 +102,8 @@ public:
     void ShowFileWarning(int n, const std::string& file);
     void ShowFileWarningNotice(int n, const std::string& file);
     void ShowWarningMessageFmt(int n, int value);
+    // The same as a notice that does not hold the program up.
+    void ShowWarningNoticeFmt(int n, int value);
     // 6 for Yes, 7 for No.
     int AskMessage(int n);
     int AskMessageFmt(int n, int value);
