@@ -11,6 +11,7 @@
 #include "tools/ZTQMasterCDFmt.h"
 #include "tools/ZTQMasterCIOmo.h"
 #include "tools/ZTQMasterCJogs.h"
+#include "tools/ZTQMasterCMoto.h"
 #include "tools/ZTQMasterCOFmt.h"
 #include "tools/ZTQMasterCOthe.h"
 #include "tools/ZTQMasterCPass.h"
@@ -58,4 +59,10 @@ void RegisterToolsWindows() {
                      [](const OpenContext& c) { return new TCJogs(c.owner); });
     d.RegisterWindow(cmd::SettingAnyBus, CAnyb,
                      [](const OpenContext& c) { return new TCAnyb(c.owner); });
+    // One of the manual windows: the execution windows and it exclude each
+    // other.
+    WindowRules manual;
+    manual.manual = true;
+    d.RegisterWindow(
+        cmd::ManualMotor, CMoto, [](const OpenContext& c) { return new TCMoto(c.owner); }, manual);
 }

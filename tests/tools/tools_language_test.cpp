@@ -1,14 +1,18 @@
-// The shipped "Language.gls" against the I/O window and the A/D monitor: each
-// has its section, every entry names a control of the window (or one of the
-// I/O window's two captions), and translating gives the controls the texts of
-// the section.
+// The shipped "Language.gls" against the I/O window, the A/D monitor and the
+// motor operation window with its setting dialog: each has its section, every
+// entry names a control of the window (or one of the texts the window sets
+// itself), and translating gives the controls the texts of the section.
 #include "core/services/Language.h"
 #include "platform/Strings.h"
+#include "platform/ui/Bars.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/tools/MonitorFixture.h"
 #include "tools/ZTQMasterCADmo.h"
 #include "tools/ZTQMasterCIOmo.h"
+#include "tools/ZTQMasterCMoto.h"
+#include "tools/ZTQMasterCMotoS.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,7 +28,12 @@ TEST_F(ToolsLanguage, EveryEntryNamesAControlOfItsWindow) {
     const std::pair<const char*, std::function<TForm*()>> windows[] = {
         {"CIOmo", [] { return new TCIOmo(nullptr); }}, // the plain constructor: the monitor
         {"CADmo", [] { return new TCADmo(nullptr); }},
+        {"CMoto", [] { return new TCMoto(nullptr); }},
+        {"CMotoS", [] { return new TCMotoS(nullptr); }},
     };
+    // Texts a window sets itself at run time.
+    const std::set<std::string> ownTexts = {"OperationCaption", "SpeedMotorAxis", "SpeedToolAxis",
+                                            "UnitMotorAxis", "UnitToolAxis"};
     for (const auto& [section, make] : windows) {
         SCOPED_TRACE(section);
         TForm* form = make();
@@ -40,10 +49,23 @@ TEST_F(ToolsLanguage, EveryEntryNamesAControlOfItsWindow) {
                 EXPECT_EQ(form->Caption(), value);
                 continue;
             }
-            if (name == "OperationCaption")
+            if (ownTexts.count(name) != 0)
                 continue;
             TComponent* c = form->FindComponent(name);
             ASSERT_NE(c, nullptr) << line;
+            if (auto* bar = dynamic_cast<TStatusBar*>(c)) {
+                const auto items = SplitCommaText(value);
+                ASSERT_EQ(items.size(), 2u) << line;
+                EXPECT_EQ(bar->Panels(std::stoi(items[0]))->Text(), items[1]);
+                continue;
+            }
+            if (auto* group = dynamic_cast<TRadioGroup*>(c)) {
+                std::vector<std::string> texts{group->Caption()};
+                for (int i = 0; i < group->Items()->Count(); ++i)
+                    texts.push_back(group->Items()->Strings(i));
+                EXPECT_EQ(texts, SplitCommaText(value));
+                continue;
+            }
             if (auto* box = dynamic_cast<TComboBox*>(c)) {
                 std::vector<std::string> items;
                 for (int i = 0; i < box->Items()->Count(); ++i)
