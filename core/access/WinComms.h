@@ -194,9 +194,12 @@ public:
 
     // --- servo amplifier, calibration and tool memory (WinCommsAmp.cpp) ---
     bool SetAmpRelay(int spindle, bool on);
-    // text: up to 18 characters out, the answer text back when there is one.
-    bool AmpRelayExchange(int spindle, int station, std::string* text, int command, int dataNumber);
-    bool AmpRelayCommand(int spindle, int station, std::string* text, int command, int dataNumber);
+    // text: up to 18 characters out, the answer's text back (empty when the
+    // answer carries none).
+    // The request word carries the command in its high byte and the data
+    // number in its low byte.
+    bool AmpRelayExchange(int spindle, int station, std::string* text, int dataNumber, int command);
+    bool AmpRelayCommand(int spindle, int station, std::string* text, int dataNumber, int command);
     bool TransferAmpAlarmHistory(int spindle, int32_t values[6][2], int operation);
     bool TransferAmpIo(int spindle, int32_t* data, int direction, int item);
     bool TransferAmpTorque(int spindle, int32_t* value, int operation);

@@ -15,14 +15,16 @@ using ctlword::PutInt32;
 
 namespace {
 
-constexpr int kAmpStation = 0;         // the spindle's own amplifier
-constexpr int kAmpTextChars = 18;      // words 4-12 of the relay mailbox
-constexpr int kAlarmDataNumber = 0x33; // alarm history entries
-constexpr int kClearCommand = 0x20;
-constexpr int kClearDataNumber = 0x82;
+constexpr int kAmpStation = 0;       // the spindle's own amplifier
+constexpr int kAmpTextChars = 18;    // words 4-12 of the relay mailbox
+constexpr int kAlarmCommand = 0x33;  // alarm history entries
+constexpr int kAlarmCodeData = 0x10; // + entry: its code
+constexpr int kAlarmTimeData = 0x20; // + entry: its time
+constexpr int kClearCommand = 0x82;
+constexpr int kClearDataNumber = 0x20;
 constexpr const char* kClearText = "1EA5";
-constexpr int kTorqueCommand = 0x10; // read the torque limit parameter
-constexpr int kTorqueDataNumber = 0x44;
+constexpr int kTorqueCommand = 0x44; // read the torque limit parameter
+constexpr int kTorqueDataNumber = 0x10;
 constexpr int kTorqueStoredCommand = 18; // command register: the limit was stored
 
 // "0x" + text as a hexadecimal number; 0 when it is none.
@@ -61,10 +63,10 @@ bool TWinComms::SetAmpRelay(int spindle, bool on) {
            ReadWords(spindle, 1, &state, "C000772", 1) && state == 2;
 }
 
-bool TWinComms::AmpRelayExchange(int spindle, int station, std::string* text, int command,
-                                 int dataNumber) {
+bool TWinComms::AmpRelayExchange(int spindle, int station, std::string* text, int dataNumber,
+                                 int command) {
     short box[13] = {};
-    box[0] = static_cast<short>(((dataNumber & 0xFF) << 8) | (command & 0xFF));
+    box[0] = static_cast<short>(((command & 0xFF) << 8) | (dataNumber & 0xFF));
     box[1] = static_cast<short>((station & 0xFF) << 8);
     box[2] = 2;
     box[3] = 1;
@@ -82,7 +84,9 @@ bool TWinComms::AmpRelayExchange(int spindle, int station, std::string* text, in
         if (box[3] == 0) {
             char answer[kAmpTextChars + 1] = {};
             ctlword::WordsToText(box + 4, answer, 9, false);
-            if (answer[0] != '\0' && text)
+            // An answer without text leaves none: the request's text is no
+            // answer.
+            if (text)
                 text->assign(answer, strnlen(answer, kAmpTextChars));
             return true;
         }
@@ -92,11 +96,11 @@ bool TWinComms::AmpRelayExchange(int spindle, int station, std::string* text, in
     return false;
 }
 
-bool TWinComms::AmpRelayCommand(int spindle, int station, std::string* text, int command,
-                                int dataNumber) {
+bool TWinComms::AmpRelayCommand(int spindle, int station, std::string* text, int dataNumber,
+                                int command) {
     if (!SetAmpRelay(spindle, true))
         return false;
-    if (!AmpRelayExchange(spindle, station, text, command, dataNumber))
+    if (!AmpRelayExchange(spindle, station, text, dataNumber, command))
         return false; // the relay stays on; the window's close switches it off
     SetAmpRelay(spindle, false);
     return true;
@@ -109,8 +113,9 @@ bool TWinComms::TransferAmpAlarmHistory(int spindle, int32_t values[6][2], int o
         for (int i = 0; i < 6; ++i) {
             for (int j = 0; j < 2; ++j) {
                 std::string t;
-                if (!AmpRelayExchange(spindle, kAmpStation, &t, (j == 0 ? 0x10 : 0x20) + i,
-                                      kAlarmDataNumber))
+                if (!AmpRelayExchange(spindle, kAmpStation, &t,
+                                      (j == 0 ? kAlarmCodeData : kAlarmTimeData) + i,
+                                      kAlarmCommand))
                     return false;
                 if (values)
                     values[i][j] = HexValue(t);
@@ -118,7 +123,7 @@ bool TWinComms::TransferAmpAlarmHistory(int spindle, int32_t values[6][2], int o
         }
     } else {
         std::string t = kClearText;
-        if (!AmpRelayExchange(spindle, kAmpStation, &t, kClearCommand, kClearDataNumber))
+        if (!AmpRelayExchange(spindle, kAmpStation, &t, kClearDataNumber, kClearCommand))
             return false;
     }
     SetAmpRelay(spindle, false);
@@ -202,7 +207,7 @@ bool TWinComms::TransferAmpTorque(int spindle, int32_t* value, int operation) {
         return SetAmpRelay(spindle, true);
     case 1: {
         std::string t;
-        if (!AmpRelayExchange(spindle, kAmpStation, &t, kTorqueCommand, kTorqueDataNumber))
+        if (!AmpRelayExchange(spindle, kAmpStation, &t, kTorqueDataNumber, kTorqueCommand))
             return false;
         *value = HexValue(t);
         return true;

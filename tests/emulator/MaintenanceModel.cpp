@@ -146,8 +146,8 @@ MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
         if (a.address != kAmpBox || a.count != 13 || m.Get(a.spindle, 'C', kAmpBox + 3) != 1)
             return;
         auto w = m.GetWords(a.spindle, 'C', kAmpBox, 13);
-        exchanges_[static_cast<size_t>(a.spindle)].push_back({static_cast<uint16_t>(w[0]) & 0xFF,
-                                                              static_cast<uint16_t>(w[0]) >> 8,
+        exchanges_[static_cast<size_t>(a.spindle)].push_back({static_cast<uint16_t>(w[0]) >> 8,
+                                                              static_cast<uint16_t>(w[0]) & 0xFF,
                                                               GetText(w, 4, 9)});
         ampPending_[static_cast<size_t>(a.spindle)] = ampReads_;
     }));
@@ -199,21 +199,21 @@ MaintenanceModel::~MaintenanceModel() {
 
 void MaintenanceModel::AnswerAmp(Memory& m, int spindle) {
     auto w = m.GetWords(spindle, 'C', kAmpBox, 13);
-    const int command = static_cast<uint16_t>(w[0]) & 0xFF;
-    const int data = static_cast<uint16_t>(w[0]) >> 8;
+    const int command = static_cast<uint16_t>(w[0]) >> 8;
+    const int data = static_cast<uint16_t>(w[0]) & 0xFF;
     const std::string text = GetText(w, 4, 9);
     std::string answer;
     bool known = true;
     char hex[16] = {};
-    if (data == 0x33 && command >= 0x10 && command < 0x16) {
-        std::snprintf(hex, sizeof hex, "%X", ampAlarm_[command - 0x10][0]);
+    if (command == 0x33 && data >= 0x10 && data < 0x16) {
+        std::snprintf(hex, sizeof hex, "%X", ampAlarm_[data - 0x10][0]);
         answer = hex;
-    } else if (data == 0x33 && command >= 0x20 && command < 0x26) {
-        std::snprintf(hex, sizeof hex, "%X", ampAlarm_[command - 0x20][1]);
+    } else if (command == 0x33 && data >= 0x20 && data < 0x26) {
+        std::snprintf(hex, sizeof hex, "%X", ampAlarm_[data - 0x20][1]);
         answer = hex;
-    } else if (command == 0x20 && data == 0x82 && text == "1EA5") {
+    } else if (command == 0x82 && data == 0x20 && text == "1EA5") {
         std::memset(ampAlarm_, 0, sizeof ampAlarm_);
-    } else if (command == 0x10 && data == 0x44) {
+    } else if (command == 0x44 && data == 0x10) {
         std::snprintf(hex, sizeof hex, "%X", ampTorque_);
         answer = hex;
     } else {

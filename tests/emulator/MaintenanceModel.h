@@ -14,12 +14,13 @@
 //   C000772 the amplifier relay (reads 2 right after a write of 1); it is
 //   also word 2 of the relay mailbox, which a mailbox request overwrites
 //   with 2: the model keeps the relay's state and shows it again;
-//   C000770 the relay mailbox: answered after n reads (default 1) with word
-//   3 = 0 and a hex text, low byte 0xFF when the relay is off or the command
-//   unknown; "stuck" keeps 1. The amplifier holds 6 alarm history entries
-//   (commands 0x10 + i / 0x20 + i, data number 0x33), cleared by "1EA5" with
-//   command 0x20 and data number 0x82, and a torque limit (command 0x10,
-//   data number 0x44);
+//   C000770 the relay mailbox (word 0: command high byte, data number low
+//   byte): answered after n reads (default 1) with word 3 = 0 and a hex
+//   text, low byte 0xFF when the relay is off or the request unknown;
+//   "stuck" keeps 1. The amplifier holds 6 alarm history entries (command
+//   0x33, data numbers 0x10 + i / 0x20 + i), cleared by "1EA5" with command
+//   0x82 and data number 0x20, and a torque limit (command 0x44, data
+//   number 0x10);
 //   C000410 the tool memory request, answered at C000417 echoing its command
 //   byte (or another one), busy (word 7) during the first n polls; C000424
 //   retry requests are counted (unless the tool chip model answers there);
@@ -77,8 +78,8 @@ public:
     uint32_t AmpAlarm(int entry, int value);
     void SetAmpTorque(uint32_t value);
     struct Exchange {
-        int command;
-        int dataNumber;
+        int command;    // high byte of the request word
+        int dataNumber; // its low byte
         std::string text;
     };
     std::vector<Exchange> AmpExchanges(int spindle);

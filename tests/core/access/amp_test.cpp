@@ -31,7 +31,7 @@ TEST_F(AmpTest, RelayExchangeAnswersAndFailures) {
     EXPECT_EQ(text, "1F4");
     const auto sent = WritesTo('C', 770).at(0);
     ASSERT_EQ(sent.size(), 13u);
-    EXPECT_EQ(static_cast<uint16_t>(sent[0]), 0x4410);
+    EXPECT_EQ(static_cast<uint16_t>(sent[0]), 0x4410); // command high, data number low
     EXPECT_EQ(static_cast<uint16_t>(sent[1]), 0x0300);
     EXPECT_EQ(sent[2], 2);
     EXPECT_EQ(sent[3], 1);
@@ -42,19 +42,23 @@ TEST_F(AmpTest, RelayExchangeAnswersAndFailures) {
     maint_->SetAmpReads(3);
     ASSERT_TRUE(comms_->AmpRelayCommand(2, 0, &text, 0x10, 0x44));
     maint_->SetAmpReads(1);
+    // An answer without text leaves none, not the request's text.
+    std::string clear = "1EA5";
+    ASSERT_TRUE(comms_->AmpRelayCommand(2, 0, &clear, 0x20, 0x82));
+    EXPECT_EQ(clear, "");
     // The frames bound the exchange (one write, then reads until an answer,
     // a refusal or the fifth); the time only from below, as a busy machine
     // stretches it.
     struct Case {
         const char* what;
         bool relayOn, stuck;
-        int command;
+        int dataNumber;
         int minMs;
         size_t frames;
     } cases[] = {
         {"stuck", true, true, 0x10, 20, 6},
         {"relay off", false, false, 0x10, 0, 2},
-        {"unknown command", true, false, 0x55, 0, 2},
+        {"unknown data number", true, false, 0x55, 0, 2},
     };
     for (const auto& c : cases) {
         maint_->SetAmpStuck(c.stuck);
@@ -62,7 +66,7 @@ TEST_F(AmpTest, RelayExchangeAnswersAndFailures) {
         emulator_.ClearLog();
         const uint32_t start = GetTickCount();
         std::string t;
-        EXPECT_FALSE(comms_->AmpRelayExchange(2, 0, &t, c.command, 0x44)) << c.what;
+        EXPECT_FALSE(comms_->AmpRelayExchange(2, 0, &t, c.dataNumber, 0x44)) << c.what;
         const uint32_t ms = GetTickCount() - start;
         EXPECT_GE(ms, static_cast<uint32_t>(c.minMs)) << c.what;
         EXPECT_EQ(emulator_.LogSize(), c.frames) << c.what;
@@ -85,15 +89,15 @@ TEST_F(AmpTest, AmplifierAlarmHistoryAndClear) {
     }
     const auto exchanges = maint_->AmpExchanges(2);
     ASSERT_EQ(exchanges.size(), 12u);
-    EXPECT_EQ(exchanges[0].command, 0x10);
-    EXPECT_EQ(exchanges[1].command, 0x20);
-    EXPECT_EQ(exchanges[11].command, 0x25);
-    EXPECT_EQ(exchanges[11].dataNumber, 0x33);
+    EXPECT_EQ(exchanges[0].dataNumber, 0x10);
+    EXPECT_EQ(exchanges[1].dataNumber, 0x20);
+    EXPECT_EQ(exchanges[11].dataNumber, 0x25);
+    EXPECT_EQ(exchanges[11].command, 0x33);
     EXPECT_EQ(emulator_.Get(2, 'C', 772), 0);
     ASSERT_TRUE(comms_->TransferAmpAlarmHistory(2, values, 1));
     const auto clear = maint_->AmpExchanges(2).back();
-    EXPECT_EQ(clear.command, 0x20);
-    EXPECT_EQ(clear.dataNumber, 0x82);
+    EXPECT_EQ(clear.dataNumber, 0x20);
+    EXPECT_EQ(clear.command, 0x82);
     EXPECT_EQ(clear.text, "1EA5");
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(maint_->AmpAlarm(i, 0), 0u);
