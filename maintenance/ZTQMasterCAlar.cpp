@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kSection = "CAlar";
 constexpr int kRows = 100;
-constexpr int kMaxColumnWidth = 10000;
+constexpr const char* kColumnWidthKey = "ListViewColumnWidth";
 // Codes whose detail says more than a driver alarm number.
 constexpr int kAmplifierAlarm = 38;
 constexpr int kProgramError = 6;
@@ -47,8 +47,7 @@ std::string CsvLine(const TCAlar::RowTexts& fields) {
 TCAlar::TCAlar(TComponent* Owner) : TForm(Owner) {
     BuildCAlar(this);
     kit::AddNumberItems(Sp, true);
-    for (int i = 0; i < kColumns; ++i)
-        designWidths_[i] = ListView->Columns()->Items(i)->Width();
+    columnWidths_.Remember(ListView);
     if (Language)
         Language->TranslateForm(this);
     SetFormStyle(fsMDIChild);
@@ -56,24 +55,16 @@ TCAlar::TCAlar(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCAlar::FormSettings(int mode) {
-    const std::string file = FormsFile();
     if (mode == 0) {
         RestorePlacement(this, kSection, Placement::PositionAndSize);
         Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
-        for (int i = 0; i < kColumns; ++i) {
-            const int w = GetPrivateProfileInt(kSection, Format("ListViewColumnWidth%d", i),
-                                               designWidths_[i], file);
-            ListView->Columns()->Items(i)->SetWidth(
-                w >= 0 && w <= kMaxColumnWidth ? w : designWidths_[i]);
-        }
+        columnWidths_.Load(kSection, kColumnWidthKey);
         return;
     }
     SavePlacement(this, kSection, Placement::PositionAndSize);
     if (WindowState() == wsNormal)
-        for (int i = 0; i < kColumns; ++i)
-            WritePrivateProfileString(kSection, Format("ListViewColumnWidth%d", i),
-                                      IntToStr(ListView->Columns()->Items(i)->Width()), file);
-    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), file);
+        columnWidths_.Save(kSection, kColumnWidthKey);
+    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
 }
 
 void TCAlar::FormShow(TObject*) {

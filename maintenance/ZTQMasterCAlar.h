@@ -4,6 +4,7 @@
 // controller's record is cleared.
 #pragma once
 
+#include "core/services/WindowKit.h"
 #include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 
@@ -57,7 +58,7 @@ public:
     static RowTexts TextsOf(const AlarmRow& row);
 
 private:
-    int designWidths_[kColumns] = {};
+    kit::ColumnWidths columnWidths_;
 };
 
 void BuildCAlar(TCAlar* f);

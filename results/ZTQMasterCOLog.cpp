@@ -2,9 +2,7 @@
 
 #include "core/services/Language.h"
 #include "core/store/DBaseHistory.h"
-#include "platform/Format.h"
 #include "platform/Paths.h"
-#include "platform/Profile.h"
 #include "platform/Strings.h"
 #include "platform/ui/ListView.h"
 
@@ -15,14 +13,13 @@ FormRef<TCOLog> COLog;
 namespace {
 
 constexpr const char* kSection = "COLog";
-constexpr int kMaxColumnWidth = 10000;
+constexpr const char* kColumnWidthKey = "ListViewColumns";
 
 } // namespace
 
 TCOLog::TCOLog(TComponent* Owner) : TForm(Owner) {
     BuildCOLog(this);
-    for (int i = 0; i < kColumns; ++i)
-        designWidths_[i] = ListView->Columns()->Items(i)->Width();
+    columnWidths_.Remember(ListView);
     if (Language)
         Language->TranslateForm(this);
     SetFormStyle(fsMDIChild);
@@ -30,20 +27,12 @@ TCOLog::TCOLog(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCOLog::LoadSaveSettings(int mode) {
-    const std::string file = FormsFile();
     if (mode == 0) {
         RestorePlacement(this, kSection, Placement::PositionAndSize);
-        for (int i = 0; i < kColumns; ++i) {
-            const int w = GetPrivateProfileInt(kSection, Format("ListViewColumns%d", i),
-                                               designWidths_[i], file);
-            ListView->Columns()->Items(i)->SetWidth(
-                w >= 0 && w <= kMaxColumnWidth ? w : designWidths_[i]);
-        }
+        columnWidths_.Load(kSection, kColumnWidthKey);
     } else if (mode == 1) {
         SavePlacement(this, kSection, Placement::PositionAndSize);
-        for (int i = 0; i < kColumns; ++i)
-            WritePrivateProfileString(kSection, Format("ListViewColumns%d", i),
-                                      std::to_string(ListView->Columns()->Items(i)->Width()), file);
+        columnWidths_.Save(kSection, kColumnWidthKey);
     }
 }
 

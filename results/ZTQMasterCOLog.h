@@ -3,6 +3,7 @@
 // list is read once, when the window is shown.
 #pragma once
 
+#include "core/services/WindowKit.h"
 #include "platform/ui/FormKit.h"
 #include "platform/ui/Forms.h"
 
@@ -35,7 +36,7 @@ public:
     void LoadSaveSettings(int mode);
 
 private:
-    int designWidths_[kColumns] = {};
+    kit::ColumnWidths columnWidths_;
 };
 
 void BuildCOLog(TCOLog* f);

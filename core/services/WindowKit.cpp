@@ -37,6 +37,30 @@ void AddListColumns(TListView* list, std::initializer_list<ListColumn> columns) 
     }
 }
 
+void ColumnWidths::Remember(TListView* list) {
+    list_ = list;
+    design_.clear();
+    for (int i = 0; i < list->Columns()->Count(); ++i)
+        design_.push_back(list->Columns()->Items(i)->Width());
+}
+
+void ColumnWidths::Load(const std::string& section, const std::string& keyPrefix) const {
+    constexpr int kMaxWidth = 10000;
+    const std::string file = FormsFile();
+    for (int i = 0; i < static_cast<int>(design_.size()); ++i) {
+        const int design = design_[static_cast<size_t>(i)];
+        const int w = GetPrivateProfileInt(section, keyPrefix + std::to_string(i), design, file);
+        list_->Columns()->Items(i)->SetWidth(w >= 0 && w <= kMaxWidth ? w : design);
+    }
+}
+
+void ColumnWidths::Save(const std::string& section, const std::string& keyPrefix) const {
+    const std::string file = FormsFile();
+    for (int i = 0; i < static_cast<int>(design_.size()); ++i)
+        WritePrivateProfileString(section, keyPrefix + std::to_string(i),
+                                  std::to_string(list_->Columns()->Items(i)->Width()), file);
+}
+
 int ReadListIndex(const std::string& section, const char* key, int count, int fallback) {
     const int index = GetPrivateProfileInt(section, key, -1, FormsFile());
     return index >= 0 && index < count ? index : fallback;

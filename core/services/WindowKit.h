@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TBitBtn;
 class TComboBox;
@@ -40,6 +41,7 @@ constexpr int kCommError = 6;
 constexpr int kDone = 8;
 constexpr int kFileError = 9;
 constexpr int kInputError = 12;
+constexpr int kOutOfRange = 13;
 constexpr int kCancelled = 14;
 constexpr int kNoSpindle = 25;
 constexpr int kSomeFailed = 83;
@@ -74,6 +76,22 @@ struct ListColumn {
 };
 // Appends the columns to the list, left to right.
 void AddListColumns(TListView* list, std::initializer_list<ListColumn> columns);
+
+// The column widths of a report list kept in a window's section of
+// "Forms.gin", one key a column: `keyPrefix` and the column index (from 0).
+class ColumnWidths {
+public:
+    // Takes the list's present widths (those of its form description) as
+    // the widths a column falls back to.
+    void Remember(TListView* list);
+    // A missing width, or one outside 0..10000, gives the remembered width.
+    void Load(const std::string& section, const std::string& keyPrefix) const;
+    void Save(const std::string& section, const std::string& keyPrefix) const;
+
+private:
+    TListView* list_ = nullptr;
+    std::vector<int> design_;
+};
 
 // A list index kept in "Forms.gin" (section, key): `fallback` when the key
 // is missing or its value lies outside 0..count-1.
