@@ -9,6 +9,11 @@
 #include "maintenance/ZTQMasterCDebu2.h"
 #include "maintenance/ZTQMasterCInde.h"
 #include "maintenance/ZTQMasterCMainI.h"
+#include "maintenance/ZTQMasterCM3ja.h"
+#include "maintenance/ZTQMasterCM3jaDebug.h"
+#include "maintenance/ZTQMasterCM3jaI.h"
+#include "maintenance/ZTQMasterCM3jaPr.h"
+#include "maintenance/ZTQMasterCM3jaT.h"
 
 void RegisterMaintenanceWindows() {
     TDispatcher& d = MainDispatcher();
@@ -26,4 +31,14 @@ void RegisterMaintenanceWindows() {
                      [](const OpenContext& c) { return new TCDebu2(c.owner); });
     d.RegisterWindow(cmd::DebugMemoryControl, AMemory,
                      [](const OpenContext& c) { return new TAMemory(c.owner); });
+    d.RegisterWindow(cmd::MaintenanceMrj3aAlarmHistory, CM3ja,
+                     [](const OpenContext& c) { return new TCM3ja(c.owner); });
+    d.RegisterWindow(cmd::MaintenanceMrj3aTorque, CM3jaT,
+                     [](const OpenContext& c) { return new TCM3jaT(c.owner, c.debugMenuVisible); });
+    d.RegisterWindow(cmd::MonitorMrj3aIo, CM3jaI,
+                     [](const OpenContext& c) { return new TCM3jaI(c.owner); });
+    d.RegisterWindow(cmd::DebugMrj3aTest, CM3jaDebug,
+                     [](const OpenContext& c) { return new TCM3jaDebug(c.owner); });
+    d.RegisterWindow(cmd::DebugMrj3aPulseReset, CM3jaPr,
+                     [](const OpenContext& c) { return new TCM3jaPr(c.owner); });
 }

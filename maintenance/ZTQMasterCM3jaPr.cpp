@@ -1,0 +1,53 @@
+#include "maintenance/ZTQMasterCM3jaPr.h"
+
+#include "core/access/WinComms.h"
+#include "core/services/Language.h"
+#include "core/services/ListChoice.h"
+#include "core/services/WindowKit.h"
+#include "platform/Convert.h"
+#include "platform/Profile.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/StdCtrls.h"
+
+FormRef<TCM3jaPr> CM3jaPr;
+
+namespace {
+
+constexpr const char* kSection = "CM3jaPr";
+
+} // namespace
+
+TCM3jaPr::TCM3jaPr(TComponent* Owner) : TForm(Owner) {
+    BuildCM3jaPr(this);
+    kit::AddNumberItems(Sp, true);
+    if (Language)
+        Language->TranslateForm(this);
+    SetFormStyle(fsMDIChild);
+    Show();
+}
+
+void TCM3jaPr::FormShow(TObject*) {
+    RestorePlacement(this, kSection);
+    Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
+}
+
+void TCM3jaPr::FormCloseQuery(TObject*, bool&) {
+    SavePlacement(this, kSection);
+    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
+}
+
+void TCM3jaPr::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCM3jaPr::BitBtnClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (!button)
+        return;
+    if (button->Tag != 0) {
+        Close();
+        return;
+    }
+    if (!WinComms || !WinComms->ResetAmpPulse(GetSelectedNumber(Sp)))
+        kit::ShowWarning(kit::kCommError);
+}
