@@ -11,7 +11,7 @@
 #include "maintenance/ZTQMasterCM3jaT.h"
 #include "platform/ui/Buttons.h"
 #include "tests/maintenance/AmpFixture.h"
-#include "tests/maintenance/LanguageCheck.h"
+#include "tests/support/LanguageCheck.h"
 
 #include <functional>
 #include <utility>

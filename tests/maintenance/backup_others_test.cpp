@@ -7,7 +7,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "tests/maintenance/BackupFixture.h"
-#include "tests/maintenance/LanguageCheck.h"
+#include "tests/support/LanguageCheck.h"
 #include "tests/support/Shell.h"
 
 #include <memory>

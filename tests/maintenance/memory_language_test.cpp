@@ -4,7 +4,7 @@
 // the section.
 #include "maintenance/ZTQMasterAMemory.h"
 #include "maintenance/ZTQMasterAMemoryI.h"
-#include "tests/maintenance/LanguageCheck.h"
+#include "tests/support/LanguageCheck.h"
 #include "tests/maintenance/MemoryFixture.h"
 
 using namespace memory_test;

@@ -4,8 +4,8 @@
 #include "maintenance/ZTQMasterCAlar.h"
 #include "maintenance/ZTQMasterCCSmo.h"
 #include "maintenance/ZTQMasterCInde.h"
-#include "tests/maintenance/LanguageCheck.h"
 #include "tests/maintenance/MonitorsFixture.h"
+#include "tests/support/LanguageCheck.h"
 
 #include <functional>
 #include <utility>
