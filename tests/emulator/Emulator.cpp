@@ -364,6 +364,15 @@ size_t Emulator::LogSize() {
     return log_.size();
 }
 
+std::vector<Request> Emulator::Writes() {
+    std::lock_guard lock(mu_);
+    std::vector<Request> out;
+    for (const LogEntry& e : log_)
+        if (e.valid && e.request.command == 'W')
+            out.push_back(e.request);
+    return out;
+}
+
 void Emulator::ClearLog() {
     std::lock_guard lock(mu_);
     log_.clear();

@@ -162,6 +162,8 @@ public:
     // --- frame log ---
     std::vector<LogEntry> Log();
     size_t LogSize();
+    // The well-formed write requests of the log, in order of arrival.
+    std::vector<Request> Writes();
     void ClearLog();
     // Waits until at least n frames were logged; false on time-out.
     bool WaitForLog(size_t n, std::chrono::milliseconds timeout);

@@ -134,13 +134,7 @@ protected:
         return progress_;
     }
 
-    std::vector<emu::Request> Writes() {
-        std::vector<emu::Request> out;
-        for (const auto& e : emulator_.Log())
-            if (e.valid && e.request.command == 'W')
-                out.push_back(e.request);
-        return out;
-    }
+    std::vector<emu::Request> Writes() { return emulator_.Writes(); }
     std::string Path(const std::string& name) const { return (folder_.Dir() / name).string(); }
     std::string Read(const std::string& name) const { return folder_.Read(name); }
 

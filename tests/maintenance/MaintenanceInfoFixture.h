@@ -85,13 +85,7 @@ protected:
         EXPECT_TRUE(seam.Done());
     }
     // The write requests the emulator received, in order.
-    std::vector<emu::Request> Writes() {
-        std::vector<emu::Request> out;
-        for (const auto& e : emulator_.Log())
-            if (e.valid && e.request.command == 'W')
-                out.push_back(e.request);
-        return out;
-    }
+    std::vector<emu::Request> Writes() { return emulator_.Writes(); }
     // The words of every write to `area` `address`, in order.
     std::vector<std::vector<int16_t>> WritesTo(char area, uint32_t address) {
         std::vector<std::vector<int16_t>> out;

@@ -39,6 +39,10 @@ inline Words Pair(int32_t v) {
 
 class EmulatorWindowTest : public ::testing::Test {
 protected:
+    // `readTimeoutMs` is the link's answer time; a short one suits tests of
+    // spindles that do not answer.
+    explicit EmulatorWindowTest(int readTimeoutMs = kLoopbackTimeoutMs)
+        : folder_{1, readTimeoutMs} {}
     // Copies the data files, starts the emulator, the shared objects and the
     // link; the link's warnings are recorded in linkWarnings_.
     void StartWith(std::initializer_list<const char*> dataFiles) {
@@ -61,13 +65,7 @@ protected:
         return emulator_.GetWords(spindle, area, address, count);
     }
     // The write requests the emulator received, in order.
-    std::vector<emu::Request> Writes() {
-        std::vector<emu::Request> out;
-        for (const auto& e : emulator_.Log())
-            if (e.valid && e.request.command == 'W')
-                out.push_back(e.request);
-        return out;
-    }
+    std::vector<emu::Request> Writes() { return emulator_.Writes(); }
     std::string Path(const std::string& name) const { return (folder_.Dir() / name).string(); }
     std::string ReadText(const std::string& name) const {
         std::ifstream in(Path(name), std::ios::binary);
@@ -77,7 +75,7 @@ protected:
     }
     std::string History() const { return ReadText("OperationHistory.txt"); }
 
-    ProgramFolder folder_{1};
+    ProgramFolder folder_;
     emu::Emulator emulator_;
     std::vector<int> linkWarnings_;
 };

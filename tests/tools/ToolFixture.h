@@ -123,13 +123,7 @@ protected:
                           : emulator_.GetWords(spindle, 'R', kMotorBlock + word - 140, count);
     }
     // The write requests the emulator received, in order.
-    std::vector<emu::Request> Writes() {
-        std::vector<emu::Request> out;
-        for (const auto& e : emulator_.Log())
-            if (e.valid && e.request.command == 'W')
-                out.push_back(e.request);
-        return out;
-    }
+    std::vector<emu::Request> Writes() { return emulator_.Writes(); }
     std::string Path(const std::string& name) const { return (folder_.Dir() / name).string(); }
     // The lines of the operation history.
     std::vector<std::string> History() const {

@@ -52,13 +52,7 @@ protected:
         return *comms_;
     }
     // The write requests the emulator received, in order.
-    std::vector<emu::Request> Writes() {
-        std::vector<emu::Request> out;
-        for (const auto& e : emulator_.Log())
-            if (e.valid && e.request.command == 'W')
-                out.push_back(e.request);
-        return out;
-    }
+    std::vector<emu::Request> Writes() { return emulator_.Writes(); }
     std::vector<int16_t> Mem(int spindle, char area, uint32_t address, int count) {
         return emulator_.GetWords(spindle, area, address, count);
     }

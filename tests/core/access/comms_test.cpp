@@ -76,13 +76,7 @@ protected:
     void Collect(int spindle, int num, int numFilter, int wave, int waveFilter) {
         db_->Receive.Entry[spindle - 1] = {num, numFilter, wave, waveFilter, num + wave};
     }
-    size_t WritesLogged() {
-        size_t n = 0;
-        for (const auto& e : emulator_.Log())
-            if (e.valid && e.request.command == 'W')
-                ++n;
-        return n;
-    }
+    size_t WritesLogged() { return emulator_.Writes().size(); }
 
     std::unique_ptr<ndtest::ProgramFolder> folder_;
     fs::path dir_;
