@@ -4,16 +4,18 @@
 #include "core/shell/Dispatcher.h"
 #include "maintenance/ZTQMasterAMemory.h"
 #include "maintenance/ZTQMasterCAlar.h"
+#include "maintenance/ZTQMasterCAnybusMoni.h"
 #include "maintenance/ZTQMasterCBack.h"
 #include "maintenance/ZTQMasterCCSmo.h"
 #include "maintenance/ZTQMasterCDebu2.h"
 #include "maintenance/ZTQMasterCInde.h"
-#include "maintenance/ZTQMasterCMainI.h"
 #include "maintenance/ZTQMasterCM3ja.h"
 #include "maintenance/ZTQMasterCM3jaDebug.h"
 #include "maintenance/ZTQMasterCM3jaI.h"
 #include "maintenance/ZTQMasterCM3jaPr.h"
 #include "maintenance/ZTQMasterCM3jaT.h"
+#include "maintenance/ZTQMasterCMainI.h"
+#include "maintenance/ZTQMasterCSemo.h"
 
 void RegisterMaintenanceWindows() {
     TDispatcher& d = MainDispatcher();
@@ -41,4 +43,8 @@ void RegisterMaintenanceWindows() {
                      [](const OpenContext& c) { return new TCM3jaDebug(c.owner); });
     d.RegisterWindow(cmd::DebugMrj3aPulseReset, CM3jaPr,
                      [](const OpenContext& c) { return new TCM3jaPr(c.owner); });
+    d.RegisterWindow(cmd::MonitorAnybus, CAnybusMoni,
+                     [](const OpenContext& c) { return new TCAnybusMoni(c.owner); });
+    d.RegisterWindow(cmd::MonitorSerial, CSemo,
+                     [](const OpenContext& c) { return new TCSemo(c.owner); });
 }

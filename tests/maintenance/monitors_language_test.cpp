@@ -1,9 +1,13 @@
-// The shipped "Language.gls" against the alarm history, index and connected
-// spindle windows: each has its section, every entry names a control of the
-// window, and translating gives the controls the texts of the section.
+// The shipped "Language.gls" against the alarm history, index, connected
+// spindle, fieldbus and serial monitor windows: each has its section, every
+// entry names a control of the window, and translating gives the controls the
+// texts of the section.
 #include "maintenance/ZTQMasterCAlar.h"
+#include "maintenance/ZTQMasterCAnybusMoni.h"
 #include "maintenance/ZTQMasterCCSmo.h"
 #include "maintenance/ZTQMasterCInde.h"
+#include "maintenance/ZTQMasterCSemo.h"
+#include "maintenance/ZTQMasterCSemoS.h"
 #include "tests/maintenance/MonitorsFixture.h"
 #include "tests/support/LanguageCheck.h"
 
@@ -21,6 +25,9 @@ TEST_F(MonitorsLanguage, EveryEntryNamesAControlOfItsWindow) {
         {"CAlar", [] { return new TCAlar(nullptr); }},
         {"CInde", [] { return new TCInde(nullptr); }},
         {"CCSmo", [] { return new TCCSmo(nullptr); }},
+        {"CAnybusMoni", [] { return new TCAnybusMoni(nullptr); }},
+        {"CSemo", [] { return new TCSemo(nullptr); }},
+        {"CSemoS", [] { return TCSemoS::CreateForCodes(nullptr, nullptr); }},
     };
     for (const auto& [section, make] : windows) {
         TForm* form = make();

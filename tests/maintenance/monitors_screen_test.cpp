@@ -1,11 +1,16 @@
-// The alarm history, index and connected spindle windows on a real display
-// (Xvfb), filled from the emulator: each is kept as a picture in
-// build/artifacts/ for a person to look at, and none cuts off a control.
+// The maintenance monitors on a real display (Xvfb), filled from the
+// emulator: each is kept as a picture in build/artifacts/ for a person to
+// look at, and none cuts off a control.
 #include "maintenance/ZTQMasterCAlar.h"
+#include "maintenance/ZTQMasterCAnybusMoni.h"
 #include "maintenance/ZTQMasterCCSmo.h"
 #include "maintenance/ZTQMasterCInde.h"
+#include "maintenance/ZTQMasterCSemo.h"
+#include "maintenance/ZTQMasterCSemoS.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/maintenance/MonitorsFixture.h"
 
 using namespace monitors_test;
@@ -79,6 +84,55 @@ TEST_F(MonitorScreens, ConnectedSpindlesWithARedRowAndOneThatDoesNotAnswer) {
     ClickAsUser(w->SpeedButton1);
     ASSERT_EQ(w->StringGrid->Cells(3, 4), "ERROR");
     Keep(*w, "maintenance_connected_spindles");
+}
+
+TEST_F(MonitorScreens, FieldbusMonitorExtendedWithALoggedPage) {
+    emulator_.Set(1, 'R', 22, 1);
+    auto* w = new TCAnybusMoni(main_);
+    ClickAsUser(w->SpeedButton1);
+    w->Timer1->SetInterval(3600 * 1000);
+    for (int change = 1; change <= 3; ++change) {
+        Words words(20, 0);
+        for (int i = 0; i < 20; ++i)
+            words[static_cast<size_t>(i)] = W(0x4100 + 0x10 * change + i);
+        emulator_.SetWords(1, 'C', 26, words);
+        emulator_.SetWords(1, 'C', 70, Words(20, W(0x0200 * change)));
+        w->Timer1Timer(w->Timer1);
+    }
+    w->RadioGroup1_ValueType->SetItemIndex(TCAnybusMoni::vtAscii);
+    ClickAsUser(w->SpeedButton3);
+    ASSERT_EQ(w->Panel_Logging->Caption(), "1 Page");
+    Keep(*w, "maintenance_fieldbus_monitor");
+}
+
+TEST_F(MonitorScreens, SerialMonitorWithInAndOutLines) {
+    auto* w = new TCSemo(main_);
+    w->RbI->SetChecked(true);
+    w->RbO->SetChecked(true);
+    const std::string frames[] = {"\x02"
+                                  "ABC123\x0A",
+                                  "\x06"
+                                  "OK\x0A",
+                                  "\x02"
+                                  "READ 0001\x0A",
+                                  "\x06"
+                                  "0001=4711\x0A"};
+    int direction = 0;
+    for (const std::string& f : frames) {
+        w->AddRecord(reinterpret_cast<const uint8_t*>(f.data()), static_cast<int>(f.size()),
+                     direction);
+        direction = 1 - direction;
+    }
+    Keep(*w, "maintenance_serial_monitor");
+}
+
+TEST_F(MonitorScreens, SerialMonitorCodeSetting) {
+    FrameCodes codes{{0x02, 0x06, 0x15}, 3, {0x0A}, 1};
+    TCSemoS* d = TCSemoS::CreateForCodes(main_, &codes);
+    d->Show();
+    EXPECT_EQ(d->Hed->Text(), "02,06,15");
+    Keep(*d, "maintenance_serial_setting");
+    d->Free();
 }
 
 } // namespace
