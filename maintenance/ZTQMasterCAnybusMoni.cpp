@@ -158,10 +158,13 @@ void TCAnybusMoni::Timer1Timer(TObject*) {
                 zero |= 1 << area;
         }
         if (changed == 0) {
+            // The first reading of a run is shown through the page, so a
+            // value type chosen later shows it again rather than blanks.
             if (first) {
                 LayOutGrids(reading.Type);
-                FillArea(0, reading.Area[0]);
-                FillArea(1, reading.Area[1]);
+                Log[0][0] = reading.Area[0];
+                Log[0][1] = reading.Area[1];
+                ShowPage();
             }
         } else {
             for (int area = 0; area < 2; ++area) {

@@ -218,6 +218,19 @@ TEST_F(FieldbusMonitor, TheLogKeepsElevenChangesAndPagesStopAtItsEnds) {
     EXPECT_TRUE(w->SNo->Enabled());
 }
 
+TEST_F(FieldbusMonitor, AnUnchangedFirstReadingStaysShownWhenTheValueTypeChanges) {
+    SetType(0);
+    // Only the I/O information differs from zero; the compared words do not.
+    emulator_.Set(1, 'C', kInput + 1, 0x12);
+    TCAnybusMoni* w = OpenMonitoring();
+    Tick(w);
+    EXPECT_EQ(WordCell(w, 0, 0), "12");
+    w->RadioGroup1_ValueType->SetItemIndex(TCAnybusMoni::vtDec);
+    EXPECT_EQ(WordCell(w, 0, 0), "12");
+    EXPECT_EQ(WordCell(w, 0, 8), "0");
+    EXPECT_EQ(w->Panel_Logging->Caption(), "Monitor");
+}
+
 TEST_F(FieldbusMonitor, AFailingFirstTickClearsTheGridsAndTheLog) {
     SetType(0);
     emulator_.Set(1, 'C', kInput + 2, 7);
