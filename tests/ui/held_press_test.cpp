@@ -13,12 +13,14 @@
 namespace {
 
 // A window with a held button inside a box, counting the button's events.
+// The counters come first: the window, freed before them, ends a press that
+// is still held and so still counts.
 struct Pressed {
+    int downs = 0, ups = 0;
+    std::vector<TMouseButton> upButtons;
     TForm form{nullptr};
     TGroupBox* box = nullptr;
     TSpeedButton* button = nullptr;
-    int downs = 0, ups = 0;
-    std::vector<TMouseButton> upButtons;
 
     Pressed() {
         form.SetBounds(0, 0, 200, 120);
