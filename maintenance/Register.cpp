@@ -16,6 +16,7 @@
 #include "maintenance/ZTQMasterCM3jaT.h"
 #include "maintenance/ZTQMasterCMainI.h"
 #include "maintenance/ZTQMasterCSemo.h"
+#include "maintenance/ZTQMasterCQuad.h"
 
 void RegisterMaintenanceWindows() {
     TDispatcher& d = MainDispatcher();
@@ -47,4 +48,6 @@ void RegisterMaintenanceWindows() {
                      [](const OpenContext& c) { return new TCAnybusMoni(c.owner); });
     d.RegisterWindow(cmd::MonitorSerial, CSemo,
                      [](const OpenContext& c) { return new TCSemo(c.owner); });
+    d.RegisterWindow(cmd::DebugQuadraticFunction, CQuad,
+                     [](const OpenContext& c) { return new TCQuad(c.owner); });
 }

@@ -49,6 +49,8 @@ TColor ColorToRGB(TColor c) {
         return 0x808080; // grey text
     case 18:
         return 0x000000; // button text
+    case 19:
+        return 0xC8D0D4; // inactive caption text
     case 20:
         return 0xFFFFFF; // button highlight
     case 21:
