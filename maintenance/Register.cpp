@@ -8,6 +8,7 @@
 #include "maintenance/ZTQMasterCBack.h"
 #include "maintenance/ZTQMasterCCSmo.h"
 #include "maintenance/ZTQMasterCDebu2.h"
+#include "maintenance/ZTQMasterCDebu6.h"
 #include "maintenance/ZTQMasterCInde.h"
 #include "maintenance/ZTQMasterCM3ja.h"
 #include "maintenance/ZTQMasterCM3jaDebug.h"
@@ -50,4 +51,6 @@ void RegisterMaintenanceWindows() {
                      [](const OpenContext& c) { return new TCSemo(c.owner); });
     d.RegisterWindow(cmd::DebugQuadraticFunction, CQuad,
                      [](const OpenContext& c) { return new TCQuad(c.owner); });
+    d.RegisterWindow(cmd::DebugStrokeMonitor, CDebu6,
+                     [](const OpenContext& c) { return new TCDebu6(c.owner); });
 }

@@ -1,6 +1,7 @@
 // The quadratic correction and the stroke monitor on a real display (Xvfb),
 // filled as a user sees them: each is kept as a picture in build/artifacts/
 // for a person to look at, and none cuts off a control.
+#include "maintenance/ZTQMasterCDebu6.h"
 #include "maintenance/ZTQMasterCQuad.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
@@ -58,6 +59,24 @@ TEST_F(DebugToolScreens, QuadraticFunctionWithAFittedTable) {
     w->Timer->SetEnabled(false);
     ASSERT_EQ(w->Loa->Caption(), "25.12");
     Keep(*w, "maintenance_quadratic");
+}
+
+TEST_F(DebugToolScreens, StrokeMonitorWithTheBarAndTheHomeMark) {
+    emulator_.SetWords(1, 'R', 47100, Pair(3525)); // home 35.25 mm
+    // 1200 rpm down, 90.5 mm (gear 5, lead 5 mm, 8192 pulses), 18.75 kN.
+    Words motor = Pair(1200 * 65536);
+    for (int32_t v : {static_cast<int32_t>(90.5 * 8192), 0, 1875}) {
+        const Words p = Pair(v);
+        motor.insert(motor.end(), p.begin(), p.end());
+    }
+    emulator_.SetWords(1, 'C', 330, motor);
+    auto* w = new TCDebu6(main_);
+    w->Timer->SetEnabled(false);
+    w->TimerTimer(w->Timer);
+    w->Timer->SetEnabled(false);
+    ASSERT_EQ(w->Str->Caption(), "90.50");
+    ASSERT_GT(w->Image2->Height(), 0);
+    Keep(*w, "maintenance_stroke_monitor");
 }
 
 } // namespace
