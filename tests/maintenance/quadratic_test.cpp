@@ -1,6 +1,10 @@
 // The quadratic load-cell correction: the fit and its solver, the
 // coefficient texts, the correction file, and Transmit, Receive and the
 // load monitor against the emulator's tool and tool memory chip models.
+#include "core/shell/Commands.h"
+#include "core/shell/Dispatcher.h"
+#include "maintenance/Register.h"
+#include "maintenance/ZTQMasterCDebu6.h"
 #include "maintenance/ZTQMasterCQuad.h"
 #include "platform/Format.h"
 #include "platform/Profile.h"
@@ -450,6 +454,27 @@ TEST_F(Quadratic, OnlyTheTypedColumnsOfDataRowsCanBeEdited) {
         EXPECT_EQ(can, c.can) << c.col << "," << c.row;
         EXPECT_EQ((w->StringGrid->Options() & goEditing) != 0, c.can);
     }
+}
+
+TEST_F(Quadratic, TheDebugMenuOpensEachWindowOnce) {
+    MainDispatcher().Clear();
+    RegisterMaintenanceWindows();
+    OpenContext context;
+    for (int command : {cmd::DebugQuadraticFunction, cmd::DebugStrokeMonitor}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(MainDispatcher().Dispatch(command, context, [](int) {}),
+                  DispatchOutcome::Created);
+        EXPECT_EQ(MainDispatcher().Dispatch(command, context, [](int) {}),
+                  DispatchOutcome::BroughtToFront);
+    }
+    ASSERT_NE(CQuad, nullptr);
+    ASSERT_NE(CDebu6, nullptr);
+    EXPECT_EQ(CQuad->Caption(), "Quadratic function");
+    EXPECT_EQ(CDebu6->Caption(), "Stroke monitor");
+    CDebu6->Close();
+    Application->ProcessMessages();
+    EXPECT_EQ(CDebu6, nullptr);
+    MainDispatcher().Clear();
 }
 
 } // namespace
