@@ -24,12 +24,8 @@ constexpr const char* kSection = "CDebu6";
 constexpr int kDefaultInterval = 400;
 constexpr double kDefaultOffset = 10.0;
 
-std::string Shown(const std::string& format, double value) {
-    return kit::FormatValue(format, value);
-}
-
 std::string StrokeText(double value) {
-    return Shown(DBase ? DBase->StrokeFormat : std::string("%1.2f"), value);
+    return kit::FormatValue(DBase ? DBase->StrokeFormat : std::string("%1.2f"), value);
 }
 
 // A pixel position cut toward zero and kept within lo..hi (a value from
@@ -185,9 +181,10 @@ void TCDebu6::TimerTimer(TObject*) {
     } else {
         const double speed = SpeedOf(Record, values[1]);
         const double stroke = StrokeOf(Record, values[2]);
-        Spd->SetCaption(Shown(DBase ? DBase->SpeedFormat : std::string("%1.2f"), speed));
+        Spd->SetCaption(kit::FormatValue(DBase ? DBase->SpeedFormat : std::string("%1.2f"), speed));
         Str->SetCaption(StrokeText(stroke));
-        Loa->SetCaption(Shown(DBase ? DBase->LoadFormat : std::string("%1.2f"), values[4]));
+        Loa->SetCaption(
+            kit::FormatValue(DBase ? DBase->LoadFormat : std::string("%1.2f"), values[4]));
         const double maxStroke = Record.Maxmum_stroke;
         // The bar ends at the press's base, however far the ram reports.
         const int room = Bevel2->Top() - Image2->Top() + 1;
