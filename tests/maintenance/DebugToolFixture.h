@@ -15,10 +15,7 @@ namespace monitors_test {
 
 using Boxes = std::vector<std::pair<int, std::string>>;
 
-// The two words of a 32-bit value, high word first.
-inline Words Pair(int32_t v) {
-    return {W(static_cast<int>(static_cast<uint32_t>(v) >> 16)), W(v)};
-}
+using ndtest::Pair;
 
 // Clicks `button` with the boxes answered in order.
 inline void ClickAnswering(TControl* button, const Boxes& boxes) {
