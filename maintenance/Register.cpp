@@ -9,6 +9,10 @@
 #include "maintenance/ZTQMasterCCSmo.h"
 #include "maintenance/ZTQMasterCDebu2.h"
 #include "maintenance/ZTQMasterCDebu6.h"
+#include "maintenance/ZTQMasterCDebu3.h"
+#include "maintenance/ZTQMasterCDebu4.h"
+#include "maintenance/ZTQMasterCDebu5.h"
+#include "maintenance/ZTQMasterCDebu7.h"
 #include "maintenance/ZTQMasterCInde.h"
 #include "maintenance/ZTQMasterCM3ja.h"
 #include "maintenance/ZTQMasterCM3jaDebug.h"
@@ -16,8 +20,10 @@
 #include "maintenance/ZTQMasterCM3jaPr.h"
 #include "maintenance/ZTQMasterCM3jaT.h"
 #include "maintenance/ZTQMasterCMainI.h"
+#include "maintenance/ZTQMasterCOriginMoni.h"
 #include "maintenance/ZTQMasterCSemo.h"
 #include "maintenance/ZTQMasterCQuad.h"
+#include "maintenance/ZTQMasterCTcom.h"
 
 void RegisterMaintenanceWindows() {
     TDispatcher& d = MainDispatcher();
@@ -53,4 +59,16 @@ void RegisterMaintenanceWindows() {
                      [](const OpenContext& c) { return new TCQuad(c.owner); });
     d.RegisterWindow(cmd::DebugStrokeMonitor, CDebu6,
                      [](const OpenContext& c) { return new TCDebu6(c.owner); });
+    d.RegisterWindow(cmd::MaintenanceOriginSensor, COriginMoni,
+                     [](const OpenContext& c) { return new TCOriginMoni(c.owner); });
+    d.RegisterWindow(cmd::DebugSimpleExecute, CDebu3,
+                     [](const OpenContext& c) { return new TCDebu3(c.owner); });
+    d.RegisterWindow(cmd::DebugCommunicationTest, CTcom,
+                     [](const OpenContext& c) { return new TCTcom(c.owner); });
+    d.RegisterWindow(cmd::DebugRotarySwitchTest, CDebu4,
+                     [](const OpenContext& c) { return new TCDebu4(c.owner); });
+    d.RegisterWindow(cmd::DebugAngleLed, CDebu5,
+                     [](const OpenContext& c) { return new TCDebu5(c.owner); });
+    d.RegisterWindow(cmd::DebugTransmissionRate, CDebu7,
+                     [](const OpenContext& c) { return new TCDebu7(c.owner); });
 }

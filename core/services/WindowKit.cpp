@@ -66,6 +66,15 @@ int ReadListIndex(const std::string& section, const char* key, int count, int fa
     return index >= 0 && index < count ? index : fallback;
 }
 
+void RestoreListIndex(TComboBox* list, const std::string& section, const char* key, int fallback) {
+    list->SetItemIndex(ReadListIndex(section, key, list->Items()->Count(), fallback));
+}
+
+void SaveListIndex(const TComboBox* list, const std::string& section, const char* key) {
+    if (list->ItemIndex() >= 0)
+        WritePrivateProfileString(section, key, IntToStr(list->ItemIndex()), FormsFile());
+}
+
 int ReadTimerInterval(const std::string& section, const char* key, int def) {
     const int interval = GetPrivateProfileInt(section, key, def, FormsFile());
     return interval >= 50 ? interval : def;

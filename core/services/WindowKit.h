@@ -97,6 +97,12 @@ private:
 // is missing or its value lies outside 0..count-1.
 int ReadListIndex(const std::string& section, const char* key, int count, int fallback);
 
+// The chosen item of `list` kept in "Forms.gin" under (section, key):
+// restored through ReadListIndex, saved only while an item is chosen.
+void RestoreListIndex(TComboBox* list, const std::string& section, const char* key,
+                      int fallback = 0);
+void SaveListIndex(const TComboBox* list, const std::string& section, const char* key);
+
 // A timer interval kept in "Forms.gin" (section, key), in milliseconds:
 // `def` when the key is missing or its value is below 50 ms, which would
 // leave a window no time between its polls.

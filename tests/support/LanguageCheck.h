@@ -2,7 +2,7 @@
 // exists, every entry names a control of the window (or one of the texts the
 // window asks for by key), and the translated window shows the entry's
 // texts: captions, list view columns, grid headers, page captions, radio
-// group captions and items, and menu items.
+// group captions and items, drop-down list items, and menu items.
 #pragma once
 
 #include "core/services/Language.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/UI.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,10 @@ inline void ExpectTranslatedAsShipped(TForm* form, const std::string& section,
             EXPECT_EQ(radio->Caption(), items[0]);
             for (int i = 0; i < radio->Items()->Count(); ++i)
                 EXPECT_EQ(radio->Items()->Strings(i), items[static_cast<size_t>(i) + 1]);
+        } else if (auto* box = dynamic_cast<TComboBox*>(c)) {
+            ASSERT_EQ(box->Items()->Count(), static_cast<int>(items.size())) << line;
+            for (int i = 0; i < box->Items()->Count(); ++i)
+                EXPECT_EQ(box->Items()->Strings(i), items[static_cast<size_t>(i)]);
         } else if (auto* item = dynamic_cast<TMenuItem*>(c)) {
             EXPECT_EQ(item->Caption(), value) << line;
         } else {
