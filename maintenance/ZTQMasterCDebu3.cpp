@@ -36,19 +36,14 @@ TCDebu3::TCDebu3(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCDebu3::FormSettings(int mode) {
+    kit::KeepPlaceAndSpindle(this, kSection, Sp, mode);
     TIniFile ini(FormsFile());
-    TEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4};
-    if (mode == 0) {
-        RestorePlacement(this, kSection);
-        kit::RestoreListIndex(Sp, kSection, "SpindleIndex");
-        for (TEdit* e : edits)
+    for (TEdit* e : {Edit1, Edit2, Edit3, Edit4}) {
+        if (mode == 0)
             e->SetCaption(ini.ReadString(kSection, e->Name(), ""));
-        return;
+        else
+            ini.WriteString(kSection, e->Name(), e->Caption());
     }
-    SavePlacement(this, kSection);
-    kit::SaveListIndex(Sp, kSection, "SpindleIndex");
-    for (TEdit* e : edits)
-        ini.WriteString(kSection, e->Name(), e->Caption());
 }
 
 void TCDebu3::FormShow(TObject*) {

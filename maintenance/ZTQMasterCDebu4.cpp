@@ -31,13 +31,7 @@ TCDebu4::TCDebu4(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCDebu4::FormSettings(int mode) {
-    if (mode == 0) {
-        RestorePlacement(this, kSection);
-        kit::RestoreListIndex(SNo, kSection, "SpindleIndex");
-        return;
-    }
-    SavePlacement(this, kSection);
-    kit::SaveListIndex(SNo, kSection, "SpindleIndex");
+    kit::KeepPlaceAndSpindle(this, kSection, SNo, mode);
 }
 
 void TCDebu4::FormShow(TObject*) {

@@ -38,13 +38,7 @@ int TCDebu5::LedWord() const {
 }
 
 void TCDebu5::FormSettings(int mode) {
-    if (mode == 0) {
-        RestorePlacement(this, kSection);
-        kit::RestoreListIndex(Sp, kSection, "SpindleIndex");
-        return;
-    }
-    SavePlacement(this, kSection);
-    kit::SaveListIndex(Sp, kSection, "SpindleIndex");
+    kit::KeepPlaceAndSpindle(this, kSection, Sp, mode);
 }
 
 void TCDebu5::FormShow(TObject*) {

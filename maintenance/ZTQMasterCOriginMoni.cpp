@@ -38,13 +38,7 @@ void TCOriginMoni::ShowAngles(int spindle, TPanel* distance, TPanel* position, T
 }
 
 void TCOriginMoni::FormSettings(int mode) {
-    if (mode == 0) {
-        RestorePlacement(this, kSection);
-        kit::RestoreListIndex(Sp, kSection, "SpindleIndex");
-        return;
-    }
-    SavePlacement(this, kSection);
-    kit::SaveListIndex(Sp, kSection, "SpindleIndex");
+    kit::KeepPlaceAndSpindle(this, kSection, Sp, mode);
 }
 
 void TCOriginMoni::FormShow(TObject*) {

@@ -24,6 +24,10 @@ constexpr int kStop = 1;
 constexpr int kReadCounters = 2;
 constexpr int kResetCounters = 3;
 
+short ChosenDirection(const TRadioGroup* directions) {
+    return static_cast<short>(directions->ItemIndex() < 0 ? 0 : directions->ItemIndex());
+}
+
 } // namespace
 
 TCTcom::TCTcom(TComponent* Owner) : TForm(Owner) {
@@ -38,13 +42,7 @@ TCTcom::TCTcom(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCTcom::FormSettings(int mode) {
-    if (mode == 0) {
-        RestorePlacement(this, kSection);
-        kit::RestoreListIndex(Sp, kSection, "SpindleIndex");
-        return;
-    }
-    SavePlacement(this, kSection);
-    kit::SaveListIndex(Sp, kSection, "SpindleIndex");
+    kit::KeepPlaceAndSpindle(this, kSection, Sp, mode);
 }
 
 void TCTcom::FormShow(TObject*) {
@@ -91,7 +89,7 @@ void TCTcom::StartTest() {
     }
     if (!running_) {
         runSpindle_ = spindle;
-        runDirection_ = static_cast<short>(Rg1->ItemIndex() < 0 ? 0 : Rg1->ItemIndex());
+        runDirection_ = ChosenDirection(Rg1);
     }
     ShowRunning(true);
     // Not reported: the counters show whether the test runs.
@@ -106,7 +104,7 @@ void TCTcom::StopTest() {
     if (!running_) {
         // A second press of "Stop" sends the stop of what is chosen now.
         spindle = GetSelectedNumber(Sp);
-        direction = static_cast<short>(Rg1->ItemIndex() < 0 ? 0 : Rg1->ItemIndex());
+        direction = ChosenDirection(Rg1);
     }
     ShowRunning(false);
     if (spindle != 0 && WinComms)
@@ -120,9 +118,9 @@ void TCTcom::TimerTimer(TObject*) {
 }
 
 void TCTcom::ShowCounters() {
-    short counters[2] = {};
     if (runSpindle_ == 0)
         return;
+    short counters[2] = {};
     if (!WinComms || !WinComms->CommTestControl(runSpindle_, counters, kReadCounters)) {
         LCnt->SetCaption("");
         ECnt->SetCaption("");

@@ -75,6 +75,16 @@ void SaveListIndex(const TComboBox* list, const std::string& section, const char
         WritePrivateProfileString(section, key, IntToStr(list->ItemIndex()), FormsFile());
 }
 
+void KeepPlaceAndSpindle(TForm* form, const std::string& section, TComboBox* list, int mode) {
+    if (mode == 0) {
+        RestorePlacement(form, section);
+        RestoreListIndex(list, section, "SpindleIndex");
+    } else {
+        SavePlacement(form, section);
+        SaveListIndex(list, section, "SpindleIndex");
+    }
+}
+
 int ReadTimerInterval(const std::string& section, const char* key, int def) {
     const int interval = GetPrivateProfileInt(section, key, def, FormsFile());
     return interval >= 50 ? interval : def;

@@ -102,6 +102,9 @@ int ReadListIndex(const std::string& section, const char* key, int count, int fa
 void RestoreListIndex(TComboBox* list, const std::string& section, const char* key,
                       int fallback = 0);
 void SaveListIndex(const TComboBox* list, const std::string& section, const char* key);
+// A window's place and the index of its spindle list ("SpindleIndex") in
+// its section of "Forms.gin": mode 0 restores them, 1 saves them.
+void KeepPlaceAndSpindle(TForm* form, const std::string& section, TComboBox* list, int mode);
 
 // A timer interval kept in "Forms.gin" (section, key), in milliseconds:
 // `def` when the key is missing or its value is below 50 ms, which would
