@@ -1,4 +1,5 @@
 // Form description of the rotary switch test.
+#include "core/services/WindowKit.h"
 #include "maintenance/ZTQMasterCDebu4.h"
 #include "platform/ui/UI.h"
 
@@ -10,11 +11,7 @@ void BuildCDebu4(TCDebu4* f) {
     f->SetClientWidth(298);
     f->SetClientHeight(242);
 
-    f->Label1 = MakeControl<TLabel>(f, f, "Label1", 12, 14, 60, 16);
-    f->Label1->SetCaption("SP No.:");
-    f->SNo = MakeControl<TComboBox>(f, f, "SNo", 80, 10, 64, 24);
-    f->SNo->SetStyle(csDropDownList);
-    f->SNo->SetDropDownCount(16);
+    kit::MakeSpindleChoice(f, f->Label1, f->SNo);
 
     auto* g1 = MakeControl<TGroupBox>(f, f, "GroupBox1", 8, 42, 282, 84);
     g1->SetCaption("Rotary switch");

@@ -1,4 +1,5 @@
 // Form description of the angle monitor and lamp test.
+#include "core/services/WindowKit.h"
 #include "maintenance/ZTQMasterCDebu5.h"
 #include "platform/ui/UI.h"
 
@@ -23,22 +24,17 @@ void BuildCDebu5(TCDebu5* f) {
     f->GroupBox1 = g1;
     f->Label2 = MakeControl<TLabel>(f, g1, "Label2", 12, 28, 156, 16);
     f->Label2->SetCaption("Distance of origin sensor:");
-    f->Val1 = MakeControl<TPanel>(f, g1, "Val1", 172, 24, 72, 24);
+    f->Val1 = kit::MakeValuePanel(f, g1, "Val1", 172, 24, 72);
     f->Label4 = MakeControl<TLabel>(f, g1, "Label4", 250, 28, 12, 16);
     f->Label4->SetCaption("\"");
     f->Label3 = MakeControl<TLabel>(f, g1, "Label3", 12, 58, 156, 16);
     f->Label3->SetCaption("Present position:");
-    f->Val2 = MakeControl<TPanel>(f, g1, "Val2", 172, 54, 72, 24);
+    f->Val2 = kit::MakeValuePanel(f, g1, "Val2", 172, 54, 72);
     f->Label5 = MakeControl<TLabel>(f, g1, "Label5", 250, 58, 12, 16);
     f->Label5->SetCaption("\"");
     f->Label6 = MakeControl<TLabel>(f, g1, "Label6", 12, 88, 156, 16);
     f->Label6->SetCaption("Origin sensor:");
-    f->Val3 = MakeControl<TPanel>(f, g1, "Val3", 172, 84, 72, 24);
-    for (TPanel* p : {f->Val1, f->Val2, f->Val3}) {
-        p->SetBevelOuter(bvLowered);
-        p->SetAlignment(taRightJustify);
-        p->SetCaption("");
-    }
+    f->Val3 = kit::MakeValuePanel(f, g1, "Val3", 172, 84, 72);
     f->SpeedButton1 = MakeControl<TSpeedButton>(f, g1, "SpeedButton1", 280, 24, 84, 28);
     f->SpeedButton1->SetCaption("Monitor");
     f->SpeedButton1->SetGroupIndex(1);

@@ -1,4 +1,5 @@
 // Form description of the transmission rate window.
+#include "core/services/WindowKit.h"
 #include "maintenance/ZTQMasterCDebu7.h"
 #include "platform/ui/UI.h"
 
@@ -47,20 +48,15 @@ void BuildCDebu7(TCDebu7* f) {
     f->Acc->SetItemIndex(0);
 
     label(f->Label5, "Label5", "Total time:", 10, 168, 88);
-    f->Ttm = MakeControl<TPanel>(f, f, "Ttm", 100, 164, 84, 24);
+    f->Ttm = kit::MakeValuePanel(f, f, "Ttm", 100, 164, 84);
     label(f->Label6, "Label6", "ms", 190, 168, 26);
     label(f->Label8, "Label8", "Mean time:", 10, 198, 88);
-    f->Mtm = MakeControl<TPanel>(f, f, "Mtm", 100, 194, 84, 24);
+    f->Mtm = kit::MakeValuePanel(f, f, "Mtm", 100, 194, 84);
     label(f->Label9, "Label9", "ms", 190, 198, 26);
     label(f->Label10, "Label10", "NG count:", 10, 228, 88);
-    f->Ncn = MakeControl<TPanel>(f, f, "Ncn", 100, 224, 84, 24);
+    f->Ncn = kit::MakeValuePanel(f, f, "Ncn", 100, 224, 84);
     label(f->Label11, "Label11", "ms", 190, 228, 26);
     f->Label11->SetVisible(false);
-    for (TPanel* p : {f->Ttm, f->Mtm, f->Ncn}) {
-        p->SetBevelOuter(bvLowered);
-        p->SetAlignment(taRightJustify);
-        p->SetCaption("");
-    }
 
     f->ProgressBar = MakeControl<TProgressBar>(f, f, "ProgressBar", 8, 256, 208, 14);
 

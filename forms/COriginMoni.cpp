@@ -1,4 +1,5 @@
 // Form description of the origin sensor monitor.
+#include "core/services/WindowKit.h"
 #include "maintenance/ZTQMasterCOriginMoni.h"
 #include "platform/ui/UI.h"
 
@@ -18,22 +19,17 @@ void BuildCOriginMoni(TCOriginMoni* f) {
 
     f->Label2 = MakeControl<TLabel>(f, f, "Label2", 12, 46, 150, 16);
     f->Label2->SetCaption("Distance of origin sensor:");
-    f->Val1 = MakeControl<TPanel>(f, f, "Val1", 166, 42, 64, 24);
+    f->Val1 = kit::MakeValuePanel(f, f, "Val1", 166, 42, 64);
     f->Label4 = MakeControl<TLabel>(f, f, "Label4", 236, 46, 28, 16);
     f->Label4->SetCaption("deg");
     f->Label3 = MakeControl<TLabel>(f, f, "Label3", 12, 76, 150, 16);
     f->Label3->SetCaption("Present position:");
-    f->Val2 = MakeControl<TPanel>(f, f, "Val2", 166, 72, 64, 24);
+    f->Val2 = kit::MakeValuePanel(f, f, "Val2", 166, 72, 64);
     f->Label5 = MakeControl<TLabel>(f, f, "Label5", 236, 76, 28, 16);
     f->Label5->SetCaption("deg");
     f->Label6 = MakeControl<TLabel>(f, f, "Label6", 12, 106, 150, 16);
     f->Label6->SetCaption("Origin sensor:");
-    f->Val3 = MakeControl<TPanel>(f, f, "Val3", 166, 102, 64, 24);
-    for (TPanel* p : {f->Val1, f->Val2, f->Val3}) {
-        p->SetBevelOuter(bvLowered);
-        p->SetAlignment(taRightJustify);
-        p->SetCaption("");
-    }
+    f->Val3 = kit::MakeValuePanel(f, f, "Val3", 166, 102, 64);
 
     f->Bevel1 = MakeControl<TBevel>(f, f, "Bevel1", 8, 132, 252, 2);
     f->Bevel1->SetShape(bsTopLine);

@@ -1,4 +1,5 @@
 // Form description of the communication test.
+#include "core/services/WindowKit.h"
 #include "maintenance/ZTQMasterCTcom.h"
 #include "platform/ui/UI.h"
 
@@ -30,15 +31,10 @@ void BuildCTcom(TCTcom* f) {
     f->GroupBox1 = g;
     f->Label2 = MakeControl<TLabel>(f, g, "Label2", 12, 26, 150, 16);
     f->Label2->SetCaption("Loop number of times:");
-    f->LCnt = MakeControl<TPanel>(f, g, "LCnt", 166, 22, 90, 24);
+    f->LCnt = kit::MakeValuePanel(f, g, "LCnt", 166, 22);
     f->Label3 = MakeControl<TLabel>(f, g, "Label3", 12, 60, 150, 16);
     f->Label3->SetCaption("Error number of times:");
-    f->ECnt = MakeControl<TPanel>(f, g, "ECnt", 166, 56, 90, 24);
-    for (TPanel* p : {f->LCnt, f->ECnt}) {
-        p->SetBevelOuter(bvLowered);
-        p->SetAlignment(taRightJustify);
-        p->SetCaption("");
-    }
+    f->ECnt = kit::MakeValuePanel(f, g, "ECnt", 166, 56);
     f->BitBtn1 = MakeControl<TBitBtn>(f, g, "BitBtn1", 264, 36, 60, 28);
     f->BitBtn1->SetCaption("Reset");
 

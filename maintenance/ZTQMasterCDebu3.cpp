@@ -104,8 +104,7 @@ void TCDebu3::Start(const TBitBtn* button) {
     const int spindle = ChosenSpindle();
     if (spindle == 0 || !Msge || Msge->AskMessageFmt(kAskStart, *program) != IDYES)
         return;
-    int step = 0;
-    const int result = WinComms ? WinComms->StartProgram(spindle, *program, &step) : 2;
+    const int result = WinComms ? WinComms->StartProgram(spindle, *program, nullptr) : 2;
     if (result == kStartBusy)
         kit::ShowWarning(kMsgBusy);
     else if (result != 0)
