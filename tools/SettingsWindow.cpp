@@ -35,24 +35,6 @@ void SaveSettings(TForm* window, const std::string& section, TComboBox* spindles
         WritePrivateProfileString(section, key, IntToStr(spindles->ItemIndex()), FormsFile());
 }
 
-void OpenFieldKeypad(TComponent* owner, TObject* sender, std::span<const ValueRange> ranges) {
-    auto* edit = dynamic_cast<TEdit*>(sender);
-    if (!edit || edit->Tag < 0 || static_cast<std::size_t>(edit->Tag) >= ranges.size())
-        return;
-    const std::string entry =
-        RunKeypad(owner, &ranges[static_cast<std::size_t>(edit->Tag)], edit->Text());
-    if (!entry.empty())
-        edit->SetText(entry);
-}
-
-void FieldKeyPress(TComponent* owner, TObject* sender, char& key,
-                   std::span<const ValueRange> ranges) {
-    if (key != '\r')
-        return;
-    key = 0;
-    OpenFieldKeypad(owner, sender, ranges);
-}
-
 void MakeButtonRow(TForm* form, const std::array<TBitBtn**, 3>& slots,
                    const std::array<const char*, 3>& captions, int left, int top, int width,
                    const std::function<void(TObject*)>& onClick) {

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <functional>
-#include <span>
 #include <string>
 
 class TBitBtn;
@@ -38,14 +37,9 @@ void RestoreSettings(TForm* window, const std::string& section, TComboBox* spind
 // When it is asked to close: its place and the spindle list's index.
 void SaveSettings(TForm* window, const std::string& section, TComboBox* spindles, const char* key);
 
-// A keypad field is a read-only edit whose Tag picks its range in `ranges`:
-// a click opens the keypad owned by `owner` with the edit's text, and a
-// non-empty result replaces the text. A Tag outside the table opens nothing.
-void OpenFieldKeypad(TComponent* owner, TObject* sender, std::span<const ValueRange> ranges);
-// Enter in a keypad field opens the keypad as a click does; the key is used
-// up. Other keys pass.
-void FieldKeyPress(TComponent* owner, TObject* sender, char& key,
-                   std::span<const ValueRange> ranges);
+// Keypad fields picked by their Tag: the window kit's.
+using kit::FieldKeyPress;
+using kit::OpenFieldKeypad;
 
 // The button row of a form description: "BitBtn1" .. "BitBtn3" into the
 // slots, with the captions and the Tags 0 .. 2 in order, `width` wide side

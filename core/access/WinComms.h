@@ -206,6 +206,14 @@ public:
     bool ResetAmpPulse(int spindle);
     bool TransferAmpCalibration(int spindle, AmpCalibrationRecord* record, int operation,
                                 int channel);
+    // R000024: the spindle's reference value (16.16), the lowest range the
+    // calibration accepts for the U phase channel.
+    bool ReadAmpReference(int spindle, float* value);
+    // Command 14 to C000324 when the calibration leaves a spindle: the word
+    // is read back 50 ms after each write and the word read is written again
+    // until it reads 0 or it was read three times. False when a write or a
+    // read fails.
+    bool LeaveAmpCalibration(int spindle);
     bool WriteToolMcuMode(int spindle, int value);
     bool WriteToolMcuCommand(int spindle, int value);
     // frame: up to 12 bytes, byte 2k in the low byte of word k (so the

@@ -267,12 +267,17 @@ bool TWinComms::ResetAmpPulse(int spindle) {
 
 namespace {
 
+// r from two words as it lies in the record: the low half first.
+int32_t RFromWords(const short* w) {
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(w[1])) << 16) |
+                                static_cast<uint16_t>(w[0]));
+}
+
 // A calibration group in a page: a (16.16), the low word of r, the word of
 // r's fourth byte (high) and its checksum (low).
 void GroupFromPage(AmpCalibrationGroup& g, short* w) {
     TWinComms::ConvertQ16(&g.A, w, 0);
-    g.R = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(w[3])) << 16) |
-                               static_cast<uint16_t>(w[2]));
+    g.R = RFromWords(w + 2);
 }
 
 void GroupToPage(AmpCalibrationGroup& g, short* w) {
@@ -287,12 +292,19 @@ void GroupToPage(AmpCalibrationGroup& g, short* w) {
                                (static_cast<uint32_t>(sum) << 16));
 }
 
-// The four groups as 24 words (a 16.16, r 32-bit, b 16.16).
+// The four groups as 24 words (a 16.16, r, b 16.16). r travels as it lies
+// in the record: its low half (the hard offset) first, then the word of the
+// check byte (low) and the gain (high).
 void ConvertGroups(AmpCalibrationRecord& r, short* w, int direction) {
     for (AmpCalibrationGroup& g : r.Group) {
         w = TWinComms::ConvertQ16(&g.A, w, direction);
-        w = TWinComms::ConvertInt32(&g.R, w, direction);
-        w = TWinComms::ConvertQ16(&g.B, w, direction);
+        if (direction == 0) {
+            g.R = RFromWords(w);
+        } else if (direction == 1) {
+            w[0] = static_cast<short>(static_cast<uint32_t>(g.R) & 0xFFFFu);
+            w[1] = static_cast<short>(static_cast<uint32_t>(g.R) >> 16);
+        }
+        w = TWinComms::ConvertQ16(&g.B, w + 2, direction);
     }
 }
 
@@ -369,6 +381,28 @@ bool TWinComms::TransferAmpCalibration(int spindle, AmpCalibrationRecord* record
     default:
         return true;
     }
+}
+
+bool TWinComms::ReadAmpReference(int spindle, float* value) {
+    short w[2] = {};
+    if (!value || !ReadWords(spindle, 1, w, "R000024", 2))
+        return false;
+    ConvertQ16(value, w, 0);
+    return true;
+}
+
+bool TWinComms::LeaveAmpCalibration(int spindle) {
+    short word = 14;
+    for (int read = 0; read < 3; ++read) {
+        if (!WriteWords(spindle, 1, &word, "C000324", 1))
+            return false;
+        SleepMs(50);
+        if (!ReadWords(spindle, 1, &word, "C000324", 1))
+            return false;
+        if (word == 0)
+            return true;
+    }
+    return true;
 }
 
 // --- tool memory ---------------------------------------------------------------

@@ -160,6 +160,24 @@ std::uint16_t WordOrZero(const std::string& text) {
     return v >= 0 && v <= 0xFFFF ? static_cast<std::uint16_t>(v) : 0;
 }
 
+void OpenFieldKeypad(TComponent* owner, TObject* sender, std::span<const ValueRange> ranges) {
+    auto* edit = dynamic_cast<TEdit*>(sender);
+    if (!edit || edit->Tag < 0 || static_cast<std::size_t>(edit->Tag) >= ranges.size())
+        return;
+    const std::string entry =
+        RunKeypad(owner, &ranges[static_cast<std::size_t>(edit->Tag)], edit->Text());
+    if (!entry.empty())
+        edit->SetText(entry);
+}
+
+void FieldKeyPress(TComponent* owner, TObject* sender, char& key,
+                   std::span<const ValueRange> ranges) {
+    if (key != '\r')
+        return;
+    key = 0;
+    OpenFieldKeypad(owner, sender, ranges);
+}
+
 std::string FormatValue(const std::string& format, double value) {
     return FormatOr(format, "%1.2f", value);
 }

@@ -15,16 +15,19 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 class TBitBtn;
 class TComboBox;
 class TControl;
+class TComponent;
 class TEdit;
 class TForm;
 class TLabel;
 class TListView;
+class TObject;
 class TOpenDialog;
 class TPanel;
 class TPrint;
@@ -154,6 +157,15 @@ std::optional<std::int64_t> ScaledText(const std::string& text, double scale, st
 // A field edited as a whole number that goes into one unsigned word: 0 when
 // it is no number or does not fit.
 std::uint16_t WordOrZero(const std::string& text);
+
+// A keypad field is a read-only edit whose Tag picks its range in `ranges`:
+// a click opens the keypad owned by `owner` with the edit's text, and a
+// non-empty result replaces the text. A Tag outside the table opens nothing.
+void OpenFieldKeypad(TComponent* owner, TObject* sender, std::span<const ValueRange> ranges);
+// Enter in a keypad field opens the keypad as a click does; the key is used
+// up. Other keys pass.
+void FieldKeyPress(TComponent* owner, TObject* sender, char& key,
+                   std::span<const ValueRange> ranges);
 
 // A display format of the settings ("%1.2f" when it is no value format).
 std::string FormatValue(const std::string& format, double value);

@@ -162,7 +162,8 @@ TEST_F(AmpTest, CalibrationValuesAndPages) {
     EXPECT_FLOAT_EQ(r.Value[0], 1.25f);
     EXPECT_FLOAT_EQ(r.Value[6], 8.75f);
     EXPECT_FLOAT_EQ(r.Group[0].A, 10.0f);
-    EXPECT_EQ(r.Group[0].R, 9 * 81920);
+    // r as the words lie: the first word (0x000B of 9 x 81920) is its low half.
+    EXPECT_EQ(r.Group[0].R, static_cast<int32_t>(0x4000000Bu));
     EXPECT_FLOAT_EQ(r.Group[3].B, 23.75f);
     EXPECT_EQ(WritesTo('C', 365), std::vector<std::vector<int16_t>>({{1}, {0}}));
     // Written with a channel: 25 words; without: 24 and the four steps.
@@ -201,6 +202,37 @@ TEST_F(AmpTest, CalibrationValuesAndPages) {
     emulator_.ClearLog();
     EXPECT_FALSE(comms_->TransferAmpCalibration(2, &p, 4, 1));
     EXPECT_EQ(WritesTo('C', 214).size(), 1u); // stops at the first failed page
+}
+
+TEST_F(AmpTest, CalibrationReferenceAndLeavingASpindle) {
+    emulator_.SetWords(2, 'R', 24, {3, static_cast<int16_t>(0x8000)}); // 3.5 as 16.16
+    float reference = 0;
+    ASSERT_TRUE(comms_->ReadAmpReference(2, &reference));
+    EXPECT_FLOAT_EQ(reference, 3.5f);
+
+    // The word read back is written again: three reads at most.
+    struct Case {
+        emu::ToolModel::Command behaviour;
+        int16_t other;
+        std::vector<int> written;
+    };
+    const Case cases[] = {
+        {emu::ToolModel::Command::Clears, 0, {14}},
+        {emu::ToolModel::Command::Stuck, 0, {14, 14, 14}},
+        {emu::ToolModel::Command::TurnsInto, 7, {14, 7, 7}},
+    };
+    int spindle = 3;
+    for (const Case& c : cases) {
+        tool_->SetCommandBehaviour(c.behaviour, c.other, std::chrono::milliseconds(0));
+        EXPECT_TRUE(comms_->LeaveAmpCalibration(spindle));
+        EXPECT_EQ(tool_->Commands(spindle), c.written) << spindle;
+        ++spindle;
+    }
+    emulator_.Inject(emu::Fault::NoAnswer, 10, 'R');
+    EXPECT_FALSE(comms_->LeaveAmpCalibration(spindle));
+    EXPECT_EQ(tool_->Commands(spindle), std::vector<int>({14}));
+    emulator_.ClearFaults();
+    EXPECT_FALSE(comms_->ReadAmpReference(2, nullptr));
 }
 
 TEST_F(AmpTest, ToolMemoryExchange) {
