@@ -19,6 +19,7 @@
 #include "maintenance/ZTQMasterCM3jaI.h"
 #include "maintenance/ZTQMasterCM3jaPr.h"
 #include "maintenance/ZTQMasterCM3jaT.h"
+#include "maintenance/ZTQMasterCMainC.h"
 #include "maintenance/ZTQMasterCMainI.h"
 #include "maintenance/ZTQMasterCOriginMoni.h"
 #include "maintenance/ZTQMasterCSemo.h"
@@ -71,4 +72,9 @@ void RegisterMaintenanceWindows() {
                      [](const OpenContext& c) { return new TCDebu5(c.owner); });
     d.RegisterWindow(cmd::DebugTransmissionRate, CDebu7,
                      [](const OpenContext& c) { return new TCDebu7(c.owner); });
+    WindowRules modal;
+    modal.modalEachTime = true;
+    d.RegisterWindow(
+        cmd::MaintenanceAmpProofreading, CMainC,
+        [](const OpenContext& c) { return new TCMainC(c.owner); }, modal);
 }

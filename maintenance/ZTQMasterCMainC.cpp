@@ -1,0 +1,288 @@
+#include "maintenance/ZTQMasterCMainC.h"
+
+#include "core/access/WinComms.h"
+#include "core/services/Language.h"
+#include "core/services/WindowKit.h"
+#include "core/store/DBase.h"
+#include "maintenance/ZTQMasterCMainC2.h"
+#include "platform/Convert.h"
+#include "platform/Format.h"
+#include "platform/Profile.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+FormRef<TCMainC> CMainC;
+
+namespace {
+
+constexpr const char* kSection = "CMainC";
+constexpr int kStoreFailed = 24;
+constexpr int kBelowReference = 27;
+
+const std::array<ValueRange, 4> kRanges = {
+    kit::KeypadRange(0, 500, 2, "Range", ""),
+    kit::KeypadRange(0, 4095, 0, "Hard offset", ""),
+    kit::KeypadRange(-300, 300, 2, "Soft offset", ""),
+    kit::KeypadRange(0, 255, 0, "Gain", ""),
+};
+
+int Decimals(const TPanel* panel) {
+    return panel->HelpContext >= 0 && panel->HelpContext <= 3 ? panel->HelpContext : 0;
+}
+
+int PositionOffset(const TPanel* panel) {
+    return panel->Tag == TCMainC::kRangeTag ? TCMainC::kRangeOffset : 0;
+}
+
+// A value in steps of the panel's last decimal; the ten-thousandth toward
+// the value's sign keeps a stored 123.45 (a 16.16 value a hair below it)
+// from losing its hundredth.
+int Steps(double value, int decimals) {
+    const double nudged = value + (value < 0 ? -0.0001 : 0.0001);
+    const double steps = std::trunc(nudged * std::pow(10.0, decimals));
+    return std::fabs(steps) < 1e9 ? static_cast<int>(steps) : 0;
+}
+
+std::string PanelText(const TPanel* panel, int position) {
+    const int decimals = Decimals(panel);
+    const double value = (position + PositionOffset(panel)) / std::pow(10.0, decimals);
+    return Format("%1." + std::to_string(decimals) + "f", value);
+}
+
+std::string Measured(float value) {
+    return Format("%1.2f", static_cast<double>(value));
+}
+
+} // namespace
+
+TCMainC::TCMainC(TComponent* Owner) : TForm(Owner) {
+    BuildCMainC(this);
+    kit::AddNumberItems(SNo, true);
+    if (Language)
+        Language->TranslateForm(this);
+}
+
+int TCMainC::Spindle() const {
+    const int index = SNo->ItemIndex();
+    return index >= 0 && index < 32 ? index + 1 : 1;
+}
+
+int TCMainC::Capacity() const {
+    const int index = Cur->ItemIndex();
+    return index >= 0 && index < 4 ? index : 0;
+}
+
+void TCMainC::FormShow(TObject*) {
+    SendSwitch = false;
+    RestorePlacement(this, kSection);
+    SNo->SetItemIndex(kit::ReadListIndex(kSection, "SpindleNo", 32, 0));
+    BringToFront();
+    LoadedSpindle = -1;
+    Cur->SetItemIndex(0);
+    LoadCalibration(true);
+    SendSwitch = true;
+    SpeedButton2->SetDown(false);
+    Zero();
+    BitBtn2->SetVisible(DBase && DBase->IsUserLevel1());
+}
+
+void TCMainC::FormCloseQuery(TObject*, bool&) {
+    Timer->SetEnabled(false);
+    SavePlacement(this, kSection);
+    WritePrivateProfileString(kSection, "SpindleNo", IntToStr(Spindle() - 1), FormsFile());
+    LeaveSpindle(Spindle());
+}
+
+void TCMainC::FormClose(TObject*, TCloseAction& Action) {
+    Action = caFree;
+}
+
+void TCMainC::ComboBoxChange(TObject* Sender) {
+    LoadCalibration(Sender == SNo);
+}
+
+TPanel* TCMainC::PanelOf(const TUpDown* upDown) const {
+    return dynamic_cast<TPanel*>(FindComponent(upDown->Name().substr(0, 4)));
+}
+
+TUpDown* TCMainC::UpDownOf(const TPanel* panel) const {
+    return dynamic_cast<TUpDown*>(FindComponent(panel->Name() + "s"));
+}
+
+void TCMainC::UpDownChangingEx(TObject* Sender, bool&, short NewValue, TUpDownDirection) {
+    auto* upDown = dynamic_cast<TUpDown*>(Sender);
+    TPanel* panel = upDown ? PanelOf(upDown) : nullptr;
+    if (!panel)
+        return;
+    panel->SetCaption(PanelText(panel, NewValue));
+    if (SendSwitch && upDown->Parent())
+        SendCalibration(upDown->Parent()->Tag);
+}
+
+void TCMainC::ShowPosition(TUpDown* upDown, int position) {
+    if (position < std::min(upDown->Min(), upDown->Max()) ||
+        position > std::max(upDown->Min(), upDown->Max()))
+        position = 0;
+    upDown->SetPosition(position);
+    // The same position runs no change: the panel is shown all the same.
+    if (TPanel* panel = PanelOf(upDown))
+        panel->SetCaption(PanelText(panel, upDown->Position()));
+}
+
+void TCMainC::PanelClick(TObject* Sender) {
+    auto* panel = dynamic_cast<TPanel*>(Sender);
+    TUpDown* upDown = panel ? UpDownOf(panel) : nullptr;
+    if (!upDown || panel->Tag < 0 || panel->Tag >= static_cast<int>(kRanges.size()))
+        return;
+    const std::string entry =
+        RunKeypad(this, &kRanges[static_cast<size_t>(panel->Tag)], panel->Caption());
+    if (entry.empty())
+        return;
+    panel->SetCaption(entry);
+    const int position = Steps(StrToFloatDef(entry, 0.0), Decimals(panel)) - PositionOffset(panel);
+    if (position == upDown->Position())
+        panel->SetCaption(PanelText(panel, position));
+    else
+        upDown->SetPosition(position);
+}
+
+AmpCalibrationRecord TCMainC::PanelRecord() const {
+    AmpCalibrationRecord r{};
+    for (int n = 0; n < kChannels; ++n) {
+        AmpCalibrationGroup& g = r.Group[n];
+        g.A = static_cast<float>(StrToFloatDef(Ran[n]->Caption(), 0.0));
+        const auto hard = static_cast<uint32_t>(StrToIntDef(Dac[n]->Caption(), 0)) & 0xFFFFu;
+        const auto gain = static_cast<uint32_t>(StrToIntDef(Gai[n]->Caption(), 0)) & 0xFFu;
+        g.R = static_cast<int32_t>(hard | (gain << 24));
+        g.B = static_cast<float>(StrToFloatDef(Das[n]->Caption(), 0.0));
+    }
+    return r;
+}
+
+bool TCMainC::SendCalibration(int channel) {
+    AmpCalibrationRecord r = PanelRecord();
+    // Without a channel the settings are applied to all four.
+    return WinComms &&
+           WinComms->TransferAmpCalibration(Spindle(), &r, 2, channel > 0 ? channel : -1);
+}
+
+bool TCMainC::LoadCalibration(bool spindleChanged) {
+    if (LoadedSpindle != -1)
+        LeaveSpindle(LoadedSpindle);
+    const int spindle = Spindle();
+    if (spindleChanged && WinComms) {
+        float reference = 0.0f;
+        if (WinComms->ReadAmpReference(spindle, &reference))
+            ReferenceValue = reference;
+    }
+    // The measured soft offsets are not stored: they stay as shown.
+    AmpCalibrationRecord r = PanelRecord();
+    if (!WinComms || !WinComms->TransferAmpCalibration(spindle, &r, 3, Capacity())) {
+        kit::ShowWarning(kit::kCommError);
+        return false;
+    }
+    SendSwitch = false;
+    for (int n = 0; n < kChannels; ++n) {
+        const AmpCalibrationGroup& g = r.Group[n];
+        const int range = Steps(g.A, 2);
+        if (n == 0 && range < Steps(ReferenceValue, 2))
+            kit::ShowWarning(kBelowReference);
+        ShowPosition(Rans[n], range - kRangeOffset);
+        ShowPosition(Dacs[n], static_cast<int>(static_cast<uint32_t>(g.R) & 0xFFFFu));
+        ShowPosition(Dass[n], Steps(g.B, 2));
+        ShowPosition(Gais[n], static_cast<int>((static_cast<uint32_t>(g.R) >> 24) & 0xFFu));
+    }
+    SendSwitch = true;
+    SendCalibration(0);
+    LoadedSpindle = spindle;
+    return true;
+}
+
+void TCMainC::LeaveSpindle(int spindle) {
+    if (WinComms)
+        WinComms->LeaveAmpCalibration(spindle);
+}
+
+void TCMainC::SpeedButtonClick(TObject* Sender) {
+    if (Sender == SpeedButton2) {
+        Zero();
+        return;
+    }
+    const bool monitoring = SpeedButton1->Down();
+    SNo->SetEnabled(!monitoring);
+    Cur->SetEnabled(!monitoring);
+    Application->ProcessMessages();
+    SendCalibration(0);
+    Timer->SetEnabled(monitoring);
+}
+
+void TCMainC::TimerTimer(TObject*) {
+    Timer->SetEnabled(false);
+    AmpCalibrationRecord r{};
+    const bool ok = WinComms && WinComms->TransferAmpCalibration(Spindle(), &r, 0, Capacity());
+    for (int n = 0; n < kChannels; ++n)
+        Mon[n]->SetCaption(ok ? Measured(r.Value[n]) : "");
+    for (int n = 0; n < 3; ++n)
+        Das[n]->SetCaption(ok ? Measured(r.Value[kChannels + n]) : "");
+    Timer->SetEnabled(SpeedButton1->Down());
+}
+
+void TCMainC::Zero() {
+    if (WinComms)
+        WinComms->WriteZeroCommand(Spindle(), SpeedButton2->Down() ? 1 : 3);
+}
+
+void TCMainC::Write() {
+    if (!kit::AskTransmit())
+        return;
+    const int spindle = Spindle();
+    AmpCalibrationRecord r = PanelRecord();
+    if (WinComms && WinComms->TransferAmpCalibration(spindle, &r, 4, Capacity()))
+        kit::ShowInfo(kit::kDone);
+    else
+        kit::ShowWarning(kStoreFailed);
+    kit::LogTransmit(this, spindle);
+}
+
+void TCMainC::Receive() {
+    // A failed load has shown its warning: no notice follows it.
+    if (LoadCalibration(true))
+        kit::ShowInfo(kit::kDone);
+}
+
+void TCMainC::Preset() {
+    auto* preset = new TCMainC2(Spindle() - 1, this);
+    CMainC2 = preset;
+    if (preset->ShowModal() == mrOk)
+        LoadCalibration(false);
+}
+
+void TCMainC::BitBtnClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (!button)
+        return;
+    switch (button->Tag) {
+    case 1:
+        Zero();
+        break;
+    case 2:
+        Write();
+        break;
+    case 3:
+        Receive();
+        break;
+    case 4:
+        Close();
+        break;
+    case 5:
+        Preset();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,334 @@
+// "Proofreading of I/V amp." headless through the dialog seam against the
+// emulator: what is loaded on show, the trial sends, the monitor, Write,
+// Receive and leaving a spindle, with the frame log as the witness.
+#include "core/services/ZTQMasterAKeyN.h"
+#include "core/shell/Commands.h"
+#include "core/shell/Dispatcher.h"
+#include "maintenance/Register.h"
+#include "maintenance/ZTQMasterCMainC.h"
+#include "platform/Profile.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/maintenance/CalibrationFixture.h"
+
+using namespace calibration_test;
+
+namespace {
+
+// A stored calibration of spindle 1, capacity 100W (pages 5, 6 and 4).
+void SeedCapacity100W(emu::MaintenanceModel& maint) {
+    maint.SetPage(1, 5, PageOf(Channel(12.5, 2048, 100), Channel(20.25, 1000, 50)));
+    maint.SetPage(1, 6, PageOf(Channel(30.0, 10, 7)));
+    Words dc = Channel(400.0, 4095, 255);
+    for (int16_t w : Q16(-12.34))
+        dc.push_back(w);
+    maint.SetPage(1, 4, PageOf(dc));
+}
+
+class AmpCalibration : public CalibrationTest {
+protected:
+    void TearDown() override {
+        if (CMainC)
+            CMainC->Free();
+        CalibrationTest::TearDown();
+    }
+    // The dialog as it is shown; `boxes` are the messages showing it brings.
+    TCMainC* Show(std::initializer_list<std::pair<int, const char*>> boxes = {}) {
+        auto* w = new TCMainC(nullptr);
+        CMainC = w;
+        Answer([w] { w->FormShow(w); }, boxes);
+        return w;
+    }
+    static void Answer(const std::function<void()>& act,
+                       std::initializer_list<std::pair<int, const char*>> boxes) {
+        GTestSeam seam;
+        for (const auto& [reply, text] : boxes)
+            seam.Box(reply, text);
+        act();
+        EXPECT_TRUE(seam.Done());
+    }
+    // What the trial sends wrote, as "C380:<words>/<word 24>" and "C404:<n>".
+    std::vector<std::string> Sends() {
+        std::vector<std::string> out;
+        for (const auto& r : Writes()) {
+            if (r.area == 'C' && r.address == 380)
+                out.push_back("C380:" + std::to_string(r.words.size()) +
+                              (r.words.size() > 24 ? "/" + std::to_string(r.words[24]) : ""));
+            else if (r.area == 'C' && r.address == 404)
+                out.push_back("C404:" + std::to_string(r.words.at(0)));
+        }
+        return out;
+    }
+    static const std::vector<std::string> kApplied;
+};
+
+const std::vector<std::string> AmpCalibration::kApplied = {"C380:24", "C404:1", "C404:2", "C404:3",
+                                                           "C404:4"};
+
+TEST_F(AmpCalibration, ShowLoadsTheStoredCapacityAndAppliesIt) {
+    SeedCapacity100W(maint_);
+    emulator_.SetWords(1, 'R', 24, Q16(12.5)); // channel 1 is not below it
+    emulator_.ClearLog();
+    TCMainC* w = Show();
+    EXPECT_EQ(Pages(1), std::vector<int>({5, 6, 4}));
+    EXPECT_EQ(w->Cur->Text(), "100W");
+    EXPECT_EQ(w->SNo->Text(), "01");
+    const char* shown[4][4] = {{"12.50", "2048", "0.00", "100"},
+                               {"20.25", "1000", "0.00", "50"},
+                               {"30.00", "10", "0.00", "7"},
+                               {"400.00", "4095", "-12.34", "255"}};
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n + 1);
+        EXPECT_EQ(w->Ran[n]->Caption(), shown[n][0]);
+        EXPECT_EQ(w->Dac[n]->Caption(), shown[n][1]);
+        EXPECT_EQ(w->Das[n]->Caption(), shown[n][2]);
+        EXPECT_EQ(w->Gai[n]->Caption(), shown[n][3]);
+    }
+    EXPECT_EQ(w->Rans[0]->Position(), 1250 - 30000);
+    EXPECT_EQ(w->Dass[3]->Position(), -1234);
+
+    // The settings go out once, applied to all four channels, then ZERO off.
+    EXPECT_EQ(Sends(), kApplied);
+    const Words sent = WritesTo('C', 380).at(0);
+    EXPECT_EQ(Words(sent.begin(), sent.begin() + 6),
+              Words({0x000C, W(0x8000), 2048, W(100 << 8), 0, 0}));
+    EXPECT_EQ(Words(sent.begin() + 22, sent.end()), Q16(-12.34));
+    const auto all = Writes();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back().area, 'D');
+    EXPECT_EQ(all.back().address, 6u);
+    EXPECT_EQ(all.back().words, Words({3}));
+    EXPECT_TRUE(w->BitBtn2->Visible());
+    EXPECT_FALSE(w->Timer->Enabled());
+    EXPECT_TRUE(tools_.Commands(1).empty()); // nothing was loaded before
+}
+
+TEST_F(AmpCalibration, WriteIsHiddenBelowUserLevelOne) {
+    DBase->UserLevel = 2;
+    TCMainC* w = Show();
+    EXPECT_FALSE(w->BitBtn2->Visible());
+    EXPECT_TRUE(w->BitBtn5->Visible());
+}
+
+TEST_F(AmpCalibration, AFailedLoadWarnsOnceAndKeepsThePanels) {
+    maint_.SetEepromBusy(true);
+    emulator_.ClearLog();
+    TCMainC* w = Show({{IDOK, "Communication"}});
+    EXPECT_EQ(w->Ran[0]->Caption(), "");
+    EXPECT_TRUE(WritesTo('C', 380).empty());
+    EXPECT_EQ(WritesTo('D', 6), std::vector<Words>({{3}})); // ZERO off all the same
+
+    maint_.SetEepromBusy(false);
+    SeedCapacity100W(maint_);
+    Answer([w] { w->BitBtn3->Click(); }, {{IDOK, "completed"}});
+    EXPECT_EQ(w->Ran[1]->Caption(), "20.25");
+
+    // Receive after a failed load: warning 6 alone, the panels as they were.
+    maint_.SetEepromBusy(true);
+    Answer([w] { w->BitBtn3->Click(); }, {{IDOK, "Communication"}});
+    EXPECT_EQ(w->Ran[1]->Caption(), "20.25");
+}
+
+TEST_F(AmpCalibration, AChannelOneRangeBelowTheReferenceWarnsAndLoads) {
+    emulator_.SetWords(1, 'R', 24, Q16(15.0));
+    SeedCapacity100W(maint_);
+    TCMainC* w = Show({{IDOK, "reference"}});
+    EXPECT_EQ(w->Ran[0]->Caption(), "12.50");
+}
+
+TEST_F(AmpCalibration, AStepOnTheWRangeSendsThatChannelOnly) {
+    SeedCapacity100W(maint_);
+    TCMainC* w = Show();
+    emulator_.ClearLog();
+    w->Rans[1]->ClickButton(btNext);
+    EXPECT_EQ(w->Ran[1]->Caption(), "20.26");
+    EXPECT_EQ(Sends(), std::vector<std::string>({"C380:25/2"}));
+    emulator_.ClearLog();
+    w->Gais[3]->ClickButton(btPrev);
+    EXPECT_EQ(w->Gai[3]->Caption(), "254");
+    EXPECT_EQ(Sends(), std::vector<std::string>({"C380:25/4"}));
+}
+
+TEST_F(AmpCalibration, KeypadEntriesSetThePositionAndSend) {
+    SeedCapacity100W(maint_);
+    TCMainC* w = Show();
+    struct Case {
+        TPanel* panel;
+        const char* typed;
+        int position;
+        const char* shown;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {w->Ran[0], "250", -5000, "250.00", "C380:25/1"},
+        {w->Ran[2], "1.15", 115 - 30000, "1.15", "C380:25/3"},
+        {w->Dac[1], "4095", 4095, "4095", "C380:25/2"},
+        {w->Das[3], "-1.5", -150, "-1.50", "C380:25/4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        emulator_.ClearLog();
+        GTestSeam seam;
+        seam.Modal([&c](TForm& f) {
+            auto& k = dynamic_cast<TAKeyN&>(f);
+            for (char key : std::string(c.typed) + "\r")
+                k.FormKeyPress(&k, key);
+        });
+        w->PanelClick(c.panel);
+        EXPECT_TRUE(seam.Done());
+        auto* upDown = dynamic_cast<TUpDown*>(w->FindComponent(c.panel->Name() + "s"));
+        ASSERT_NE(upDown, nullptr);
+        EXPECT_EQ(upDown->Position(), c.position);
+        EXPECT_EQ(c.panel->Caption(), c.shown);
+        EXPECT_EQ(Sends(), std::vector<std::string>({c.sent}));
+    }
+}
+
+TEST_F(AmpCalibration, MonitorAppliesLocksTheListsAndShowsTheMeasuredValues) {
+    SeedCapacity100W(maint_);
+    Words block;
+    for (double v : {1.25, -2.5, 3.75, 230.0, 0.5, -0.25, 0.3})
+        for (int16_t x : Q16(v))
+            block.push_back(x);
+    block.resize(38, 0);
+    maint_.SetCalibrationWords(1, block);
+    TCMainC* w = Show();
+    emulator_.ClearLog();
+    ClickAsUser(w->SpeedButton1);
+    ASSERT_TRUE(w->SpeedButton1->Down());
+    EXPECT_EQ(Sends(), kApplied);
+    EXPECT_FALSE(w->SNo->Enabled());
+    EXPECT_FALSE(w->Cur->Enabled());
+    EXPECT_TRUE(w->Timer->Enabled());
+
+    w->TimerTimer(w->Timer);
+    EXPECT_EQ(w->Mon[0]->Caption(), "1.25");
+    EXPECT_EQ(w->Mon[1]->Caption(), "-2.50");
+    EXPECT_EQ(w->Mon[3]->Caption(), "230.00");
+    EXPECT_EQ(w->Das[0]->Caption(), "0.50");
+    EXPECT_EQ(w->Das[2]->Caption(), "0.30");
+    EXPECT_EQ(w->Das[3]->Caption(), "-12.34"); // the voltage's soft offset is a setting
+    EXPECT_TRUE(w->Timer->Enabled());
+
+    // A failed read empties the seven measured panels; the monitor goes on.
+    emulator_.Inject(emu::Fault::NoAnswer, 10, 'R');
+    w->TimerTimer(w->Timer);
+    emulator_.ClearFaults();
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(w->Mon[n]->Caption(), "") << n;
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(w->Das[n]->Caption(), "") << n;
+    EXPECT_EQ(w->Das[3]->Caption(), "-12.34");
+    EXPECT_TRUE(w->Timer->Enabled());
+
+    emulator_.ClearLog();
+    ClickAsUser(w->SpeedButton1);
+    EXPECT_FALSE(w->SpeedButton1->Down());
+    EXPECT_TRUE(w->SNo->Enabled());
+    EXPECT_TRUE(w->Cur->Enabled());
+    EXPECT_FALSE(w->Timer->Enabled());
+    EXPECT_EQ(Sends(), kApplied);
+}
+
+TEST_F(AmpCalibration, AStoredRangeKeepsItsHundredthsThroughWriteAndReceive) {
+    maint_.SetPage(1, 5, PageOf(Channel(123.45, 1, 2)));
+    TCMainC* w = Show();
+    EXPECT_EQ(w->Ran[0]->Caption(), "123.45");
+    EXPECT_EQ(w->Rans[0]->Position(), 12345 - 30000);
+    Answer([w] { w->BitBtn2->Click(); }, {{IDYES, "Transmit"}, {IDOK, "completed"}});
+    w->Ran[0]->SetCaption("");
+    Answer([w] { w->BitBtn3->Click(); }, {{IDOK, "completed"}});
+    EXPECT_EQ(w->Ran[0]->Caption(), "123.45");
+}
+
+TEST_F(AmpCalibration, Capacity600WUsesPages11And12AndTheCheckByte) {
+    TCMainC* w = Show();
+    emulator_.ClearLog();
+    w->Cur->SetItemIndex(3);
+    w->ComboBoxChange(w->Cur);
+    EXPECT_EQ(Pages(1), std::vector<int>({11, 12, 4}));
+    size_t referenceReads = 0;
+    for (const auto& e : emulator_.Log())
+        if (e.valid && e.request.command == 'R' && e.request.area == 'R')
+            ++referenceReads;
+    EXPECT_EQ(referenceReads, 0u); // the reference is read for a new spindle only
+
+    // Range 1.00 and hard offset 16: bytes 01 00 00 00 10 00 in the page.
+    w->Rans[0]->SetPosition(100 - 30000);
+    w->Dacs[0]->SetPosition(16);
+    w->Gais[0]->SetPosition(9);
+    emulator_.ClearLog();
+    Answer([w] { w->BitBtn2->Click(); }, {{IDYES, "Transmit"}, {IDOK, "completed"}});
+    EXPECT_EQ(Pages(2), std::vector<int>({11, 12, 4}));
+    const auto page = maint_.GetPage(1, 11);
+    EXPECT_EQ(Words(page.begin(), page.begin() + 4), Words({1, 0, 16, W(0x0911)}));
+}
+
+TEST_F(AmpCalibration, WriteAsksFirstAndAFailureIsLoggedOnce) {
+    TCMainC* w = Show();
+    emulator_.ClearLog();
+    Answer([w] { w->BitBtn2->Click(); }, {{IDNO, "Transmit"}});
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(monitors_test::Occurrences(History(), "Proofreading of I/V amp."), 0);
+
+    maint_.SetEepromBusy(true);
+    Answer([w] { w->BitBtn2->Click(); },
+           {{IDYES, "Transmit"}, {IDOK, "Writing to the controller failed"}});
+    EXPECT_EQ(monitors_test::Occurrences(History(), "Proofreading of I/V amp."), 1);
+}
+
+TEST_F(AmpCalibration, ChangingTheSpindleLeavesThePreviousOneFirst) {
+    TCMainC* w = Show();
+    emulator_.SetWords(5, 'R', 24, Q16(0.5));
+    maint_.SetPage(5, 5, PageOf(Channel(1.0, 0, 0)));
+    emulator_.ClearLog();
+    w->SNo->SetItemIndex(4);
+    w->ComboBoxChange(w->SNo);
+    EXPECT_EQ(tools_.Commands(1), std::vector<int>({14}));
+    EXPECT_TRUE(tools_.Commands(5).empty());
+    const auto log = emulator_.Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().request.spindle, 1); // the command before anything of spindle 5
+    EXPECT_EQ(log.front().request.address, 324u);
+    EXPECT_FLOAT_EQ(w->ReferenceValue, 0.5f);
+    EXPECT_EQ(w->LoadedSpindle, 5);
+
+    bool canClose = true;
+    w->FormCloseQuery(w, canClose);
+    EXPECT_EQ(tools_.Commands(5), std::vector<int>({14}));
+    EXPECT_EQ(GetPrivateProfileInt("CMainC", "SpindleNo", -1, FormsFile()), 4);
+}
+
+TEST_F(AmpCalibration, TheMenuCommandShowsTheDialogModallyAndClosingLeavesTheSpindle) {
+    WritePrivateProfileString("CMainC", "SpindleNo", "2", FormsFile());
+    MainDispatcher().Clear();
+    RegisterMaintenanceWindows();
+    OpenContext context;
+    GTestSeam seam;
+    seam.Modal([](TForm& f) {
+        auto& w = dynamic_cast<TCMainC&>(f);
+        EXPECT_EQ(w.SNo->Text(), "03");
+        EXPECT_EQ(w.LoadedSpindle, 3);
+        w.BitBtn4->Click();
+    });
+    EXPECT_EQ(MainDispatcher().Dispatch(cmd::MaintenanceAmpProofreading, context, [](int) {}),
+              DispatchOutcome::ShownModal);
+    EXPECT_TRUE(seam.Done());
+    Application->ProcessMessages();
+    EXPECT_EQ(CMainC, nullptr);
+    EXPECT_EQ(tools_.Commands(3), std::vector<int>({14}));
+    MainDispatcher().Clear();
+}
+
+TEST_F(AmpCalibration, OutOfRangeSettingsAreBounded) {
+    WritePrivateProfileString("CMainC", "SpindleNo", "40", FormsFile());
+    // A range the up-down cannot take shows as position 0.
+    maint_.SetPage(1, 5, PageOf(Channel(600.0, 1, 2)));
+    TCMainC* w = Show();
+    EXPECT_EQ(w->SNo->Text(), "01");
+    EXPECT_EQ(w->Rans[0]->Position(), 0);
+    EXPECT_EQ(w->Ran[0]->Caption(), "300.00");
+}
+
+} // namespace
