@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,29 @@ protected:
             if (w.size() >= 2 && w[0] == command)
                 out.push_back(w[1]);
         return out;
+    }
+
+    // A capacity's stored calibration of spindle 1: the U, W and DC current
+    // channels on pages 2c + 5 and 2c + 6, the DC voltage channel and its
+    // soft offset on page 4.
+    void StoreCalibration(int capacity, const Words& u, const Words& w, const Words& dc,
+                          const Words& voltage, double softOffset) {
+        maint_.SetPage(1, 2 * capacity + 5, PageOf(u, w));
+        maint_.SetPage(1, 2 * capacity + 6, PageOf(dc));
+        Words page4 = voltage;
+        for (int16_t x : Q16(softOffset))
+            page4.push_back(x);
+        maint_.SetPage(1, 4, PageOf(page4));
+    }
+    // What spindle 1's monitor reads: the seven measured values (the
+    // channel blocks after them zero).
+    void SetMeasured(std::initializer_list<double> values) {
+        Words block;
+        for (double v : values)
+            for (int16_t x : Q16(v))
+                block.push_back(x);
+        block.resize(38, 0);
+        maint_.SetCalibrationWords(1, block);
     }
 
     emu::MaintenanceModel maint_{emulator_};

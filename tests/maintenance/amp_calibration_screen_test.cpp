@@ -21,18 +21,9 @@ protected:
 };
 
 TEST_F(CalibrationScreens, CalibrationLoadedAndMonitoring) {
-    maint_.SetPage(1, 5, PageOf(Channel(123.45, 2048, 128), Channel(122.5, 2010, 127)));
-    maint_.SetPage(1, 6, PageOf(Channel(60.0, 1990, 64)));
-    Words dc = Channel(450.0, 2100, 200);
-    for (int16_t w : Q16(-1.25))
-        dc.push_back(w);
-    maint_.SetPage(1, 4, PageOf(dc));
-    Words block;
-    for (double v : {12.34, -11.98, 3.21, 281.5, 0.12, -0.08, 0.02})
-        for (int16_t x : Q16(v))
-            block.push_back(x);
-    block.resize(38, 0);
-    maint_.SetCalibrationWords(1, block);
+    StoreCalibration(0, Channel(123.45, 2048, 128), Channel(122.5, 2010, 127),
+                     Channel(60.0, 1990, 64), Channel(450.0, 2100, 200), -1.25);
+    SetMeasured({12.34, -11.98, 3.21, 281.5, 0.12, -0.08, 0.02});
 
     GTestSeam seam;
     seam.Modal([this](TForm& f) {

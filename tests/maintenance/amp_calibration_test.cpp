@@ -16,18 +16,13 @@ using namespace calibration_test;
 
 namespace {
 
-// A stored calibration of spindle 1, capacity 100W (pages 5, 6 and 4).
-void SeedCapacity100W(emu::MaintenanceModel& maint) {
-    maint.SetPage(1, 5, PageOf(Channel(12.5, 2048, 100), Channel(20.25, 1000, 50)));
-    maint.SetPage(1, 6, PageOf(Channel(30.0, 10, 7)));
-    Words dc = Channel(400.0, 4095, 255);
-    for (int16_t w : Q16(-12.34))
-        dc.push_back(w);
-    maint.SetPage(1, 4, PageOf(dc));
-}
-
 class AmpCalibration : public CalibrationTest {
 protected:
+    // A stored calibration of spindle 1, capacity 100W (pages 5, 6 and 4).
+    void SeedCapacity100W() {
+        StoreCalibration(0, Channel(12.5, 2048, 100), Channel(20.25, 1000, 50),
+                         Channel(30.0, 10, 7), Channel(400.0, 4095, 255), -12.34);
+    }
     void TearDown() override {
         if (CMainC)
             CMainC->Free();
@@ -67,7 +62,7 @@ const std::vector<std::string> AmpCalibration::kApplied = {"C380:24", "C404:1", 
                                                            "C404:4"};
 
 TEST_F(AmpCalibration, ShowLoadsTheStoredCapacityAndAppliesIt) {
-    SeedCapacity100W(maint_);
+    SeedCapacity100W();
     emulator_.SetWords(1, 'R', 24, Q16(12.5)); // channel 1 is not below it
     emulator_.ClearLog();
     TCMainC* w = Show();
@@ -120,7 +115,7 @@ TEST_F(AmpCalibration, AFailedLoadWarnsOnceAndKeepsThePanels) {
     EXPECT_EQ(WritesTo('D', 6), std::vector<Words>({{3}})); // ZERO off all the same
 
     maint_.SetEepromBusy(false);
-    SeedCapacity100W(maint_);
+    SeedCapacity100W();
     Answer([w] { w->BitBtn3->Click(); }, {{IDOK, "completed"}});
     EXPECT_EQ(w->Ran[1]->Caption(), "20.25");
 
@@ -132,13 +127,13 @@ TEST_F(AmpCalibration, AFailedLoadWarnsOnceAndKeepsThePanels) {
 
 TEST_F(AmpCalibration, AChannelOneRangeBelowTheReferenceWarnsAndLoads) {
     emulator_.SetWords(1, 'R', 24, Q16(15.0));
-    SeedCapacity100W(maint_);
+    SeedCapacity100W();
     TCMainC* w = Show({{IDOK, "reference"}});
     EXPECT_EQ(w->Ran[0]->Caption(), "12.50");
 }
 
 TEST_F(AmpCalibration, AStepOnTheWRangeSendsThatChannelOnly) {
-    SeedCapacity100W(maint_);
+    SeedCapacity100W();
     TCMainC* w = Show();
     emulator_.ClearLog();
     w->Rans[1]->ClickButton(btNext);
@@ -151,7 +146,7 @@ TEST_F(AmpCalibration, AStepOnTheWRangeSendsThatChannelOnly) {
 }
 
 TEST_F(AmpCalibration, KeypadEntriesSetThePositionAndSend) {
-    SeedCapacity100W(maint_);
+    SeedCapacity100W();
     TCMainC* w = Show();
     struct Case {
         TPanel* panel;
@@ -186,13 +181,8 @@ TEST_F(AmpCalibration, KeypadEntriesSetThePositionAndSend) {
 }
 
 TEST_F(AmpCalibration, MonitorAppliesLocksTheListsAndShowsTheMeasuredValues) {
-    SeedCapacity100W(maint_);
-    Words block;
-    for (double v : {1.25, -2.5, 3.75, 230.0, 0.5, -0.25, 0.3})
-        for (int16_t x : Q16(v))
-            block.push_back(x);
-    block.resize(38, 0);
-    maint_.SetCalibrationWords(1, block);
+    SeedCapacity100W();
+    SetMeasured({1.25, -2.5, 3.75, 230.0, 0.5, -0.25, 0.3});
     TCMainC* w = Show();
     emulator_.ClearLog();
     ClickAsUser(w->SpeedButton1);
