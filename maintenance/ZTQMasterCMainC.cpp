@@ -39,19 +39,28 @@ int PositionOffset(const TPanel* panel) {
     return panel->Tag == TCMainC::kRangeTag ? TCMainC::kRangeOffset : 0;
 }
 
-// A value in steps of the panel's last decimal; the ten-thousandth toward
-// the value's sign keeps a stored 123.45 (a 16.16 value a hair below it)
-// from losing its hundredth.
-int Steps(double value, int decimals) {
-    const double nudged = value + (value < 0 ? -0.0001 : 0.0001);
-    const double steps = std::trunc(nudged * std::pow(10.0, decimals));
-    return std::fabs(steps) < 1e9 ? static_cast<int>(steps) : 0;
+double Scale(const TPanel* panel) {
+    return std::pow(10.0, Decimals(panel));
+}
+
+// The position of a value on the panel's up-down; 0 when the up-down cannot
+// take it. The ten-thousandth toward the value's sign before the cut keeps a
+// stored 123.45 (a 16.16 value a hair below it) from losing its hundredth.
+int PositionOf(const TUpDown* upDown, const TPanel* panel, double value) {
+    const int offset = PositionOffset(panel);
+    const auto steps =
+        kit::ScaledInteger(value, Scale(panel), std::min(upDown->Min(), upDown->Max()) + offset,
+                           std::max(upDown->Min(), upDown->Max()) + offset);
+    return steps ? static_cast<int>(*steps) - offset : 0;
+}
+
+int64_t Hundredths(float value) {
+    return kit::ScaledInteger(value, 100, INT32_MIN, INT32_MAX).value_or(0);
 }
 
 std::string PanelText(const TPanel* panel, int position) {
-    const int decimals = Decimals(panel);
-    const double value = (position + PositionOffset(panel)) / std::pow(10.0, decimals);
-    return Format("%1." + std::to_string(decimals) + "f", value);
+    const double value = (position + PositionOffset(panel)) / Scale(panel);
+    return Format("%1." + std::to_string(Decimals(panel)) + "f", value);
 }
 
 std::string Measured(float value) {
@@ -124,14 +133,13 @@ void TCMainC::UpDownChangingEx(TObject* Sender, bool&, short NewValue, TUpDownDi
         SendCalibration(upDown->Parent()->Tag);
 }
 
-void TCMainC::ShowPosition(TUpDown* upDown, int position) {
-    if (position < std::min(upDown->Min(), upDown->Max()) ||
-        position > std::max(upDown->Min(), upDown->Max()))
-        position = 0;
-    upDown->SetPosition(position);
+void TCMainC::ShowValue(TUpDown* upDown, double value) {
+    TPanel* panel = PanelOf(upDown);
+    if (!panel)
+        return;
+    upDown->SetPosition(PositionOf(upDown, panel, value));
     // The same position runs no change: the panel is shown all the same.
-    if (TPanel* panel = PanelOf(upDown))
-        panel->SetCaption(PanelText(panel, upDown->Position()));
+    panel->SetCaption(PanelText(panel, upDown->Position()));
 }
 
 void TCMainC::PanelClick(TObject* Sender) {
@@ -144,7 +152,7 @@ void TCMainC::PanelClick(TObject* Sender) {
     if (entry.empty())
         return;
     panel->SetCaption(entry);
-    const int position = Steps(StrToFloatDef(entry, 0.0), Decimals(panel)) - PositionOffset(panel);
+    const int position = PositionOf(upDown, panel, StrToFloatDef(entry, 0.0));
     if (position == upDown->Position())
         panel->SetCaption(PanelText(panel, position));
     else
@@ -189,13 +197,12 @@ bool TCMainC::LoadCalibration(bool spindleChanged) {
     SendSwitch = false;
     for (int n = 0; n < kChannels; ++n) {
         const AmpCalibrationGroup& g = r.Group[n];
-        const int range = Steps(g.A, 2);
-        if (n == 0 && range < Steps(ReferenceValue, 2))
+        if (n == 0 && Hundredths(g.A) < Hundredths(ReferenceValue))
             kit::ShowWarning(kBelowReference);
-        ShowPosition(Rans[n], range - kRangeOffset);
-        ShowPosition(Dacs[n], static_cast<int>(static_cast<uint32_t>(g.R) & 0xFFFFu));
-        ShowPosition(Dass[n], Steps(g.B, 2));
-        ShowPosition(Gais[n], static_cast<int>((static_cast<uint32_t>(g.R) >> 24) & 0xFFu));
+        ShowValue(Rans[n], g.A);
+        ShowValue(Dacs[n], static_cast<uint32_t>(g.R) & 0xFFFFu);
+        ShowValue(Dass[n], g.B);
+        ShowValue(Gais[n], (static_cast<uint32_t>(g.R) >> 24) & 0xFFu);
     }
     SendSwitch = true;
     SendCalibration(0);

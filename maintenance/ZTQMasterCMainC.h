@@ -100,9 +100,9 @@ public:
 private:
     TPanel* PanelOf(const TUpDown* upDown) const;
     TUpDown* UpDownOf(const TPanel* panel) const;
-    // Sets the position (0 when the up-down cannot take it) and shows it on
-    // the panel.
-    void ShowPosition(TUpDown* upDown, int position);
+    // Sets the up-down to the value's position (0 when it cannot take it)
+    // and shows it on the panel.
+    void ShowValue(TUpDown* upDown, double value);
 };
 
 void BuildCMainC(TCMainC* f);

@@ -6,11 +6,13 @@
 #include "core/shell/Dispatcher.h"
 #include "maintenance/Register.h"
 #include "maintenance/ZTQMasterCMainC.h"
+#include "maintenance/ZTQMasterCMainC2.h"
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/maintenance/CalibrationFixture.h"
+#include "tests/support/LanguageCheck.h"
 
 using namespace calibration_test;
 
@@ -319,6 +321,15 @@ TEST_F(AmpCalibration, OutOfRangeSettingsAreBounded) {
     EXPECT_EQ(w->SNo->Text(), "01");
     EXPECT_EQ(w->Rans[0]->Position(), 0);
     EXPECT_EQ(w->Ran[0]->Caption(), "300.00");
+}
+
+TEST_F(AmpCalibration, BothDialogsAreTranslatedAsShipped) {
+    auto* w = new TCMainC(nullptr);
+    ExpectTranslatedAsShipped(w, "CMainC");
+    auto* preset = new TCMainC2(0, w);
+    ExpectTranslatedAsShipped(preset, "CMainC2");
+    w->Free();
+    Application->ProcessMessages();
 }
 
 } // namespace
