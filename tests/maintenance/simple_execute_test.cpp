@@ -127,6 +127,10 @@ TEST_F(SimpleExecute, ABusyOrSilentSpindleIsReported) {
         seam.Box(IDYES, "Start program 3").Box(IDOK, "Program start failed (4).");
         w->BitBtn1->Click();
         EXPECT_TRUE(seam.Done());
+        // A failed start is a warning, not a question.
+        ASSERT_EQ(seam.Log.size(), 2u);
+        EXPECT_EQ(seam.Log[1].caption, "Warning");
+        EXPECT_EQ(seam.Log[1].flags, MB_ICONWARNING | MB_SETFOREGROUND);
     }
     EXPECT_TRUE(execution_->Events().empty());
 }

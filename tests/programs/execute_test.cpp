@@ -128,7 +128,7 @@ TEST_F(ExecuteWindowTest, EachEndOfARunShowsItsStatus) {
         EXPECT_TRUE(seam.Done());
         if (k.box) {
             ASSERT_EQ(seam.Log.size(), 1u);
-            EXPECT_EQ(seam.Log[0].caption, "Confirmation");
+            EXPECT_EQ(seam.Log[0].caption, "Warning");
             EXPECT_EQ(seam.Log[0].flags, MB_ICONWARNING | MB_SETFOREGROUND);
         }
         if (k.alarmDialog)
