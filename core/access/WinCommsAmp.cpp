@@ -1,5 +1,5 @@
 // Servo amplifier, calibration and tool memory accessors: the relay mailbox
-// to the amplifier, its alarm history, I/O and torque limit, the current and
+// to the amplifier, its alarm history, I/O and torque voltage, the current and
 // voltage calibration, the tool memory frame mailbox and the origin sensor,
 // stroke, serial port and fieldbus monitors.
 #include "core/access/AccessWords.h"
@@ -7,6 +7,8 @@
 
 #include "platform/Tick.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,17 +25,20 @@ constexpr int kAlarmTimeData = 0x20; // + entry: its time
 constexpr int kClearCommand = 0x82;
 constexpr int kClearDataNumber = 0x20;
 constexpr const char* kClearText = "1EA5";
-constexpr int kTorqueCommand = 0x44; // read the torque limit parameter
-constexpr int kTorqueDataNumber = 0x10;
+constexpr int kVoltageCommand = 0x01; // read a monitor value
+constexpr int kVoltageDataNumber = 0x86;
+// The monitor value stands in characters 5 to 12 of the answer.
+constexpr size_t kVoltageFirst = 4;
+constexpr size_t kVoltageDigits = 8;
 constexpr int kTorqueStoredCommand = 18; // command register: the limit was stored
 
-// "0x" + text as a hexadecimal number; 0 when it is none.
+// "0x" + text as a hexadecimal number; 0 when it is none (a blank, sign or
+// prefix included).
 int32_t HexValue(const std::string& text) {
-    if (text.empty() || text.size() > 8)
+    if (text.empty() || text.size() > 8 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(uint8_t(c)); }))
         return 0;
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(text.c_str(), &end, 16);
-    return (end && *end == '\0') ? static_cast<int32_t>(static_cast<uint32_t>(v)) : 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16)));
 }
 
 // The torque layout by the controller version R000010.
@@ -207,9 +212,9 @@ bool TWinComms::TransferAmpTorque(int spindle, int32_t* value, int operation) {
         return SetAmpRelay(spindle, true);
     case 1: {
         std::string t;
-        if (!AmpRelayExchange(spindle, kAmpStation, &t, kTorqueDataNumber, kTorqueCommand))
+        if (!AmpRelayExchange(spindle, kAmpStation, &t, kVoltageDataNumber, kVoltageCommand))
             return false;
-        *value = HexValue(t);
+        *value = t.size() > kVoltageFirst ? HexValue(t.substr(kVoltageFirst, kVoltageDigits)) : 0;
         return true;
     }
     case 2:

@@ -213,9 +213,11 @@ void MaintenanceModel::AnswerAmp(Memory& m, int spindle) {
         answer = hex;
     } else if (command == 0x82 && data == 0x20 && text == "1EA5") {
         std::memset(ampAlarm_, 0, sizeof ampAlarm_);
-    } else if (command == 0x44 && data == 0x10) {
-        std::snprintf(hex, sizeof hex, "%X", ampTorque_);
-        answer = hex;
+    } else if (command == 0x01 && data == 0x86 && text.empty()) {
+        // Four characters of the amplifier's own, then the voltage monitor
+        // value as eight hexadecimal digits.
+        std::snprintf(hex, sizeof hex, "%08X", ampVoltage_);
+        answer = ampVoltageAnswer_.empty() ? kVoltagePrefix + std::string(hex) : ampVoltageAnswer_;
     } else {
         known = false;
     }
@@ -303,8 +305,14 @@ uint32_t MaintenanceModel::AmpAlarm(int entry, int value) {
     e_.Run([&](Memory&) { v = ampAlarm_[entry][value]; });
     return v;
 }
-void MaintenanceModel::SetAmpTorque(uint32_t value) {
-    e_.Run([&](Memory&) { ampTorque_ = value; });
+void MaintenanceModel::SetAmpVoltage(uint32_t value) {
+    e_.Run([&](Memory&) {
+        ampVoltage_ = value;
+        ampVoltageAnswer_.clear();
+    });
+}
+void MaintenanceModel::SetAmpVoltageAnswer(const std::string& text) {
+    e_.Run([&](Memory&) { ampVoltageAnswer_ = text; });
 }
 std::vector<MaintenanceModel::Exchange> MaintenanceModel::AmpExchanges(int spindle) {
     std::vector<Exchange> out;

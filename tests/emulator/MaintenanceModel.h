@@ -19,8 +19,9 @@
 //   text, low byte 0xFF when the relay is off or the request unknown;
 //   "stuck" keeps 1. The amplifier holds 6 alarm history entries (command
 //   0x33, data numbers 0x10 + i / 0x20 + i), cleared by "1EA5" with command
-//   0x82 and data number 0x20, and a torque limit (command 0x44, data
-//   number 0x10);
+//   0x82 and data number 0x20, and a voltage monitor value (command 0x01,
+//   data number 0x86, no text), answered as kVoltagePrefix followed by the
+//   value in eight hexadecimal digits;
 //   C000410 the tool memory request, answered at C000417 echoing its command
 //   byte (or another one), busy (word 7) during the first n polls; C000424
 //   retry requests are counted (unless the tool chip model answers there);
@@ -76,7 +77,10 @@ public:
     void SetAmpStuck(bool stuck);                      // word 3 stays 1
     void SetAmpAlarm(int entry, uint32_t value1, uint32_t value2);
     uint32_t AmpAlarm(int entry, int value);
-    void SetAmpTorque(uint32_t value);
+    static constexpr const char* kVoltagePrefix = "1A00";
+    void SetAmpVoltage(uint32_t value);
+    // The whole answer to the voltage request instead (up to 18 characters).
+    void SetAmpVoltageAnswer(const std::string& text);
     struct Exchange {
         int command;    // high byte of the request word
         int dataNumber; // its low byte
@@ -116,7 +120,8 @@ private:
     std::vector<int> ampPending_;
     std::vector<int16_t> relay_;
     uint32_t ampAlarm_[6][2] = {};
-    uint32_t ampTorque_ = 0x12C;
+    uint32_t ampVoltage_ = 0x12C;
+    std::string ampVoltageAnswer_;
     std::vector<std::vector<Exchange>> exchanges_;
     bool tmHandedOver_ = false;
     int tmBusyPolls_ = 0;

@@ -51,7 +51,7 @@ TEST_F(AmpScreens, AlarmHistoryWithTexts) {
 TEST_F(AmpScreens, TorqueWhileMonitoring) {
     emulator_.SetVersion(2, 10245);
     emulator_.SetWords(2, 'D', 8617, {W(800), W(500)});
-    maint_->SetAmpTorque(0x1F4);
+    maint_->SetAmpVoltage(0x1F4);
     auto* w = new TCM3jaT(main_, true);
     ClickAsUser(w->SpeedButton1);
     w->Timer->SetEnabled(false);

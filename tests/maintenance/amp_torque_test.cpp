@@ -197,13 +197,20 @@ TEST_F(AmpTorque, TransmitIsShownWithTheDebugFlagOnly) {
 }
 
 TEST_F(AmpTorque, EachTickShowsTheVoltageMonitorAndAFailureEmptiesIt) {
-    maint_->SetAmpTorque(0x1F4);
+    maint_->SetAmpVoltage(0x1F4);
     TCM3jaT* w = OpenNew(800, 500);
     Press(w);
     EXPECT_EQ(w->VolM->Caption(), "5.00");
-    maint_->SetAmpTorque(0x3E7);
+    // The amplifier answers four characters of its own before the value.
+    maint_->SetAmpVoltageAnswer("0F12000003E7");
+    emulator_.ClearLog();
     w->TimerTimer(w->Timer);
     EXPECT_EQ(w->VolM->Caption(), "9.99");
+    // The tick asked for the voltage monitor (command 0x01, data number
+    // 0x86) of the spindle's own amplifier, without a text.
+    const auto requests = WritesTo('C', 770, kSpindle);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], Words({0x0186, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     maint_->SetAmpStuck(true);
     w->TimerTimer(w->Timer);
     EXPECT_EQ(w->VolM->Caption(), "");

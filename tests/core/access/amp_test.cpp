@@ -1,6 +1,6 @@
 // Servo amplifier, calibration and tool memory accessors against the
 // emulator: the relay and its mailbox, the amplifier's alarm history and
-// torque limit, the calibration values, the tool memory frame mailbox and
+// torque voltage, the calibration values, the tool memory frame mailbox and
 // the origin sensor, stroke, serial and fieldbus monitors.
 #include "tests/core/access/DeviceFixture.h"
 
@@ -25,13 +25,13 @@ TEST_F(AmpTest, RelayIsSwitchedOnlyWhenNotConnected) {
 }
 
 TEST_F(AmpTest, RelayExchangeAnswersAndFailures) {
-    maint_->SetAmpTorque(0x1F4);
+    maint_->SetAmpAlarm(0, 0x1F4, 0);
     std::string text = "READ";
-    ASSERT_TRUE(comms_->AmpRelayCommand(2, 3, &text, 0x10, 0x44));
+    ASSERT_TRUE(comms_->AmpRelayCommand(2, 3, &text, 0x10, 0x33));
     EXPECT_EQ(text, "1F4");
     const auto sent = WritesTo('C', 770).at(0);
     ASSERT_EQ(sent.size(), 13u);
-    EXPECT_EQ(static_cast<uint16_t>(sent[0]), 0x4410); // command high, data number low
+    EXPECT_EQ(static_cast<uint16_t>(sent[0]), 0x3310); // command high, data number low
     EXPECT_EQ(static_cast<uint16_t>(sent[1]), 0x0300);
     EXPECT_EQ(sent[2], 2);
     EXPECT_EQ(sent[3], 1);
@@ -40,7 +40,7 @@ TEST_F(AmpTest, RelayExchangeAnswersAndFailures) {
     EXPECT_EQ(emulator_.Get(2, 'C', 772), 0); // switched off again
     // Answered after three reads.
     maint_->SetAmpReads(3);
-    ASSERT_TRUE(comms_->AmpRelayCommand(2, 0, &text, 0x10, 0x44));
+    ASSERT_TRUE(comms_->AmpRelayCommand(2, 0, &text, 0x10, 0x33));
     maint_->SetAmpReads(1);
     // An answer without text leaves none, not the request's text.
     std::string clear = "1EA5";
@@ -66,7 +66,7 @@ TEST_F(AmpTest, RelayExchangeAnswersAndFailures) {
         emulator_.ClearLog();
         const uint32_t start = GetTickCount();
         std::string t;
-        EXPECT_FALSE(comms_->AmpRelayExchange(2, 0, &t, c.dataNumber, 0x44)) << c.what;
+        EXPECT_FALSE(comms_->AmpRelayExchange(2, 0, &t, c.dataNumber, 0x33)) << c.what;
         const uint32_t ms = GetTickCount() - start;
         EXPECT_GE(ms, static_cast<uint32_t>(c.minMs)) << c.what;
         EXPECT_EQ(emulator_.LogSize(), c.frames) << c.what;
@@ -74,7 +74,7 @@ TEST_F(AmpTest, RelayExchangeAnswersAndFailures) {
     // A failed exchange leaves the relay on.
     maint_->SetAmpStuck(true);
     maint_->SetAmpRelayState(2, 0);
-    EXPECT_FALSE(comms_->AmpRelayCommand(2, 0, &text, 0x10, 0x44));
+    EXPECT_FALSE(comms_->AmpRelayCommand(2, 0, &text, 0x10, 0x33));
     EXPECT_EQ(emulator_.Get(2, 'C', 772), 2);
 }
 
@@ -148,12 +148,42 @@ TEST_F(AmpTest, TorqueLayoutFollowsTheControllerVersion) {
         EXPECT_EQ(emulator_.GetWords(2, 'D', c.old ? 8542 : 8617, 2),
                   std::vector<int16_t>({0, 1234}));
     }
-    // The value the amplifier holds, as hexadecimal text.
-    maint_->SetAmpTorque(0xBB8);
+}
+
+TEST_F(AmpTest, TheVoltageMonitorIsCharacters5To12OfTheAmplifiersAnswer) {
     maint_->SetAmpRelayState(2, 2);
+    maint_->SetAmpVoltage(0xBB8);
+    emulator_.ClearLog();
     int32_t v = 0;
     ASSERT_TRUE(comms_->TransferAmpTorque(2, &v, 1));
     EXPECT_EQ(v, 0xBB8);
+    // One request to the spindle's own amplifier, without a text.
+    const auto sent = WritesTo('C', 770);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], std::vector<int16_t>({0x0186, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const auto exchanges = maint_->AmpExchanges(2);
+    ASSERT_EQ(exchanges.size(), 1u);
+    EXPECT_EQ(exchanges[0].text, "");
+
+    const struct Case {
+        const char* answer;
+        int32_t value;
+    } cases[] = {
+        {"1A00000001F4", 500},     {"FFFF00000064", 100}, {"1A00FFFFFF9C", -100},
+        {"1A00000001F4FFFF", 500}, {"1A0001F4", 500},     {"1A00", 0},
+        {"1A00 00001F4", 0},       {"1A00-0000064", 0},   {"1A000x0001F4", 0},
+        {"1A00000001G4", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        maint_->SetAmpVoltageAnswer(c.answer);
+        v = 12345;
+        ASSERT_TRUE(comms_->TransferAmpTorque(2, &v, 1));
+        EXPECT_EQ(v, c.value);
+    }
+    // A refused request fails the operation.
+    maint_->SetAmpRelayState(2, 0);
+    EXPECT_FALSE(comms_->TransferAmpTorque(2, &v, 1));
 }
 
 TEST_F(AmpTest, CalibrationValuesAndPages) {
