@@ -9,6 +9,7 @@
 #include "platform/Tick.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr const char* kSection = "CDebu2";
 constexpr int kAskClear = 1;
+constexpr int kAskWrite = 115;      // page, spindle
+constexpr int kAskWriteOther = 116; // the page and spindle read, then those written
 constexpr short kClearCommand = 16;
 constexpr int kClearPolls = 100;
 constexpr int kClearPollMs = 50;
@@ -25,6 +28,18 @@ constexpr char kEscape = 27;
 
 int CellValue(const TStringGrid* grid, int col, int row) {
     return StrToIntDef(grid->Cells(col, row), 0);
+}
+
+// Question n with its numbers filled in (the text as it stands when it does
+// not take them); true on Yes.
+template <typename... Numbers> bool Ask(int n, Numbers... numbers) {
+    if (!Msge || !Application)
+        return false;
+    std::string text = Msge->Text(n);
+    if (IsFormatOf(text, std::string(sizeof...(numbers), 'd')))
+        text = Format(text, numbers...);
+    return Application->MessageBox(text, Msge->Caption(n),
+                                   MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
 }
 
 } // namespace
@@ -115,18 +130,33 @@ void TCDebu2::TransferPageView(int direction) {
 
 void TCDebu2::Receive() {
     if (WinComms && WinComms->TransferEepromPage(Spindle(), Page(), 0, Buffer)) {
+        shown_ = {Spindle(), Page()};
+        readFailed_ = false;
         TransferPageView(0);
         StringGrid->Invalidate();
         return;
     }
+    readFailed_ = true;
     kit::ShowWarning(kit::kCommError);
 }
 
 void TCDebu2::Write() {
-    if (!kit::AskTransmit())
+    // A spindle chosen since, or a read that failed, leaves the table with
+    // the bytes of another page or spindle: the question says whose. Before
+    // the first good read the table holds only what was typed into it.
+    const int spindle = Spindle(), page = Page();
+    const bool plain =
+        !shown_ || (shown_->spindle == spindle && shown_->page == page && !readFailed_);
+    if (!(plain ? Ask(kAskWrite, page, spindle)
+                : Ask(kAskWriteOther, shown_->page, shown_->spindle, page, spindle)))
         return;
     TransferPageView(1);
-    kit::ShowOutcome(WinComms && WinComms->TransferEepromPage(Spindle(), Page(), 1, Buffer));
+    const bool ok = WinComms && WinComms->TransferEepromPage(spindle, page, 1, Buffer);
+    if (ok) {
+        shown_ = {spindle, page};
+        readFailed_ = false;
+    }
+    kit::ShowOutcome(ok);
 }
 
 void TCDebu2::Clear() {

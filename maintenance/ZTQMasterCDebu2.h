@@ -8,6 +8,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 
+#include <optional>
 #include <string>
 
 class TBitBtn;
@@ -68,6 +69,15 @@ public:
     short Buffer[8] = {};
 
 private:
+    // Where the bytes in the table were read from (none before the first
+    // good read), and whether the last read failed.
+    struct Source {
+        int spindle;
+        int page;
+    };
+    std::optional<Source> shown_;
+    bool readFailed_ = false;
+
     int Spindle() const;
     int Page() const;
     // Lays the table out for the chosen view.

@@ -6,12 +6,15 @@
 #include "maintenance/Register.h"
 #include "maintenance/ZTQMasterCDebu2.h"
 #include "platform/Convert.h"
+#include "platform/Format.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/maintenance/MaintenanceInfoFixture.h"
 
 #include <chrono>
+#include <functional>
+#include <string>
 
 using namespace maint_test;
 
@@ -101,15 +104,100 @@ TEST_F(EepromMap, AHexEntryIsStoredAsDecimalAndWrittenAsItsLowByte) {
     EXPECT_EQ(w->StringGrid->Cells(2, 3), "65");
 
     emulator_.ClearLog();
-    Click(w->BitBtn1, {{IDNO, "Transmit"}});
+    Click(w->BitBtn1, {{IDNO, "Write the values shown to page 2 of spindle 5?"}});
     EXPECT_EQ(emulator_.LogSize(), 0u);
-    Click(w->BitBtn1, {{IDYES, "Transmit"}, {IDOK, "completed"}});
+    Click(w->BitBtn1,
+          {{IDYES, "Write the values shown to page 2 of spindle 5?"}, {IDOK, "completed"}});
     const auto bytes = PageBytes(kSpindle, 2);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0x00);
     EXPECT_EQ(bytes[2], 65);
     EXPECT_EQ(bytes[3], 0x33); // untouched
     EXPECT_EQ(HistoryLines(), 0);
+}
+
+TEST_F(EepromMap, WriteNamesWhereTheBytesShownWereReadFrom) {
+    // Page 3 of spindle 5 and page 2 of spindle 7 hold bytes of their own.
+    const Page own3{3, 3, 3, 3, 3, 3, 3, 3}, own7{7, 7, 7, 7, 7, 7, 7, 7};
+    const Page page2 = maint_->GetPage(kSpindle, 2);
+    const char* kOther = "The values shown were read from page 2 of spindle 5, and no read has "
+                         "succeeded since.\nWrite them to page %d of spindle %d?";
+    struct Case {
+        const char* what;
+        std::function<void(TCDebu2*)> act;
+        int spindle, page; // where Write writes
+        bool other;        // the question names page 2 of spindle 5
+    };
+    const Case cases[] = {
+        {"read just now", [](TCDebu2*) {}, kSpindle, 2, false},
+        {"another spindle chosen",
+         [](TCDebu2* w) {
+             w->SNo->SetItemIndex(6);
+             w->ComboBoxChange(w->SNo);
+         },
+         7, 2, true},
+        {"another page whose read failed",
+         [this](TCDebu2* w) {
+             maint_->SetEepromBusy(true);
+             GTestSeam seam;
+             seam.Box(IDOK, "Communication");
+             w->Pag->SetItemIndex(3);
+             w->ComboBoxChange(w->Pag);
+             EXPECT_TRUE(seam.Done());
+             maint_->SetEepromBusy(false);
+         },
+         kSpindle, 3, true},
+        {"the same page whose read failed",
+         [this](TCDebu2* w) {
+             maint_->SetEepromBusy(true);
+             Click(w->BitBtn2, {{IDOK, "Communication"}});
+             maint_->SetEepromBusy(false);
+         },
+         kSpindle, 2, true},
+        {"a failed read, then a good one",
+         [this](TCDebu2* w) {
+             maint_->SetEepromBusy(true);
+             Click(w->BitBtn2, {{IDOK, "Communication"}});
+             maint_->SetEepromBusy(false);
+             Click(w->BitBtn2, {});
+         },
+         kSpindle, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        maint_->SetPage(kSpindle, 2, page2);
+        maint_->SetPage(kSpindle, 3, own3);
+        maint_->SetPage(7, 2, own7);
+        WritePrivateProfileString("CDebu2", "SpindleNo", IntToStr(kSpindle - 1), FormsFile());
+        TCDebu2* w = Open(2);
+        c.act(w);
+        const std::string question =
+            c.other ? Format(kOther, c.page, c.spindle)
+                    : Format("Write the values shown to page %d of spindle %d?", c.page, c.spindle);
+        emulator_.ClearLog();
+        GTestSeam no;
+        no.Box(IDNO, question);
+        w->BitBtn1->Click();
+        EXPECT_TRUE(no.Done());
+        ASSERT_EQ(no.Log.size(), 1u);
+        EXPECT_EQ(no.Log[0].text, question);
+        EXPECT_EQ(no.Log[0].caption, "Confirmation");
+        EXPECT_EQ(emulator_.LogSize(), 0u);
+        EXPECT_EQ(maint_->GetPage(kSpindle, 3), own3);
+        EXPECT_EQ(maint_->GetPage(7, 2), own7);
+        w->Free();
+    }
+
+    // Yes copies the bytes shown to the page and spindle the question
+    // named; a second Write then asks plainly.
+    WritePrivateProfileString("CDebu2", "SpindleNo", IntToStr(kSpindle - 1), FormsFile());
+    TCDebu2* w = Open(2);
+    w->SNo->SetItemIndex(6);
+    w->ComboBoxChange(w->SNo);
+    Click(w->BitBtn1, {{IDYES, "Write them to page 2 of spindle 7?"}, {IDOK, "completed"}});
+    EXPECT_EQ(maint_->GetPage(7, 2), page2);
+    EXPECT_EQ(maint_->GetPage(kSpindle, 2), page2);
+    Click(w->BitBtn1, {{IDNO, "Write the values shown to page 2 of spindle 7?"}});
 }
 
 TEST_F(EepromMap, ClearFillsEveryPageAndAStuckRegisterFails) {
@@ -143,7 +231,7 @@ TEST_F(EepromMap, PageThirtyTwoReadsAndWrites) {
     EXPECT_EQ(w->CellText(2, 8), "4660");
     EXPECT_EQ(w->CellText(1, 8), "526");
     Type(w, 1, "9");
-    Click(w->BitBtn1, {{IDYES, "Transmit"}, {IDOK, "completed"}});
+    Click(w->BitBtn1, {{IDYES, "to page 32 of spindle 5?"}, {IDOK, "completed"}});
     EXPECT_EQ(maint_->GetPage(kSpindle, 32)[0], 9);
 
     // A failed read keeps the table.

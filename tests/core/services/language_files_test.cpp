@@ -1,6 +1,7 @@
 // Reading rules of the language and message files and the plain helpers.
 #include "core/services/Language.h"
 #include "platform/Convert.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -102,9 +105,13 @@ TEST(LanguageFile, ShippedFilesHaveTheRequiredEntries) {
         EXPECT_NE(msge.FormattedText(n, 7), msge.Text(n)) << n;
         EXPECT_NE(msge.FormattedText(n, 7).find('7'), std::string::npos) << n;
     }
+    // Texts that the windows fill in with several values.
+    const std::map<int, std::string> several = {{115, "dd"}, {116, "dddd"}};
+    for (const auto& [n, kinds] : several)
+        EXPECT_TRUE(IsFormatOf(msge.Text(n), kinds)) << n;
     // The plain texts hold no conversion that could be mistaken for one.
     for (int n = 0; n < msge.Count(); ++n) {
-        if (formatted.count(n))
+        if (formatted.count(n) || several.count(n))
             continue;
         EXPECT_EQ(msge.Text(n).find('%'), std::string::npos) << n;
         EXPECT_FALSE(msge.Text(n).empty()) << n;
