@@ -18,11 +18,13 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 FormRef<TCBack> CBack;
@@ -35,6 +37,7 @@ constexpr const char* kDetailFile = "BackupErrorAddress.txt";
 
 constexpr int kCancelled = 14;
 constexpr int kRestored = 86;
+constexpr int kPartlyRestored = 112; // the spindles, as a list
 constexpr int kAskRestoreOne = 106;
 constexpr int kAskRestoreMany = 107;
 constexpr int kWrongVersion = 149;
@@ -113,6 +116,18 @@ public:
 private:
     bool& flag_;
 };
+
+// Warning 112 naming the spindles whose restore stopped part way.
+void WarnPartlyRestored(const std::vector<int>& spindles) {
+    if (!Msge || !Application)
+        return;
+    std::string list;
+    for (int s : spindles)
+        list += (list.empty() ? "" : ", ") + std::to_string(s);
+    const std::string text = Msge->Text(kPartlyRestored);
+    Application->MessageBox(FormatOr(text, text, list), Msge->Caption(kPartlyRestored),
+                            MB_ICONWARNING | MB_SETFOREGROUND);
+}
 
 } // namespace
 
@@ -292,10 +307,13 @@ void TCBack::Transmit() {
     if (answer != IDYES)
         return;
     BusyGuard busy(busy_);
+    std::vector<int> partly;
     const int result =
-        WinComms ? WinComms->TransferBackupImage(0, flags, 1, image_.get(), this) : 2;
+        WinComms ? WinComms->TransferBackupImage(0, flags, 1, image_.get(), this, &partly) : 2;
     if (result == 0)
         kit::ShowInfo(kRestored);
+    else if (!partly.empty())
+        WarnPartlyRestored(partly);
     else
         kit::ShowWarning(result == 1 ? kCancelled : kit::kCommError);
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TComponent;
 class TControl;
@@ -175,9 +176,10 @@ public:
 
     // --- backups, alarms and maintenance (WinCommsBackup.cpp) ---
     // Receive from `spindle`, or transmit to every flagged spindle: 0 done,
-    // 1 cancelled, 2 failure.
+    // 1 cancelled, 2 failure. A transmit adds to `partlyRestored` each
+    // spindle whose writing began but did not all go through.
     int TransferBackupImage(int spindle, const uint8_t flags[32], int direction, BackupImage* image,
-                            TComponent* owner);
+                            TComponent* owner, std::vector<int>* partlyRestored = nullptr);
     // Mode 0 reads the areas of "BackupException.gls" into `keep`, mode 1
     // writes them back.
     bool PreserveBackupExceptions(int spindle, BackupImage* keep, int mode);

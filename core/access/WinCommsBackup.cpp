@@ -90,7 +90,8 @@ constexpr std::pair<int, int> kRingPointers[] = {{47193, 3}, {47210, 6}, {47233,
 // --- backup ------------------------------------------------------------------
 
 int TWinComms::TransferBackupImage(int spindle, const uint8_t flags[32], int direction,
-                                   BackupImage* image, TComponent* owner) {
+                                   BackupImage* image, TComponent* owner,
+                                   std::vector<int>* partlyRestored) {
     if (!image || (direction != 0 && direction != 1))
         return direction == 0 || direction == 1 ? 2 : 0;
     int result = 0;
@@ -135,9 +136,12 @@ int TWinComms::TransferBackupImage(int spindle, const uint8_t flags[32], int dir
     const TForm* form = dynamic_cast<const TForm*>(owner);
     const std::string caption = form ? form->Caption() : std::string();
     const int16_t* w = image->Words;
+    // The first bar steps once for every spindle number, chosen or not.
     for (int s = 1; s <= 32 && result == 0 && !progress.Cancelled(); ++s) {
-        if (!flags[s - 1])
+        if (!flags[s - 1]) {
+            progress.Step();
             continue;
+        }
         if (!CheckSpindle(s)) {
             result = 2;
             break;
@@ -148,32 +152,50 @@ int TWinComms::TransferBackupImage(int spindle, const uint8_t flags[32], int dir
         if (!PreserveBackupExceptions(s, keep.get(), 0)) {
             result = 2;
         } else {
-            if (!WriteWords(s, 1, w, "R000000", Image::kHeadWords))
+            // Every write of the restore that went through; a spindle that
+            // did not get them all holds part of the image.
+            int written = 0;
+            const int writes = 1 + Image::kBlocks + 1 + Image::kZones + 2;
+            if (WriteWords(s, 1, w, "R000000", Image::kHeadWords))
+                ++written;
+            else
                 result = 2;
             for (int k = 0; k < Image::kBlocks && result == 0 && !progress.Cancelled(); ++k) {
                 const int at = Image::kHeadWords + Image::kBlockWords * k;
                 if (!WriteWords(s, 1, w + at, ctlword::DeviceAddress('R', at).c_str(),
-                                Image::kBlockWords))
+                                Image::kBlockWords)) {
                     result = 2;
-                else
+                } else {
+                    ++written;
                     progress.StepSub();
+                }
             }
-            if (!WriteWords(s, 1, w + Image::kTailAddress, "R047100", Image::kTailWords))
+            if (WriteWords(s, 1, w + Image::kTailAddress, "R047100", Image::kTailWords))
+                ++written;
+            else
                 result = 2;
             for (int z = 1; z <= Image::kZones && result == 0 && !progress.Cancelled(); ++z) {
                 const int16_t* slot = w + Image::kZoneStart + Image::kZoneWords * (z - 1);
-                if (!WriteWords(s, z, slot, "R503000", Image::kZoneWords))
+                if (!WriteWords(s, z, slot, "R503000", Image::kZoneWords)) {
                     result = 2;
-                else
+                } else {
+                    ++written;
                     progress.StepSub();
+                }
             }
-            if (!PreserveBackupExceptions(s, keep.get(), 1))
+            if (PreserveBackupExceptions(s, keep.get(), 1))
+                ++written;
+            else
                 result = 2;
             const short one = 1;
-            if (!WriteWords(s, 1, &one, "D000294", 1))
+            if (WriteWords(s, 1, &one, "D000294", 1))
+                ++written;
+            else
                 result = 2;
             if (DBase)
                 DBase->LogOperation(caption, s, "WOH_TRANSMIT");
+            if (written != writes && partlyRestored)
+                partlyRestored->push_back(s);
         }
         progress.Step();
     }

@@ -12,6 +12,7 @@
 // A progress window that records what the transfer did with it.
 struct FakeProgress : TransferProgress {
     int max = -1, steps = 0, subMax = -1, subSteps = 0, closed = 0, cancelAfter = -1;
+    int cancelAfterSub = -1; // second-bar steps before Cancel
     void Begin(int m) override { max = m; }
     void Step() override { ++steps; }
     void BeginSubProgress(int m) override {
@@ -20,7 +21,10 @@ struct FakeProgress : TransferProgress {
     }
     void StepSubProgress() override { ++subSteps; }
     void ProcessMessages() override {}
-    bool Cancelled() const override { return cancelAfter >= 0 && steps >= cancelAfter; }
+    bool Cancelled() const override {
+        return (cancelAfter >= 0 && steps >= cancelAfter) ||
+               (cancelAfterSub >= 0 && subSteps >= cancelAfterSub);
+    }
     void Close() override { ++closed; }
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/access/ControllerDate.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,9 +104,12 @@ TEST_F(BackupTest, TransmitKeepsTheListedAreasOfTheTarget) {
         flags_[s - 1] = 1;
     }
     progress_ = {};
-    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr), 0);
+    std::vector<int> partly;
+    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &partly), 0);
+    EXPECT_TRUE(partly.empty());
+    // One step for every spindle number, chosen or not.
     EXPECT_EQ(progress_.max, 32);
-    EXPECT_EQ(progress_.steps, 2);
+    EXPECT_EQ(progress_.steps, 32);
     EXPECT_EQ(progress_.subMax, 131);
     EXPECT_EQ(progress_.subSteps, 131);
     for (int s : {3, 5}) {
@@ -138,6 +142,86 @@ TEST_F(BackupTest, TransmitKeepsTheListedAreasOfTheTarget) {
     EXPECT_EQ(lines, 2);
 }
 
+TEST_F(BackupTest, ARestoreStoppedAfterWritingBeganStillWritesTheTailAndTheKeptAreas) {
+    // Spindle 3 keeps R000100-R000111 and R047236-R047237; spindle 5 comes
+    // after it.
+    dir_.Write("BackupException.gls", "R000100,012\r\nR047236,002\r\n");
+    FillMemory(2);
+    ASSERT_EQ(comms_->TransferBackupImage(2, nullptr, 0, image_.get(), nullptr), 0);
+    const int failingBlock = 200 + 469 * 6;
+    struct Case {
+        const char* what;
+        int result;
+        int blocksWritten;
+    } cases[] = {{"a block write fails", 2, 6}, {"Cancel during the blocks", 1, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s : {3, 5}) {
+            FillMemory(s);
+            emulator_.SetVersion(s, emu::kDefaultVersion);
+        }
+        std::filesystem::remove(dir_ / "OperationHistory.txt");
+        std::memset(flags_, 0, sizeof flags_);
+        flags_[2] = flags_[4] = 1;
+        progress_ = {};
+        if (c.result == 2)
+            emulator_.FaultWritesTo('R', failingBlock, emu::Fault::NoAnswer);
+        else
+            progress_.cancelAfterSub = c.blocksWritten;
+        emulator_.ClearLog();
+        std::vector<int> partly;
+        EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &partly),
+                  c.result);
+        emulator_.ClearFaults();
+        EXPECT_EQ(partly, std::vector<int>({3}));
+        // Spindles 1 to 3 stepped the first bar; nothing reached spindle 5.
+        EXPECT_EQ(progress_.steps, 3);
+        EXPECT_TRUE(WritesTo('R', 0, 5).empty());
+        EXPECT_EQ(emulator_.Get(5, 'D', 294), 0);
+
+        // The head and the blocks before the stop hold the image, the rest
+        // and the zones the spindle's own words.
+        const int end = 200 + 469 * c.blocksWritten;
+        EXPECT_EQ(emulator_.Get(3, 'R', 0), ImageWord(2, 0));
+        EXPECT_EQ(emulator_.Get(3, 'R', end - 1), ImageWord(2, end - 1));
+        EXPECT_EQ(emulator_.Get(3, 'R', end), ImageWord(3, end));
+        EXPECT_EQ(emulator_.Get(3, 'R', 46999), ImageWord(3, 46999));
+        EXPECT_EQ(emulator_.Get(3, 'R', 503000), ImageWord(3, 48000));
+        // The 900 words of R047100, the kept areas, D000294 and the history
+        // line follow all the same, in that order.
+        EXPECT_EQ(emulator_.Get(3, 'R', 47100), ImageWord(2, 47100));
+        EXPECT_EQ(emulator_.Get(3, 'R', 47999), ImageWord(2, 47999));
+        EXPECT_EQ(emulator_.GetWords(3, 'R', 47236, 2),
+                  std::vector<int16_t>({ImageWord(3, 47236), ImageWord(3, 47237)}));
+        EXPECT_EQ(emulator_.Get(3, 'R', 100), ImageWord(3, 100));
+        EXPECT_EQ(emulator_.Get(3, 'R', 111), ImageWord(3, 111));
+        EXPECT_EQ(emulator_.Get(3, 'D', 294), 1);
+        // Where each write began; the frames that carry one block on from
+        // where the previous one ended count as one write.
+        std::vector<std::string> last;
+        uint32_t next = 0;
+        for (const emu::Request& r : Writes()) {
+            if (r.spindle != 3)
+                continue;
+            if (r.area != 'R' || r.address != next) {
+                char at[16];
+                std::snprintf(at, sizeof at, "%c%6.6u", r.area, r.address);
+                last.push_back(at);
+            }
+            next = r.area == 'R' ? r.address + static_cast<uint32_t>(r.count) : 0;
+        }
+        ASSERT_GE(last.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(last.end() - 4, last.end()),
+                  std::vector<std::string>({"R047100", "R000100", "R047236", "D000294"}));
+        std::ifstream history(dir_ / "OperationHistory.txt");
+        std::string line;
+        int lines = 0;
+        while (std::getline(history, line))
+            ++lines;
+        EXPECT_EQ(lines, 1);
+    }
+}
+
 TEST_F(BackupTest, FailedExceptionReadWritesNothing) {
     dir_.Write("BackupException.gls", "R047236,002\r\n");
     flags_[2] = 1;
@@ -151,8 +235,10 @@ TEST_F(BackupTest, FailedExceptionReadWritesNothing) {
     // A cancel before the first spindle sends nothing either.
     progress_ = {};
     progress_.cancelAfter = 0;
-    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr), 1);
+    std::vector<int> partly;
+    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &partly), 1);
     EXPECT_TRUE(WriteAddresses().empty());
+    EXPECT_TRUE(partly.empty());
 }
 
 TEST_F(BackupTest, ExceptionListLinesAndClipping) {

@@ -143,8 +143,10 @@ TEST_F(WaitDownloadTest, BackupShowsTheSecondBarOnlyWhenTransmitting) {
     EXPECT_FALSE(receive.secondBar);
     EXPECT_EQ(receive.firstMax, 131);
     EXPECT_EQ(AWait, nullptr);
+    // Spindle 1: the first messages that run come with its first block,
+    // after the second bar was set up.
     uint8_t flags[32] = {};
-    flags[1] = 1;
+    flags[0] = 1;
     Seen transmit;
     look(transmit);
     EXPECT_EQ(comms_->TransferBackupImage(0, flags, 1, image.get(), nullptr), 0);
