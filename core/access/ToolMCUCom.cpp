@@ -2,7 +2,6 @@
 
 #include "core/access/AccessWords.h"
 #include "core/access/WinComms.h"
-#include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
 
@@ -301,12 +300,25 @@ bool TToolMCUCom::TransferTotalMoved(float& value, int direction) {
 // --- coefficients ----------------------------------------------------------------
 
 bool TToolMCUCom::CoefficientItem(const std::string& text, std::string* data) {
-    std::string copy = text;
-    int16_t digits = 0, decimals = 0;
-    if (!ConvertScaledValue(copy, digits, 0, decimals) || digits < -9999)
+    // The record keeps the text in 16 bytes: a longer one would be cut.
+    if (text.size() > kMaxText)
+        return false;
+    // The text splits as a tool table file's scaled value does (the first
+    // point taken out, the rest read as an integer, 0 when it is no number),
+    // but the item's one hexadecimal digit takes up to 15 decimals.
+    std::string digits = text;
+    std::size_t decimals = 0;
+    const std::size_t point = digits.find('.');
+    if (point != std::string::npos) {
+        for (std::size_t i = point + 1; i < digits.size(); ++i)
+            decimals += (static_cast<unsigned char>(digits[i]) & 0xC0) != 0x80 ? 1 : 0;
+        digits.erase(point, 1);
+    }
+    const int64_t value = TryStrToInt64(digits).value_or(0);
+    if (decimals > kMaxDecimals || value < kMinScaled || value > kMaxScaled)
         return false;
     if (data)
-        *data = Format("%X%05d", static_cast<int>(decimals), static_cast<int>(digits));
+        *data = Format("%X%05d", static_cast<int>(decimals), static_cast<int>(value));
     return true;
 }
 

@@ -88,8 +88,14 @@ public:
 
     // The chip form of a coefficient text ("%X%05d" of its decimal count and
     // its digits without the point); false when the text cannot be held:
-    // more than 9 decimals, digits outside 16 bits, or below -9999 (the sign
-    // takes one of the five places). A text that is no number is 0.
+    // longer than the record's field takes (15 characters), more than 15
+    // decimals (one hexadecimal digit), digits outside 16 bits, or below
+    // -9999 (the sign takes one of the five places). A text that is no
+    // number is 0.
+    static constexpr std::size_t kMaxText = 15;
+    static constexpr std::size_t kMaxDecimals = 15;
+    static constexpr int64_t kMinScaled = -9999;
+    static constexpr int64_t kMaxScaled = 32767;
     static bool CoefficientItem(const std::string& text, std::string* data);
 
     // A text field of the record (or of a file holding it) read to at most

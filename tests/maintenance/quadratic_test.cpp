@@ -267,6 +267,58 @@ TEST_F(Quadratic, ARefusedChipWriteLeavesTheToolRecordAlone) {
         EXPECT_NE(r.area, 'R') << r.address;
 }
 
+// The pairs a technician notes for a cell of `fullScale` kN whose reference
+// reads `percent` % high at full scale, proportionally less below it: ten
+// loads from a tenth of the full scale up, both to two decimals.
+Rows CellPairs(double fullScale, double percent) {
+    Rows rows;
+    for (int i = 1; i <= 10; ++i) {
+        const double measured = fullScale * i / 10;
+        const double reference = measured * (1 + percent / 100 * measured / fullScale);
+        rows.push_back({Format("%1.2f", measured), Format("%1.2f", reference)});
+    }
+    return rows;
+}
+
+TEST_F(Quadratic, AnOrdinaryCellsCoefficientsGoToTheChipAndReadBackAsShown) {
+    const struct {
+        const char* name;
+        double fullScale, percent;
+        double a; // the coefficient the pairs describe
+    } cells[] = {
+        {"50 kN, 1 %", 50, 1, 0.01 * 50 / (2047.0 * 2047.0)},
+        {"10 kN, 0.5 %", 10, 0.5, 0.005 * 10 / (2047.0 * 2047.0)},
+    };
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.name);
+        TCQuad* w = Open();
+        Fill(w, CellPairs(cell.fullScale, cell.percent));
+        Tool(w, "2047", Format("%1.2f", cell.fullScale).c_str(), "100.0", "100.00");
+        ClickAsUser(w->BitBtn1);
+        const std::string a = w->CoeA->Text();
+        // Loads noted to 0.01 kN blur the curve of the smaller cell a little.
+        EXPECT_NEAR(std::stod(a), cell.a, cell.a * 0.25);
+        const std::size_t decimals = a.size() - a.find('.') - 1;
+        EXPECT_GT(decimals, 9u) << a;
+        SetToolWord(1, 57, 0);
+        ClickAnswering(w->BitBtn2, {{IDYES, "Transmit the data"}, {IDOK, "completed"}});
+        EXPECT_EQ(ToolWord(1, 57), 1);
+        EXPECT_EQ(chip_->Item(1, 'N').substr(0, 1), Format("%X", static_cast<int>(decimals)));
+        // Read back from the chip, each coefficient shows as it was sent.
+        TToolMCUCom link;
+        link.SetSpindle(1);
+        char field[16] = {};
+        ASSERT_TRUE(link.TransferCoefficientA(field, 0));
+        EXPECT_EQ(std::string(field), a);
+        ASSERT_TRUE(link.TransferCoefficientB(field, 0));
+        EXPECT_EQ(std::string(field), w->CoeB->Text());
+        ASSERT_TRUE(link.TransferCoefficientC(field, 0));
+        EXPECT_EQ(std::string(field), w->CoeC->Text());
+        w->Free();
+        Application->ProcessMessages();
+    }
+}
+
 TEST_F(Quadratic, CoefficientsTheChipCannotHoldAreRefusedBeforeAnythingIsSent) {
     const struct {
         const char* b;
@@ -277,7 +329,6 @@ TEST_F(Quadratic, CoefficientsTheChipCannotHoldAreRefusedBeforeAnythingIsSent) {
         {"0.00000000001000", 13, "out of range"}, // the text of 1e-11
         {"123456", 13, "out of range"},
         {"-12345", 13, "out of range"},
-        {"0.0000000001", 13, "out of range"},
     };
     EXPECT_EQ(TCQuad::FormatCoefficient(1e-11), cases[1].b);
     TCQuad* w = Open();

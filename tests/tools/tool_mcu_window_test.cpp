@@ -219,7 +219,7 @@ TEST_F(ToolChipWindow, ACoefficientTheChipCannotHoldIsRefusedBeforeAnything) {
     WritePrivateProfileString("Main", "MainMenu_Debug", "1", FormsFile());
     TCToolC* w = OpenReceived(1);
     w->CheckBox1->SetChecked(true);
-    for (const char* text : {"150000", "-10000", "0.0000000001"}) {
+    for (const char* text : {"150000", "-10000", "0.0000000000001234"}) {
         SCOPED_TRACE(text);
         w->Lcb->SetText(text);
         emulator_.ClearLog();
@@ -228,6 +228,20 @@ TEST_F(ToolChipWindow, ACoefficientTheChipCannotHoldIsRefusedBeforeAnything) {
         EXPECT_EQ(emulator_.LogSize(), 0u);
     }
     EXPECT_TRUE(History().empty());
+}
+
+TEST_F(ToolChipWindow, ACoefficientWithManyDecimalsIsSentAndShownAgainAsTyped) {
+    TCToolC* w = OpenReceived(1);
+    w->Lca->SetText("0.0000001170");
+    w->Lcb->SetText("-0.00000001193");
+    Click(w->BitBtn4, {{IDOK, "completed"}, {IDOK, "tool settings of spindle 1"}});
+    EXPECT_EQ(chip_->Item(1, 'N'), "A01170");
+    EXPECT_EQ(chip_->Item(1, 'O'), "B-1193");
+    w->Lca->SetText("");
+    w->Lcb->SetText("");
+    Click(w->BitBtn5, {{IDOK, "completed"}});
+    EXPECT_EQ(w->Lca->Text(), "0.0000001170");
+    EXPECT_EQ(w->Lcb->Text(), "-0.00000001193");
 }
 
 TEST_F(ToolChipWindow, KindThreeShowsOnlyTheTorqueFromTheController) {

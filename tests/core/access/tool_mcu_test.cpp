@@ -146,7 +146,8 @@ TEST_F(ToolMcuTest, ItemsTravelInTheirChipForm) {
 }
 
 TEST_F(ToolMcuTest, ACoefficientThatDoesNotFitIsRefusedBeforeAnyFrame) {
-    for (const char* text : {"150000", "-10000", "0.00000000000000001", "1.0123456789"}) {
+    // Beyond 16 bits, below -9999.
+    for (const char* text : {"150000", "32768", "-10000", "1.0123456789"}) {
         SCOPED_TRACE(text);
         chip_->ClearRequests();
         char field[16];
@@ -155,11 +156,32 @@ TEST_F(ToolMcuTest, ACoefficientThatDoesNotFitIsRefusedBeforeAnyFrame) {
         EXPECT_FALSE(TToolMCUCom::CoefficientItem(text, nullptr));
         EXPECT_TRUE(Requests().empty());
     }
-    std::string data;
-    ASSERT_TRUE(TToolMCUCom::CoefficientItem("-9999", &data));
-    EXPECT_EQ(data, "0-9999");
-    ASSERT_TRUE(TToolMCUCom::CoefficientItem("x", &data));
-    EXPECT_EQ(data, "000000");
+    // A text longer than the record's field would be cut to another number.
+    for (const char* text : {"0.00000000000000001", ".000000000000001", "0.00000000000100"})
+        EXPECT_FALSE(TToolMCUCom::CoefficientItem(text, nullptr)) << text;
+    // The decimal count is one hexadecimal digit.
+    const std::pair<const char*, const char*> fits[] = {
+        {"-9999", "0-9999"},          {"x", "000000"},
+        {"32767", "032767"},          {"0.0000001170", "A01170"},
+        {"-0.00000001193", "B-1193"}, {".00000000000001", "E00001"},
+    };
+    for (const auto& [text, item] : fits) {
+        std::string data;
+        ASSERT_TRUE(TToolMCUCom::CoefficientItem(text, &data)) << text;
+        EXPECT_EQ(data, item);
+    }
+}
+
+TEST_F(ToolMcuTest, ACoefficientWithManyDecimalsReadsBackAsWritten) {
+    for (const char* text : {"0.0000001170", "-0.00000001193", "0.0000000001234"}) {
+        SCOPED_TRACE(text);
+        char field[16];
+        SetText(field, text);
+        ASSERT_TRUE(link_.TransferCoefficientA(field, 1));
+        std::memset(field, 'x', sizeof field);
+        ASSERT_TRUE(link_.TransferCoefficientA(field, 0));
+        EXPECT_EQ(std::string(field), text);
+    }
 }
 
 TEST_F(ToolMcuTest, CountersBeyondThirtyTwoBitsReadAsZero) {
