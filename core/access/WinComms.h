@@ -161,6 +161,9 @@ public:
     bool ReadAdMonitor(int spindle, AdMonitorRecord* record, int mode);
     bool RequestOriginReturn(int spindle, int mode);
     bool WriteZeroCommand(int spindle, int mode);
+    // The writes (operations 2 and 4, and direction 1 below) end with
+    // command 3 and answer false when it does not finish (ExecuteCommand not
+    // 0), as when a read or write fails.
     bool TransferToolProofreadValues(int spindle, ToolProofreadRecord* record, int operation,
                                      bool keep);
     // words: [0] word 48, [1] word 10, [2] ZERO_alowance, [3] CAL_alowance.

@@ -363,10 +363,8 @@ bool TWinComms::TransferToolProofreadValues(int spindle, ToolProofreadRecord* re
         tool[6] = static_cast<short>(record->ZERO_alowance);
         tool[10] = record->Override_rate;
         tool[48] = static_cast<short>(record->OverrideUuseFlag);
-        if (!WriteWords(spindle, 1, tool, "R000200", kToolHeadWords))
-            return false;
-        ExecuteCommand(spindle, 3);
-        return true;
+        return WriteWords(spindle, 1, tool, "R000200", kToolHeadWords) &&
+               ExecuteCommand(spindle, 3) == 0;
     case 3: {
         short v[2] = {};
         if (!ReadWords(spindle, 1, v, "C000336", 2))
@@ -379,8 +377,7 @@ bool TWinComms::TransferToolProofreadValues(int spindle, ToolProofreadRecord* re
         if (!WriteWords(spindle, 1, &record->Override_rate, "R000210", 1) ||
             !WriteWords(spindle, 1, &w48, "R000248", 1))
             return false;
-        ExecuteCommand(spindle, 3);
-        return true;
+        return ExecuteCommand(spindle, 3) == 0;
     }
     default:
         return true;
@@ -402,10 +399,8 @@ bool TWinComms::TransferToolAllowanceWords(int spindle, short words[4], int dire
     }
     if (direction == 0)
         return true;
-    if (!WriteWords(spindle, 1, tool, "R000200", kToolHeadWords))
-        return false;
-    ExecuteCommand(spindle, 3);
-    return true;
+    return WriteWords(spindle, 1, tool, "R000200", kToolHeadWords) &&
+           ExecuteCommand(spindle, 3) == 0;
 }
 
 bool TWinComms::WriteToolSwitch(int spindle, int value, int which) {

@@ -136,6 +136,18 @@ TEST_F(AmpProofread, AFailedTransmitWarnsAndIsStillLogged) {
     EXPECT_EQ(History().size(), 1u);
 }
 
+TEST_F(AmpProofread, ACommandThreeThatFailsIsNoCompletion) {
+    TCToolI* w = OpenAmpReceived(2);
+    FillScreen(w);
+    tools_.SetCommandBehaviour(emu::ToolModel::Command::TurnsInto, 9);
+    Click(w->BitBtn3, {{IDYES, "Transmit the data"}, {IDOK, "Communication"}});
+    tools_.SetCommandBehaviour(emu::ToolModel::Command::Clears);
+    EXPECT_EQ(tools_.Commands(2).back(), 3);
+    EXPECT_EQ(ToolMem(2, 6, 1), Words{12}); // the block went out, the command did not finish
+    ASSERT_EQ(History().size(), 1u);
+    EXPECT_NE(History().back().find("\"02\",\"Transmit\""), std::string::npos);
+}
+
 TEST_F(AmpProofread, FieldsTransmitWouldWriteMustHoldNumbers) {
     TCToolI* w = OpenAmpReceived(1);
     struct Case {
@@ -372,6 +384,17 @@ TEST_F(CurrentTool, TransmitWritesOverrideAndFlagThenRunsCommandThree) {
     Click(w->BitBtn1, {{IDYES, "Transmit the data"}, {IDOK, "Communication"}});
     emulator_.ClearFaults();
     EXPECT_EQ(History().size(), 2u);
+}
+
+TEST_F(CurrentTool, ACommandThreeThatNeverFinishesIsNoCompletion) {
+    TCToolN* w = OpenCurrent(2);
+    w->Ove->SetText("100.0");
+    tools_.SetCommandBehaviour(emu::ToolModel::Command::Stuck);
+    emulator_.ClearLog();
+    Click(w->BitBtn1, {{IDYES, "Transmit the data"}, {IDOK, "Communication"}});
+    tools_.SetCommandBehaviour(emu::ToolModel::Command::Clears);
+    EXPECT_EQ(WriteTrace(2), (Trace{"R210=1000", "R248=0", "C324=3"}));
+    EXPECT_EQ(History().size(), 1u);
 }
 
 TEST_F(CurrentTool, AnOverrideThatIsNoNumberIsRefused) {

@@ -189,6 +189,19 @@ TEST_F(ToolChipWindow, TransmitWritesTheChipWithoutFinishingThenTheToolBlock) {
     EXPECT_EQ(History().size(), 2u);
 }
 
+TEST_F(ToolChipWindow, ACommandThreeThatFailsIsNoCompletion) {
+    tools_.StoreTool(2);
+    TCToolC* w = OpenReceived(2);
+    w->Zea->SetText("12");
+    tools_.SetCommandBehaviour(emu::ToolModel::Command::TurnsInto, 9);
+    Click(w->BitBtn4, {{IDOK, "Communication"}});
+    tools_.SetCommandBehaviour(emu::ToolModel::Command::Clears);
+    EXPECT_EQ(emulator_.Get(2, 'R', kToolBlock + 6), 12);
+    EXPECT_EQ(tools_.Commands(2), std::vector<int>{3});
+    ASSERT_EQ(History().size(), 1u);
+    EXPECT_NE(History()[0].find("\"02\",\"Transmit\""), std::string::npos) << History()[0];
+}
+
 TEST_F(ToolChipWindow, RegistFinishesTheChipAndIsLoggedEvenWhenItFails) {
     WritePrivateProfileString("Main", "MainMenu_Debug", "1", FormsFile());
     TCToolC* w = OpenReceived(1);

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 using emu::ToolModel;
 
@@ -414,6 +416,42 @@ TEST_F(ToolsTest, CurrentToolValuesByOperation) {
     EXPECT_EQ(emulator_.Get(2, 'R', 210), 7);
     EXPECT_EQ(emulator_.Get(2, 'R', 248), 1);
     EXPECT_TRUE(comms_->TransferToolProofreadValues(2, &r, 9, false));
+}
+
+TEST_F(ToolsTest, CalibrationWritesFailWhenCommandThreeDoesNotFinish) {
+    ToolProofreadRecord record{};
+    record.Override_rate = 7;
+    short words[4] = {1, 7, 20, 30};
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+    } writes[] = {
+        {"tool block", [&] { return comms_->TransferToolProofreadValues(2, &record, 2, false); }},
+        {"override", [&] { return comms_->TransferToolProofreadValues(2, &record, 4, false); }},
+        {"allowances", [&] { return comms_->TransferToolAllowanceWords(2, words, 1); }},
+    };
+    for (const auto& w : writes) {
+        for (const bool finishes : {true, false}) {
+            SCOPED_TRACE(std::string(w.name) + (finishes ? ", finishes" : ", fails"));
+            tool_->StoreTool(2);
+            tool_->SetCommandBehaviour(
+                finishes ? ToolModel::Command::Clears : ToolModel::Command::TurnsInto, 9);
+            const size_t before = tool_->Commands(2).size();
+            EXPECT_EQ(w.write(), finishes);
+            ASSERT_EQ(tool_->Commands(2).size(), before + 1);
+            EXPECT_EQ(tool_->Commands(2).back(), 3);
+            EXPECT_EQ(emulator_.Get(2, 'R', 210), 7); // the words went out either way
+        }
+    }
+    // The register's reads go unanswered, or it never clears: false.
+    tool_->SetCommandBehaviour(ToolModel::Command::Clears);
+    emulator_.Inject(emu::Fault::NoAnswer, 10, 'R');
+    EXPECT_FALSE(writes[1].write());
+    emulator_.ClearFaults();
+    tool_->SetCommandBehaviour(ToolModel::Command::Stuck);
+    EXPECT_FALSE(writes[1].write());
+    tool_->SetCommandBehaviour(ToolModel::Command::Clears);
+    EXPECT_TRUE(writes[1].write());
 }
 
 TEST_F(ToolsTest, AllowanceWordsConnectedSpindleAndVersions) {
