@@ -6,7 +6,9 @@
 #include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
@@ -15,9 +17,11 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 FormRef<TCQuad> CQuad;
 
@@ -54,6 +58,20 @@ std::string LoadText(double value) {
 std::string TableLoad(double value) {
     const std::string text = Format("%1.2f", value);
     return text == "-0.00" ? std::string("0.00") : text;
+}
+
+// A value as the correction file holds it, so that the comma-text reader
+// gives it back: a number typed with a decimal comma (the locale's
+// separator) is written with a point, so that the file keeps its commas
+// between fields and reads the same under any locale, and a value holding a
+// comma, a double quote or a blank stands in double quotes. An empty value
+// stays an empty field.
+std::string FileField(const std::string& value) {
+    std::string field = value;
+    const char decimal = DecimalSeparator();
+    if (decimal != '.' && TryStrToFloat(field))
+        std::replace(field.begin(), field.end(), decimal, '.');
+    return field.empty() ? field : QuoteCommaItem(field);
 }
 
 TUtils& SharedUtils() {
@@ -398,15 +416,31 @@ bool TCQuad::LoadCorrectionFile(const std::string& path) {
 }
 
 bool TCQuad::SaveCorrectionFile(const std::string& path) {
+    std::vector<std::string> values;
+    for (const TEdit* box : {Adm, Trq, Ove, Coe})
+        values.push_back(box->Text());
+    for (int row = 1; row <= kQuadRows; ++row) {
+        values.push_back(StringGrid->Cells(0, row));
+        values.push_back(StringGrid->Cells(1, row));
+    }
+    // Every value is checked before anything is written: one that holds a
+    // line end cannot stay within its line.
+    for (const std::string& value : values) {
+        if (value.find_first_of("\r\n") != std::string::npos) {
+            kit::ShowFileWarning(path);
+            return false;
+        }
+    }
     TStringList lines;
     lines.Add(kFileMark);
-    const TEdit* const boxes[4] = {Adm, Trq, Ove, Coe};
     for (int i = 0; i < 4; ++i)
-        lines.Add(Format("\"%s\",%s", kFileLabels[i], boxes[i]->Text()));
-    for (int row = 1; row <= kQuadRows; ++row)
-        lines.Add(StringGrid->Cells(0, row) + "," + StringGrid->Cells(1, row));
+        lines.Add(Format("\"%s\",%s", kFileLabels[i], FileField(values[i])));
+    for (int row = 0; row < kQuadRows; ++row)
+        lines.Add(FileField(values[4 + 2 * row]) + "," + FileField(values[5 + 2 * row]));
     static_assert(kHeaderLines + kQuadRows == kFileLines);
-    if (lines.SaveToFile(path))
+    // A temporary file renamed over the old one: a failed write leaves the
+    // folder as it was.
+    if (WriteFileAtomic(path, lines.Text()))
         return true;
     kit::ShowFileWarning(path);
     return false;

@@ -103,7 +103,12 @@ public:
     void ClearTable();
     // False when the file is unreadable, foreign or empty (nothing changes).
     bool LoadCorrectionFile(const std::string& path);
-    // False (after warning 9) when the file cannot be written.
+    // Writes the 20 lines whole through a temporary file, so that a failed
+    // save leaves the folder as it was; values that hold a separator stand
+    // in double quotes and numbers carry a decimal point whatever the
+    // locale, so that opening the file gives back the same values. False
+    // (after warning 9) when a value holds a line end or the file cannot be
+    // written.
     bool SaveCorrectionFile(const std::string& path);
     // 0 loads, 1 saves the settings.
     void FormSettings(int mode);

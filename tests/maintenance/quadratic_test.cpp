@@ -7,16 +7,22 @@
 #include "maintenance/ZTQMasterCDebu6.h"
 #include "maintenance/ZTQMasterCQuad.h"
 #include "platform/Format.h"
+#include "platform/Locale.h"
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/maintenance/DebugToolFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LanguageCheck.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 
 using namespace monitors_test;
 
@@ -456,6 +462,177 @@ TEST_F(Quadratic, ASaveThatCannotBeWrittenShowsNine) {
     seam.File(Path("plain/pairs.csv"), 1).Box(IDOK, "could not be read or written");
     ClickAsUser(w->BitBtn6);
     EXPECT_TRUE(seam.Done());
+}
+
+// The 34 values of the window that the correction file keeps: A/D MAX, Tool
+// MAX load, Override, Transfer constant, then both typed columns row by row.
+std::vector<std::string> FileRecord(TCQuad* w) {
+    std::vector<std::string> out = {w->Adm->Text(), w->Trq->Text(), w->Ove->Text(), w->Coe->Text()};
+    for (int row = 1; row <= kQuadRows; ++row) {
+        out.push_back(w->StringGrid->Cells(0, row));
+        out.push_back(w->StringGrid->Cells(1, row));
+    }
+    return out;
+}
+
+// Every file in the test's folder with its bytes.
+std::map<std::string, std::string> FolderFiles(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        out[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+}
+
+// The decimal separator pinned for one test.
+struct PinnedDecimal {
+    explicit PinnedDecimal(char decimal) { SetDecimalSeparatorOverride(decimal); }
+    ~PinnedDecimal() { SetDecimalSeparatorOverride(0); }
+};
+
+TEST_F(Quadratic, WhatIsOpenedIsSavedAndOpenedAgainUnchanged) {
+    const PinnedDecimal locale('.');
+    // A hand-edited file: labels without quotes, values with blanks, commas,
+    // quotes and tabs, empty fields and a short line.
+    const std::string text = "CorrectionCoefficientFile\r\n"
+                             "\"A/D MAX\",\" 2047\"\r\n"
+                             "Tool MAX load,50 kN\r\n"
+                             "\"Override\",\"say \"\"95\"\"\"\r\n"
+                             "Transfer const    ant,\"Transfer const    ant\"\r\n"
+                             "\"a b\",\"c,d\"\r\n"
+                             ",5\r\n"
+                             "\"x\"\"y\",\r\n"
+                             "\"\t7\",\"8 \"\r\n"
+                             "1.5,\"2,5\"\r\n"
+                             "a\"b,Transfer const    ant\r\n";
+    std::ofstream(Path("tricky.csv"), std::ios::binary) << text;
+    TCQuad* w = Open();
+    ASSERT_TRUE(w->LoadCorrectionFile(Path("tricky.csv")));
+    const std::vector<std::string> first = FileRecord(w);
+    // What the reader makes of it, as the comma-text rules say.
+    const std::vector<std::string> expected = {
+        " 2047", "MAX", "say \"95\"", "const", "a b", "c,d", "",     "5",
+        "x\"y",  "",    "\t7",        "8 ",    "1.5", "2,5", "a\"b", "Transfer"};
+    EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 16), expected);
+    // Values typed into the window that the reader would split.
+    w->Ove->SetText("Transfer const    ant");
+    w->StringGrid->SetCells(0, 10, "1 2");
+    w->StringGrid->SetCells(1, 10, "3,4");
+    w->StringGrid->SetCells(0, 11, "\"q");
+    const std::vector<std::string> record = FileRecord(w);
+    ASSERT_TRUE(w->SaveCorrectionFile(Path("again.csv")));
+    w->ClearTable();
+    Tool(w, "", "", "", "");
+    ASSERT_TRUE(w->LoadCorrectionFile(Path("again.csv")));
+    const std::vector<std::string> again = FileRecord(w);
+    ASSERT_EQ(again.size(), record.size());
+    for (size_t i = 0; i < record.size(); ++i)
+        EXPECT_EQ(again[i], record[i]) << "field " << i;
+    // Values that hold a separator stand in quotes, plain ones as they are.
+    const std::string saved = ReadText("again.csv");
+    EXPECT_NE(saved.find("\r\n\"Override\",\"Transfer const    ant\"\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\n,5\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\n1.5,\"2,5\"\r\n"), std::string::npos);
+}
+
+// Under a locale whose decimal separator is a comma the numbers typed with
+// it are written with a point, so that the file keeps its commas between
+// fields and opens the same under any locale; files written before (points
+// and commas) open as they did.
+TEST_F(Quadratic, ADecimalCommaLocaleSavesAndOpensTheSameNumbers) {
+    const PinnedDecimal locale(',');
+    const Rows rows = {{"5,1", "5,13"},   {"10,5", "10,1"},   {"20,25", "20,33"},
+                       {"30,2", "30,38"}, {"40,75", "41,08"}, {"500,5", "500,9"}};
+    TCQuad* w = Open();
+    Fill(w, rows);
+    Tool(w, "2047", "500,5", "95,5", "99,75");
+    ClickAsUser(w->BitBtn1);
+    const std::string a = w->CoeA->Text();
+    const std::string b = w->CoeB->Text();
+    const std::vector<std::string> counts = Column(w, 2);
+    ASSERT_FALSE(a.empty());
+    {
+        GTestSeam seam;
+        seam.File(Path("comma.csv"), 1);
+        ClickAsUser(w->BitBtn6);
+        EXPECT_TRUE(seam.Done());
+    }
+    const std::string text = ReadText("comma.csv");
+    EXPECT_NE(text.find("\"Tool MAX load\",500.5\r\n\"Override\",95.5\r\n"
+                        "\"Transfer constant\",99.75\r\n5.1,5.13\r\n10.5,10.1\r\n"),
+              std::string::npos)
+        << text;
+    for (char decimal : {',', '.'}) {
+        SCOPED_TRACE(decimal);
+        SetDecimalSeparatorOverride(decimal);
+        w->ClearTable();
+        Tool(w, "", "", "", "");
+        ASSERT_TRUE(w->LoadCorrectionFile(Path("comma.csv")));
+        EXPECT_EQ(w->Trq->Text(), "500.5");
+        EXPECT_EQ(w->StringGrid->Cells(0, 2), "10.5");
+        EXPECT_EQ(w->StringGrid->Cells(1, 2), "10.1");
+        ClickAsUser(w->BitBtn1);
+        EXPECT_EQ(w->CoeA->Text(), a);
+        EXPECT_EQ(w->CoeB->Text(), b);
+        EXPECT_EQ(Column(w, 2), counts);
+    }
+    // A value that is no number keeps its comma, in quotes.
+    SetDecimalSeparatorOverride(',');
+    w->Coe->SetText("1,2,3");
+    ASSERT_TRUE(w->SaveCorrectionFile(Path("comma.csv")));
+    EXPECT_NE(ReadText("comma.csv").find("\"Transfer constant\",\"1,2,3\"\r\n"), std::string::npos);
+    ASSERT_TRUE(w->LoadCorrectionFile(Path("comma.csv")));
+    EXPECT_EQ(w->Coe->Text(), "1,2,3");
+}
+
+TEST_F(Quadratic, AFailedSaveLeavesTheFolderAsItWas) {
+    const std::string old = "CorrectionCoefficientFile\r\n\"A/D MAX\",1023\r\n";
+    const struct {
+        const char* name;
+        bool existing; // the file is there before the save
+        bool full;     // the disk takes only 64 bytes of a file
+        bool lineEnd;  // a value holds a line end
+    } cases[] = {
+        {"full disk, over an existing file", true, true, false},
+        {"full disk, a new name", false, true, false},
+        {"a line end, over an existing file", true, false, true},
+        {"a line end, a new name", false, false, true},
+    };
+    TCQuad* w = Open();
+    Fill(w, kExact);
+    Tool(w, "2047", "50.00", "100.0", "100.00");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = Path("saves");
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        const std::string path = dir + "/pairs.csv";
+        if (c.existing)
+            std::ofstream(path, std::ios::binary) << old;
+        const auto before = FolderFiles(dir);
+        w->StringGrid->SetCells(1, 3, c.lineEnd ? "24\n25" : "24");
+        {
+            GTestSeam seam;
+            seam.File(path, 1);
+            if (c.existing)
+                seam.Box(IDYES, "already exists");
+            seam.Box(IDOK, "could not be read or written");
+            std::optional<ndtest::FileSizeLimit> limit;
+            if (c.full)
+                limit.emplace(64);
+            ClickAsUser(w->BitBtn6);
+            limit.reset();
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(FolderFiles(dir), before);
+    }
+    // With room and plain values the same save goes through.
+    w->StringGrid->SetCells(1, 3, "24");
+    EXPECT_TRUE(w->SaveCorrectionFile(Path("saves/pairs.csv")));
+    EXPECT_EQ(FolderFiles(Path("saves")).size(), 1u);
+    EXPECT_EQ(ReadText("saves/pairs.csv").substr(0, 43),
+              "CorrectionCoefficientFile\r\n\"A/D MAX\",2047\r\n");
 }
 
 TEST_F(Quadratic, SettingsKeepTheTableAndANonNumberTakesTheDefault) {
