@@ -1,10 +1,14 @@
 #include "maintenance/ZTQMasterAMemoryI.h"
 
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
+
+#include <cstdint>
+#include <optional>
 
 TAMemoryI::TAMemoryI(const std::string& address, int mode, int16_t* word, TComponent* Owner)
     : TForm(Owner), word_(word) {
@@ -17,10 +21,16 @@ TAMemoryI::TAMemoryI(const std::string& address, int mode, int16_t* word, TCompo
     Ans->SetText(Text(word_ ? *word_ : 0, Tag));
 }
 
-int16_t TAMemoryI::Parse(const std::string& text, int mode) {
+TAMemoryI::Entry TAMemoryI::Parse(const std::string& text, int mode) {
     const std::string t = Trim(text);
+    // HEX takes the digits alone: "0x10" is no number there.
+    const std::optional<std::int64_t> number = TryStrToInt64(mode == 1 ? "0x" + t : t);
+    if (!number)
+        return {0, kit::kInputError};
     // All 16 bits of the number are the word's: "FFFF" and -1 are one word.
-    return static_cast<int16_t>(StrToIntDef(mode == 1 ? "0x" + t : t, 0));
+    if (*number < (mode == 1 ? 0 : -32768) || *number > 0xFFFF)
+        return {0, kit::kOutOfRange};
+    return {static_cast<int16_t>(*number), 0};
 }
 
 std::string TAMemoryI::Text(int16_t word, int mode) {
@@ -41,7 +51,14 @@ void TAMemoryI::FormKeyPress(TObject*, char& Key) {
 }
 
 void TAMemoryI::BitBtnClick(TObject*) {
+    const Entry entry = Parse(Ans->Text(), Tag);
+    if (entry.refusal) {
+        // Nothing is written for a text the controller's word cannot take.
+        kit::ShowWarning(entry.refusal);
+        Ans->SetFocus();
+        return;
+    }
     if (word_)
-        *word_ = Parse(Ans->Text(), Tag);
+        *word_ = entry.word;
     SetModalResult(1);
 }

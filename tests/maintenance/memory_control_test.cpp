@@ -295,6 +295,66 @@ TEST_F(MemoryControl, AFillRightAfterACancelledReceiveRuns) {
     EXPECT_EQ(emulator_.GetWords(1, 'D', 600, 4), (std::vector<int16_t>{9, 9, 9, 0}));
 }
 
+// The value entry of a window that writes the controller's words refuses a
+// text that is no 16-bit word instead of writing 0 (or the low 16 bits).
+TEST_F(MemoryControl, AValueThatIsNoWordIsRefusedAndNothingIsWritten) {
+    emulator_.SetWords(1, 'D', 400, Counting(4, 1));
+    TAMemory* w = Open(1, "D000400", 4, 1);
+    Click(w->BitBtn1);
+    const struct {
+        const char* text;
+        int mode;
+        const char* box;
+    } cases[] = {{"abc", 0, "invalid"},  {"", 0, "invalid"},     {"1.5", 0, "invalid"},
+                 {"0x10", 1, "invalid"}, {"zz", 1, "invalid"},   {"-1", 1, "invalid"},
+                 {"70000", 0, "range"},  {"-32769", 0, "range"}, {"12345", 1, "range"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        w->Dec->SetItemIndex(c.mode);
+        emulator_.ClearLog();
+        for (bool fill : {false, true}) {
+            GTestSeam seam;
+            if (fill)
+                seam.Popup("Fill memory");
+            seam.Modal([&c](TForm& f) {
+                auto& d = dynamic_cast<TAMemoryI&>(f);
+                d.Ans->SetText(c.text);
+                d.BitBtn1->Click();
+                // The entry stays open with the text as typed.
+                EXPECT_EQ(d.ModalResult(), 0);
+                EXPECT_EQ(d.Ans->Text(), c.text);
+                KeyAsUser(d.Ans, Qt::Key_Escape);
+            });
+            seam.Box(IDOK, c.box);
+            if (fill)
+                w->PopupMenu->Popup(0, 0);
+            else
+                w->WriteCell(2, 1);
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(emulator_.LogSize(), 0u);
+    }
+    EXPECT_EQ(Mem(1, 'D', 400, 4), Counting(4, 1));
+    // The edges of a word are taken in both modes.
+    const struct {
+        const char* text;
+        int mode;
+        int16_t word;
+    } taken[] = {{"-32768", 0, -32768}, {"65535", 0, -1}, {"0x10", 0, 16}, {" ffff ", 1, -1}};
+    for (const auto& t : taken) {
+        w->Dec->SetItemIndex(t.mode);
+        GTestSeam seam;
+        seam.Modal([&t](TForm& f) {
+            auto& d = dynamic_cast<TAMemoryI&>(f);
+            d.Ans->SetText(t.text);
+            d.BitBtn1->Click();
+        });
+        w->WriteCell(3, 1);
+        EXPECT_TRUE(seam.Done());
+        EXPECT_EQ(Mem(1, 'D', 402, 1)[0], t.word) << t.text;
+    }
+}
+
 TEST_F(MemoryControl, SearchMarksExactlyTheWordsOfTheValue) {
     emulator_.SetWords(1, 'D', 700, {-1, 0, static_cast<int16_t>(0xFFFF), 1, 255, -1});
     TAMemory* w = Open(1, "D000700", 3, 2);
@@ -508,11 +568,17 @@ TEST_F(MemoryControl, ValueEntryTextsInBothModes) {
         const char* text;
         int mode;
         int16_t word;
-    } cases[] = {{"123", 0, 123},  {" -1 ", 0, -1}, {"abc", 0, 0},       {"", 0, 0},
-                 {"65535", 0, -1}, {"FFFF", 1, -1}, {"8000", 1, -32768}, {"12", 1, 0x12},
-                 {"zz", 1, 0},     {"0x10", 1, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(TAMemoryI::Parse(c.text, c.mode), c.word) << c.text << " mode " << c.mode;
+        int refusal;
+    } cases[] = {{"123", 0, 123, 0},       {" -1 ", 0, -1, 0},    {"abc", 0, 0, 12},
+                 {"", 0, 0, 12},           {"65535", 0, -1, 0},   {"65536", 0, 0, 13},
+                 {"-32768", 0, -32768, 0}, {"FFFF", 1, -1, 0},    {"8000", 1, -32768, 0},
+                 {"12", 1, 0x12, 0},       {"zz", 1, 0, 12},      {"0x10", 1, 0, 12},
+                 {"10000", 1, 0, 13},      {"FFFFFFFF", 1, 0, 13}};
+    for (const auto& c : cases) {
+        const TAMemoryI::Entry entry = TAMemoryI::Parse(c.text, c.mode);
+        EXPECT_EQ(entry.word, c.word) << c.text << " mode " << c.mode;
+        EXPECT_EQ(entry.refusal, c.refusal) << c.text << " mode " << c.mode;
+    }
     EXPECT_EQ(TAMemoryI::Text(-32768, 0), "-32768");
     EXPECT_EQ(TAMemoryI::Text(-32768, 1), "8000");
     EXPECT_EQ(TAMemoryI::Text(10, 1), "000A");
