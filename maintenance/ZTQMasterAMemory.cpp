@@ -314,11 +314,33 @@ void TAMemory::BitBtnClick(TObject*) {
     Receive();
 }
 
+class TAMemory::TimerHold {
+public:
+    explicit TimerHold(TAMemory& w) : w_(w) {
+        if (w_.timerHeld_++ == 0)
+            w_.Timer->SetEnabled(false);
+    }
+    ~TimerHold() {
+        if (--w_.timerHeld_ == 0)
+            w_.Timer->SetEnabled(!w_.AutoNo->Checked());
+    }
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+
+private:
+    TAMemory& w_;
+};
+
 void TAMemory::TimerTimer(TObject*) {
+    // A tick already on its way when a value entry or a fill held the timer
+    // does nothing: through the button it would re-read the area or stop the
+    // fill.
+    if (timerHeld_ > 0)
+        return;
     Timer->SetEnabled(false);
     BitBtnClick(BitBtn1);
     // The tick's receive may have turned auto receive off.
-    Timer->SetEnabled(!AutoNo->Checked());
+    Timer->SetEnabled(timerHeld_ == 0 && !AutoNo->Checked());
 }
 
 void TAMemory::BeginRun(int steps) {
@@ -401,12 +423,10 @@ void TAMemory::Receive() {
 
 bool TAMemory::AskValue(const std::string& address, int16_t& word) {
     // The grid stays as it is while the value is entered.
-    const bool ticking = Timer->Enabled();
-    Timer->SetEnabled(false);
+    TimerHold hold(*this);
     auto* dialog = new TAMemoryI(address, Hex() ? 1 : 0, &word, this);
     const int result = dialog->ShowModal();
     dialog->Free();
-    Timer->SetEnabled(ticking);
     return result == 1;
 }
 
@@ -414,21 +434,28 @@ void TAMemory::Fill() {
     MemoryBuffer& b = *buffer_;
     if (busy_ || !b.Holds())
         return;
+    // From the value entry to the end of the fill auto receive waits: the
+    // spindle and area the question names are the ones written.
+    TimerHold hold(*this);
+    const int spindle = b.Spindle;
+    const int columns = b.Columns;
+    const int rows = b.Rows;
+    const std::string device = AddressText(b.Letter, b.Start);
     int16_t value = 0;
-    if (!AskValue(AddressText(b.Letter, b.Start), value))
+    if (!AskValue(device, value))
         return;
     // Every word of the area shown in panel 0 is overwritten: only Yes writes.
-    if (!Msge || Msge->AskMessageFmt(kAskFill, b.Spindle) != IDYES)
+    if (!Msge || Msge->AskMessageFmt(kAskFill, spindle) != IDYES)
         return;
-    const std::vector<short> row(static_cast<size_t>(b.Columns), value);
-    const std::string device = AddressText(b.Letter, b.Start);
+    const std::vector<short> row(static_cast<size_t>(columns), value);
     bool failed = false;
-    BeginRun(b.Rows);
+    int done = 0;
+    BeginRun(rows);
     {
         RunGuard run(busy_, [this] { EndRun(); });
-        for (int r = 0; r < b.Rows && !stop_; ++r) {
+        for (; done < rows && !stop_; ++done) {
             if (WinComms &&
-                WinComms->WriteWords(b.Spindle, r + 1, row.data(), device.c_str(), b.Columns))
+                WinComms->WriteWords(spindle, done + 1, row.data(), device.c_str(), columns))
                 ProgressBar->StepIt();
             else
                 failed = true; // the next rows are still written
@@ -437,8 +464,13 @@ void TAMemory::Fill() {
         }
     }
     Receive();
-    if (failed)
+    // Part of the area keeps its old words: the grid above shows which.
+    if (failed) {
         ShowStatus(2, Translated("WriteError", "Write error"));
+        kit::ShowWarning(kit::kCommError);
+    } else if (done < rows) {
+        kit::ShowWarning(kit::kCancelled);
+    }
 }
 
 void TAMemory::Search() {
@@ -558,12 +590,10 @@ void TAMemory::MenuItemClick(TObject* Sender) {
     if (item->Tag < 31 || item->Tag > 36)
         return;
     item->SetChecked(true);
-    if (item->HelpContext > 0) {
+    if (item->HelpContext > 0)
         Timer->SetInterval(item->HelpContext);
-        Timer->SetEnabled(true);
-    } else {
-        Timer->SetEnabled(false);
-    }
+    // Chosen while a fill runs, the interval starts when the fill has ended.
+    Timer->SetEnabled(item->HelpContext > 0 && timerHeld_ == 0);
 }
 
 // --- CSV -------------------------------------------------------------------------

@@ -131,11 +131,17 @@ private:
     // The button, the stop flag and the bar of a receive or fill.
     void BeginRun(int steps);
     void EndRun();
+    // Auto receive waits while one lives (nested holds count); after the
+    // last it runs again when an interval is chosen.
+    class TimerHold;
 
     std::unique_ptr<MemoryBuffer> buffer_;
     // A receive or fill runs; the button then sets the stop flag.
     bool busy_ = false;
     bool stop_ = false;
+    // Timer holds alive: the area shown stays the area a value entry or a
+    // fill works on.
+    int timerHeld_ = 0;
     std::string receiveCaption_;
     // The lines of "MemoryControlItems.gls", split, in the order of Nam.
     std::vector<std::vector<std::string>> itemLines_;

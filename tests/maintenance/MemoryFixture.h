@@ -25,6 +25,24 @@ namespace memory_test {
 
 using Boxes = std::initializer_list<std::pair<int, const char*>>;
 
+// A dialog script that runs `action` while the first box whose text holds
+// `part` is open, before the box is answered as scripted.
+class SeamActingInBox : public GTestSeam {
+public:
+    SeamActingInBox(std::string part, std::function<void()> action)
+        : part_(std::move(part)), action_(std::move(action)) {}
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+        if (action_ && text.find(part_) != std::string::npos)
+            std::exchange(action_, nullptr)();
+        return GTestSeam::MessageBox(text, caption, flags);
+    }
+    bool Acted() const { return !action_; }
+
+private:
+    std::string part_;
+    std::function<void()> action_;
+};
+
 class MemoryTest : public ndtest::EmulatorWindowTest {
 protected:
     void SetUp() override {
@@ -91,6 +109,16 @@ protected:
                              if (++*count == nth)
                                  QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
                          });
+    }
+    // Runs `action` on the UI thread when the window lets messages run after
+    // the `nth` write to `area` (1-based) has been applied.
+    void AfterWrite(char area, int nth, std::function<void()> action) {
+        auto count = std::make_shared<std::atomic<int>>(0);
+        emulator_.OnWrite(area, 0, emu::kAddressLimit - 1,
+                          [count, nth, action](emu::Memory&, const emu::Access&) {
+                              if (++*count == nth)
+                                  QMetaObject::invokeMethod(qApp, action, Qt::QueuedConnection);
+                          });
     }
     // The read requests the emulator received, in order.
     std::vector<emu::Request> Reads() {

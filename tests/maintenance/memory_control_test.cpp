@@ -280,7 +280,7 @@ TEST_F(MemoryControl, FillWritesTheOtherRowsPastAFailedOne) {
     TAMemory* w = Open(1, "D000500", 2, 3);
     Click(w->BitBtn1);
     emulator_.FaultWritesTo('D', 502, emu::Fault::NoAnswer);
-    Choose(w, "Fill memory", "-5", {{IDYES, ""}});
+    Choose(w, "Fill memory", "-5", {{IDYES, ""}, {IDOK, "Communication with the spindle failed"}});
     emulator_.ClearFaults();
     EXPECT_EQ(emulator_.GetWords(1, 'D', 500, 6), (std::vector<int16_t>{-5, -5, 0, 0, -5, -5}));
     EXPECT_EQ(Status(w, 2), "Write error");
@@ -293,6 +293,108 @@ TEST_F(MemoryControl, AFillRightAfterACancelledReceiveRuns) {
     ASSERT_EQ(w->Buffer().Rows, 3);
     Choose(w, "Fill memory", "9", {{IDYES, ""}});
     EXPECT_EQ(emulator_.GetWords(1, 'D', 600, 4), (std::vector<int16_t>{9, 9, 9, 0}));
+}
+
+// Auto receive waits from the value entry to the end of the fill: a tick
+// while the question is open neither re-reads with the entries (spindle 5
+// now) nor empties the area (its reads fail), and the fill writes exactly
+// the spindle and area the question names.
+TEST_F(MemoryControl, ATickWhileTheFillIsAskedLeavesTheAreaTheQuestionNames) {
+    const struct {
+        const char* name;
+        bool readsFail;
+    } cases[] = {{"entries changed to spindle 5", false}, {"the tick's reads fail", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emulator_.SetWords(3, 'D', 500, Counting(6, 1));
+        emulator_.SetWords(5, 'D', 500, Counting(6, 100));
+        TAMemory* w = Open(3, "D000500", 3, 2);
+        Click(w->BitBtn1);
+        Choose(w, "5000 ms");
+        ASSERT_TRUE(w->Timer->Enabled());
+        w->SNo->SetItemIndex(5);
+        emulator_.ClearLog();
+        {
+            SeamActingInBox seam("spindle 3", [&] {
+                EXPECT_FALSE(w->Timer->Enabled());
+                if (c.readsFail)
+                    emulator_.Inject(emu::Fault::NoAnswer, 100, 'R');
+                w->TimerTimer(w->Timer);
+                emulator_.ClearFaults();
+            });
+            seam.Popup("Fill memory");
+            seam.Modal([](TForm& f) {
+                auto& d = dynamic_cast<TAMemoryI&>(f);
+                d.Ans->SetText("7");
+                d.BitBtn1->Click();
+            });
+            seam.Box(IDYES, "spindle 3");
+            w->PopupMenu->Popup(0, 0);
+            EXPECT_TRUE(seam.Done());
+            EXPECT_TRUE(seam.Acted());
+        }
+        const auto writes = Writes();
+        ASSERT_EQ(writes.size(), 2u);
+        for (const auto& write : writes) {
+            EXPECT_EQ(write.spindle, 3);
+            EXPECT_EQ(write.words, (std::vector<int16_t>{7, 7, 7}));
+        }
+        EXPECT_EQ(writes[0].address, 500u);
+        EXPECT_EQ(writes[1].address, 503u);
+        EXPECT_EQ(Mem(3, 'D', 500, 6), (std::vector<int16_t>{7, 7, 7, 7, 7, 7}));
+        EXPECT_EQ(Mem(5, 'D', 500, 6), Counting(6, 100));
+        // Auto receive goes on after the fill.
+        EXPECT_TRUE(w->Timer->Enabled());
+        EXPECT_EQ(w->Timer->Interval(), 5000);
+        w->Free();
+    }
+}
+
+// A tick while the rows are written is no Cancel: every row is filled, no
+// box is shown, and auto receive goes on afterwards.
+TEST_F(MemoryControl, ATickDuringTheFillLetsItWriteEveryRow) {
+    TAMemory* w = Open(2, "D001000", 4, 40);
+    Click(w->BitBtn1);
+    Choose(w, "5000 ms");
+    emulator_.ClearLog();
+    bool ticked = false;
+    AfterWrite('D', 5, [w, &ticked] {
+        EXPECT_TRUE(w->Busy());
+        EXPECT_FALSE(w->Timer->Enabled());
+        w->TimerTimer(w->Timer);
+        // An interval chosen now starts when the fill has ended.
+        w->MenuItemClick(w->Auto200);
+        EXPECT_FALSE(w->Timer->Enabled());
+        ticked = true;
+    });
+    Choose(w, "Fill memory", "-3", {{IDYES, "spindle 2"}});
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(Writes().size(), 40u);
+    EXPECT_EQ(Mem(2, 'D', 1000, 161), [] {
+        std::vector<int16_t> words(160, -3);
+        words.push_back(0);
+        return words;
+    }());
+    // The receive after the fill shows all 40 rows.
+    EXPECT_EQ(Reads().size(), 40u);
+    EXPECT_EQ(w->Buffer().Rows, 40);
+    EXPECT_EQ(w->CellText(4, 40), "-3");
+    EXPECT_TRUE(w->Timer->Enabled());
+    EXPECT_EQ(w->Timer->Interval(), 200);
+}
+
+// A fill that did not write every row of its area says so once, after the
+// receive that shows what the spindle holds.
+TEST_F(MemoryControl, AFillCutShortByCancelSaysSo) {
+    TAMemory* w = Open(1, "D000800", 2, 40);
+    Click(w->BitBtn1);
+    AfterWrite('D', 5, [w] { w->BitBtn1->Click(); });
+    Choose(w, "Fill memory", "9", {{IDYES, ""}, {IDOK, "cancelled"}});
+    EXPECT_EQ(Writes().size(), 5u);
+    EXPECT_EQ(Mem(1, 'D', 800, 11), (std::vector<int16_t>{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0}));
+    EXPECT_EQ(w->CellText(2, 5), "9");
+    EXPECT_EQ(w->CellText(1, 6), "0");
+    EXPECT_EQ(w->BitBtn1->Caption(), "Receive");
 }
 
 // The value entry of a window that writes the controller's words refuses a
