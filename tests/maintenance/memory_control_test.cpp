@@ -4,12 +4,18 @@
 #include "platform/Profile.h"
 #include "platform/ui/Bars.h"
 #include "tests/maintenance/MemoryFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
+#include <unistd.h>
 
 using namespace memory_test;
 
@@ -167,6 +173,71 @@ TEST_F(MemoryControl, CsvHoldsTheAreaOfTheLastReceiveInTheShownMode) {
                             "D000300,  0001,  FFFE\r\n"
                             "D000302,  8000,  7FFF\r\n"
                             "D000304,  0000,  00AB\r\n");
+}
+
+// A save that cannot be completed warns once and leaves the folder as it
+// was: an existing file keeps its old text and no new or partial file stays.
+TEST_F(MemoryControl, AFailedCsvSaveLeavesTheFolderAsItWas) {
+    namespace fs = std::filesystem;
+    emulator_.SetWords(1, 'D', 300, Counting(200, 1));
+    TAMemory* w = Open(1, "D000300", 10, 20);
+    Click(w->BitBtn1);
+    const fs::path dir = folder_.Dir() / "csv";
+    fs::create_directories(dir);
+    auto listing = [&dir] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string() + " " + [&e] {
+                std::ifstream in(e.path(), std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            }());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const struct {
+        const char* name;
+        const char* file;
+        bool full;      // the disk takes at most 100 bytes of a file
+        bool readOnly;  // the existing file is marked read-only
+        bool lockedDir; // the folder is read-only (root writes there anyway)
+    } cases[] = {{"full, over an existing file", "old.csv", true, false, false},
+                 {"full, to a new name", "new.csv", true, false, false},
+                 {"a read-only file", "old.csv", false, true, false},
+                 {"a read-only folder, to a new name", "new.csv", false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lockedDir && ::geteuid() == 0)
+            continue;
+        std::ofstream(dir / "old.csv", std::ios::binary) << "Address,    00\r\nD000000,     1\r\n";
+        fs::permissions(dir / "old.csv", c.readOnly ? fs::perms(0444) : fs::perms(0644));
+        const std::vector<std::string> before = listing();
+        fs::permissions(dir, c.lockedDir ? fs::perms(0555) : fs::perms(0755));
+        {
+            GTestSeam seam;
+            seam.Popup("Save").File((dir / c.file).string());
+            if (fs::exists(dir / c.file))
+                seam.Box(IDYES, "already exists");
+            seam.Box(IDOK, "could not be read or written");
+            std::optional<ndtest::FileSizeLimit> full;
+            if (c.full)
+                full.emplace(100);
+            w->PopupMenu->Popup(0, 0);
+            full.reset();
+            EXPECT_TRUE(seam.Done());
+        }
+        fs::permissions(dir, fs::perms(0755));
+        EXPECT_EQ(listing(), before);
+        fs::permissions(dir / "old.csv", fs::perms(0644));
+    }
+    // With room on the disk the same save replaces the file whole.
+    {
+        GTestSeam seam;
+        seam.Popup("Save").File((dir / "old.csv").string()).Box(IDYES, "already exists");
+        w->PopupMenu->Popup(0, 0);
+        EXPECT_TRUE(seam.Done());
+    }
+    EXPECT_EQ(ReadText("csv/old.csv"), w->CsvText());
+    EXPECT_GT(w->CsvText().size(), 1000u);
 }
 
 TEST_F(MemoryControl, EnterOnACellWritesOneWordAndReadsItBack) {
