@@ -38,10 +38,10 @@ bool DecodeBcdDateTime(const BcdDateTime& bcd, TDateTime& out) {
 bool EncodeBcdDateTime(TDateTime value, BcdDateTime& out) {
     if (!std::isfinite(value))
         return false;
-    // Whole seconds: a value just before midnight is the next day's 00:00:00.
-    const TDateTime rounded = std::floor(value * 86400.0 + 0.5) / 86400.0;
+    // The value's own fields: the milliseconds are dropped, so the clock
+    // never runs ahead of the time it was given (23:59:59.6 stays that day).
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    if (!DecodeDate(rounded, year, month, day) || !DecodeTime(rounded, hour, minute, second, msec))
+    if (!DecodeDate(value, year, month, day) || !DecodeTime(value, hour, minute, second, msec))
         return false;
     if (year < 2000 || year > 2099)
         return false;

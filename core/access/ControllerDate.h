@@ -16,6 +16,6 @@ uint8_t IntToBcd(int value);
 // The record's bytes as a date and time (12-hour BCD hour back to 0..23).
 // False (out untouched) when a byte is not BCD or a part is out of range.
 bool DecodeBcdDateTime(const BcdDateTime& bcd, TDateTime& out);
-// A date and time of the years 2000..2099, rounded to the whole second, as
-// the controller's six BCD bytes; false for any other value.
+// A date and time of the years 2000..2099, its milliseconds dropped, as the
+// controller's six BCD bytes; false for any other value.
 bool EncodeBcdDateTime(TDateTime value, BcdDateTime& out);

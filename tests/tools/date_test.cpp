@@ -107,6 +107,38 @@ TEST_F(DateWindow, TransmitEncodesThePcTimeAndTheClockRunsFromIt) {
     }
 }
 
+// The controller gets the whole second the PC panels show: pressed at
+// hh:mm:59.6 its clock is not a second, a minute, an hour or a year ahead.
+TEST_F(DateWindow, TransmitKeepsTheWholeSecondOfThePcTime) {
+    struct Case {
+        int year, month, day, hour, minute;
+        uint16_t words[3];
+    };
+    const Case cases[] = {
+        {2024, 5, 7, 22, 15, {0x2405, 0x0730, 0x1559}},
+        {2024, 5, 7, 10, 59, {0x2405, 0x0710, 0x5959}},
+        {2013, 12, 31, 23, 59, {0x1312, 0x3131, 0x5959}},
+    };
+    TADate* w = Open();
+    Choose(w, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hour * 100 + c.minute);
+        const TDateTime pressed =
+            EncodeDate(c.year, c.month, c.day) + EncodeTime(c.hour, c.minute, 59, 600);
+        TADate::PcClock = [pressed] { return pressed; };
+        w->TimerTimer(w->Timer);
+        EXPECT_EQ(Panels({w->Pyy, w->Pmm, w->Pdd, w->Phh, w->Pnn, w->Pss}),
+                  (std::vector<std::string>{IntToStr(c.year), IntToStr(c.month), IntToStr(c.day),
+                                            IntToStr(c.hour), IntToStr(c.minute), "59"}));
+        emulator_.ClearLog();
+        Expect({{IDOK, kStored}}, [&] { w->BitBtn2->Click(); });
+        const auto writes = Writes();
+        ASSERT_EQ(writes.size(), 2u);
+        EXPECT_EQ(writes[0].address, 10u);
+        EXPECT_EQ(writes[0].words, (Words{W(c.words[0]), W(c.words[1]), W(c.words[2])}));
+    }
+}
+
 TEST_F(DateWindow, AllReceiveEmptiesThePanelsWithoutAFrame) {
     TADate* w = Open();
     Choose(w, 2);

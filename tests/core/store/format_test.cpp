@@ -260,13 +260,15 @@ TEST(ControllerDateTest, DateValueRoundTrip) {
     ASSERT_TRUE(TryEncodeDateTime(2000, 2, 29, 12, 0, 0, t));
     EXPECT_EQ(t, 36585.5);
     EXPECT_FALSE(TryEncodeDateTime(2013, 2, 29, 0, 0, 0, t));
-    // The controller's clock takes whole seconds, rounded, across midnight too.
+    // The controller's clock takes the whole seconds: 23:59:59.6 stays on
+    // its day, never the next day's 00:00:00.
     ASSERT_TRUE(EncodeBcdDateTime(41298.0 - 0.4 / 86400.0, b));
     ASSERT_TRUE(DecodeBcdDateTime(b, back));
     q = PartsOf(back);
-    EXPECT_EQ(q.day, 24);
-    EXPECT_EQ(q.hour, 0);
-    EXPECT_EQ(q.second, 0);
+    EXPECT_EQ(q.day, 23);
+    EXPECT_EQ(q.hour, 23);
+    EXPECT_EQ(q.minute, 59);
+    EXPECT_EQ(q.second, 59);
     q = PartsOf(36585.5);
     EXPECT_EQ(q.month, 2);
     EXPECT_EQ(q.day, 29);
