@@ -100,13 +100,18 @@ void TRadioGroup::Rebuild() {
     radios_.clear();
     int n = items_.Count();
     for (int i = 0; i < n; ++i) {
+        // Siblings in the group box and auto-exclusive, as a radio button is
+        // by default: Qt keeps exactly one checked however it is checked
+        // (mouse, arrow keys, an accessibility action, a call), and the
+        // accessibility layer presents them as radio buttons.
         auto* r = new QRadioButton(Qs(items_[i]), group_);
-        r->setAutoExclusive(false);
         r->setFont(ToQFont(*Font()));
-        QObject::connect(r, &QRadioButton::clicked, [this, i](bool) {
+        QObject::connect(r, &QRadioButton::toggled, [this, i](bool on) {
+            if (!on || checking_)
+                return;
             Dispatch(this, [this, i] {
-                bool changed = itemIndex_ != i;
-                Check(i);
+                const bool changed = itemIndex_ != i;
+                itemIndex_ = i;
                 if (changed && OnClick)
                     OnClick(this);
             });
@@ -122,10 +127,20 @@ void TRadioGroup::Rebuild() {
 
 void TRadioGroup::Check(int i) {
     itemIndex_ = i;
+    checking_ = true;
     for (size_t k = 0; k < radios_.size(); ++k) {
-        const QSignalBlocker block(radios_[k]);
-        radios_[k]->setChecked(static_cast<int>(k) == i);
+        QRadioButton* r = radios_[k];
+        if (static_cast<int>(k) == i) {
+            r->setChecked(true); // unchecks the one checked before
+        } else if (r->isChecked()) {
+            // Only "no choice" (-1) gets here: an auto-exclusive button
+            // refuses to be unchecked.
+            r->setAutoExclusive(false);
+            r->setChecked(false);
+            r->setAutoExclusive(true);
+        }
     }
+    checking_ = false;
 }
 
 void TRadioGroup::SetItemIndex(int i) {

@@ -46,7 +46,9 @@ private:
 };
 
 // Radio buttons in a group box. Items holds the captions; ItemIndex -1
-// means none is chosen. Setting ItemIndex from the program fires OnClick
+// means none is chosen. At most one is checked, whichever way a choice is
+// made (mouse, keyboard, an accessibility action, the program), and
+// ItemIndex follows it. Setting ItemIndex from the program fires OnClick
 // when the choice changes, as a click of the user does.
 class TRadioGroup : public TWinControl {
 public:
@@ -74,6 +76,7 @@ private:
     std::vector<QRadioButton*> radios_;
     int itemIndex_ = -1;
     int columns_ = 1;
+    bool checking_ = false; // the program sets the choice: no OnClick from Qt
 };
 
 // A timer: fires OnTimer every Interval ms while Enabled (Interval 0 stops

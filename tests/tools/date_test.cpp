@@ -7,6 +7,12 @@
 #include "tools/ZTQMasterADate.h"
 #include "tools/ZTQMasterCDFmt.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QElapsedTimer>
+
 #include <array>
 #include <optional>
 
@@ -223,6 +229,48 @@ TEST_F(FormatWindow, TransmitAsksThenWritesTheFormatAndLogsOnce) {
     Expect({{IDNO, "Transmit the data"}}, [&] { w->BitBtn1->Click(); });
     EXPECT_EQ(emulator_.LogSize(), 0u);
     EXPECT_EQ(HistoryLines("\"Format\""), 1);
+}
+
+// A format chosen as an accessibility tool chooses it (its radio button's
+// toggle or press action) is the only one ticked, and Transmit sends it.
+TEST_F(FormatWindow, AFormatChosenThroughAccessibilityIsTheOneTransmitted) {
+    TCDFmt* w = Open(4);
+    emulator_.Set(4, 'R', 8, 1);
+    Expect({{IDOK, "transfer has been completed"}}, [&] { w->BitBtn2->Click(); });
+    ASSERT_EQ(w->DFmt->ItemIndex(), 1);
+    const auto radios = w->DFmt->Widget()->findChildren<QAbstractButton*>();
+    ASSERT_EQ(radios.size(), 3);
+    struct Case {
+        int choice;
+        QString action;
+    };
+    const Case cases[] = {{2, QAccessibleActionInterface::toggleAction()},
+                          {0, QAccessibleActionInterface::pressAction()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(radios[c.choice]);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::RadioButton);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        a->actionInterface()->doAction(c.action);
+        auto ticked = [&] {
+            std::vector<int> out;
+            for (int i = 0; i < 3; ++i)
+                if (QAccessible::queryAccessibleInterface(radios[i])->state().checked)
+                    out.push_back(i);
+            return out;
+        };
+        QElapsedTimer waited; // the press action clicks a moment later
+        waited.start();
+        while (ticked() != std::vector<int>{c.choice} && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(ticked(), std::vector<int>{c.choice});
+        EXPECT_EQ(w->DFmt->ItemIndex(), c.choice);
+        emulator_.ClearLog();
+        Expect({{IDYES, "Transmit the data"}, {IDOK, "transfer has been completed"}},
+               [&] { w->BitBtn1->Click(); });
+        EXPECT_EQ(emulator_.Get(4, 'R', 8), c.choice);
+    }
 }
 
 TEST_F(FormatWindow, AReceivedValueBeyondTheFormatsSelectsNoneAndTransmitRefuses) {

@@ -2,6 +2,8 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,110 @@ TEST_F(ControlsTest, RadioGroupItemIndexFiresClick) {
     group->SetItemIndex(2);
     group->Items()->Clear();
     EXPECT_EQ(group->ItemIndex(), -1);
+}
+
+// What an accessibility tool does with a button: its interface, an action
+// by name, and the checked state it reads.
+QAccessibleInterface* Accessible(QObject* o) {
+    return QAccessible::queryAccessibleInterface(o);
+}
+
+void DoAccessibleAction(QObject* o, const QString& action) {
+    QAccessibleInterface* a = Accessible(o);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(action);
+}
+
+// A radio group's items are radio buttons to accessibility tools, and the
+// group holds exactly one choice however it changes: mouse, keyboard, an
+// accessibility action, the program. ItemIndex follows, and each change
+// clicks once.
+TEST_F(ControlsTest, RadioGroupStaysExclusiveWhicheverWayAChoiceIsMade) {
+    auto* group = Make<TRadioGroup>();
+    for (const char* s : {"yymmdd", "ddmmyy", "mmddyy"})
+        group->Items()->Add(s);
+    int clicks = 0;
+    group->OnClick = [&](TObject*) { ++clicks; };
+    form.Show();
+    const auto buttons = group->Widget()->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    // A radio button offers the toggle action; a tool may still send a
+    // press, which clicks it a moment later.
+    for (QAbstractButton* b : buttons) {
+        ASSERT_NE(Accessible(b), nullptr);
+        EXPECT_EQ(Accessible(b)->role(), QAccessible::RadioButton);
+        ASSERT_NE(Accessible(b)->actionInterface(), nullptr);
+        EXPECT_TRUE(Accessible(b)->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+    }
+    auto checked = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < 3; ++i)
+            if (Accessible(buttons[i])->state().checked)
+                out.push_back(i);
+        return out;
+    };
+    auto key = [](QAbstractButton* b, QEvent::Type type) {
+        QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(b, &e);
+    };
+    struct Route {
+        const char* name;
+        int item;
+        std::function<void(QAbstractButton*)> act;
+        int expected; // the choice afterwards
+    };
+    const auto toggle = [](QAbstractButton* b) {
+        DoAccessibleAction(b, QAccessibleActionInterface::toggleAction());
+    };
+    const auto press = [](QAbstractButton* b) {
+        DoAccessibleAction(b, QAccessibleActionInterface::pressAction());
+    };
+    const auto space = [&](QAbstractButton* b) {
+        key(b, QEvent::KeyPress);
+        key(b, QEvent::KeyRelease);
+    };
+    const Route routes[] = {
+        {"accessibility toggle", 2, toggle, 2},
+        {"accessibility press", 1, press, 1},
+        {"mouse", 0, [](QAbstractButton* b) { b->click(); }, 0},
+        {"keyboard", 2, space, 2},
+        {"accessibility toggle of the checked one", 2, toggle, 2},
+        {"program", 1, [&](QAbstractButton*) { group->SetItemIndex(1); }, 1},
+    };
+    group->SetItemIndex(0);
+    int expectedClicks = clicks;
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        const int before = group->ItemIndex();
+        r.act(buttons[r.item]);
+        QElapsedTimer waited;
+        waited.start();
+        while (checked() != std::vector<int>{r.expected} && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(checked(), std::vector<int>{r.expected});
+        EXPECT_EQ(group->ItemIndex(), r.expected);
+        if (r.expected != before)
+            ++expectedClicks;
+        EXPECT_EQ(clicks, expectedClicks);
+    }
+    group->SetItemIndex(-1); // the program may still leave none chosen
+    EXPECT_TRUE(checked().empty());
+    EXPECT_EQ(group->ItemIndex(), -1);
+
+    // A radio button of its own is one too, and excludes its siblings.
+    auto* r1 = Make<TRadioButton>();
+    auto* r2 = Make<TRadioButton>();
+    int radio = 0;
+    r2->OnClick = [&](TObject*) { ++radio; };
+    r1->SetChecked(true);
+    EXPECT_EQ(Accessible(r2->Widget())->role(), QAccessible::RadioButton);
+    DoAccessibleAction(r2->Widget(), QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(r1->Checked());
+    EXPECT_TRUE(r2->Checked());
+    EXPECT_FALSE(Accessible(r1->Widget())->state().checked);
+    EXPECT_EQ(radio, 1);
 }
 
 TEST_F(ControlsTest, CheckAndRadioButtonsClickFromProgram) {
