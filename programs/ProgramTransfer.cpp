@@ -97,6 +97,8 @@ void TCProg::Transmit() {
     }
     ClearSelection();
     const int spindle = SpindleIndex();
+    if (spindle == 0 && kit::WarnIfTransferRunning())
+        return;
     if (spindle == 0 ? !Ask(kAskTransmitChosen) : !AskFor(kAskTransmitOne, spindle))
         return;
     auto block = std::make_unique<ProgramBlock>();

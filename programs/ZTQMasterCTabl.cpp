@@ -233,6 +233,8 @@ void TCTabl::SaveTable() {
 }
 
 void TCTabl::Transmit() {
+    if (Sp->ItemIndex() == 0 && kit::WarnIfTransferRunning())
+        return;
     if (!kit::AskTransmit())
         return;
     ValueTables buffer = {};

@@ -323,6 +323,8 @@ void TCTool::Transmit() {
         kit::ShowWarning(kit::kNoSpindle);
         return;
     }
+    if (index == 0 && kit::WarnIfTransferRunning())
+        return;
     const int spindle = GetSelectedNumber(Sp);
     const bool yes = index == 0 ? kit::AskTransmit()
                                 : Msge && Msge->AskMessageFmt(kAskSpindle, spindle) == IDYES;

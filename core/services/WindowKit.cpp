@@ -3,6 +3,7 @@
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
 #include "core/services/Print.h"
+#include "core/services/ZTQMasterAWait.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/DateTime.h"
@@ -229,12 +230,21 @@ void LogRegist(const TForm* window, int spindle) {
     LogOperation(window, spindle, "WOH_REGIST");
 }
 
+bool WarnIfTransferRunning() {
+    if (!AWait)
+        return false;
+    ShowWarning(kTransferRunning);
+    return true;
+}
+
 void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],
                           const std::function<bool(int spindle)>& send, bool warnCancelled) {
     bool refused = false;
     auto progress = TWinComms::OpenWaitDialog(window, TWinComms::kReceiveParts, refused);
-    if (refused)
+    if (refused) {
+        ShowWarning(kTransferRunning);
         return;
+    }
     if (progress)
         progress->Begin(32);
     int failed = 0;

@@ -49,6 +49,7 @@ constexpr int kCancelled = 14;
 constexpr int kNoSpindle = 25;
 constexpr int kSomeFailed = 83;
 constexpr int kNoDifference = 92;
+constexpr int kTransferRunning = 125;
 
 // The window Tag of a view on a backup image.
 constexpr int kBackupViewTag = 1000;
@@ -188,11 +189,17 @@ void LogClear(const TForm* window, int spindle);
 // device of `spindle` (a tool's memory chip).
 void LogRegist(const TForm* window, int spindle);
 
+// True, after warning 125, while another window's transfer holds the wait
+// dialog. A window calls it before asking to transmit to the chosen
+// spindles, so the user is not asked for a transfer that cannot run.
+bool WarnIfTransferRunning();
+
 // Runs `send` for every spindle whose flag is set (flags[0] is spindle 1)
 // inside the wait dialog of `window`: pending messages run after each one,
 // Cancel ends the run before the next. With `warnCancelled` a Cancel shows
 // warning 14 before the dialog closes. Warning 83 at the end when any send
-// answered false. Nothing runs while another transfer holds the wait dialog.
+// answered false. While another transfer holds the wait dialog nothing is
+// sent and warning 125 says so.
 void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],
                           const std::function<bool(int spindle)>& send, bool warnCancelled = false);
 

@@ -164,6 +164,24 @@ TEST_F(ProgramTransfer, SelectWritesTheAcceptedSpindlesAndWarnsOnceAtTheEnd) {
     EXPECT_EQ(AWait, nullptr);
 }
 
+// Another window's transfer holds the wait dialog: Select says a transfer
+// is running, asks nothing and sends nothing.
+TEST_F(ProgramTransfer, SelectWhileAnotherTransferRunsSaysSoAndSendsNothing) {
+    ChooseSpindle(0);
+    editor_->SpindleFlags[2] = 1;
+    TAWait* other = TAWait::Create(nullptr, 0x0B);
+    ASSERT_NE(other, nullptr);
+    emulator_.ClearLog();
+    GTestSeam seam;
+    seam.Box(IDOK, "A transfer is running.");
+    editor_->BitBtn4->Click();
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+    EXPECT_EQ(HistoryLines("\"Transmit\""), 0);
+    other->Close();
+    Application->ProcessMessages();
+}
+
 TEST_F(ProgramTransfer, SelectWithNothingChosenOnlyOpensTheWaitDialog) {
     ChooseSpindle(0);
     emulator_.ClearLog();

@@ -187,6 +187,25 @@ TEST_F(ValueTables, CancelAfterTheFirstSpindleLeavesTheNextUntouched) {
         EXPECT_EQ(r.spindle, 3);
 }
 
+// Another window's transfer holds the wait dialog: Select says a transfer
+// is running, asks nothing and sends nothing.
+TEST_F(ValueTables, SelectWhileAnotherTransferRunsSaysSoAndSendsNothing) {
+    TCTabl* w = Open(0);
+    w->SelectFlags[2] = 1;
+    TAWait* other = TAWait::Create(nullptr, 0x0B);
+    ASSERT_NE(other, nullptr);
+    const std::string history = History();
+    emulator_.ClearLog();
+    GTestSeam seam;
+    seam.Box(IDOK, "A transfer is running.");
+    w->BitBtn3->Click();
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+    EXPECT_EQ(History(), history);
+    other->Close();
+    Application->ProcessMessages();
+}
+
 TEST_F(ValueTables, SelectWithNothingChosenSendsNothingAndShowsNoMessage) {
     TCTabl* w = Open(0);
     emulator_.ClearLog();

@@ -151,6 +151,28 @@ TEST_F(ToolWindow, CancelAfterTheFirstSpindleWarnsAndLeavesTheOthers) {
     EXPECT_EQ(WritesTo(9), 0);
 }
 
+// During another window's transfer (a backup holds the wait dialog), Select
+// says that a transfer is running before it asks anything, and sends
+// nothing; once that transfer has finished, Select transmits.
+TEST_F(ToolWindow, SelectWhileAnotherTransferRunsSaysSoAndSendsNothing) {
+    tools_.StoreTool(3);
+    TCTool* w = Open(0);
+    w->SpindleFlags[2] = 1;
+    Show(w, EmulatorTool());
+    TAWait* other = TAWait::Create(nullptr, 0x0B);
+    ASSERT_NE(other, nullptr);
+    emulator_.ClearLog();
+    Click(w->BitBtn3, {{IDOK, "A transfer is running."}});
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(AWait, other);
+    other->Close();
+    Application->ProcessMessages();
+    Click(w->BitBtn3, {{IDYES, "Transmit the data to the controller?"}});
+    EXPECT_EQ(tools_.Commands(3), (std::vector<int>{3, 12}));
+    EXPECT_EQ(History().size(), 1u);
+}
+
 TEST_F(ToolWindow, SelectWithoutAChosenSpindleOnlyOpensTheWaitDialog) {
     TCTool* w = Open(0);
     Show(w, EmulatorTool());

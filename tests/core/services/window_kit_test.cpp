@@ -1,12 +1,20 @@
-// The window kit's readers of "Forms.gin": a list index bounded to its list
-// and a timer interval that never polls faster than 50 ms.
+// The window kit's readers of "Forms.gin" (a list index bounded to its list
+// and a timer interval that never polls faster than 50 ms) and its transfer
+// to chosen spindles while another transfer runs.
+#include "core/services/Language.h"
 #include "core/services/WindowKit.h"
+#include "core/services/ZTQMasterAWait.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/ui/FormKit.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +53,47 @@ TEST_F(WindowKitForms, ATimerIntervalBelowFiftyMillisecondsTakesTheDefault) {
     EXPECT_EQ(kit::ReadTimerInterval("CTest", "Interval", 300), 300);
     Keep("Interval", "1000");
     EXPECT_EQ(kit::ReadTimerInterval("CTest", "Interval", 300), 1000);
+}
+
+// While another window's transfer holds the wait dialog (a backup), a
+// transfer to chosen spindles sends nothing and says so with warning 125,
+// and so does the check a window makes before its question. Once it has
+// finished, the transfer runs.
+TEST(WindowKitTransfer, AnotherTransferInTheWaitDialogIsSaidAndNothingIsSent) {
+    TMsge msge(std::string(ND_SOURCE_DIR) + "/data/Message.gls");
+    Msge = &msge;
+    TForm window(nullptr);
+    std::uint32_t flags[32] = {};
+    flags[2] = flags[6] = 1;
+    std::vector<int> sent;
+    const auto send = [&](int spindle) {
+        sent.push_back(spindle);
+        return true;
+    };
+    TAWait* other = TAWait::Create(nullptr, 0x0B);
+    ASSERT_NE(other, nullptr);
+    {
+        GTestSeam seam;
+        seam.Box(IDOK, "A transfer is running.").Box(IDOK, "A transfer is running.");
+        EXPECT_TRUE(kit::WarnIfTransferRunning());
+        kit::SendToChosenSpindles(&window, flags, send);
+        EXPECT_TRUE(seam.Done());
+        for (const auto& shown : seam.Log)
+            EXPECT_EQ(shown.flags & MB_ICONWARNING, MB_ICONWARNING);
+    }
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(AWait, other);
+    other->Close();
+    Application->ProcessMessages();
+    ASSERT_EQ(AWait, nullptr);
+    {
+        const GTestSeam seam; // no box
+        EXPECT_FALSE(kit::WarnIfTransferRunning());
+        kit::SendToChosenSpindles(&window, flags, send);
+    }
+    EXPECT_EQ(sent, (std::vector<int>{3, 7}));
+    Application->ProcessMessages();
+    Msge = nullptr;
 }
 
 } // namespace
