@@ -145,6 +145,24 @@ bool TCollectionPoll::Holds(int spindle, int kind) const {
            held_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)].held;
 }
 
+int TCollectionPoll::HeldCount() const {
+    int n = 0;
+    for (const auto& spindle : held_)
+        for (const Held& h : spindle)
+            n += h.held ? 1 : 0;
+    return n;
+}
+
+int TCollectionPoll::FileHeld(TDBase& store) {
+    for (int s = 1; s <= kSpindles; ++s)
+        for (int kind = 0; kind < 2; ++kind) {
+            Held& h = held_[static_cast<size_t>(s - 1)][static_cast<size_t>(kind)];
+            if (h.held && File(store, s, kind, true, h.waveMode))
+                h = Held{};
+        }
+    return HeldCount();
+}
+
 bool TCollectionPoll::File(TDBase& store, int spindle, int kind, bool held, int mode) {
     const auto s = static_cast<size_t>(spindle - 1);
     if (kind == 0) {

@@ -93,6 +93,12 @@ public:
     bool ResultSaveFailing() const { return AnyHeld(0); }
     bool WaveSaveFailing() const { return AnyHeld(1); }
     bool Holds(int spindle, int kind) const;
+    // The results and waves that wait to be filed, over every spindle.
+    int HeldCount() const;
+    // Tries once more to file every record that waits (as the spindles'
+    // turns do, without reading the controllers); answers how many still
+    // wait.
+    int FileHeld(TDBase& store);
     bool MidnightDone() const { return midnight_; }
 
 private:

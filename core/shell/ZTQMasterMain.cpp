@@ -26,6 +26,9 @@ constexpr int kDefaultTimer2Interval = 400;
 constexpr int kMinTimerInterval = 50;
 constexpr int kMinFormSize = 100;
 constexpr int kMaxFormSize = 20000;
+// Collected records could not be filed yet: close anyway? / saving failed.
+constexpr int kAskCloseWithHeldRecords = 113;
+constexpr int kCollectedSaveFailed = 87;
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {
@@ -369,6 +372,10 @@ void TMain::FormIdle(TObject*, bool&) {
 }
 
 void TMain::FormCloseQuery(TObject*, bool& CanClose) {
+    if (!MayCloseWithHeldRecords()) {
+        CanClose = false;
+        return;
+    }
     // The child windows close through their own close first, while the link
     // is still open (a manual window stops its motor and ends manual
     // operation there); one that stays open keeps the program open.
@@ -384,6 +391,26 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
         WinComms->Close();
     LoadSaveLayout(1);
     CanClose = true;
+}
+
+// Records collected but not yet filed (the data folder refused them) are
+// lost when the program ends: the next start reads from the newest records
+// on. The user is asked first, before any window closes. No keeps the
+// program and the records; Yes tries the data folder once more and closes,
+// after saying so when records still could not be written.
+bool TMain::MayCloseWithHeldRecords() {
+    const int held = poll_.HeldCount();
+    if (held == 0 || !DBase)
+        return true;
+    // No collection tick runs while the user decides on what the question
+    // names.
+    const bool collecting = Timer2->Enabled();
+    Timer2->SetEnabled(false);
+    const bool close = !Msge || Msge->AskMessageFmt(kAskCloseWithHeldRecords, held) == IDYES;
+    if (close && poll_.FileHeld(*DBase) > 0 && Msge)
+        Msge->ShowWarningMessage(kCollectedSaveFailed);
+    Timer2->SetEnabled(collecting);
+    return close;
 }
 
 void TMain::FormClose(TObject*, TCloseAction& Action) {

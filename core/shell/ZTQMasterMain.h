@@ -83,6 +83,7 @@ private:
     void PopupProgramEditors();
     void ProgramEditorChosen(TMenuItem* item);
     void AllClose();
+    bool MayCloseWithHeldRecords();
     void OpenHelp();
     void ToggleBar(TMenuItem* item, TControl* bar);
     bool CommandAvailable(int tag) const;

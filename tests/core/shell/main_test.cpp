@@ -13,8 +13,11 @@
 #include "tests/emulator/PressModel.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -341,6 +344,171 @@ TEST_F(MainTest, FailedCollectionWriteWarnsWithoutHoldingThePoll) {
     ASSERT_EQ(seam.Log.size(), 1u);
     EXPECT_EQ(seam.Log[0].kind, TScriptedSeam::Kind::Notice);
     EXPECT_EQ(seam.Log[0].flags & MB_ICONWARNING, MB_ICONWARNING);
+}
+
+// The data folder refuses every write while this lives: it and its files
+// are read-only, and where permissions do not stop this process (root) a
+// plain file stands in its place, which nothing can be written into either.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(fs::path folder) : folder_(std::move(folder)) {
+        SetWritable(false);
+        if (!WritesPass())
+            return;
+        SetWritable(true);
+        aside_ = folder_.string() + ".aside";
+        fs::rename(folder_, aside_);
+        std::ofstream(folder_) << "x";
+    }
+    ~ReadOnlyFolder() {
+        if (aside_.empty()) {
+            SetWritable(true);
+            return;
+        }
+        fs::remove(folder_);
+        fs::rename(aside_, folder_);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    void SetWritable(bool on) {
+        const auto mode = on ? fs::perm_options::add : fs::perm_options::remove;
+        const auto write =
+            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        for (const auto& e : fs::directory_iterator(folder_))
+            fs::permissions(e.path(), write, mode);
+        fs::permissions(folder_, write, mode);
+    }
+    bool WritesPass() const {
+        const fs::path probe = folder_ / "probe";
+        if (!std::ofstream(probe))
+            return false;
+        fs::remove(probe);
+        return true;
+    }
+    fs::path folder_;
+    fs::path aside_;
+};
+
+// Collection of results and waves on spindles 1 and 2, switched on in the
+// main window, into the data folder.
+class HeldRecordsTest : public MainTest {
+protected:
+    static constexpr int kSpindles[] = {1, 2};
+    TMain& StartCollecting() {
+        model_.reset();
+        model_ = std::make_unique<emu::PressModel>(emulator_);
+        for (int s : kSpindles)
+            model_->SetState(s, 0x4000);
+        TMain& m = Create();
+        for (int s : kSpindles)
+            DBase->Receive.Entry[s - 1] = {1, 0, 2, 0, 3};
+        DBase->DataFolder = folder_->Data().string();
+        m.MenuItemClick(m.MainMenu6_1_1);
+        EXPECT_TRUE(m.Timer2->Enabled());
+        return m;
+    }
+    void Produce(int cycles) {
+        for (int k = 0; k < cycles; ++k)
+            for (int s : kSpindles)
+                model_->Produce(s, emu::Judge::Ok, true);
+    }
+    // Collection ticks until `done` holds (at most `ticks`).
+    bool TickUntil(TMain& m, const std::function<bool()>& done, int ticks = 80) {
+        for (int k = 0; k < ticks && !done(); ++k)
+            m.Timer2Timer(m.Timer2);
+        return done();
+    }
+    bool Drained() {
+        for (int s : kSpindles)
+            for (emu::Ring ring : {emu::Ring::Results, emu::Ring::Waves}) {
+                const auto p = model_->Pointers(s, ring);
+                if (p[0] != p[1])
+                    return false;
+            }
+        return true;
+    }
+    // The results and the waves the day files hold.
+    std::pair<std::uintmax_t, std::uintmax_t> Filed() const {
+        std::uintmax_t results = 0, waves = 0;
+        for (const auto& e : fs::directory_iterator(folder_->Data())) {
+            if (e.path().extension() == ".gnd")
+                results += fs::file_size(e.path()) / sizeof(ResultRecord);
+            if (e.path().extension() == ".ggi")
+                waves += fs::file_size(e.path()) / sizeof(WaveIndexRecord);
+        }
+        return {results, waves};
+    }
+    std::unique_ptr<emu::PressModel> model_;
+};
+
+// Records read while the data folder is read-only wait to be filed, one
+// result and one wave per spindle. Closing then asks first, naming how many;
+// No keeps the program open and collecting, and once the folder takes writes
+// again every record is filed, those that waited behind them on the
+// controllers too.
+TEST_F(HeldRecordsTest, ClosingAsksFirstAndNoKeepsTheRecordsUntilTheFolderTakesThem) {
+    GTestSeam seam;
+    TMain& m = StartCollecting();
+    Produce(1);
+    ASSERT_TRUE(TickUntil(m, [&] { return Drained(); }));
+    EXPECT_EQ(Filed(), std::make_pair(std::uintmax_t{2}, std::uintmax_t{2}));
+    {
+        const ReadOnlyFolder readOnly(folder_->Data());
+        seam.Notice(Msge->Text(87));
+        Produce(3);
+        ASSERT_TRUE(TickUntil(m, [&] { return m.Poll().HeldCount() == 4; }));
+        const std::string question = Msge->FormattedText(113, 4);
+        EXPECT_NE(question.find("4 collected results and waves could not be written"),
+                  std::string::npos)
+            << question;
+        seam.Box(IDNO, question);
+        m.Close();
+        EXPECT_TRUE(seam.Done());
+        EXPECT_FALSE(m.Releasing());
+        EXPECT_EQ(seam.Log.back().caption, "Confirmation");
+        EXPECT_EQ(m.Poll().HeldCount(), 4);
+        EXPECT_TRUE(m.Timer2->Enabled()); // collection goes on
+        for (int k = 0; k < 4; ++k)
+            m.Timer2Timer(m.Timer2);
+        EXPECT_EQ(m.Poll().HeldCount(), 4);
+    }
+    ASSERT_TRUE(TickUntil(m, [&] { return m.Poll().HeldCount() == 0 && Drained(); }));
+    EXPECT_EQ(Filed(), std::make_pair(std::uintmax_t{8}, std::uintmax_t{8}));
+    m.Close(); // nothing waits: no question
+    Application->ProcessMessages();
+    main_ = nullptr;
+    EXPECT_TRUE(seam.Done());
+}
+
+// Yes tries the data folder once more and closes: what it takes is filed;
+// when it still refuses, warning 87 says so before the program ends.
+TEST_F(HeldRecordsTest, YesTriesTheFolderOnceMoreAndSaysSoWhenItStillRefuses) {
+    for (const bool writableAgain : {true, false}) {
+        SCOPED_TRACE(writableAgain);
+        GTestSeam seam;
+        TMain& m = StartCollecting();
+        const auto before = Filed();
+        auto readOnly = std::make_unique<ReadOnlyFolder>(folder_->Data());
+        seam.Notice(Msge->Text(87));
+        Produce(1);
+        ASSERT_TRUE(TickUntil(m, [&] { return m.Poll().HeldCount() == 4; }));
+        if (writableAgain)
+            readOnly.reset();
+        seam.Box(IDYES, Msge->FormattedText(113, 4));
+        if (!writableAgain)
+            seam.Box(IDOK, Msge->Text(87));
+        m.Close();
+        EXPECT_TRUE(seam.Done());
+        EXPECT_TRUE(m.Releasing());
+        Application->ProcessMessages();
+        main_ = nullptr;
+        readOnly.reset();
+        const auto after = Filed();
+        EXPECT_EQ(after.first, before.first + (writableAgain ? 2 : 0));
+        EXPECT_EQ(after.second, before.second + (writableAgain ? 2 : 0));
+    }
 }
 
 // What the store found wrong while loading, before any box could be shown,
