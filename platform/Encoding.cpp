@@ -81,6 +81,40 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::string> Utf8ToWindows1252(std::string_view text) {
+    if (!IsValidUtf8(text))
+        return std::nullopt;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // Valid UTF-8: the length follows from the first byte.
+        const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(len);
+        if (cp >= 0xA0 && cp <= 0xFF) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        int byte = -1;
+        for (int b = 0; b < 32 && byte < 0; ++b)
+            if (kHigh[b] == cp)
+                byte = 0x80 + b;
+        if (byte < 0)
+            return std::nullopt;
+        out += static_cast<char>(byte);
+    }
+    return out;
+}
+
 std::string DecodeText(std::string_view bytes) {
     if (IsValidUtf8(bytes)) {
         if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")

@@ -41,13 +41,17 @@ bool Load(const std::string& file, Doc& doc) {
     return true;
 }
 
-bool Save(const std::string& file, const Doc& doc) {
+std::string Text(const Doc& doc) {
     std::string out;
     for (const auto& l : doc.lines) {
         out += l;
         out += doc.eol;
     }
-    return WriteFileAtomic(file, out);
+    return out;
+}
+
+bool Save(const std::string& file, const Doc& doc) {
+    return WriteFileAtomic(file, Text(doc));
 }
 
 std::string_view TrimView(std::string_view s) {
@@ -154,34 +158,39 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     return v;
 }
 
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, const std::string& file) {
+namespace {
+
+// What the profile write refuses: each would change what the file says
+// elsewhere.
+bool WritableEntry(std::string_view section, std::string_view key, std::string_view value) {
     section = TrimView(section);
     key = TrimView(key);
-    if (section.empty() || HasLineBreak(section) || section.find(']') != std::string_view::npos ||
-        key.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos ||
-        key.front() == '[' || key.front() == ';' || HasLineBreak(value))
-        return false;
-    const std::string line = std::string(key) + "=" + std::string(TrimView(value));
+    return !(section.empty() || HasLineBreak(section) ||
+             section.find(']') != std::string_view::npos || key.empty() || HasLineBreak(key) ||
+             key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
+             HasLineBreak(value));
+}
 
-    std::lock_guard lock(g_lock);
-    Doc d;
-    if (!Load(file, d) && FileExists(file))
-        return false; // exists but unreadable: never replace it blindly
+// One write into the document; false when the key already holds the value.
+bool Apply(Doc& d, std::string_view section, std::string_view key, std::string_view value) {
+    section = TrimView(section);
+    key = TrimView(key);
+    value = TrimView(value);
+    const std::string line = std::string(key) + "=" + std::string(value);
     std::size_t head = FindSection(d, section);
     if (head == npos) {
         d.lines.push_back("[" + std::string(section) + "]");
         d.lines.push_back(line);
-        return Save(file, d);
+        return true;
     }
     std::size_t i = FindKey(d, head, key);
     if (i != npos) {
         std::string_view k, v;
         Entry(d.lines[i], k, v);
-        if (v == TrimView(value))
-            return true; // already there; the file stays as it is
-        d.lines[i] = std::string(k) + "=" + std::string(TrimView(value));
-        return Save(file, d);
+        if (v == value)
+            return false;
+        d.lines[i] = std::string(k) + "=" + std::string(value);
+        return true;
     }
     // After the section's last entry, so blank lines and comments that
     // precede the next section stay where they are.
@@ -193,7 +202,51 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
             at = j + 1;
     }
     d.lines.insert(d.lines.begin() + static_cast<std::ptrdiff_t>(at), line);
-    return Save(file, d);
+    return true;
+}
+
+// The document with every write in it; false when one is refused or the
+// file exists but cannot be read. `changed` tells whether any line differs.
+bool LoadWithWrites(const std::vector<ProfileWrite>& writes, const std::string& file, Doc& d,
+                    bool& changed) {
+    for (const ProfileWrite& w : writes)
+        if (!WritableEntry(w.section, w.key, w.value))
+            return false;
+    if (!Load(file, d) && FileExists(file))
+        return false; // exists but unreadable: never replace it blindly
+    changed = false;
+    for (const ProfileWrite& w : writes)
+        changed = Apply(d, w.section, w.key, w.value) || changed;
+    return true;
+}
+
+} // namespace
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, const std::string& file) {
+    return WritePrivateProfileStrings(
+        {{std::string(section), std::string(key), std::string(value)}}, file);
+}
+
+bool WritePrivateProfileStrings(const std::vector<ProfileWrite>& writes, const std::string& file) {
+    std::lock_guard lock(g_lock);
+    Doc d;
+    bool changed = false;
+    if (!LoadWithWrites(writes, file, d, changed))
+        return false;
+    return !changed || Save(file, d); // nothing new: the file stays as it is
+}
+
+bool PrivateProfileTextWith(const std::vector<ProfileWrite>& writes, const std::string& file,
+                            std::string& text) {
+    text.clear();
+    std::lock_guard lock(g_lock);
+    Doc d;
+    bool changed = false;
+    if (!LoadWithWrites(writes, file, d, changed))
+        return false;
+    text = Text(d);
+    return true;
 }
 
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file) {

@@ -31,6 +31,21 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::string& file);
 
+struct ProfileWrite {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+// The writes of WritePrivateProfileString, in order, in one rewrite of the
+// file: all of them or none. False (file unchanged) when any one would be
+// refused or the file cannot be written.
+bool WritePrivateProfileStrings(const std::vector<ProfileWrite>& writes, const std::string& file);
+// The text (UTF-8, the file's own line ends) that WritePrivateProfileStrings
+// would write, for a caller that writes the file itself; false when it would
+// refuse the writes.
+bool PrivateProfileTextWith(const std::vector<ProfileWrite>& writes, const std::string& file,
+                            std::string& text);
+
 struct ProfileEntry {
     std::string key;
     std::string value;

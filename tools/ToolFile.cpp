@@ -1,8 +1,25 @@
 // Tool files (".gtl"): one ToolRecord as INI text in four sections, one key a
 // field in a fixed order, numbers with "." as the decimal point whatever the
 // locale. Reserved words are not in the file.
+//
+// What the reader takes, the writer writes back as it was, and the reader
+// takes nothing the writer could not write:
+// - a name is its bytes: a name that starts or ends with a blank, or is
+//   enclosed in quotes, is written within double quotes, which the reader
+//   takes off again (as the profile calls of Windows do); a name holding a
+//   line break or a NUL cannot be written, so a file with one is refused;
+// - a file that is not UTF-8 is an old single-byte (Windows-1252) file: its
+//   names are taken byte for byte, and a record whose names are not UTF-8
+//   (received from a controller) is written as such a file, so the names
+//   come back with the bytes the controller holds;
+// - a 16-bit value outside its field's own range, and a float that is no
+//   finite number, refuse the file (reading) or the record (writing).
+// The whole file is written in one rewrite: a record that cannot be written,
+// or a disk that cannot take it, leaves the file as it was.
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
+#include "platform/Encoding.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Profile.h"
 #include "platform/ProfileTable.h"
@@ -148,9 +165,31 @@ template <class T> void Put(ToolRecord& r, std::size_t offset, T v) {
     std::memcpy(reinterpret_cast<unsigned char*>(&r) + offset, &v, sizeof v);
 }
 
-// A 16-bit field takes any value that either reading of 16 bits can hold.
-bool FitsWord(double v) {
-    return v >= -32768.0 && v <= 65535.0;
+// A 16-bit field takes the values of its own reading of 16 bits.
+bool FitsWord(double v, Kind kind) {
+    if (kind == Kind::Signed || kind == Kind::SignedScaled)
+        return v >= -32768.0 && v <= 32767.0;
+    return v >= 0.0 && v <= 65535.0;
+}
+
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+// A name written as it stands would lose its blanks or its quotes to the
+// reader.
+bool NeedsQuotes(std::string_view v) {
+    if (v.empty())
+        return false;
+    return static_cast<unsigned char>(v.front()) <= ' ' ||
+           static_cast<unsigned char>(v.back()) <= ' ' ||
+           (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front());
+}
+
+std::string_view Unquoted(std::string_view v) {
+    if (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
 }
 
 // A number key: 0 when the text is no number; nothing when it is no finite
@@ -164,8 +203,9 @@ std::optional<double> ReadReal(const std::string& text) {
     return *v;
 }
 
-// Reads one key into the record; false when its value does not fit.
-bool ReadKey(const FileKey& k, const std::string& text, ToolRecord& r) {
+// Reads one key into the record; false when its value does not fit. In a
+// single-byte file the texts are the Windows-1252 reading of its bytes.
+bool ReadKey(const FileKey& k, const std::string& text, bool singleByte, ToolRecord& r) {
     switch (k.kind) {
     case Kind::Float: {
         const std::optional<double> v = ReadReal(text);
@@ -184,7 +224,7 @@ bool ReadKey(const FileKey& k, const std::string& text, ToolRecord& r) {
             Put(r, k.offset, static_cast<int32_t>(n));
             return true;
         }
-        if (!FitsWord(static_cast<double>(n)))
+        if (!FitsWord(static_cast<double>(n), k.kind))
             return false;
         Put(r, k.offset, static_cast<uint16_t>(n));
         return true;
@@ -195,20 +235,28 @@ bool ReadKey(const FileKey& k, const std::string& text, ToolRecord& r) {
         if (!v)
             return false;
         const double scaled = std::trunc((*v >= 0 ? *v + 0.0001 : *v - 0.0001) * k.scale);
-        if (!FitsWord(scaled))
+        if (!FitsWord(scaled, k.kind))
             return false;
         Put(r, k.offset, static_cast<uint16_t>(static_cast<int32_t>(scaled)));
         return true;
     }
     case Kind::Text: {
-        std::size_t n = std::min(text.size(), kTextField);
-        // A cut never splits a character.
-        if (n < text.size())
-            while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-                --n;
+        std::string value(Unquoted(text));
+        if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            return false;
+        std::size_t n = 0;
+        if (singleByte) {
+            std::optional<std::string> bytes = Utf8ToWindows1252(value);
+            if (!bytes)
+                return false;
+            value = std::move(*bytes);
+            n = std::min(value.size(), kTextField);
+        } else {
+            n = Utf8Prefix(value, kTextField).size(); // a cut never splits a character
+        }
         char* field = reinterpret_cast<char*>(&r) + k.offset;
         std::memset(field, 0, kTextField);
-        std::memcpy(field, text.data(), n);
+        std::memcpy(field, value.data(), n);
         return true;
     }
     case Kind::Decimal: {
@@ -224,12 +272,22 @@ bool ReadKey(const FileKey& k, const std::string& text, ToolRecord& r) {
     return false;
 }
 
-// The text of one key; nothing when the record holds no writable value
-// (decimals outside 0..9).
+// The bytes of a name, up to its first NUL.
+std::string_view NameBytes(const FileKey& k, const ToolRecord& r) {
+    const char* field = reinterpret_cast<const char*>(&r) + k.offset;
+    return std::string_view(field, strnlen(field, kTextField));
+}
+
+// The text of one key (a name as its bytes); nothing when the record holds no
+// writable value: decimals outside 0..9, a float that is no finite number.
 std::optional<std::string> KeyText(const FileKey& k, const ToolRecord& r) {
     switch (k.kind) {
-    case Kind::Float:
-        return Format(k.format, static_cast<double>(Get<float>(r, k.offset)));
+    case Kind::Float: {
+        const float v = Get<float>(r, k.offset);
+        if (!std::isfinite(v))
+            return std::nullopt;
+        return Format(k.format, static_cast<double>(v));
+    }
     case Kind::Unsigned:
         return Format("%d", static_cast<int>(Get<uint16_t>(r, k.offset)));
     case Kind::Signed:
@@ -241,8 +299,8 @@ std::optional<std::string> KeyText(const FileKey& k, const ToolRecord& r) {
     case Kind::SignedScaled:
         return Format("%1.2f", Get<int16_t>(r, k.offset) / static_cast<double>(k.scale));
     case Kind::Text: {
-        const char* field = reinterpret_cast<const char*>(&r) + k.offset;
-        return std::string(field, strnlen(field, kTextField));
+        const std::string_view name = NameBytes(k, r);
+        return NeedsQuotes(name) ? "\"" + std::string(name) + "\"" : std::string(name);
     }
     case Kind::Decimal: {
         int16_t digits = Get<int16_t>(r, k.offset);
@@ -259,12 +317,16 @@ std::optional<std::string> KeyText(const FileKey& k, const ToolRecord& r) {
 } // namespace
 
 bool TCTool::ReadToolFile(const std::string& fileName, ToolRecord* out) {
+    std::string raw;
+    if (!ReadFileText(fileName, raw))
+        return false;
+    const bool singleByte = !IsValidUtf8(raw);
     const TProfileTable file(fileName);
     if (!file.Loaded())
         return false;
     ToolRecord r{};
     for (const FileKey& k : kKeys)
-        if (!ReadKey(k, file.ReadString(k.section, k.key, ""), r))
+        if (!ReadKey(k, file.ReadString(k.section, k.key, ""), singleByte, r))
             return false;
     if (out)
         *out = r;
@@ -276,16 +338,27 @@ bool TCTool::WriteToolFile(const std::string& fileName, const ToolRecord* record
         return false;
     // Every text first: a record that cannot be written leaves the file as
     // it was.
-    std::vector<std::string> texts;
-    texts.reserve(std::size(kKeys));
+    bool singleByte = false;
+    std::vector<ProfileWrite> writes;
+    writes.reserve(std::size(kKeys));
     for (const FileKey& k : kKeys) {
         std::optional<std::string> text = KeyText(k, *record);
         if (!text)
             return false;
-        texts.push_back(std::move(*text));
+        if (k.kind == Kind::Text && !IsValidUtf8(*text))
+            singleByte = true;
+        writes.push_back({k.section, k.key, std::move(*text)});
     }
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (!WritePrivateProfileString(kKeys[i].section, kKeys[i].key, texts[i], fileName))
-            return false;
-    return true;
+    if (!singleByte)
+        return WritePrivateProfileStrings(writes, fileName);
+    // Names that are not UTF-8: the whole file in Windows-1252, the names
+    // byte for byte; refused when the file's other text has no such bytes.
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        if (kKeys[i].kind == Kind::Text)
+            writes[i].value = Windows1252ToUtf8(writes[i].value);
+    std::string text;
+    if (!PrivateProfileTextWith(writes, fileName, text))
+        return false;
+    const std::optional<std::string> bytes = Utf8ToWindows1252(text);
+    return bytes && WriteFileAtomic(fileName, *bytes);
 }

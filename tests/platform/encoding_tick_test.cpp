@@ -35,6 +35,17 @@ TEST(Encoding, Utf8KeptElseWindows1252) {
     EXPECT_FALSE(IsValidUtf8("\xF8\x88\x80\x80\x80"));
 }
 
+TEST(Encoding, Windows1252BytesComeBackFromTheirUtf8) {
+    std::string every;
+    for (int b = 0; b < 256; ++b)
+        every += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(every)), every);
+    EXPECT_EQ(Utf8ToWindows1252("caf\xC3\xA9 \xE2\x82\xAC"), "caf\xE9 \x80");
+    EXPECT_EQ(Utf8ToWindows1252("\xE6\x97\xA5"), std::nullopt); // no such byte
+    EXPECT_EQ(Utf8ToWindows1252("\xC2\x80"), std::nullopt);     // U+0080: the euro's byte
+    EXPECT_EQ(Utf8ToWindows1252("caf\xE9"), std::nullopt);      // not UTF-8
+}
+
 TEST(Encoding, Utf8PrefixNeverCutsACharacter) {
     const std::string text = "ab\xC3\xA9\xE2\x82\xAC"; // "ab", e acute (2 bytes), euro (3)
     const std::vector<std::pair<std::size_t, std::string>> cases = {

@@ -132,6 +132,31 @@ TEST_F(ProfileTest, WriteRefusesTextThatWouldChangeOtherLines) {
     EXPECT_EQ(Slurp(file), "[A]\r\nx=1\r\n");
 }
 
+TEST_F(ProfileTest, SeveralWritesInOneRewriteAreAllOrNone) {
+    const std::string before = "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n";
+    const std::vector<ProfileWrite> writes = {
+        {"A", "x", "9"}, {"A", "z", "3"}, {"C", "k", "v"}, {"c", "l", " w "}, {"B", "y", "2"}};
+    // The same text as the writes one by one.
+    Put(before);
+    for (const ProfileWrite& w : writes)
+        ASSERT_TRUE(WritePrivateProfileString(w.section, w.key, w.value, file));
+    const std::string oneByOne = Slurp(file);
+    Put(before);
+    std::string text;
+    ASSERT_TRUE(PrivateProfileTextWith(writes, file, text));
+    EXPECT_EQ(text, oneByOne);
+    EXPECT_EQ(Slurp(file), before); // only the text: nothing written
+    ASSERT_TRUE(WritePrivateProfileStrings(writes, file));
+    EXPECT_EQ(Slurp(file), oneByOne);
+    // One write refused: none is made.
+    Put(before);
+    std::vector<ProfileWrite> refused = writes;
+    refused.push_back({"A", "x", "1\r\n[Evil]"});
+    EXPECT_FALSE(WritePrivateProfileStrings(refused, file));
+    EXPECT_FALSE(PrivateProfileTextWith(refused, file, text));
+    EXPECT_EQ(Slurp(file), before);
+}
+
 TEST_F(ProfileTest, WriteIntoMissingFolderFails) {
     EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", dir / "no/such/dir.gin"));
 }

@@ -5,6 +5,8 @@
 #include "platform/Profile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolFixture.h"
 
@@ -14,6 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
 
 using namespace tool_test;
 
@@ -39,6 +44,21 @@ ToolRecord FileTool() {
     std::memset(r.Reserved132, 0, sizeof r.Reserved132);
     r.Reserved143 = 0;
     return r;
+}
+
+// A name of the record as the controller holds it: `bytes`, the rest NUL.
+void SetName(char (&field)[16], std::string_view bytes) {
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, bytes.data(), std::min(bytes.size(), sizeof field));
+}
+
+// Field by field, as the record's 16-bit words (reserved words included).
+void ExpectSameRecord(const ToolRecord& got, const ToolRecord& want) {
+    uint16_t a[sizeof got / 2], b[sizeof want / 2];
+    std::memcpy(a, &got, sizeof a);
+    std::memcpy(b, &want, sizeof b);
+    for (std::size_t i = 0; i < std::size(a); ++i)
+        EXPECT_EQ(a[i], b[i]) << "word " << i;
 }
 
 TEST_F(ToolFile, FourSectionsWithEveryKeyInOrder) {
@@ -205,6 +225,213 @@ TEST_F(ToolFile, AValueThatDoesNotFitItsFieldRefusesTheWholeFile) {
     EXPECT_FALSE(TCTool::ReadToolFile(dir_ / "missing.gtl", &r));
 }
 
+TEST_F(ToolFile, EverySixteenBitFieldTakesOnlyItsOwnRange) {
+    const struct {
+        const char* line;
+        bool taken;
+        std::size_t offset;
+        int16_t word; // the field's 16 bits
+    } cases[] = {
+        {"[Tool parametor]\nacc_time=65535\n", true, offsetof(ToolRecord, acc_time), -1},
+        {"[Tool parametor]\nacc_time=-1\n", false, 0, 0},
+        {"[Tool parametor]\nOffset_gear=-32768\n", false, 0, 0},
+        {"[Basic parametor]\norgn_drct=-32768\n", true, offsetof(ToolRecord, orgn_drct), -32768},
+        {"[Basic parametor]\norgn_drct=40000\n", false, 0, 0},
+        {"[Motor parameter]\nenc_offset=32767\n", true, offsetof(ToolRecord, enc_offset), 32767},
+        {"[Motor parameter]\nenc_offset=32768\n", false, 0, 0},
+        {"[Tool parametor]\nLoadCorrectionFlg=65535\n", false, 0, 0},
+        {"[Tool parametor]\nLoadCorrectionFlg=-1\n", true, offsetof(ToolRecord, LoadCorrectionFlg),
+         -1},
+        {"[Tool parametor]\nCAL_voltage=655.35\n", true, offsetof(ToolRecord, CAL_voltage), -1},
+        {"[Tool parametor]\nCAL_voltage=-0.01\n", false, 0, 0},
+        {"[Tool parametor]\nOverride_rate=3276.7\n", true, offsetof(ToolRecord, Override_rate),
+         32767},
+        {"[Tool parametor]\nOverride_rate=3276.8\n", false, 0, 0},
+        {"[Tool parametor]\nFull_scale_out=-327.68\n", true, offsetof(ToolRecord, Full_scale_out),
+         -32768},
+        {"[Tool parametor]\nFull_scale_out=400.00\n", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ToolRecord r{};
+        r.acc_time = 321;
+        ASSERT_EQ(TCTool::ReadToolFile(File(c.line), &r), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(r.acc_time, 321); // the record is left as it was
+            continue;
+        }
+        int16_t word = 0;
+        std::memcpy(&word, reinterpret_cast<const char*>(&r) + c.offset, sizeof word);
+        EXPECT_EQ(word, c.word);
+    }
+}
+
+// Read, write, read again: the same record, field by field, with the
+// decimal point of either locale.
+TEST_F(ToolFile, WhatIsReadIsWrittenBackUnchanged) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"names with blanks, quotes and separators",
+         "[Tool parametor]\nTool_type_name=\" SP 50 \"\nMotor_type_name='\"Q\"'\n"
+         "Model_number=A=B;C,\"D\n"},
+        {"names of UTF-8 characters cut at sixteen bytes",
+         "[Tool parametor]\nTool_type_name=\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC"
+         "\xC3\x9F\xC3\xA9\xC3\xA8\nMotor_type_name=\xE6\x97\xA5\xE6\x9C\xAC\n"},
+        {"an old single-byte file",
+         "[Tool parametor]\r\nTool_type_name=Caf\xE9 \xC4\x80\r\n"
+         "Motor_type_name=\x81\x8D\xFF\r\nModel_number=0123456789ABCDEFG\r\n"},
+        {"every 16-bit field at its edges",
+         "[Tool parametor]\nacc_time=65535\nOverride_rate=-3276.80\nCAL_voltage=655.35\n"
+         "LoadCorrectionFlg=-1\nLoadCorrectionA=-0.000032768\nLoadCorrectionB=32767\n"
+         "LoadCorrectionC=0.\n[Basic parametor]\norgn_drct=-32768\n"
+         "[Motor parameter]\nenc_offset=32767\n"},
+        {"numbers in other spellings",
+         "[Tool parametor]\nFull_scale=1e3\nGear_rate=abc\nacc_time=$FF\n"
+         "Encoder_Pulse=-2147483648\nTrqInpMax=340282346638528859811704183484516925440\n"
+         "[Gain parametor]\nkp_omega_Q16=-0.125\nin_position=0x7FFFFFFF\n"},
+    };
+    for (const char decimal : {'.', ','}) {
+        SetDecimalSeparatorOverride(decimal);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", decimal separator " + decimal);
+            ToolRecord first{}, again{};
+            ASSERT_TRUE(TCTool::ReadToolFile(File(c.text), &first));
+            ASSERT_TRUE(TCTool::WriteToolFile(dir_ / "written.gtl", &first));
+            ASSERT_TRUE(TCTool::ReadToolFile(dir_ / "written.gtl", &again));
+            ExpectSameRecord(again, first);
+            std::filesystem::remove(dir_ / "written.gtl");
+        }
+    }
+    SetDecimalSeparatorOverride(0);
+    // The names as read: the quotes taken off, the single-byte file's bytes.
+    ToolRecord r{};
+    ASSERT_TRUE(TCTool::ReadToolFile(File(cases[0].text), &r));
+    EXPECT_EQ(std::string(r.Tool_type_name), " SP 50 ");
+    EXPECT_EQ(std::string(r.Motor_type_name), "\"Q\"");
+    EXPECT_EQ(std::string(r.Model_number), "A=B;C,\"D");
+    ASSERT_TRUE(TCTool::ReadToolFile(File(cases[2].text), &r));
+    EXPECT_EQ(std::string(r.Tool_type_name), "Caf\xE9 \xC4\x80");
+    EXPECT_EQ(std::string(r.Motor_type_name), "\x81\x8D\xFF");
+    EXPECT_EQ(std::string(r.Model_number, 16), "0123456789ABCDEF");
+}
+
+// A record received from a controller: its names come back with the bytes
+// the controller holds, blanks and all, whether UTF-8 or not.
+TEST_F(ToolFile, AReceivedRecordComesBackFromItsFileAsReceived) {
+    const struct {
+        const char* what;
+        std::function<void(ToolRecord&)> edit;
+    } cases[] = {
+        {"names with blanks at their ends",
+         [](ToolRecord& r) {
+             SetName(r.Tool_type_name, "  SP-50KN-A     ");
+             SetName(r.Motor_type_name, "'M'");
+             SetName(r.Model_number, "\"\"");
+         }},
+        {"names that are not UTF-8",
+         [](ToolRecord& r) {
+             SetName(r.Tool_type_name, "Pr\xFC"
+                                       "fkopf 50 kN \x80\x81");
+             SetName(r.Motor_type_name, "M\xC3\xB6tor");     // UTF-8 beside them
+             SetName(r.Model_number, "ABCDEFGHIJKLMNO\xC3"); // half a character
+         }},
+        {"numbers at their fields' edges",
+         [](ToolRecord& r) {
+             r.Full_scale = std::numeric_limits<float>::max();
+             r.Gear_rate = -std::numeric_limits<float>::max();
+             r.orgn_drct = -32768;
+             r.Override_rate = 32767;
+             r.Lead = 65535;
+             r.LoadCorrectionA[0] = -32768;
+             r.LoadCorrectionA[1] = 9;
+             r.Encoder_Pulse = std::numeric_limits<int32_t>::min();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolRecord received = FileTool();
+        c.edit(received);
+        ASSERT_TRUE(TCTool::WriteToolFile(dir_ / "t.gtl", &received));
+        ToolRecord read{};
+        ASSERT_TRUE(TCTool::ReadToolFile(dir_ / "t.gtl", &read));
+        ExpectSameRecord(read, received);
+        // Written again over itself, the file does not change.
+        const std::string once = dir_.Read("t.gtl");
+        ASSERT_TRUE(TCTool::WriteToolFile(dir_ / "t.gtl", &read));
+        EXPECT_EQ(dir_.Read("t.gtl"), once);
+        std::filesystem::remove(dir_ / "t.gtl");
+    }
+}
+
+TEST_F(ToolFile, NamesTheWriterCannotWriteRefuseTheFile) {
+    for (const std::string& line :
+         {std::string("Tool_type_name=AB\rCD"), std::string("Motor_type_name=AB\0CD", 22)}) {
+        SCOPED_TRACE(line);
+        ToolRecord r{};
+        EXPECT_FALSE(TCTool::ReadToolFile(File("[Tool parametor]\n" + line + "\n"), &r));
+    }
+}
+
+TEST_F(ToolFile, NamesThatAreNotUtf8KeepTheFilesOtherText) {
+    ToolRecord r = FileTool();
+    SetName(r.Tool_type_name, "Caf\xE9");
+    File("[Notes]\nBy=J\xC3\xB6rg\n");
+    ASSERT_TRUE(TCTool::WriteToolFile(dir_ / "t.gtl", &r));
+    EXPECT_EQ(Value("Notes", "By"), "J\xC3\xB6rg");
+    ToolRecord read{};
+    ASSERT_TRUE(TCTool::ReadToolFile(dir_ / "t.gtl", &read));
+    EXPECT_EQ(std::string(read.Tool_type_name), "Caf\xE9");
+
+    // Text that a single-byte file cannot hold: the record is refused and
+    // the file stays as it was.
+    const std::string path = File("[Notes]\nBy=\xE6\x97\xA5\xE6\x9C\xAC\n");
+    EXPECT_FALSE(TCTool::WriteToolFile(path, &r));
+    EXPECT_EQ(dir_.Read("t.gtl"), "[Notes]\nBy=\xE6\x97\xA5\xE6\x9C\xAC\n");
+}
+
+// A record the writer refuses, or a disk that cannot take the file: the
+// existing file stays as it was and no new or partial file appears.
+TEST_F(ToolFile, AFailedWriteLeavesTheFolderAsItWas) {
+    const ToolRecord good = EmulatorTool();
+    ToolRecord badDecimals = good;
+    badDecimals.LoadCorrectionC[1] = 12;
+    ToolRecord notANumber = good;
+    notANumber.Gear_rate = std::numeric_limits<float>::quiet_NaN();
+    ToolRecord infinite = good;
+    infinite.La_Q16 = -std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        const ToolRecord* record;
+        long limit; // bytes a file may grow to, 0 no limit
+    } cases[] = {
+        {"decimals outside 0..9", &badDecimals, 0},
+        {"a float that is no number", &notANumber, 0},
+        {"an infinite float", &infinite, 0},
+        {"a nearly full disk", &good, 37},
+        {"a full disk", &good, 1},
+    };
+    for (const auto& c : cases) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (existing ? ", over a file" : ", to a new name"));
+            std::filesystem::remove(dir_ / "t.gtl");
+            if (existing)
+                File("[Notes]\nBy=me\n[Tool parametor]\nacc_time=120\n");
+            const auto before = ndtest::FolderState(dir_.path());
+            bool written = true;
+            {
+                std::optional<ndtest::FileSizeLimit> full;
+                if (c.limit)
+                    full.emplace(c.limit);
+                written = TCTool::WriteToolFile(dir_ / "t.gtl", c.record);
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(ndtest::FolderState(dir_.path()), before);
+        }
+    }
+}
+
 TEST_F(ToolFile, WritingKeepsTheFilesOtherKeysAndRefusesWhatCannotBeWritten) {
     File("[Notes]\nBy=me\n[Tool parametor]\nExtra=1\n");
     ToolRecord r = EmulatorTool();
@@ -289,6 +516,28 @@ TEST_F(ToolFileWindow, AFileThatCannotBeReadOrWrittenWarnsAndKeepsTheRecord) {
         EXPECT_TRUE(seam.Done());
     }
     ::chmod(locked.c_str(), 0755);
+}
+
+TEST_F(ToolFileWindow, SavingToAFullDiskWarnsOnceAndLeavesTheFolderAsItWas) {
+    TCTool* w = Open();
+    Show(w, EmulatorTool());
+    const std::string folder = Path("Tool/");
+    folder_.Write("Tool/old.gtl", "[Tool parametor]\nacc_time=120\n");
+    for (const std::string name : {"old.gtl", "new.gtl"}) {
+        SCOPED_TRACE(name);
+        const auto before = ndtest::FolderState(folder);
+        {
+            GTestSeam seam;
+            seam.File(folder + name);
+            if (name == "old.gtl")
+                seam.Box(IDYES, "already exists");
+            seam.Box(IDOK, "could not be read or written");
+            const ndtest::FileSizeLimit full(100);
+            w->BitBtn2->Click();
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(ndtest::FolderState(folder), before);
+    }
 }
 
 } // namespace
