@@ -36,6 +36,14 @@ double NumberOf(const std::string& text) {
     return StrToFloatDef(text, 0.0);
 }
 
+// A text into its field of the record: NUL-padded, and filling the field
+// when it is as long, as an opened file can hold it (the window shows every
+// byte up to the field's end), so a file saved again keeps it.
+template <size_t N> void PutText(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N));
+}
+
 // A voltage of 0 .. 2.5 V as the chip's 12-bit count.
 uint16_t VoltageCount(double volts) {
     const double count = std::trunc(volts * 0.4 * 4095 + 0.5);
@@ -301,8 +309,8 @@ void TCToolC::EditKeyPress(TObject* Sender, char& Key) {
 void TCToolC::ScreenToRecord(ToolMcuProofreadFile& file) const {
     file = ToolMcuProofreadFile{};
     ToolMcuRecord& r = file.Record;
-    TToolMCUCom::PutField(r.ToolId, sizeof r.ToolId, Tid->Text());
-    TToolMCUCom::PutField(r.ToolType, sizeof r.ToolType, Tty->Caption());
+    PutText(r.ToolId, Tid->Text());
+    PutText(r.ToolType, Tty->Caption());
     r.FullScale = static_cast<int32_t>(kit::ScaledInteger(NumberOf(Fsc->Text()), 100,
                                                           std::numeric_limits<int32_t>::min(),
                                                           std::numeric_limits<int32_t>::max())
@@ -317,9 +325,9 @@ void TCToolC::ScreenToRecord(ToolMcuProofreadFile& file) const {
         kit::ScaledInteger(NumberOf(Tco->Text()), 100, 0, 0xFFFF).value_or(0));
     r.TotalOperations = StrToIntDef(Ton->Text(), 0);
     r.TotalMoved = static_cast<float>(NumberOf(Tmd->Text()));
-    TToolMCUCom::PutField(r.CoefficientA, sizeof r.CoefficientA, Lca->Text());
-    TToolMCUCom::PutField(r.CoefficientB, sizeof r.CoefficientB, Lcb->Text());
-    TToolMCUCom::PutField(r.CoefficientC, sizeof r.CoefficientC, Lcc->Text());
+    PutText(r.CoefficientA, Lca->Text());
+    PutText(r.CoefficientB, Lcb->Text());
+    PutText(r.CoefficientC, Lcc->Text());
     file.Override =
         static_cast<uint16_t>(kit::ScaledInteger(NumberOf(Ove->Text()), 10, 0, 0xFFFF).value_or(0));
     file.ZeroAllowance = kit::WordOrZero(Zea->Text());

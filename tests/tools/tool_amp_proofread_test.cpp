@@ -4,15 +4,20 @@
 // files, and the tool window's Proofread for kinds 1 and 2.
 #include "core/services/ZTQMasterAKeyN.h"
 #include "platform/Format.h"
+#include "platform/Locale.h"
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 #include "tests/tools/ToolCalFixture.h"
 #include "tools/ZTQMasterCToolC.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace tool_test;
 
@@ -309,6 +314,94 @@ TEST_F(AmpProofread, RecordFilesRoundTripAndShortFilesAreRefused) {
     EXPECT_EQ(w->Zer->Text(), "66");
     EXPECT_EQ(w->OpenDialog->Filter, "HDX tool proofread file (*.gti)|*.gti");
     EXPECT_EQ(w->SaveDialog->DefaultExt, "gti");
+}
+
+// Opened and saved again, a file gives the same record field by field, in
+// either locale; the window leaves the monitor values out of a file and keeps
+// the override flag as on or off.
+TEST_F(AmpProofread, WhatIsOpenedIsSavedBackUnchanged) {
+    const struct {
+        const char* what;
+        std::function<void(ToolProofreadRecord&)> edit;
+    } cases[] = {
+        {"an ordinary tool",
+         [](ToolProofreadRecord& r) {
+             r.Full_scale = 123.45f;
+             r.Full_scale_out = 250;
+             r.CAL_voltage = 175;
+             r.ZERO_alowance = 12;
+             r.CAL_alowance = 34;
+             r.Override_rate = 975;
+         }},
+        {"numbers at their edges",
+         [](ToolProofreadRecord& r) {
+             r.Full_scale = -21474.83f;
+             r.Full_scale_out = -32768;
+             r.CAL_voltage = 65535;
+             r.ZERO_alowance = 65535;
+             r.CAL_alowance = 0;
+             r.Override_rate = -32768;
+             r.OverrideUuseFlag = 1;
+         }},
+        {"monitor values and a flag of 7",
+         [](ToolProofreadRecord& r) {
+             r.LiveA = 1.5f;
+             r.LiveB = -2.25f;
+             r.Full_scale_out = 32767;
+             r.Override_rate = 32767;
+             r.OverrideUuseFlag = 7;
+         }},
+    };
+    TCToolI* w = OpenAmpReceived(1);
+    for (const char decimal : {'.', ','}) {
+        SetDecimalSeparatorOverride(decimal);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", decimal separator " + decimal);
+            ToolProofreadRecord file{};
+            c.edit(file);
+            folder_.Write("tricky.gti",
+                          std::string(reinterpret_cast<const char*>(&file), sizeof file));
+            OpenFile(w, Path("tricky.gti"));
+            const ToolProofreadRecord saved = SavedFile(w, "saved.gti");
+            std::filesystem::remove(Path("saved.gti"));
+            EXPECT_EQ(saved.LiveA, 0.0f);
+            EXPECT_EQ(saved.LiveB, 0.0f);
+            EXPECT_EQ(saved.Full_scale, file.Full_scale);
+            EXPECT_EQ(saved.Full_scale_out, file.Full_scale_out);
+            EXPECT_EQ(saved.CAL_voltage, file.CAL_voltage);
+            EXPECT_EQ(saved.CAL_alowance, file.CAL_alowance);
+            EXPECT_EQ(saved.ZERO_alowance, file.ZERO_alowance);
+            EXPECT_EQ(saved.Override_rate, file.Override_rate);
+            EXPECT_EQ(saved.OverrideUuseFlag, file.OverrideUuseFlag != 0 ? 1 : 0);
+        }
+    }
+    SetDecimalSeparatorOverride(0);
+}
+
+// Saving to a disk that cannot take the file warns once; the file already
+// there stays as it was and no new or partial file appears.
+TEST_F(AmpProofread, SavingToAFullDiskWarnsOnceAndLeavesTheFolderAsItWas) {
+    TCToolI* w = OpenAmpReceived(1);
+    FillScreen(w);
+    const ToolProofreadRecord old = SavedFile(w, "Tool/old.gti");
+    w->Zer->SetText("44");
+    for (const std::string name : {"Tool/old.gti", "Tool/new.gti"}) {
+        SCOPED_TRACE(name);
+        const auto before = ndtest::FolderState(Path("Tool"));
+        {
+            GTestSeam seam;
+            seam.File(Path(name));
+            if (name == "Tool/old.gti")
+                seam.Box(IDYES, "already exists");
+            seam.Box(IDOK, "could not be read or written");
+            const ndtest::FileSizeLimit full(10);
+            w->BitBtn2->Click();
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(ndtest::FolderState(Path("Tool")), before);
+    }
+    EXPECT_EQ(folder_.Read("Tool/old.gti"),
+              std::string(reinterpret_cast<const char*>(&old), sizeof old));
 }
 
 TEST_F(AmpProofread, KeypadFieldsTakeTheirLabelAndRange) {

@@ -6,16 +6,21 @@
 #include "platform/DateTime.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/Locale.h"
 #include "platform/Profile.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 #include "tests/tools/ToolChipFixture.h"
 
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 using namespace tool_test;
 
@@ -398,6 +403,138 @@ TEST_F(ToolChipWindow, RecordFilesRoundTripAndShortFilesAreRefused) {
         EXPECT_TRUE(seam.Done());
     }
     EXPECT_EQ(w->Zea->Text(), "66");
+}
+
+template <size_t N> void SetText(char (&field)[N], std::string_view text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N));
+}
+
+// Field by field: the texts as their whole fields, the numbers as they are.
+void ExpectSameFile(const ToolMcuProofreadFile& got, const ToolMcuProofreadFile& want) {
+    const ToolMcuRecord& a = got.Record;
+    const ToolMcuRecord& b = want.Record;
+    auto text = [](const char* f, size_t n) { return std::string(f, n); };
+    EXPECT_EQ(text(a.ToolId, 24), text(b.ToolId, 24));
+    EXPECT_EQ(text(a.ToolType, 24), text(b.ToolType, 24));
+    EXPECT_EQ(a.FullScale, b.FullScale);
+    EXPECT_EQ(a.FullScaleOutput, b.FullScaleOutput);
+    EXPECT_EQ(a.CalVoltage, b.CalVoltage);
+    EXPECT_EQ(text(a.ProofreadDate, 12), text(b.ProofreadDate, 12));
+    EXPECT_EQ(a.TorqueCoefficient, b.TorqueCoefficient);
+    EXPECT_EQ(a.Reserved70, b.Reserved70);
+    EXPECT_EQ(a.TotalOperations, b.TotalOperations);
+    EXPECT_EQ(a.TotalMoved, b.TotalMoved);
+    EXPECT_EQ(text(a.CoefficientA, 16), text(b.CoefficientA, 16));
+    EXPECT_EQ(text(a.CoefficientB, 16), text(b.CoefficientB, 16));
+    EXPECT_EQ(text(a.CoefficientC, 16), text(b.CoefficientC, 16));
+    EXPECT_EQ(got.Override, want.Override);
+    EXPECT_EQ(got.Reserved130, want.Reserved130);
+    EXPECT_EQ(got.ZeroAllowance, want.ZeroAllowance);
+    EXPECT_EQ(got.CalAllowance, want.CalAllowance);
+}
+
+// Opened and saved again, a file gives the same record field by field, in
+// either locale; the type alone loses its trailing blanks, which the window
+// does not show.
+TEST_F(ToolChipWindow, WhatIsOpenedIsSavedBackUnchanged) {
+    auto base = [] {
+        ToolMcuProofreadFile f{};
+        SetText(f.Record.ToolId, "T-0042");
+        SetText(f.Record.ToolType, "SP-50KN-A");
+        f.Record.FullScale = 50000;
+        f.Record.FullScaleOutput = 1638; // 1.000 V
+        f.Record.CalVoltage = 3276;
+        SetText(f.Record.ProofreadDate, "240229");
+        f.Record.TorqueCoefficient = 10000;
+        f.Record.TotalOperations = 1234567;
+        f.Record.TotalMoved = 12.345f;
+        SetText(f.Record.CoefficientA, "-0.0000001170");
+        SetText(f.Record.CoefficientB, "1.0050");
+        f.Override = 1000;
+        f.ZeroAllowance = 10;
+        f.CalAllowance = 5;
+        return f;
+    };
+    const struct {
+        const char* what;
+        std::function<void(ToolMcuProofreadFile&)> edit;
+        std::string shownType; // what the window keeps of the type
+    } cases[] = {
+        {"texts that fill their fields",
+         [](ToolMcuProofreadFile& f) {
+             SetText(f.Record.ToolId, "ID-0123456789-ABCDEFGHIJ");
+             SetText(f.Record.ToolType, "TYPE 1 2 3 4 5 6 7 8 9 X");
+             SetText(f.Record.CoefficientA, "0.00000011700001");
+             SetText(f.Record.CoefficientC, "A01170");
+         },
+         "TYPE 1 2 3 4 5 6 7 8 9 X"},
+        {"a type with blanks",
+         [](ToolMcuProofreadFile& f) { SetText(f.Record.ToolType, "  SP 50  "); }, "  SP 50"},
+        {"numbers at their edges",
+         [](ToolMcuProofreadFile& f) {
+             f.Record.FullScale = std::numeric_limits<int32_t>::min();
+             f.Record.FullScaleOutput = 4095;
+             f.Record.CalVoltage = 0;
+             f.Record.TorqueCoefficient = 65535;
+             f.Record.TotalOperations = std::numeric_limits<int32_t>::max();
+             f.Record.TotalMoved = 999.999f;
+             SetText(f.Record.ProofreadDate, "991231");
+             f.Override = 65535;
+             f.ZeroAllowance = 65535;
+             f.CalAllowance = 0;
+         },
+         "SP-50KN-A"},
+    };
+    TCToolC* w = OpenReceived(1);
+    for (const char decimal : {'.', ','}) {
+        SetDecimalSeparatorOverride(decimal);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", decimal separator " + decimal);
+            ToolMcuProofreadFile file = base();
+            c.edit(file);
+            folder_.Write("tricky.gtm",
+                          std::string(reinterpret_cast<const char*>(&file), sizeof file));
+            {
+                GTestSeam seam;
+                seam.File(Path("tricky.gtm"));
+                w->BitBtn2->Click();
+                EXPECT_TRUE(seam.Done());
+            }
+            EXPECT_EQ(w->Tty->Caption(), c.shownType);
+            ToolMcuProofreadFile expected = file;
+            SetText(expected.Record.ToolType, c.shownType);
+            ExpectSameFile(SavedFile(w, "saved.gtm"), expected);
+            std::filesystem::remove(Path("saved.gtm"));
+        }
+    }
+    SetDecimalSeparatorOverride(0);
+}
+
+// Saving to a disk that cannot take the file warns once; the file already
+// there stays as it was and no new or partial file appears.
+TEST_F(ToolChipWindow, SavingToAFullDiskWarnsOnceAndLeavesTheFolderAsItWas) {
+    TCToolC* w = OpenReceived(1);
+    folder_.Write("Tool/keep.txt", "x");
+    const ToolMcuProofreadFile old = SavedFile(w, "Tool/old.gtm");
+    w->Zea->SetText("44");
+    for (const std::string name : {"Tool/old.gtm", "Tool/new.gtm"}) {
+        SCOPED_TRACE(name);
+        const auto before = ndtest::FolderState(Path("Tool"));
+        {
+            GTestSeam seam;
+            seam.File(Path(name));
+            if (name == "Tool/old.gtm")
+                seam.Box(IDYES, "already exists");
+            seam.Box(IDOK, "could not be read or written");
+            const ndtest::FileSizeLimit full(100);
+            w->BitBtn3->Click();
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(ndtest::FolderState(Path("Tool")), before);
+    }
+    EXPECT_EQ(folder_.Read("Tool/old.gtm"),
+              std::string(reinterpret_cast<const char*>(&old), sizeof old));
 }
 
 TEST_F(ToolChipWindow, TextsWithoutATerminatorShowAtMostTheirField) {
