@@ -9,6 +9,8 @@
 #include "platform/Locale.h"
 #include "platform/Strings.h"
 #include "tests/maintenance/MonitorsFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -274,6 +276,28 @@ TEST_F(AlarmCsv, AFileThatCannotBeWrittenIsReported) {
     TCAlar* w = Open(1);
     Export(w, Path("missing/alarms.csv"), {{IDOK, "could not be read or written"}});
     EXPECT_FALSE(std::filesystem::exists(Path("missing/alarms.csv")));
+}
+
+// A disk that cannot take the list: one warning, the file already there
+// stays as it was and no new or partial file appears.
+TEST_F(AlarmCsv, AFullDiskLeavesTheFolderAsItWas) {
+    SeedRing(1, 3, Slots({0, 1, 2}));
+    folder_.Write("Export/old.csv", "old");
+    TCAlar* w = Open(1);
+    Receive(w);
+    for (const std::string name : {"Export/old.csv", "Export/new.csv"}) {
+        SCOPED_TRACE(name);
+        const auto before = ndtest::FolderState(Path("Export"));
+        {
+            const ndtest::FileSizeLimit full(40);
+            if (name == "Export/old.csv")
+                Export(w, Path(name),
+                       {{IDYES, "already exists"}, {IDOK, "could not be read or written"}});
+            else
+                Export(w, Path(name), {{IDOK, "could not be read or written"}});
+        }
+        EXPECT_EQ(ndtest::FolderState(Path("Export")), before);
+    }
 }
 
 TEST_F(AlarmHistory, ClearAsksThenZeroesTheRingAndLogsEveryAttempt) {
