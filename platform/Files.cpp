@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -275,17 +276,25 @@ bool AppendBytes(const std::string& path, std::string_view data) {
     return AppendBytes(path, data.data(), data.size());
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
-    // A file marked read-only is not replaced, whoever runs the program.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 &&
-        (S_ISDIR(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-        return false;
-    const std::string dir = DirOf(path);
-    std::string tmpl = dir + "." + ExtractFileName(path) + ".XXXXXX";
+namespace {
+
+// A file marked read-only is not replaced, whoever runs the program.
+bool MayReplace(const std::string& path, struct stat& old) {
+    old = {};
+    return !(
+        ::stat(path.c_str(), &old) == 0 &&
+        (S_ISDIR(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0));
+}
+
+// The data in a temporary file beside `path`, flushed to disk, with the
+// permissions of the file it will replace; its name, empty on failure (and
+// nothing left behind).
+std::string WriteTemporary(const std::string& path, const struct stat& old, const void* data,
+                           std::size_t size) {
+    std::string tmpl = DirOf(path) + "." + ExtractFileName(path) + ".XXXXXX";
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return {};
     // Keep the permissions of the file being replaced.
     if (old.st_mode != 0)
         (void)::fchmod(fd, old.st_mode & 07777);
@@ -293,18 +302,115 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
         (void)::fchmod(fd, 0644);
     bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(tmpl.c_str());
+        return {};
+    }
+    return tmpl;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
+    struct stat old {};
+    if (!MayReplace(path, old))
+        return false;
+    const std::string tmp = WriteTemporary(path, old, data, size);
+    if (tmp.empty())
+        return false;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
         return false;
     }
-    FsyncDir(dir);
+    FsyncDir(DirOf(path));
     return true;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data) {
     return WriteFileAtomic(path, data.data(), data.size());
+}
+
+bool WriteFilesAtomic(const std::vector<FileText>& files) {
+    struct Step {
+        std::string tmp;
+        std::string kept; // a second name of the file replaced, while the others go
+        bool existed = false;
+    };
+    std::vector<Step> steps(files.size());
+    auto discard = [&] {
+        for (const Step& s : steps) {
+            if (!s.tmp.empty())
+                ::unlink(s.tmp.c_str());
+            if (!s.kept.empty())
+                ::unlink(s.kept.c_str());
+        }
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        struct stat old {};
+        if (!MayReplace(files[i].path, old)) {
+            discard();
+            return false;
+        }
+        steps[i].existed = old.st_mode != 0;
+        steps[i].tmp =
+            WriteTemporary(files[i].path, old, files[i].data.data(), files[i].data.size());
+        if (steps[i].tmp.empty()) {
+            discard();
+            return false;
+        }
+        // The file as it is, under a second name: it comes back if a later
+        // file cannot be put in place (a link takes no room on the disk).
+        if (steps[i].existed) {
+            steps[i].kept = steps[i].tmp + ".old";
+            if (::link(files[i].path.c_str(), steps[i].kept.c_str()) != 0) {
+                steps[i].kept.clear();
+                discard();
+                return false;
+            }
+        }
+    }
+    std::size_t done = 0;
+    for (; done < files.size(); ++done)
+        if (::rename(steps[done].tmp.c_str(), files[done].path.c_str()) != 0)
+            break;
+    if (done < files.size()) {
+        for (std::size_t i = 0; i < done; ++i) {
+            if (steps[i].existed)
+                (void)::rename(steps[i].kept.c_str(), files[i].path.c_str());
+            else
+                ::unlink(files[i].path.c_str());
+            steps[i].tmp.clear();
+        }
+        discard();
+        return false;
+    }
+    for (Step& s : steps)
+        s.tmp.clear();
+    discard();
+    for (const FileText& f : files)
+        FsyncDir(DirOf(f.path));
+    return true;
+}
+
+TAppendUndo::TAppendUndo(std::vector<std::string> paths) : paths_(std::move(paths)) {
+    for (const std::string& p : paths_)
+        sizes_.push_back(FileSize(p));
+}
+
+void TAppendUndo::Restore() const {
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+        if (sizes_[i] < 0) {
+            DeleteFile(paths_[i]);
+            continue;
+        }
+        if (FileSize(paths_[i]) == sizes_[i])
+            continue;
+        const int fd = OpenFd(paths_[i], O_WRONLY);
+        if (fd >= 0) {
+            (void)::ftruncate(fd, static_cast<off_t>(sizes_[i]));
+            ::close(fd);
+        }
+    }
 }
 
 int FileOpen(const std::string& path, FileMode mode) {

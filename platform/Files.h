@@ -53,6 +53,28 @@ bool AppendBytes(const std::string& path, std::string_view data);
 // without any write permission (read-only) is not replaced: false.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+// Several whole-file rewrites that belong together (a file and its
+// companion): every temporary file is written first, then each is renamed
+// over its file. False, with every file as it was, when any one cannot be
+// written or replaced.
+struct FileText {
+    std::string path;
+    std::string_view data;
+};
+bool WriteFilesAtomic(const std::vector<FileText>& files);
+
+// Appends to files that must be taken back together when a later one fails:
+// notes each file's size (or that it is missing) when created; Restore cuts
+// each file back to its size and removes those that were missing.
+class TAppendUndo {
+public:
+    explicit TAppendUndo(std::vector<std::string> paths);
+    void Restore() const;
+
+private:
+    std::vector<std::string> paths_;
+    std::vector<std::int64_t> sizes_; // -1: the file was missing
+};
 
 // Record files through handles, as the collected-data files use them: a
 // handle is a non-negative number, -1 when the open failed. Files are opened

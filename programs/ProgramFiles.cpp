@@ -205,11 +205,12 @@ bool ProgramFileSave(ProgramSheet& sheet, const std::string& path) {
     const std::string kind = LowerCase(ExtractFileExt(path));
     if (kind != ".gpg" && kind != ".gpc")
         return false;
-    bool ok = true;
-    if (kind == ".gpg")
-        ok = WriteFileAtomic(path, ProgramFileText(sheet));
-    const std::string commentPath = kind == ".gpg" ? ChangeFileExt(path, ".gpc") : path;
-    return WriteFileAtomic(commentPath, CommentFileText(sheet)) && ok;
+    const std::string comments = CommentFileText(sheet);
+    if (kind == ".gpc")
+        return WriteFileAtomic(path, comments);
+    // The program and its comments are replaced together or not at all.
+    const std::string program = ProgramFileText(sheet);
+    return WriteFilesAtomic({{path, program}, {ChangeFileExt(path, ".gpc"), comments}});
 }
 
 bool ProgramClipboard(ProgramSheet& sheet, int mode) {

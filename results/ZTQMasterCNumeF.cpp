@@ -7,6 +7,7 @@
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/DateTime.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/ui/UI.h"
@@ -394,11 +395,18 @@ bool TCNumeF::SaveNumericRecords(const std::string& path) {
         return false;
     std::vector<int> rows = rows_;
     std::sort(rows.begin(), rows.end());
-    bool ok = true;
-    for (int i : rows)
-        ok = DBase->WriteDataBlock(path, &records[static_cast<std::size_t>(i)], kRecordBytes,
-                                   TDBase::kAppend) &&
-             ok;
+    // One append of every listed record: a file that cannot take them all
+    // keeps none of them, and one that was not there is not left behind.
+    std::vector<char> block(rows.size() * kRecordBytes);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        std::memcpy(block.data() + k * kRecordBytes, &records[static_cast<std::size_t>(rows[k])],
+                    kRecordBytes);
+    const TAppendUndo undo({path});
+    const bool ok = block.empty() ||
+                    DBase->WriteDataBlock(path, block.data(), static_cast<uint32_t>(block.size()),
+                                          TDBase::kAppend);
+    if (!ok)
+        undo.Restore();
     saveFolder = FolderOf(path);
     return ok;
 }
@@ -418,12 +426,7 @@ bool TCNumeF::ExportNumericCsv(const std::string& path) {
         text += line;
         text += "\r\n";
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return !out.fail();
+    return WriteFileAtomic(path, text);
 }
 
 void TCNumeF::PrintNumericList() {
@@ -536,8 +539,8 @@ void TCNumeF::BitBtnClick(TObject* Sender) {
         SaveDialog1->Filter = OpenDialog1->Filter;
         SaveDialog1->DefaultExt = OpenDialog1->DefaultExt;
         SaveDialog1->Options = ofHideReadOnly;
-        if (recordCount > 0 && SaveDialog1->Execute())
-            SaveNumericRecords(SaveDialog1->FileName);
+        if (recordCount > 0 && SaveDialog1->Execute() && !SaveNumericRecords(SaveDialog1->FileName))
+            kit::ShowFileWarning(SaveDialog1->FileName);
         break;
     case 3:
         if (recordCount > 0)

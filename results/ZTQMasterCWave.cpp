@@ -789,13 +789,19 @@ void TCWave::SaveWaves() {
         }
         SingleWave(path, s, true);
         break;
-    case 2:
+    case 2: {
         if (!DBase)
             return;
+        // Every wave or none: one the files cannot take takes back those
+        // appended before it.
+        const TAppendUndo undo({ChangeFileExt(path, ".ggi"), ChangeFileExt(path, ".ggd")});
         for (int k = kShownWaveSlots - 1; k >= 0; --k)
-            if (model->HasWave(k))
-                DBase->SaveWave(path, model->Buffer[k], kFourChannels);
+            if (model->HasWave(k) && !DBase->SaveWave(path, model->Buffer[k], kFourChannels)) {
+                undo.Restore();
+                break;
+            }
         break;
+    }
     case 3:
         SaveEnvelope(path);
         break;

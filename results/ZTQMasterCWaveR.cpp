@@ -5,6 +5,7 @@
 #include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Locale.h"
 #include "platform/ui/Buttons.h"
@@ -173,13 +174,18 @@ bool TCWaveR::SaveTicked(const std::string& path) {
         return true;
     auto waves = std::make_unique<WaveRecord[]>(static_cast<std::size_t>(most));
     const int count = CollectTicked(waves.get(), most);
+    // Every ticked wave or none: one the files cannot take takes back those
+    // appended before it.
+    const TAppendUndo undo({ChangeFileExt(path, ".ggi"), ChangeFileExt(path, ".ggd")});
     for (int i = 0; i < count; ++i) {
         // A wave the controller gave back unreadable was emptied: it is
         // not a wave to keep.
         if (waves[static_cast<std::size_t>(i)].Result.Spindle == 0)
             continue;
-        if (!DBase->SaveWave(path, waves[static_cast<std::size_t>(i)], kFourChannels))
+        if (!DBase->SaveWave(path, waves[static_cast<std::size_t>(i)], kFourChannels)) {
+            undo.Restore();
             return false;
+        }
     }
     return true;
 }

@@ -202,6 +202,49 @@ TEST(Files, AtomicRewriteReplacesWholeAndLeavesNoTemporary) {
     EXPECT_FALSE(WriteFileAtomic(dir.path(), "x")); // a folder is no file
 }
 
+// A file and its companion: both replaced, or both as they were.
+TEST(Files, FilesThatBelongTogetherAreReplacedTogether) {
+    TempDir dir;
+    const std::string a = dir / "p.gpg", b = dir / "p.gpc";
+    ASSERT_TRUE(WriteFileBytes(a, "old program"));
+    ASSERT_TRUE(WriteFilesAtomic({{a, "new program"}, {b, "new comment"}}));
+    EXPECT_EQ(Slurp(a), "new program");
+    EXPECT_EQ(Slurp(b), "new comment");
+    EXPECT_EQ(Names(FindFiles(dir.path(), "*")), (std::vector<std::string>{"p.gpc", "p.gpg"}));
+
+    // The second cannot be replaced (read-only), or the second has no
+    // folder: the first stays as it was, nothing else appears.
+    ::chmod(b.c_str(), 0444);
+    EXPECT_FALSE(WriteFilesAtomic({{a, "newer program"}, {b, "newer comment"}}));
+    ::chmod(b.c_str(), 0644);
+    EXPECT_FALSE(WriteFilesAtomic({{a, "newer program"}, {dir / "no/c.gpc", "x"}}));
+    EXPECT_FALSE(WriteFilesAtomic({{dir / "q.gpg", "new"}, {dir / "q.gpc/", "x"}}));
+    EXPECT_EQ(Slurp(a), "new program");
+    EXPECT_EQ(Slurp(b), "new comment");
+    EXPECT_EQ(Names(FindFiles(dir.path(), "*")), (std::vector<std::string>{"p.gpc", "p.gpg"}));
+
+    // A folder where the second file should be.
+    ASSERT_TRUE(ForceDirectories(dir / "r.gpc"));
+    ASSERT_TRUE(WriteFileBytes(dir / "r.gpc/inside", "x"));
+    ASSERT_TRUE(WriteFileBytes(dir / "r.gpg", "old r"));
+    EXPECT_FALSE(WriteFilesAtomic({{dir / "r.gpg", "new r"}, {dir / "r.gpc", "x"}}));
+    EXPECT_EQ(Slurp(dir / "r.gpg"), "old r");
+    EXPECT_EQ(Names(FindFiles(dir.path(), "*")),
+              (std::vector<std::string>{"p.gpc", "p.gpg", "r.gpc", "r.gpg"}));
+}
+
+TEST(Files, AppendsAreTakenBackTogether) {
+    TempDir dir;
+    const std::string index = dir / "w.ggi", data = dir / "w.ggd";
+    ASSERT_TRUE(WriteFileBytes(index, "1234"));
+    const TAppendUndo undo({index, data});
+    ASSERT_TRUE(AppendBytes(index, "5678"));
+    ASSERT_TRUE(AppendBytes(data, "new"));
+    undo.Restore();
+    EXPECT_EQ(Slurp(index), "1234");
+    EXPECT_FALSE(FileExists(data));
+}
+
 struct PathCase {
     const char* path;
     const char* dir;

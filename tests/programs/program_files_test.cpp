@@ -4,7 +4,11 @@
 
 #include "platform/Files.h"
 #include "platform/ui/Clipboard.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 #include "tests/ui/UiTestSupport.h"
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -103,6 +107,37 @@ TEST_F(ProgramFilesTest, TheExtensionChoosesWhatIsWritten) {
             std::filesystem::remove(folder_.Path(f));
         EXPECT_EQ(found.size(), c.written.size());
     }
+}
+
+// A program whose data or comments cannot be written: both files stay as
+// they were and nothing else appears in the folder.
+TEST_F(ProgramFilesTest, AProgramThatCannotBeWrittenWholeLeavesBothFilesAsTheyWere) {
+    const std::string folder = folder_.Path("Program");
+    std::filesystem::create_directories(folder);
+    folder_.Write("Program/A.gpg", "old program");
+    folder_.Write("Program/A.gpc", "old comments");
+    sheet_.Grid()->SetCells(colComment, 2, "second");
+    const std::string path = folder_.Path("Program/A.gpg");
+    const std::string comments = folder_.Path("Program/A.gpc");
+    const auto before = ndtest::FolderState(folder);
+    {
+        const ndtest::FileSizeLimit full(200);
+        EXPECT_FALSE(ProgramFileSave(sheet_, path));
+    }
+    EXPECT_EQ(ndtest::FolderState(folder), before);
+    ::chmod(comments.c_str(), 0444);
+    EXPECT_FALSE(ProgramFileSave(sheet_, path));
+    ::chmod(comments.c_str(), 0644);
+    EXPECT_EQ(ndtest::FolderState(folder), before);
+    // To a new name on a full disk: no file at all.
+    {
+        const ndtest::FileSizeLimit full(200);
+        EXPECT_FALSE(ProgramFileSave(sheet_, folder_.Path("Program/B.gpg")));
+    }
+    EXPECT_EQ(ndtest::FolderState(folder), before);
+    ASSERT_TRUE(ProgramFileSave(sheet_, path));
+    EXPECT_NE(folder_.Read("Program/A.gpg"), "old program");
+    EXPECT_NE(folder_.Read("Program/A.gpc").find("\r\nsecond\r\n"), std::string::npos);
 }
 
 struct LoadCase {

@@ -7,10 +7,13 @@
 #include "results/ZTQMasterCNumeJ.h"
 #include "results/ZTQMasterCWave.h"
 #include "tests/results/FileViewerFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 #include "tests/support/Shell.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <filesystem>
+#include <fstream>
 
 using results_test::J;
 using results_test::MakeResult;
@@ -230,6 +233,46 @@ TEST_F(FileViewer, CsvHasTheCaptionsAndEveryColumnOfTheListedRows) {
     seam.File((dir_ / "no" / "such" / "x.csv").string()).Box(IDOK, "could not be read or written");
     w->BitBtn5->Click();
     EXPECT_TRUE(seam.Done());
+}
+
+// Save and CSV to a disk that cannot take the file: one warning each, the
+// files already there stay as they were (the records not partly appended)
+// and no new or partial file appears.
+TEST_F(FileViewer, SaveAndCsvToAFullDiskWarnOnceAndLeaveTheFolderAsItWas) {
+    std::vector<ResultRecord> day;
+    for (int i = 0; i < 6; ++i)
+        day.push_back(MakeResult(1, 1, 10 + i));
+    WriteRecords(Path("day.gnd"), day);
+    const std::string out = (dir_ / "Out").string();
+    std::filesystem::create_directories(out);
+    WriteRecords(out + "/old.gnd", {MakeResult(9, 9, 1), MakeResult(9, 9, 2)});
+    { std::ofstream(out + "/old.csv") << "old"; }
+    TCNumeF* w = OpenFile(Path("day.gnd"));
+    const struct {
+        TBitBtn* button;
+        const char* name;
+        bool asks; // the dialog asks before replacing a file
+    } cases[] = {
+        {w->BitBtn2, "old.gnd", false},
+        {w->BitBtn2, "new.gnd", false},
+        {w->BitBtn5, "old.csv", true},
+        {w->BitBtn5, "new.csv", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = ndtest::FolderState(out);
+        {
+            GTestSeam seam;
+            seam.File(out + "/" + c.name);
+            if (c.asks)
+                seam.Box(IDYES, "already exists");
+            seam.Box(IDOK, "could not be read or written");
+            const ndtest::FileSizeLimit full(2 * sizeof(ResultRecord) + 300);
+            c.button->Click();
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(ndtest::FolderState(out), before);
+    }
 }
 
 TEST_F(FileViewer, CsvUnderADecimalCommaUsesSemicolons) {

@@ -9,8 +9,11 @@
 #include "platform/ui/Chart.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/results/WaveFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -152,6 +155,34 @@ TEST_F(WaveFilesTest, AllWavesAppendsTheShownSlotsFromTheLastAndLeavesTheStore) 
     for (const auto& e : std::filesystem::recursive_directory_iterator(store_->DataFolder))
         others.push_back(e.path().string());
     EXPECT_TRUE(others.empty()) << others.front();
+}
+
+// All waves to files that cannot take them all: no message (as for every
+// save of this window), and the files stay as they were, without the waves
+// that went in before the one that did not.
+TEST_F(WaveFilesTest, AllWavesThatDoNotFitLeaveTheFilesAsTheyWere) {
+    for (WaveSlotSetting& s : setting_.Slot)
+        s.Shown = 1;
+    WriteSetting();
+    TCWave* w = Open(1);
+    w->model->Buffer[0] = MakeWave(2, 1000);
+    w->model->Buffer[3] = MakeWave(3, 1000);
+    const std::string folder = Path("Waves");
+    ASSERT_TRUE(ForceDirectories(folder));
+    ASSERT_TRUE(store_->SaveWave(folder + "/old.ggi", MakeWave(5, 100), 2));
+    for (const char* name : {"old.ggi", "new.ggi"}) {
+        SCOPED_TRACE(name);
+        const auto before = ndtest::FolderState(folder);
+        const std::int64_t old = std::max<std::int64_t>(FileSize(folder + "/old.ggd"), 0);
+        {
+            GTestSeam seam;
+            seam.File(folder + "/" + name, 2);
+            const ndtest::FileSizeLimit room(static_cast<rlim_t>(old + 20000)); // one wave
+            w->BitBtn[3]->Click();
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(ndtest::FolderState(folder), before);
+    }
 }
 
 TEST_F(WaveFilesTest, SlotCsvUnderADecimalCommaLocale) {
