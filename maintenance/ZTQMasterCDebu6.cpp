@@ -6,6 +6,7 @@
 #include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
+#include "platform/Format.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
 #include "platform/ui/Buttons.h"
@@ -83,7 +84,8 @@ void TCDebu6::FormSettings(int mode) {
     const std::string file = FormsFile();
     WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), file);
     WritePrivateProfileString(kSection, "TimerInterval", IntToStr(Timer->Interval()), file);
-    WritePrivateProfileString(kSection, "StrokeOffset", FloatToStr(StrokeOffset), file);
+    // With a point whatever the locale: read back under any locale.
+    WritePrivateProfileString(kSection, "StrokeOffset", Format("%.15g", StrokeOffset), file);
 }
 
 void TCDebu6::FormShow(TObject*) {

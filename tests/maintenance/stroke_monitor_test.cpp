@@ -3,6 +3,7 @@
 // drawing, and what it shows when the tool gives nothing to scale by.
 #include "maintenance/ZTQMasterCDebu6.h"
 #include "platform/Convert.h"
+#include "platform/Locale.h"
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
@@ -172,6 +173,29 @@ TEST_F(StrokeMonitor, SettingsAreBoundedAndEscapeCloses) {
     EXPECT_EQ(GetPrivateProfileString("CDebu6", "SpindleIndex", "", file), "2");
     EXPECT_EQ(GetPrivateProfileString("CDebu6", "TimerInterval", "", file), "400");
     EXPECT_EQ(StrToFloatDef(GetPrivateProfileString("CDebu6", "StrokeOffset", "", file), 0), 10.0);
+}
+
+// The offset is written with a point, so it reads back the same under a
+// decimal comma and under a decimal point alike.
+TEST_F(StrokeMonitor, TheOffsetReadsBackUnderEitherDecimalSeparator) {
+    for (const char written : {',', '.'})
+        for (const char read : {',', '.'}) {
+            SCOPED_TRACE(std::string("written with ") + written + ", read with " + read);
+            SetDecimalSeparatorOverride(written);
+            TCDebu6* w = Open();
+            w->StrokeOffset = -12.375;
+            w->Close();
+            Application->ProcessMessages();
+            ASSERT_EQ(CDebu6, nullptr);
+            SetDecimalSeparatorOverride(read);
+            w = Open();
+            EXPECT_DOUBLE_EQ(w->StrokeOffset, -12.375);
+            w->StrokeOffset = 10.0;
+            w->Close();
+            Application->ProcessMessages();
+        }
+    SetDecimalSeparatorOverride(0);
+    EXPECT_EQ(GetPrivateProfileString("CDebu6", "StrokeOffset", "", FormsFile()), "10");
 }
 
 } // namespace
