@@ -186,6 +186,10 @@ void TCIOmo::Refresh() {
     } else {
         ShowBits(0, 0);
         ShowBits(1, 0);
+        // The operated group now shows nothing: the next good read loads it
+        // from the controller again, or the next click would clear there what
+        // the PC set before.
+        firstRefresh_ = true;
     }
     Timer->SetEnabled(wasRunning);
 }

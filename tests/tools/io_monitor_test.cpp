@@ -367,6 +367,44 @@ TEST_F(IoWindow, AFailedModeWriteWarnsAndShowsTheControllersMode) {
     EXPECT_EQ(emulator_.Get(6, 'D', 0), 0);
 }
 
+// One refresh whose read fails shows every button up; the next good read
+// shows the operated inputs as the controller holds them again, so a click
+// afterwards keeps what the PC set before. Either read may be the one that
+// fails: the mode word's or the images'.
+TEST_F(IoWindow, AfterAFailedReadTheNextGoodReadReloadsTheOperatedInputs) {
+    const struct {
+        const char* what;
+        int passedReads; // reads of the refresh that still get their answer
+    } cases[] = {{"the mode word's read fails", 0}, {"the images' read fails", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetImages(4, 0, 0x0004);
+        emulator_.Set(4, 'D', 0, 0);
+        TCIOmo* w = Open(1, 4);
+        w->TimerTimer(w->Timer);
+        ChooseMode(w, 1);
+        w->TimerTimer(w->Timer);
+        ClickAsUser(w->Inp[8]); // the PC sets input 9
+        ASSERT_EQ(emulator_.GetWords(4, 'C', kInputsAddress, 2), Pair(0x0100));
+
+        emulator_.Inject(emu::Fault::NoAnswer, 100, 'R', c.passedReads);
+        w->TimerTimer(w->Timer);
+        emulator_.ClearFaults();
+        EXPECT_EQ(Down(w->Inp), 0u);
+        w->TimerTimer(w->Timer);
+        EXPECT_EQ(w->Cm->ItemIndex(), 1);
+        EXPECT_EQ(Down(w->Inp), 0x0100u);
+        EXPECT_EQ(Down(w->Out), 0x0004u);
+        ExpectFonts(w->Inp);
+
+        emulator_.ClearLog();
+        ClickAsUser(w->Inp[11]); // input 12
+        EXPECT_EQ(Masks(kInputsAddress), std::vector<uint32_t>{0x0900});
+        EXPECT_EQ(emulator_.GetWords(4, 'C', kInputsAddress, 2), Pair(0x0900));
+        w->Free();
+    }
+}
+
 TEST_F(IoWindow, EitherCommandBringsTheOpenWindowForwardInItsMode) {
     MainDispatcher().Clear();
     RegisterToolsWindows();
