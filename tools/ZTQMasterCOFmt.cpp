@@ -105,6 +105,7 @@ void TCOFmt::Receive() {
     }
     if (ok)
         Prt->SetItemIndex(record.Word685 - 1);
+    receivedTrigger_ = ok ? std::optional<std::int16_t>(record.Word685) : std::nullopt;
 }
 
 void TCOFmt::Transmit() {
@@ -125,7 +126,16 @@ void TCOFmt::Transmit() {
         p.Word2 = static_cast<std::int16_t>(code >> 16);
         p.Word3 = static_cast<std::int16_t>(code & 0xFFFF);
     }
-    record.Word685 = static_cast<std::int16_t>(Prt->ItemIndex() + 1);
+    // No trigger chosen: the word the controller holds goes back as it is;
+    // without one received there is nothing to send.
+    if (Prt->ItemIndex() >= 0) {
+        record.Word685 = static_cast<std::int16_t>(Prt->ItemIndex() + 1);
+    } else if (receivedTrigger_) {
+        record.Word685 = *receivedTrigger_;
+    } else {
+        kit::ShowWarning(kit::kInputError);
+        return;
+    }
     settings::RunTransmit(this, spindle, settings::Ask::Nothing, [&] {
         return WinComms && WinComms->TransferPortSettings(spindle, &record, 1);
     });

@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 
 #include <cstdint>
+#include <optional>
 
 class TBitBtn;
 class TComboBox;
@@ -63,6 +64,11 @@ private:
     // "LED DISPLAY" runs at 19200 baud only: its port's baud box shows that
     // and is locked; any other device unlocks it.
     void ApplyDevice(int port);
+
+    // The trigger word of the last successful receive; none after a failed
+    // one. With no trigger chosen (a received word other than 1 or 2),
+    // Transmit writes it back unchanged.
+    std::optional<std::int16_t> receivedTrigger_;
 };
 
 void BuildCOFmt(TCOFmt* f);

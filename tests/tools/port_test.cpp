@@ -151,6 +151,45 @@ TEST_F(PortWindow, AFailureAtTheSecondPortKeepsTheFirstAndLogsOnce) {
     EXPECT_EQ(HistoryLines("Port setting"), 1);
 }
 
+// A trigger word that names no choice leaves the choice blank, and Transmit
+// writes the word back as it came instead of 0.
+TEST_F(PortWindow, AnUnknownTriggerWordIsWrittenBackUnchanged) {
+    for (const int16_t word : {int16_t{0}, int16_t{3}, int16_t{-1}}) {
+        SCOPED_TRACE(word);
+        Seed(1, Port(38400, TCOFmt::kPrinter), Port(115200, TCOFmt::kAmplifier),
+             Port(57600, TCOFmt::kPcAppAscii), word);
+        TCOFmt* w = Open();
+        EXPECT_EQ(w->Prt->ItemIndex(), -1);
+        const auto writes = Transmit(w, {{IDOK, "transfer has been completed"}});
+        ASSERT_EQ(writes.size(), 7u);
+        EXPECT_EQ(writes[6].address, kTrigger);
+        EXPECT_EQ(writes[6].words, Words{word});
+        EXPECT_EQ(emulator_.Get(1, 'R', kTrigger), word);
+        w->Free();
+    }
+}
+
+// After a failed receive there is no word to keep: with no trigger chosen,
+// Transmit refuses before anything is written.
+TEST_F(PortWindow, WithNoTriggerChosenAndNoneReceivedTransmitRefuses) {
+    Seed(1, Port(38400, TCOFmt::kPrinter), Port(115200, TCOFmt::kAmplifier),
+         Port(57600, TCOFmt::kPcAppAscii), 0);
+    TCOFmt* w = Open();
+    emulator_.Inject(emu::Fault::NoAnswer, 100, 'R');
+    Expect({}, [&] { w->BitBtn2->Click(); });
+    emulator_.ClearFaults();
+    for (TComboBox* box : {w->CH1B, w->CH2B, w->CH3B})
+        box->SetItemIndex(0);
+    ChooseDevice(w, w->CH1D, "PC App");
+    ChooseDevice(w, w->CH3D, "PC App");
+    EXPECT_TRUE(Transmit(w, {{IDOK, "invalid"}}).empty());
+    EXPECT_EQ(HistoryLines("Port setting"), 0);
+    w->Prt->SetItemIndex(0);
+    const auto writes = Transmit(w, {{IDOK, "transfer has been completed"}});
+    ASSERT_EQ(writes.size(), 7u);
+    EXPECT_EQ(writes[6].words, Words{1});
+}
+
 TEST_F(PortWindow, AFailedReceiveBlanksThePortsSilentlyAndKeepsTheTrigger) {
     Seed(1, Port(19200, TCOFmt::kLedDisplay), Port(115200, TCOFmt::kAmplifier),
          Port(19200, TCOFmt::kPcApp), 2);
