@@ -38,6 +38,10 @@ constexpr int kOriginState = 6;      // `ReadSpindleState`: origin return
 constexpr int kStateUnread = 3;      // `ReadSpindleState`: the read failed
 constexpr double kToolSpeedCap = 30; // mm/s: the speed bars' top without the debug menu
 
+// How long an origin return the window asked for may take to show at the
+// controller before Origin counts as released, in ms (as ticks of the timer).
+constexpr int kOriginWaitMs = 2000;
+
 // Motion commands of `SendMotionCommand`.
 constexpr int kStop = 0;
 constexpr int kPosition = 1;
@@ -567,7 +571,9 @@ void TCMoto::StartReleased() {
         kit::ShowWarning(kit::kCommError);
 }
 
-void TCMoto::OriginPressed() {
+void TCMoto::OriginPressed(bool reported) {
+    originReported_ = reported;
+    originWaitTicks_ = reported ? 0 : OriginWaitTicks();
     ShowControlStates();
     if (WinComms && WinComms->RequestOriginReturn(currentSpindle_, 1))
         return;
@@ -576,17 +582,57 @@ void TCMoto::OriginPressed() {
     ShowControlStates();
 }
 
-void TCMoto::OriginReleased() {
-    if (WinComms)
-        WinComms->RequestOriginReturn(currentSpindle_, 0);
+// The tick that ends the wait comes about kOriginWaitMs after the request;
+// with a longer interval the first tick does, as it always did.
+int TCMoto::OriginWaitTicks() const {
+    const int interval = std::max(1, Timer1->Interval());
+    return std::max(0, (kOriginWaitMs + interval - 1) / interval - 1);
+}
+
+void TCMoto::OriginReleased(bool byTick) {
+    originWaitTicks_ = 0;
+    if (!WinComms || WinComms->RequestOriginReturn(currentSpindle_, 0)) {
+        originWarned_ = false;
+        ShowControlStates();
+        return;
+    }
+    // The release did not arrive: Origin stays down and the next tick tries
+    // it again, with one warning for a run of failed ticks.
+    SpeedButton7->SetDown(true);
     ShowControlStates();
+    if (!byTick || !originWarned_) {
+        originWarned_ = true;
+        kit::ShowWarning(kit::kCommError);
+    }
+}
+
+void TCMoto::SetZero(bool on) {
+    const int spindle = currentSpindle_;
+    bool sent = true;
+    if (WinComms && (!on || !zeroOn_)) {
+        // Both words go out whatever the first one did.
+        const bool command = WinComms->WriteZeroCommand(spindle, on ? 1 : 3);
+        const bool sw = WinComms->WriteToolSwitch(spindle, on ? 1 : 0, 1);
+        sent = command && sw;
+    }
+    if (sent) {
+        zeroOn_ = SpeedButton5->Down();
+        zeroShownOn_ = zeroOn_;
+        return;
+    }
+    // A ZERO ON that did not arrive shows OFF; an OFF that did not arrive
+    // shows what the buttons showed before.
+    const bool shownOn = on ? false : zeroShownOn_;
+    (shownOn ? SpeedButton5 : SpeedButton6)->SetDown(true);
+    zeroOn_ = on ? false : zeroOn_;
+    zeroShownOn_ = shownOn;
+    kit::ShowWarning(kit::kCommError);
 }
 
 void TCMoto::SpeedButtonClick(TObject* Sender) {
     auto* button = dynamic_cast<TSpeedButton*>(Sender);
     if (!button)
         return;
-    const int spindle = currentSpindle_;
     switch (button->Tag) {
     case 1:
         if (SpeedButton1->Down())
@@ -598,24 +644,16 @@ void TCMoto::SpeedButtonClick(TObject* Sender) {
         SendStop(); // whatever the monitor said last
         break;
     case 12:
-        if (!zeroOn_ && WinComms) {
-            WinComms->WriteZeroCommand(spindle, 1);
-            WinComms->WriteToolSwitch(spindle, 1, 1);
-        }
-        zeroOn_ = SpeedButton5->Down();
+        SetZero(true);
         break;
     case 13:
-        if (WinComms) {
-            WinComms->WriteZeroCommand(spindle, 3);
-            WinComms->WriteToolSwitch(spindle, 0, 1);
-        }
-        zeroOn_ = SpeedButton5->Down();
+        SetZero(false);
         break;
     case 14:
         if (SpeedButton7->Down())
-            OriginPressed();
+            OriginPressed(false);
         else
-            OriginReleased();
+            OriginReleased(false);
         break;
     default:
         break; // CW and CCW act on press and release only
@@ -710,14 +748,22 @@ void TCMoto::Tick() {
         return;
     }
     // An origin return started or ended at the controller (a failed read
-    // tells neither).
+    // tells neither). One the window asked for may show a few ticks late:
+    // until the controller has reported it, Origin waits that long before
+    // it counts as ended.
     const int state = WinComms->ReadSpindleState(spindle, nullptr);
     if (state == kOriginState && !SpeedButton7->Down()) {
         SpeedButton7->SetDown(true);
-        OriginPressed(); // returns at once: the spindle already returns
-    } else if (SpeedButton7->Down() && state != kOriginState && state != kStateUnread) {
-        SpeedButton7->SetDown(false);
-        OriginReleased();
+        OriginPressed(true); // returns at once: the spindle already returns
+    } else if (state == kOriginState) {
+        originReported_ = true;
+    } else if (SpeedButton7->Down() && state != kStateUnread) {
+        if (!originReported_ && originWaitTicks_ > 0) {
+            --originWaitTicks_;
+        } else {
+            SpeedButton7->SetDown(false);
+            OriginReleased(true);
+        }
     }
     zeroOffset_ = m.Value14;
     motorActive_ = m.Word[3] != 0;

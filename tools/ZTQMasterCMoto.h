@@ -149,8 +149,15 @@ private:
     void LeaveManualOperation();
     void StartPressed();
     void StartReleased();
-    void OriginPressed();
-    void OriginReleased();
+    // `reported`: the controller already shows the origin return.
+    void OriginPressed(bool reported);
+    // `byTick`: the tick found the origin return ended.
+    void OriginReleased(bool byTick);
+    // The ticks an origin return asked for has to show at the controller.
+    int OriginWaitTicks() const;
+    // ZERO ON or OFF as the buttons now show; a failed write gives warning
+    // 6 and the buttons show what the controller still has.
+    void SetZero(bool on);
     // One monitor tick (the timer is stopped meanwhile).
     void Tick();
     void ShowMonitor(const MotorMonitorRecord& m);
@@ -171,6 +178,12 @@ private:
     bool motorActive_ = false;
     bool positioning_ = false;
     bool zeroOn_ = false;
+    bool zeroShownOn_ = true; // ON is down (as at creation)
+    // The controller showed the origin return since Origin went down.
+    bool originReported_ = false;
+    // Ticks left before an unreported origin return counts as ended.
+    int originWaitTicks_ = 0;
+    bool originWarned_ = false;   // a failed release was warned of
     bool toolRangeShown_ = false; // the bars have had a tool's range
     bool toolRead_ = false;       // tool 1 of the spindle was read
     bool toolUsable_ = false;     // and its conversions can be computed

@@ -78,6 +78,14 @@ ExecutionModel::ExecutionModel(Emulator& e, PressModel& press) : e_(e), press_(p
     hooks_.push_back(e_.OnRead('D', kStepWord, kStepWord, [this](Memory&, const Access& a) {
         state_[a.spindle].stepRead = true;
     }));
+    // A slow spindle's origin return shows at a later read of its state.
+    hooks_.push_back(e_.OnRead('D', 1, 1, [this](Memory& m, const Access& a) {
+        SpindleState& s = state_[a.spindle];
+        if (!s.originPending || s.originReadsLeft <= 0 || --s.originReadsLeft > 0)
+            return;
+        s.originPending = false;
+        SetBits(m, a.spindle, 'D', 1, kOriginBit, true);
+    }));
     hooks_.push_back(e_.Every(std::chrono::milliseconds(5), [this](Memory& m) { Tick(m); }));
 }
 
@@ -152,6 +160,11 @@ void ExecutionModel::SetIgnoreStop(int spindle, bool on) {
         e_.Run([&](Memory&) { state_[spindle].ignoreStop = on; });
 }
 
+void ExecutionModel::SetOriginLate(int spindle, int reads) {
+    if (spindle >= 1 && spindle <= kSpindles)
+        e_.Run([&](Memory&) { state_[spindle].originLate = reads < 0 ? 0 : reads; });
+}
+
 bool ExecutionModel::Running(int spindle) {
     bool running = false;
     if (spindle >= 1 && spindle <= kSpindles)
@@ -190,7 +203,8 @@ void ExecutionModel::Act(Memory& m, int spindle, uint32_t value) {
         SpindleState& s = state_[spindle];
         if (!s.running && !s.busy) {
             s.originPending = true;
-            s.originDue = Clock::now() + stepTime_;
+            s.originReadsLeft = s.originLate;
+            s.originDue = s.originLate > 0 ? Clock::time_point::max() : Clock::now() + stepTime_;
         }
     }
 }

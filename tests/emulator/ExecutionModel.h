@@ -12,7 +12,8 @@
 //   Input value 0x2001: ends a run (or an origin return) at once without a
 //   result and clears the alarm code D000002.
 //   Input value 4 (bit 2): origin return: D000001 bit 9 sets one step time
-//   later and stays until a 1 is written to D008588 or a stop.
+//   later (or, on a slow spindle, at a later read of D000001) and stays
+//   until a 1 is written to D008588 or a stop.
 //   D000018 block (34 words, usually broadcast): when word 33 is 1, each
 //   spindle whose D000000 is 1 acts on its word s - 1 as on an input value.
 //   A start clears D000002, D000008 and D000009 and sets the low byte of
@@ -93,6 +94,10 @@ public:
     void SetNoAcknowledge(int spindle, bool on);
     // 0x2001 is ignored: a run goes on.
     void SetIgnoreStop(int spindle, bool on);
+    // A slow controller: an origin return shows in D000001 only at the
+    // `reads`-th read of D000001 after its request, however long that takes
+    // (0, the default: one step time after the request).
+    void SetOriginLate(int spindle, int reads);
     // Every step of a run lasts at least until the spindle's step word was
     // read, however late the reader comes: a test that follows the steps
     // sees each of them on a busy machine too.
@@ -118,6 +123,8 @@ private:
         std::chrono::steady_clock::time_point due;
         bool originPending = false;
         std::chrono::steady_clock::time_point originDue;
+        int originLate = 0;      // SetOriginLate
+        int originReadsLeft = 0; // reads of D000001 until a late one shows
         bool busy = false, noAck = false, ignoreStop = false;
         bool stepRead = false; // the current step was read
         int completed = 0;

@@ -390,6 +390,159 @@ TEST_F(Motor, AnOriginReturnStartedAtTheControllerHoldsOriginDown) {
     EXPECT_TRUE(Usable(w->SpeedButton1));
 }
 
+// Origin asked for from the window: a controller that shows the origin
+// return only some ticks later has it kept, and one that never shows it has
+// Origin released after about 2 s (at 300 ms a tick, six ticks wait and the
+// seventh releases).
+TEST_F(Motor, AnOriginReturnAskedForWaitsForASlowControllerToShowIt) {
+    constexpr int kWaitingTicks = 6;
+    TCMoto* w = Open("RestrictionSpeed=3000\r\nTimer1Interval=300\r\n");
+    Choose(w, 3);
+    ASSERT_TRUE(Usable(w->SpeedButton7));
+
+    // The spindle shows the origin return at the third read of its state.
+    execution_->SetOriginLate(3, 3);
+    emulator_.ClearLog();
+    ClickAsUser(w->SpeedButton7);
+    ASSERT_TRUE(w->SpeedButton7->Down());
+    ASSERT_EQ(WritesTo('D', 8611).size(), 1u);
+    for (int tick = 1; tick <= kWaitingTicks + 2; ++tick) {
+        SCOPED_TRACE(tick);
+        Tick(w);
+        EXPECT_TRUE(w->SpeedButton7->Down());
+    }
+    EXPECT_NE(emulator_.Get(3, 'D', 1) & 0x0200, 0);
+    EXPECT_TRUE(WritesTo('D', 8588).empty());
+    // Its end at the controller releases Origin at the next tick.
+    press_->SetState(3, 0x4000);
+    Tick(w);
+    EXPECT_FALSE(w->SpeedButton7->Down());
+    ASSERT_EQ(WritesTo('D', 8588).size(), 1u);
+    EXPECT_TRUE(Usable(w->SpeedButton1));
+
+    // A spindle that never shows it: Origin waits, then counts as released.
+    execution_->SetOriginLate(3, 1000);
+    emulator_.ClearLog();
+    ClickAsUser(w->SpeedButton7);
+    ASSERT_TRUE(w->SpeedButton7->Down());
+    for (int tick = 1; tick <= kWaitingTicks; ++tick) {
+        SCOPED_TRACE(tick);
+        Tick(w);
+        EXPECT_TRUE(w->SpeedButton7->Down());
+        EXPECT_TRUE(WritesTo('D', 8588).empty());
+    }
+    Tick(w);
+    EXPECT_FALSE(w->SpeedButton7->Down());
+    const auto release = WritesTo('D', 8588);
+    ASSERT_EQ(release.size(), 1u);
+    EXPECT_EQ(release[0].words, std::vector<int16_t>({1}));
+}
+
+// ZERO ON and OFF: a write that fails gives warning 6 and the buttons show
+// what the controller still has; the next click tries again.
+TEST_F(Motor, AZeroWriteThatFailsWarnsAndShowsWhatTheControllerHas) {
+    enum First { kNone, kOn, kOff };
+    struct Case {
+        const char* what;
+        First first; // the click that arrived before the failing one
+        char area;   // the word whose writes fail
+        uint32_t address;
+        bool clickOn; // the failing click: ON, else OFF
+        bool shownOn; // ON down afterwards
+    };
+    const Case cases[] = {
+        {"ON at the start, its command word lost", kNone, 'D', 6, true, false},
+        {"ON after OFF, its switch lost", kOff, 'C', 467, true, false},
+        {"OFF after ON, its command word lost", kOn, 'D', 6, false, true},
+        {"OFF after ON, its switch lost", kOn, 'C', 467, false, true},
+        {"OFF after OFF, lost", kOff, 'C', 467, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCMoto* w = Open();
+        Choose(w, 3);
+        if (c.first != kNone)
+            ClickAsUser(c.first == kOn ? w->SpeedButton5 : w->SpeedButton6);
+        emulator_.ClearLog();
+        emulator_.FaultWritesTo(c.area, c.address, emu::Fault::Nak);
+        {
+            GTestSeam seam;
+            seam.Box(IDOK, "Communication");
+            ClickAsUser(c.clickOn ? w->SpeedButton5 : w->SpeedButton6);
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(w->SpeedButton5->Down(), c.shownOn);
+        EXPECT_EQ(w->SpeedButton6->Down(), !c.shownOn);
+        // Both words went out all the same.
+        EXPECT_FALSE(WritesTo('D', 6).empty());
+        EXPECT_FALSE(WritesTo('C', 467).empty());
+
+        emulator_.ClearFaults();
+        ClickAsUser(c.clickOn ? w->SpeedButton5 : w->SpeedButton6);
+        EXPECT_EQ(w->SpeedButton5->Down(), c.clickOn);
+        EXPECT_EQ(emulator_.Get(3, 'D', 6), c.clickOn ? 1 : 3);
+        EXPECT_EQ(emulator_.Get(3, 'C', 467), c.clickOn ? 1 : 2);
+        w->Free();
+        Application->ProcessMessages();
+    }
+}
+
+// Origin released by the user or found ended by a tick: a release write
+// that fails gives warning 6 and Origin stays down; the ticks try it again,
+// with one box for a run of failures, until it arrives.
+TEST_F(Motor, AnOriginReleaseThatFailsWarnsAndKeepsOriginDown) {
+    TCMoto* w = Open();
+    Choose(w, 3);
+    press_->SetState(3, 0x4200); // the controller returns to the origin
+    Tick(w);
+    ASSERT_TRUE(w->SpeedButton7->Down());
+
+    // Released by the user.
+    emulator_.FaultWritesTo('D', 8588, emu::Fault::Nak);
+    {
+        GTestSeam seam;
+        seam.Box(IDOK, "Communication");
+        ClickAsUser(w->SpeedButton7);
+        EXPECT_TRUE(seam.Done());
+    }
+    EXPECT_TRUE(w->SpeedButton7->Down());
+    EXPECT_FALSE(Usable(w->SpeedButton1));
+    Tick(w); // still returning: nothing to release
+    EXPECT_TRUE(w->SpeedButton7->Down());
+    press_->SetState(3, 0x4000); // the return ended; the release still fails
+    emulator_.ClearLog();
+    Tick(w);
+    EXPECT_TRUE(w->SpeedButton7->Down());
+    EXPECT_FALSE(WritesTo('D', 8588).empty());
+    emulator_.ClearFaults();
+    Tick(w);
+    EXPECT_FALSE(w->SpeedButton7->Down());
+    EXPECT_EQ(emulator_.Get(3, 'D', 8588), 1);
+    EXPECT_TRUE(Usable(w->SpeedButton1));
+
+    // Found ended by a tick.
+    press_->SetState(3, 0x4200);
+    Tick(w);
+    ASSERT_TRUE(w->SpeedButton7->Down());
+    emulator_.Set(3, 'D', 8588, 0);
+    emulator_.FaultWritesTo('D', 8588, emu::Fault::Nak);
+    press_->SetState(3, 0x4000);
+    emulator_.ClearLog();
+    {
+        GTestSeam seam;
+        seam.Box(IDOK, "Communication");
+        Tick(w);
+        Tick(w);
+        EXPECT_TRUE(seam.Done());
+    }
+    EXPECT_TRUE(w->SpeedButton7->Down());
+    EXPECT_GE(WritesTo('D', 8588).size(), 2u);
+    emulator_.ClearFaults();
+    Tick(w);
+    EXPECT_FALSE(w->SpeedButton7->Down());
+    EXPECT_EQ(emulator_.Get(3, 'D', 8588), 1);
+}
+
 TEST_F(Motor, TheMonitorShowsTheMotorAndTheDriverStatus) {
     TCMoto* w = Open();
     Choose(w, 3);
