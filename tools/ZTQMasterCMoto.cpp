@@ -485,7 +485,7 @@ double TCMoto::RpmToMillimetresPerSecond(double rpm) const {
     return SafeDivide(rpm * tool_.Lead * 0.01, static_cast<double>(tool_.Gear_rate) * 60.0);
 }
 
-bool TCMoto::SendMotionCommand(int command) {
+bool TCMoto::SendMotionCommand(int command, bool wordsOnly) {
     if (currentSpindle_ < 1 || !WinComms)
         return false;
     const bool toolAxis = Standard == 1;
@@ -530,11 +530,12 @@ bool TCMoto::SendMotionCommand(int command) {
     default:
         return false;
     }
-    return WinComms->WriteMotorCommand(currentSpindle_, &r);
+    return wordsOnly ? WinComms->WriteMotorCommandWords(currentSpindle_, &r)
+                     : WinComms->WriteMotorCommand(currentSpindle_, &r);
 }
 
-bool TCMoto::SendStop() {
-    if (SendMotionCommand(kStop)) {
+bool TCMoto::SendStop(bool wordsOnly) {
+    if (SendMotionCommand(kStop, wordsOnly)) {
         stopOutstanding_ = false;
         stopWarned_ = false;
         return true;
@@ -665,9 +666,12 @@ void TCMoto::SpeedButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftSt
     if (!button || Button != mbLeft || jogButton_ || !toolUsable_ || currentSpindle_ < 1)
         return;
     jogButton_ = button;
+    jogStarted_ = false;
     ShowControlStates();
-    if (SendMotionCommand(button->Tag == 3 ? kJogCw : kJogCcw))
+    if (SendMotionCommand(button->Tag == 3 ? kJogCw : kJogCcw)) {
+        jogStarted_ = true;
         return;
+    }
     // The command may have arrived all the same: the JOG ends with its stop.
     button->EndPress();
     kit::ShowWarning(kit::kCommError);
@@ -677,7 +681,11 @@ void TCMoto::SpeedButtonMouseUp(TObject* Sender, TMouseButton, TShiftState, int,
     if (!jogButton_ || Sender != jogButton_)
         return;
     jogButton_ = nullptr;
-    SendStop();
+    // The JOG's own command left the relative and acceleration words as the
+    // stop has them (the controls that change them are off meanwhile): its
+    // stop is one frame. After a start that failed, the whole command goes.
+    SendStop(jogStarted_);
+    jogStarted_ = false;
     ShowControlStates();
 }
 
@@ -734,10 +742,13 @@ void TCMoto::Tick() {
     if (stopOutstanding_)
         SendStop();
     // A release the program never heard of ends the JOG here.
-    if (jogButton_ && !MouseButtonHeld(mbLeft))
-        jogButton_->EndPress();
+    if (!EndEndedJog(spindle))
+        return;
     MotorMonitorRecord m{};
-    if (!WinComms->ReadMotorMonitor(spindle, &m)) {
+    const bool monitored = WinComms->ReadMotorMonitor(spindle, &m);
+    if (!EndEndedJog(spindle))
+        return;
+    if (!monitored) {
         motorActive_ = false;
         Err->SetCaption("");
         for (int i : {1, 3, 5, 6})
@@ -752,6 +763,8 @@ void TCMoto::Tick() {
     // until the controller has reported it, Origin waits that long before
     // it counts as ended.
     const int state = WinComms->ReadSpindleState(spindle, nullptr);
+    if (!EndEndedJog(spindle))
+        return;
     if (state == kOriginState && !SpeedButton7->Down()) {
         SpeedButton7->SetDown(true);
         OriginPressed(true); // returns at once: the spindle already returns
@@ -782,6 +795,19 @@ void TCMoto::Tick() {
         SpeedButton1->SetDown(false);
         StartReleased();
     }
+}
+
+// Each exchange blocks the message loop: a release or a deactivation that
+// comes meanwhile would wait for the tick's remaining exchanges. Asked here,
+// between two of them, its stop is the next frame, after the link's pause.
+// The release as the window system sees it; the deactivation from the
+// window state messages, let through alone (no input, no timers).
+bool TCMoto::EndEndedJog(int spindle) {
+    if (jogButton_ && !MouseButtonHeld(mbLeft))
+        jogButton_->EndPress();
+    else if (jogButton_ && Application)
+        Application->ProcessStateMessages();
+    return currentSpindle_ == spindle;
 }
 
 void TCMoto::ShowMonitor(const MotorMonitorRecord& m) {

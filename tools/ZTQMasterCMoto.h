@@ -119,8 +119,10 @@ public:
     bool SetupScales(int spindle);
     // Builds the motor command of `command` (0 stop, 1 positioning, 2 CW,
     // 3 CCW, 6 positioning stop) from the bars and sends it to the spindle in
-    // manual operation; false when it did not arrive.
-    bool SendMotionCommand(int command);
+    // manual operation; false when it did not arrive. `wordsOnly` sends the
+    // command words alone, when the relative and acceleration words the
+    // controller holds are already the command's.
+    bool SendMotionCommand(int command, bool wordsOnly = false);
 
     // The spindle in manual operation, or -1.
     int CurrentSpindle() const { return currentSpindle_; }
@@ -143,7 +145,10 @@ private:
     void ClearValueDisplays();
     void ReadTool(int spindle);
     // Sends the stop; a failure leaves it outstanding (warning 120 once).
-    bool SendStop();
+    bool SendStop(bool wordsOnly = false);
+    // Between two exchanges of a tick: a JOG whose press has ended gets its
+    // stop now. False when the window no longer has the tick's spindle.
+    bool EndEndedJog(int spindle);
     // Ends a held JOG (its stop goes out), then stops the motor of the
     // spindle in manual operation and takes it out of manual operation.
     void LeaveManualOperation();
@@ -188,6 +193,9 @@ private:
     bool toolRead_ = false;       // tool 1 of the spindle was read
     bool toolUsable_ = false;     // and its conversions can be computed
     TSpeedButton* jogButton_ = nullptr;
+    // The held JOG's command arrived whole, with its relative and
+    // acceleration words.
+    bool jogStarted_ = false;
     bool stopOutstanding_ = false;
     bool stopWarned_ = false;
 };

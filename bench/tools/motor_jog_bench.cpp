@@ -1,12 +1,16 @@
 // How soon a JOG's stop reaches the controller: from the release of CW (a
-// real mouse release), from the program's deactivation, and from a release
-// the program never hears of (found by the next tick of the window's own
-// timer), to the motor command that stops the motor arriving at the
-// emulator. UDP loopback with the link's default pauses (20 ms after every
-// frame). The press is held 60 ms each time, as a short tap would be. The
-// counters give the median and the worst of the repetitions in ms, for the
-// stop command (the third of its frames, after D008557 and D008561) and for
-// its first frame.
+// real mouse release), from the program's deactivation, the same two while
+// a tick of the window's timer waits for the controller (the press ends
+// while the emulator serves the tick's first read: the button let go as the
+// window system sees it, with its release event queued behind the tick, or
+// the deactivation queued), and from a release the program never hears of
+// (found by the next tick), to the motor command that stops the motor
+// arriving at the emulator. UDP loopback with the link's default pauses
+// (20 ms after every frame). The press is held 60 ms each time, as a short
+// tap would be. The counters give the median and the worst of the
+// repetitions in ms, for the stop command and for the first frame of the
+// stop (the same frame when the stop is the command words alone, else the
+// relative word D008557 before them).
 #include "core/access/WinComms.h"
 #include "core/store/DBase.h"
 #include "platform/Profile.h"
@@ -26,6 +30,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -75,6 +80,32 @@ struct Setup {
                       held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
+    // Ends the press while the emulator serves the next read of the motor
+    // monitor (the tick's first exchange), on the emulator's thread: the
+    // button is let go (the window system's state at once, the release
+    // event queued) or the program deactivated (queued). The moment goes to
+    // `endedAt`.
+    void EndDuringTick(bool deactivate) {
+        QWidget* w = window->SpeedButton3->Widget();
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        const QPointF global = w->mapToGlobal(at);
+        tickHook = emulator.OnRead('C', 326, 326, [=, this](emu::Memory&, const emu::Access&) {
+            if (endedAt.load() != 0)
+                return;
+            endedAt = Clock::now().time_since_epoch().count();
+            if (deactivate) {
+                QMetaObject::invokeMethod(
+                    qGuiApp, [] { emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive); },
+                    Qt::QueuedConnection);
+                return;
+            }
+            held = false;
+            QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                           Qt::LeftButton, Qt::NoButton,
+                                                           Qt::NoModifier));
+        });
+        window->Timer1->SetEnabled(true);
+    }
     // When the stop command reached the emulator (the time point's epoch when
     // it has not); `first` the first of its three frames (D008557).
     Clock::time_point StopArrived(Clock::time_point* first) {
@@ -84,8 +115,11 @@ struct Setup {
                 *first == Clock::time_point{})
                 *first = e.when;
             if (e.valid && r.command == 'W' && r.area == 'C' && r.address == 310 &&
-                r.words.size() == 15 && r.words[13] == 4 && r.words[0] == 0 && r.words[1] == 0)
+                r.words.size() == 15 && r.words[13] == 4 && r.words[0] == 0 && r.words[1] == 0) {
+                if (*first == Clock::time_point{})
+                    *first = e.when;
                 return e.when;
+            }
         }
         return {};
     }
@@ -96,6 +130,7 @@ struct Setup {
         Mouse(QEvent::MouseButtonPress);
         QThread::msleep(60);
         emulator.ClearLog();
+        endedAt = 0;
         const Clock::time_point start = Clock::now();
         end();
         const Clock::time_point deadline = start + std::chrono::seconds(5);
@@ -106,12 +141,18 @@ struct Setup {
             QThread::msleep(1);
         }
         window->Timer1->SetEnabled(false);
+        if (tickHook != 0)
+            emulator.Remove(tickHook);
+        tickHook = 0;
+        Application->ProcessMessages(); // a queued release or deactivation
         if (held)
             Mouse(QEvent::MouseButtonRelease); // the late release of an ended press
         if (arrived == Clock::time_point{})
             return -1;
-        *firstMs = std::chrono::duration<double, std::milli>(first - start).count();
-        return std::chrono::duration<double, std::milli>(arrived - start).count();
+        const Clock::time_point ended =
+            endedAt.load() != 0 ? Clock::time_point(Clock::duration(endedAt.load())) : start;
+        *firstMs = std::chrono::duration<double, std::milli>(first - ended).count();
+        return std::chrono::duration<double, std::milli>(arrived - ended).count();
     }
 
     ndtest::ProgramFolder folder;
@@ -119,7 +160,9 @@ struct Setup {
     std::unique_ptr<emu::PressModel> press;
     std::unique_ptr<emu::ToolModel> tool;
     TCMoto* window = nullptr;
-    bool held = false;
+    std::atomic<bool> held{false};
+    std::atomic<Clock::rep> endedAt{0}; // the press ended (0: when `end` ran)
+    int tickHook = 0;
     TMouseButtonProbe previous;
 };
 
@@ -155,6 +198,25 @@ void BM_StopAfterDeactivation(benchmark::State& state) {
             [](Setup&) { emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive); });
 }
 BENCHMARK(BM_StopAfterDeactivation)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The button let go while a tick of the window's timer waits for the
+// controller; its release event waits behind the tick.
+void BM_StopAfterReleaseDuringTick(benchmark::State& state) {
+    Measure(state, 50, [](Setup& s) { s.EndDuringTick(false); });
+}
+BENCHMARK(BM_StopAfterReleaseDuringTick)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The program deactivated while a tick waits for the controller.
+void BM_StopAfterDeactivationDuringTick(benchmark::State& state) {
+    Measure(state, 50, [](Setup& s) { s.EndDuringTick(true); });
+}
+BENCHMARK(BM_StopAfterDeactivationDuringTick)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The release is lost; the window's timer (300 ms) finds it.
 void BM_StopAfterLostRelease(benchmark::State& state) {

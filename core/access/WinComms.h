@@ -156,6 +156,9 @@ public:
     // code showed.
     int ExecuteCommand(int spindle, int code);
     bool WriteMotorCommand(int spindle, const MotorCommandRecord* record);
+    // The 15 words from C000310 alone: for a command whose relative and
+    // acceleration words (D008557, D008561) the controller already holds.
+    bool WriteMotorCommandWords(int spindle, const MotorCommandRecord* record);
     bool WriteCalSwitch(int spindle, int flag, int direction);
     bool ReadMotorMonitor(int spindle, MotorMonitorRecord* record);
     bool ReadAdMonitor(int spindle, AdMonitorRecord* record, int mode);

@@ -200,10 +200,17 @@ int TWinComms::ExecuteCommand(int spindle, int code) {
 bool TWinComms::WriteMotorCommand(int spindle, const MotorCommandRecord* record) {
     if (!record)
         return false;
-    MotorCommandRecord r = *record;
-    const short g[2] = {r.G, r.G};
-    if (!WriteWords(spindle, 1, &r.J, "D008557", 1) || !WriteWords(spindle, 1, g, "D008561", 2))
+    const short g[2] = {record->G, record->G};
+    if (!WriteWords(spindle, 1, &record->J, "D008557", 1) ||
+        !WriteWords(spindle, 1, g, "D008561", 2))
         return false;
+    return WriteMotorCommandWords(spindle, record);
+}
+
+bool TWinComms::WriteMotorCommandWords(int spindle, const MotorCommandRecord* record) {
+    if (!record)
+        return false;
+    MotorCommandRecord r = *record;
     short words[15] = {};
     short* w = ConvertQ16(&r.A, words, 1);
     w = ConvertInt32(&r.B, w, 1);

@@ -377,6 +377,14 @@ void TApplication::ProcessMessages() {
     CompleteDeferredFrees();
 }
 
+void TApplication::ProcessStateMessages() {
+    EnsureHooks();
+    if (qApp)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::X11ExcludeTimers);
+}
+
 void TApplication::CompleteDeferredFrees() {
     for (;;) {
         auto it =

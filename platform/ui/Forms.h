@@ -183,6 +183,10 @@ public:
     bool Terminated() const { return terminated_; }
     // Lets pending messages run, then completes the deferred frees.
     void ProcessMessages();
+    // Lets only what changes the state of the windows run (activation,
+    // focus, painting) and the calls posted to the message queue: no user
+    // input and no timers, which stay queued.
+    void ProcessStateMessages();
     // Deletes the windows waiting for a deferred free (those whose events
     // are still being dispatched wait further).
     void CompleteDeferredFrees();

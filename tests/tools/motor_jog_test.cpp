@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QToolButton>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -189,6 +190,63 @@ TEST_F(Jog, TheMotorRunsWhileTheButtonIsHeldAndStopsHoweverThePressEnds) {
         if (mouse.Held())
             mouse.Release(w->SpeedButton3);
         EXPECT_EQ(Sent().size(), 2u);
+        w->Close();
+        Application->ProcessMessages();
+    }
+}
+
+// A press that ends while a tick waits for the controller's answer: the
+// stop is the tick's next frame, before the tick's remaining exchanges, and
+// one frame only (the JOG's command left the relative and acceleration words
+// as the stop has them). The press ends while the emulator serves the
+// tick's first read: the button let go as the window system sees it, or the
+// program deactivated (a message that waits in the queue).
+TEST_F(Jog, APressEndingDuringATickIsStoppedAsTheTicksNextFrame) {
+    for (const bool deactivate : {false, true}) {
+        SCOPED_TRACE(deactivate ? "the program deactivated" : "the button let go");
+        TCMoto* w = OpenAndChoose();
+        ASSERT_NE(w, nullptr);
+        TestMouse mouse;
+        mouse.Press(w->SpeedButton3);
+        ASSERT_TRUE(tool_->Moving(kSpindle));
+        std::atomic<bool> held{true};
+        TMouseButtonProbe previous =
+            SetMouseButtonProbe([&held](TMouseButton b) { return b == mbLeft && held.load(); });
+        std::atomic<bool> ended{false};
+        const int hook = emulator_.OnRead('C', 326, 326, [&](emu::Memory&, const emu::Access&) {
+            if (ended.exchange(true))
+                return;
+            if (!deactivate) {
+                held = false;
+                return;
+            }
+            QMetaObject::invokeMethod(
+                qGuiApp, [] { emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive); },
+                Qt::QueuedConnection);
+        });
+        emulator_.ClearLog();
+        Tick(w);
+        emulator_.Remove(hook);
+        SetMouseButtonProbe(std::move(previous));
+
+        EXPECT_EQ(w->JogButton(), nullptr);
+        EXPECT_FALSE(tool_->Moving(kSpindle));
+        const auto log = emulator_.Log();
+        const auto motor = MotorWrites(log);
+        ASSERT_EQ(motor.size(), 1u);
+        EXPECT_TRUE(IsStop(motor[0]));
+        EXPECT_TRUE(motor[0].answered);
+        // The frames of the tick: the monitor read, the stop, the state read.
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ(log[0].request.command, 'R');
+        EXPECT_EQ(log[0].request.area, 'C');
+        EXPECT_EQ(log[0].request.address, 326u);
+        EXPECT_EQ(motor[0].at, 1u);
+        EXPECT_EQ(log[2].request.command, 'R');
+        EXPECT_EQ(log[2].request.area, 'D');
+        EXPECT_EQ(log[2].request.address, 1u);
+        mouse.Release(w->SpeedButton3); // the late release changes nothing
+        EXPECT_EQ(MotorWrites(emulator_.Log()).size(), 1u);
         w->Close();
         Application->ProcessMessages();
     }
