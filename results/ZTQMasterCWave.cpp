@@ -769,10 +769,23 @@ bool TCWave::SaveEnvelope(const std::string& path) {
             count = k;
     }
     upper->Count = lower->Count = static_cast<uint16_t>(count);
-    DeleteFile(ChangeFileExt(path, ".ggi"));
-    DeleteFile(ChangeFileExt(path, ".ggd"));
-    return DBase->SaveWave(path, *upper, kTwoChannels) &&
-           DBase->SaveWave(path, *lower, kTwoChannels);
+    // The two records as they stand in a new index and data file, which
+    // replace the old pair together or not at all.
+    std::string data;
+    std::string index;
+    for (const WaveRecord* r : {upper.get(), lower.get()}) {
+        std::string bytes;
+        WaveIndexRecord entry{};
+        TDBase::WaveFileBytes(*r, kTwoChannels, static_cast<uint32_t>(data.size()), bytes, entry);
+        data += bytes;
+        index.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    }
+    const std::string indexPath = ChangeFileExt(path, ".ggi");
+    if (!WriteFilesAtomic({{indexPath, index}, {ChangeFileExt(path, ".ggd"), data}})) {
+        kit::ShowFileWarning(indexPath);
+        return false;
+    }
+    return true;
 }
 
 void TCWave::SaveWaves() {
@@ -787,7 +800,8 @@ void TCWave::SaveWaves() {
                 Msge->ShowWarningMessage(kMessageEmptyColumn);
             return;
         }
-        SingleWave(path, s, true);
+        if (!SingleWave(path, s, true))
+            kit::ShowFileWarning(path);
         break;
     case 2: {
         if (!DBase)
@@ -798,15 +812,17 @@ void TCWave::SaveWaves() {
         for (int k = kShownWaveSlots - 1; k >= 0; --k)
             if (model->HasWave(k) && !DBase->SaveWave(path, model->Buffer[k], kFourChannels)) {
                 undo.Restore();
+                kit::ShowFileWarning(path);
                 break;
             }
         break;
     }
     case 3:
-        SaveEnvelope(path);
+        SaveEnvelope(path); // warns itself when the files cannot be written
         break;
     case 4:
-        SingleWave(path, s, true);
+        if (!SingleWave(path, s, true))
+            kit::ShowFileWarning(path);
         break;
     default:
         break;

@@ -162,11 +162,14 @@ public:
     // the waves it hands back replace the shown ones.
     void ReceiveWaves();
     // The upper and lower load envelope of the shown waves over a common
-    // stroke grid of at most 300 points, as two entries of a wave file
-    // pair; false (nothing written) when the strokes span nothing.
+    // stroke grid of at most 300 points, as two entries of a new wave file
+    // pair that replaces the old pair whole; false (nothing written) when
+    // the strokes span nothing, and false after the file warning, the old
+    // pair as it was, when the files cannot be written.
     bool SaveEnvelope(const std::string& path);
     // Button "Save": the save dialog, then by its filter index 1 single
-    // wave, 2 all waves, 3 envelope, 4 CSV.
+    // wave, 2 all waves, 3 envelope, 4 CSV. A save that fails leaves the
+    // files as they were and shows the file warning once.
     void SaveWaves();
     // Button "Print": the comment dialog, then the print-out unless it was
     // cancelled ("Ignore" prints without a comment).

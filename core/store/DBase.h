@@ -57,6 +57,12 @@ public:
     // ---- Collection and the collected files (DataFiles.cpp) ----
     bool AddResult(const ResultRecord& record);
     bool SaveWave(const std::string& name, const WaveRecord& wave, int mode);
+    // A wave as SaveWave files it when the data file ends at `offset`: its
+    // bytes in the data file (the header and the samples of two channels for
+    // mode 1, of four for any other mode) and its index entry. False for a
+    // sample count a channel cannot hold.
+    static bool WaveFileBytes(const WaveRecord& wave, int mode, uint32_t offset, std::string& data,
+                              WaveIndexRecord& entry);
     bool WriteDataBlock(const std::string& path, const void* data, uint32_t size, uint32_t index);
     bool ReadRecordAt(const std::string& path, void* buffer, uint32_t size, uint32_t index);
     uint32_t DataFileSize(const std::string& path);

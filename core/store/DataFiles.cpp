@@ -182,6 +182,26 @@ bool TDBase::AddResult(const ResultRecord& record) {
     return true;
 }
 
+bool TDBase::WaveFileBytes(const WaveRecord& wave, int mode, uint32_t offset, std::string& data,
+                           WaveIndexRecord& entry) {
+    const uint32_t n = wave.Count;
+    if (n > kWaveSamples)
+        return false;
+    // Mode 1 is two channels; every other mode is filed as four (mode 2).
+    mode = mode == 1 ? 1 : 2;
+    const int channels = mode == 1 ? 2 : 4;
+    data.assign(reinterpret_cast<const char*>(&wave), kWaveHeaderBytes);
+    for (int c = 0; c < channels; ++c)
+        data.append(reinterpret_cast<const char*>(wave.Channel[c]), 4 * n);
+    entry = {};
+    std::memcpy(&entry.Result, &wave.Result, sizeof entry.Result);
+    entry.Count = n;
+    entry.Offset = offset;
+    entry.Length = static_cast<uint32_t>(data.size());
+    entry.Mode = static_cast<uint32_t>(mode);
+    return true;
+}
+
 bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode) {
     const uint32_t n = wave.Count;
     if (n > kWaveSamples)
@@ -205,22 +225,18 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
     if (!aligned)
         return false;
 
-    // Mode 1 is two channels; every other mode is filed as four (mode 2).
-    mode = mode == 1 ? 1 : 2;
-    const int channels = mode == 1 ? 2 : 4;
-    const uint32_t length = kWaveHeaderBytes + 4 * n * channels;
-    uint32_t offset = 0;
+    std::string bytes;
+    WaveIndexRecord entry{};
     {
         TFileHandle f(dataPath, FileMode::ReadWriteCreate);
         if (!f.IsOpen())
             return false;
         const std::int64_t end = FileSeek(f.Handle(), 0, 2);
-        if (end < 0 || static_cast<uint64_t>(end) + length > kMaxFileSize)
+        if (end < 0 || static_cast<uint64_t>(end) > kMaxFileSize ||
+            !WaveFileBytes(wave, mode, static_cast<uint32_t>(end), bytes, entry) ||
+            static_cast<uint64_t>(end) + bytes.size() > kMaxFileSize)
             return false;
-        offset = static_cast<uint32_t>(end);
-        bool ok = FileWrite(f.Handle(), &wave, kWaveHeaderBytes);
-        for (int c = 0; ok && c < channels; ++c)
-            ok = FileWrite(f.Handle(), wave.Channel[c], 4 * n);
+        const bool ok = FileWrite(f.Handle(), bytes.data(), bytes.size());
         // A wave that was not written whole is taken back off, so no stray
         // bytes precede the next wave's offset.
         if (!ok)
@@ -228,13 +244,8 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
         if (!f.Close() || !ok)
             return false;
     }
-
-    WaveIndexRecord entry{};
-    std::memcpy(&entry.Result, &wave.Result, sizeof entry.Result);
-    entry.Count = n;
-    entry.Offset = offset;
-    entry.Length = length;
-    entry.Mode = static_cast<uint32_t>(mode);
+    const uint32_t offset = entry.Offset;
+    const uint32_t length = entry.Length;
 
     if (!WriteDataBlock(indexPath, &entry, sizeof entry, kAppend)) {
         // A wave without its index entry is taken back off the data file as

@@ -157,32 +157,65 @@ TEST_F(WaveFilesTest, AllWavesAppendsTheShownSlotsFromTheLastAndLeavesTheStore) 
     EXPECT_TRUE(others.empty()) << others.front();
 }
 
-// All waves to files that cannot take them all: no message (as for every
-// save of this window), and the files stay as they were, without the waves
-// that went in before the one that did not.
-TEST_F(WaveFilesTest, AllWavesThatDoNotFitLeaveTheFilesAsTheyWere) {
+// Every kind of save into a folder that cannot take it (a full disk), over
+// files of the same name and to a new name: one file warning naming the
+// file, and the folder as it was, without the waves that went in before the
+// one that did not and without the old envelope pair lost.
+TEST_F(WaveFilesTest, ASaveThatDoesNotFitWarnsOnceAndLeavesTheFolderAsItWas) {
     for (WaveSlotSetting& s : setting_.Slot)
         s.Shown = 1;
     WriteSetting();
     TCWave* w = Open(1);
     w->model->Buffer[0] = MakeWave(2, 1000);
-    w->model->Buffer[3] = MakeWave(3, 1000);
+    w->model->Buffer[3] = MakeWave(3, 1000, 0.7f);
+    w->StringGrid->SetCol(3);
     const std::string folder = Path("Waves");
     ASSERT_TRUE(ForceDirectories(folder));
     ASSERT_TRUE(store_->SaveWave(folder + "/old.ggi", MakeWave(5, 100), 2));
-    for (const char* name : {"old.ggi", "new.ggi"}) {
-        SCOPED_TRACE(name);
-        const auto before = ndtest::FolderState(folder);
-        const std::int64_t old = std::max<std::int64_t>(FileSize(folder + "/old.ggd"), 0);
+    ASSERT_TRUE(store_->SaveWave(folder + "/old.ggi", MakeWave(6, 100), 2));
+    WriteBytes(folder + "/old.ggs", "old single wave", 15);
+    WriteBytes(folder + "/old.csv", "old;csv\r\n", 9);
+    const std::int64_t oldData = FileSize(folder + "/old.ggd");
+    struct Case {
+        int filter; // 1 single, 2 all waves, 3 envelope, 4 CSV
+        const char* name;
+        std::int64_t room; // bytes a file may grow to
+    };
+    const Case cases[] = {
+        {1, "old.ggs", 100},
+        {1, "new.ggs", 100},
+        {2, "old.ggi", oldData + 20000}, // the first wave fits, the second not
+        {2, "new.ggi", 20000},
+        {3, "old.ggi", 0},
+        {3, "new.ggi", 0},
+        {3, "old.ggi", 1000}, // the index fits, the data not
+        {3, "new.ggi", 1000},
+        {4, "old.csv", 100},
+        {4, "new.csv", 100},
+    };
+    const auto before = ndtest::FolderState(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.filter << " " << c.name << " " << c.room);
+        const std::string path = folder + "/" + c.name;
         {
             GTestSeam seam;
-            seam.File(folder + "/" + name, 2);
-            const ndtest::FileSizeLimit room(static_cast<rlim_t>(old + 20000)); // one wave
+            seam.File(path, c.filter).Box(IDOK, "could not be read or written.\n" + path);
+            const ndtest::FileSizeLimit room(static_cast<rlim_t>(c.room));
             w->BitBtn[3]->Click();
             EXPECT_TRUE(seam.Done());
         }
         EXPECT_EQ(ndtest::FolderState(folder), before);
     }
+
+    // With room, the envelope replaces the old pair whole.
+    GTestSeam seam;
+    seam.File(folder + "/old.ggi", 3);
+    w->BitBtn[3]->Click();
+    EXPECT_TRUE(seam.Done());
+    const std::vector<WaveIndexRecord> entries = IndexEntries(folder + "/old.ggi");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Mode, 1u);
+    EXPECT_EQ(FileSize(folder + "/old.ggd"), std::int64_t{entries[1].Offset} + entries[1].Length);
 }
 
 TEST_F(WaveFilesTest, SlotCsvUnderADecimalCommaLocale) {
@@ -263,6 +296,12 @@ TEST_F(WaveFilesTest, EnvelopeOverTenMillimetresStepsByFourHundredths) {
     EXPECT_NEAR(lower.Channel[0][100], 2.0f * 100 * step, 1e-3);
     // Beyond 6 mm only the first wave is left.
     EXPECT_NEAR(upper.Channel[0][200], 2.0f * 200 * step, 1e-3);
+    // The pair is the one the store files for the two records, the stale
+    // data file replaced.
+    ASSERT_TRUE(store_->SaveWave(Path("same.ggi"), upper, 1));
+    ASSERT_TRUE(store_->SaveWave(Path("same.ggi"), lower, 1));
+    EXPECT_EQ(ReadAll(path), ReadAll(Path("same.ggi")));
+    EXPECT_EQ(ReadAll(Path("env.ggd")), ReadAll(Path("same.ggd")));
 
     // Equal strokes write nothing.
     for (int s = 0; s < 2; ++s)
