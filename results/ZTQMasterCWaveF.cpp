@@ -316,8 +316,13 @@ int TCWaveF::SaveCsv(const std::string& folder) {
             path = ChangeFileExt(path, "") + Format("_%u", entry) + ".csv";
             written.insert(path);
         }
-        if (TCWave::SaveWaveCsv(path, wave))
-            ++files;
+        // A folder that refuses one file (full, read-only) refuses those
+        // after it too: the export stops at the first with one warning.
+        if (!TCWave::SaveWaveCsv(path, wave)) {
+            kit::ShowFileWarning(path);
+            break;
+        }
+        ++files;
     }
     return files;
 }

@@ -74,8 +74,10 @@ public:
     bool ReadIndex(const std::string& path);
     // Lists the entries that pass the three filters, in file order.
     void FillList();
-    // Writes one CSV file per selected row into the folder; answers the
-    // number of files written.
+    // Writes one CSV file per selected row into the folder, in list order;
+    // answers the number of files written. A wave that cannot be read gives
+    // no file; a file that cannot be written ends the export with the file
+    // warning, the files before it complete and no part of it left.
     int SaveCsv(const std::string& folder);
     // The CSV file name of a wave: folder, index file name, spindle and
     // result index.

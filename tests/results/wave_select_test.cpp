@@ -15,6 +15,8 @@
 #include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveS.h"
 #include "tests/results/WaveFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <filesystem>
@@ -296,6 +298,52 @@ TEST_F(WaveSelectTest, CsvFilesAreNamedAfterFileSpindleAndIndex) {
         EXPECT_EQ(std::count(lines[5].begin(), lines[5].end(), sep[0]), 4) << lines[5];
         d->Free();
     }
+}
+
+// A file of the CSV export that cannot be written ends the export with one
+// warning naming it: the files before it are complete, it keeps what it
+// held (or is not there), and no file after it is begun.
+TEST_F(WaveSelectTest, CsvExportStopsAtTheFirstFileThatCannotBeWrittenWithOneWarning) {
+    const std::string path = WriteFile("2013-01-24", 3);
+    const fs::path out = dir_ / "out";
+    const fs::path first = out / "2013-01-24_01_0100.csv";
+    const fs::path second = out / "2013-01-24_02_0101.csv";
+    const fs::path third = out / "2013-01-24_03_0102.csv";
+    const auto exportAll = [&](const fs::path& failing) {
+        TCWaveF* d = Dialog(path);
+        Select(d, {0, 1, 2});
+        GTestSeam seam;
+        seam.Folder(out.string() + "/")
+            .Box(IDOK, "could not be read or written.\n" + failing.string());
+        d->BitBtn3->Click();
+        EXPECT_TRUE(seam.Done());
+        d->Free();
+    };
+    const auto writeOld = [](const fs::path& file) {
+        std::ofstream(file, std::ios::binary) << "old";
+    };
+
+    // A full disk: the first file fails, the old file of its name stays.
+    fs::create_directory(out);
+    writeOld(first);
+    const auto before = ndtest::FolderState(out.string());
+    {
+        const ndtest::FileSizeLimit room(100);
+        exportAll(first);
+    }
+    EXPECT_EQ(ndtest::FolderState(out.string()), before);
+
+    // A read-only second file: the first is written whole, the export stops.
+    writeOld(second);
+    fs::permissions(second, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    exportAll(second);
+    WaveRecord wave{};
+    ASSERT_TRUE(store_->ReadWave(path, &wave, 0));
+    ASSERT_TRUE(TCWave::SaveWaveCsv((dir_ / "expected.csv").string(), wave));
+    EXPECT_EQ(ndtest::FolderState(out.string()).at(first.filename().string()),
+              ndtest::FolderState(dir_.string()).at("expected.csv"));
+    EXPECT_EQ(ndtest::FolderState(out.string()).at(second.filename().string()), "old");
+    EXPECT_FALSE(fs::exists(third));
 }
 
 // ------------------------------------------------------------ skip window
