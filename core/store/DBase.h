@@ -223,6 +223,9 @@ private:
     bool AlignWaveFiles(const std::string& dataPath, const std::string& indexPath);
     void NoteMovedTail(const std::string& path);
     void ReportMovedTail();
+    // The result's CSV line for the file at `path`, after the header line
+    // when the file is empty or missing.
+    std::string ResultCsvLines(const std::string& path, const ResultRecord& record);
     // The files whose tails were moved aside since the last report, one a
     // line.
     std::string tailMoved_;

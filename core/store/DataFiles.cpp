@@ -16,6 +16,16 @@ namespace {
 
 constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull; // positions are 32-bit
 
+// Appends the text whole or not at all: a file the append created is
+// removed again when the text did not go in.
+bool AppendWhole(const std::string& path, std::string_view text) {
+    const TAppendUndo undo({path});
+    if (AppendBytes(path, text))
+        return true;
+    undo.Restore();
+    return false;
+}
+
 } // namespace
 
 void TDBase::InsertResult(const ResultRecord& record) {
@@ -393,10 +403,7 @@ bool TDBase::AppendRecordsOfFile(const std::string& destination, const std::stri
     return dst.Close() && ok;
 }
 
-void TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
-    std::string path = name;
-    if (path.empty())
-        path = FolderWithSlash() + "NUM_" + CollectionDay(record.DateTime) + ".csv";
+std::string TDBase::ResultCsvLines(const std::string& path, const ResultRecord& record) {
     std::string text;
     if (DataFileSize(path) == 0)
         text = CsvHeaderLine(ListSeparator);
@@ -404,7 +411,14 @@ void TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
     FormatResult(&record, line, kCsvMaskLow, kCsvMaskHigh);
     text += line;
     text += "\r\n";
-    AppendBytes(path, text);
+    return text;
+}
+
+void TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
+    std::string path = name;
+    if (path.empty())
+        path = FolderWithSlash() + "NUM_" + CollectionDay(record.DateTime) + ".csv";
+    AppendWhole(path, ResultCsvLines(path, record));
 }
 
 std::string TDBase::WaveCsvText(const WaveRecord& wave) const {
@@ -445,8 +459,8 @@ bool TDBase::SaveWaveCsv(WaveRecord wave) {
                   wave.Result.Index);
     std::string path = dayFolder + name;
 
-    const std::string text = WaveCsvText(wave);
-    AppendResultCsv(path, wave.Result);
-    AppendBytes(path, text);
+    // The result and its samples go in together: a copy the disk cannot
+    // take whole is not left as a file without its samples.
+    AppendWhole(path, ResultCsvLines(path, wave.Result) + WaveCsvText(wave));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/access/WaveChannels.h"
 #include "core/store/DBase.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 #include "tests/support/ProgramFolder.h"
 
 #include "platform/DateTime.h"
@@ -607,6 +608,46 @@ TEST_F(StoreTest, ARecordThatCouldNotBeFiledLeavesNothingBehind) {
     EXPECT_EQ(db.Waves[2][1].Result.Index, 40);
     EXPECT_TRUE(fs::exists(Data("2013-01-24/WAV_2013-01-24_03_00041.csv")));
     EXPECT_FALSE(fs::exists(Data("2013-01-24.ggd.partial")));
+}
+
+// A collected record's CSV copy that the disk cannot take whole is not left
+// in part: no new file with a header and no samples, no old file with a
+// result line added. The record itself is filed.
+TEST_F(StoreTest, ACsvCopyTheDiskCannotTakeWholeLeavesNothingBehind) {
+    TDBase& db = Open();
+    db.CsvSave[0] = db.CsvSave[1] = 1;
+    const std::string old = "old\r\n";
+    fs::create_directories(Data("2013-01-24"));
+    WriteAllBytes(Data("2013-01-24/WAV_2013-01-24_03_00041.csv"), Bytes(old.begin(), old.end()));
+    const auto before = ndtest::FolderState(Data("").string());
+
+    // The day file takes the record; its copy's header and line do not fit.
+    {
+        const ndtest::FileSizeLimit room(200);
+        EXPECT_TRUE(db.AddResult(AsResult(ResultBytes(3, 1, 40))));
+    }
+    EXPECT_FALSE(fs::exists(Data("NUM_2013-01-24.csv")));
+    // The data and index files take the wave; its copy's result line fits,
+    // its samples do not: over an existing copy and to a new name.
+    std::uint64_t end = 0;
+    for (int index : {41, 42}) {
+        SCOPED_TRACE(index);
+        const WaveFixture wave = MakeWave(3, index, 200);
+        end += WaveFileBytes(wave, 4).size();
+        const ndtest::FileSizeLimit room(end);
+        EXPECT_TRUE(db.SaveWave("", *AsWave(wave), 2));
+    }
+    auto after = ndtest::FolderState(Data("").string());
+    for (const char* filed : {"2013-01-24.gnd", "2013-01-24.ggd", "2013-01-24.ggi"})
+        EXPECT_EQ(after.erase(filed), 1u) << filed;
+    EXPECT_EQ(after, before);
+
+    // With room, the copies are written whole.
+    EXPECT_TRUE(db.SaveWave("", *AsWave(MakeWave(3, 42, 200)), 2));
+    const Bytes copy = ReadAll(Data("2013-01-24/WAV_2013-01-24_03_00042.csv"));
+    const std::string text(copy.begin(), copy.end());
+    EXPECT_EQ(text.rfind("Spindle,Program,Index,Date,", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 200);
 }
 
 // A "ReceiveSetting.gdt" of the wrong size, or with values outside their
