@@ -1,6 +1,7 @@
 #include "results/ZTQMasterCFMana.h"
 
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Files.h"
@@ -15,6 +16,7 @@
 #include "results/ZTQMasterCFManaM.h"
 #include "results/ZTQMasterCFManaO.h"
 
+#include <algorithm>
 #include <vector>
 
 FormRef<TCFMana> CFMana;
@@ -118,11 +120,29 @@ void TCFMana::LoadMemoLists() {
         memoLists[static_cast<std::size_t>(i)].Load(MemoListPath(1u << i, ExeDir()));
 }
 
-void TCFMana::SaveMemoLists() const {
-    // A list that cannot be written is lost silently; the next close tries
-    // again.
-    for (int i = 0; i < kFileKindCount; ++i)
-        memoLists[static_cast<std::size_t>(i)].Save(MemoListPath(1u << i, ExeDir()));
+bool TCFMana::SaveMemoLists() const {
+    std::string lost;
+    for (int i = 0; i < kFileKindCount; ++i) {
+        const TMemoList& list = memoLists[static_cast<std::size_t>(i)];
+        const std::string file = MemoListPath(1u << i, ExeDir());
+        if (list.Save(file))
+            continue;
+        // A list its file already holds (or an empty one without a file)
+        // loses nothing when it cannot be written again.
+        TMemoList held;
+        held.Load(file);
+        const auto same = [](const TMemoList::Line& a, const TMemoList::Line& b) {
+            return a.path == b.path && a.memo == b.memo;
+        };
+        if (std::equal(held.Lines().begin(), held.Lines().end(), list.Lines().begin(),
+                       list.Lines().end(), same))
+            continue;
+        lost += (lost.empty() ? "" : "\n") + file;
+    }
+    if (lost.empty())
+        return true;
+    kit::ShowFileWarning(lost);
+    return false;
 }
 
 TMemoList* TCFMana::MemoList(unsigned kind) {
@@ -250,7 +270,7 @@ void TCFMana::BitBtnClick(TObject* Sender) {
         break;
     case kOptimization: {
         MemoListCallbacks callbacks;
-        callbacks.saveAll = [this] { SaveMemoLists(); };
+        callbacks.saveAll = [this] { return SaveMemoLists(); };
         callbacks.loadAll = [this] {
             LoadMemoLists();
             FillList();

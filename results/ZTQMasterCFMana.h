@@ -73,7 +73,9 @@ public:
 
     // The eleven memo lists, one per kind, in kind order.
     void LoadMemoLists();
-    void SaveMemoLists() const;
+    // False, after one file warning naming them, when lists that their files
+    // do not already hold could not be written (the files stay as they were).
+    bool SaveMemoLists() const;
     // The memo list of a kind; null for a bit that names no kind.
     TMemoList* MemoList(unsigned kind);
     // 0 loads, 1 saves the window's layout in "Forms.gin".

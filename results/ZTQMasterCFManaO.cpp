@@ -62,8 +62,9 @@ void TCFManaO::BitBtnClick(TObject* Sender) {
         }
         if (!Msge || Msge->AskMessage(kMessageAskOptimize) != IDYES)
             return;
-        if (callbacks_.saveAll)
-            callbacks_.saveAll();
+        // Loading the lists again would drop memos that are only in memory.
+        if (callbacks_.saveAll && !callbacks_.saveAll())
+            return;
         if (DBase)
             DBase->FileManage(kind);
         if (callbacks_.loadAll)

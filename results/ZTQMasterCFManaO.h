@@ -16,7 +16,9 @@ class TStringItems;
 
 // What the open file manager lends the dialog.
 struct MemoListCallbacks {
-    std::function<void()> saveAll; // its memo lists to their files
+    // Its memo lists to their files; false (after its warning) when one
+    // could not be written: then nothing is pruned or loaded again.
+    std::function<bool()> saveAll;
     std::function<void()> loadAll; // its memo lists from their files
 };
 

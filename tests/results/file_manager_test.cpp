@@ -16,6 +16,8 @@
 #include "results/ZTQMasterCFManaM.h"
 #include "results/ZTQMasterCFManaO.h"
 #include "tests/results/ResultsFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderState.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QComboBox>
@@ -391,6 +393,60 @@ TEST_F(FileManagerTest, AMemoWithQuotesSurvivesClosingAndOpening) {
     EXPECT_TRUE(seam.Done());
 }
 
+// Memo lists the disk cannot take (a full disk), one over its old file and
+// one to a new file: closing warns once naming both and leaves the folder as
+// it was; the optimisation stops before pruning and keeps the memos typed.
+// Lists that their files already hold are not lost, so no warning then.
+TEST_F(FileManagerTest, MemoListsThatCannotBeWrittenWarnOnceAndLeaveTheFolderAsItWas) {
+    Put(Data("W1.ggi"));
+    Put(Exe("Program/P1.gpg"));
+    Put(Exe("FileManage/ggi.gls"), "\"" + Data("W1.ggi") + "\",\"old\"\r\n");
+    const std::string lists = Exe("FileManage");
+    const std::string text = "could not be read or written.\n" + Exe("FileManage/ggi.gls") + "\n" +
+                             Exe("FileManage/gpg.gls");
+    TCFMana* m = Open();
+    Close(); // the lists of the other kinds are there from now on, empty
+    const auto unchanged = ndtest::FolderState(lists);
+    m = Open();
+    {
+        GTestSeam seam;
+        const ndtest::FileSizeLimit full(0);
+        Close(); // nothing typed: nothing lost
+        EXPECT_TRUE(seam.Done());
+    }
+    EXPECT_EQ(ndtest::FolderState(lists), unchanged);
+
+    fs::remove(Exe("FileManage/gpg.gls"));
+    const auto before = ndtest::FolderState(lists);
+    m = Open();
+    m->MemoList(kWaveMulti)->SetMemo(Data("W1.ggi"), "a memo longer than the room");
+    m->MemoList(kProgram)->SetMemo(Exe("Program/P1.gpg"), "a new list");
+    {
+        GTestSeam seam;
+        seam.Modal([](TForm& f) {
+                auto& o = dynamic_cast<TCFManaO&>(f);
+                ChooseAsUser(o.Syu, 0);
+                o.BitBtn1->Click(); // Start
+                o.BitBtn2->Click(); // Close
+            })
+            .Box(IDYES, "optimization")
+            .Box(IDOK, text);
+        const ndtest::FileSizeLimit full(20);
+        Press(m, TCFMana::kOptimization);
+        EXPECT_TRUE(seam.Done());
+    }
+    EXPECT_EQ(ndtest::FolderState(lists), before);
+    EXPECT_EQ(m->MemoList(kWaveMulti)->Memo(Data("W1.ggi")), "a memo longer than the room");
+    {
+        GTestSeam seam;
+        seam.Box(IDOK, text);
+        const ndtest::FileSizeLimit full(20);
+        Close();
+        EXPECT_TRUE(seam.Done());
+    }
+    EXPECT_EQ(ndtest::FolderState(lists), before);
+}
+
 TEST_F(FileManagerTest, LayoutAndColumnWidthsAreKept) {
     WriteForms("[CFMana]\nFormTop=12\nFormLeft=34\nFormWidth=640\nFormHeight=300\n"
                "ListViewColumns1=77\nListViewColumns2=-5\n");
@@ -541,7 +597,10 @@ TEST_F(FileManagerTest, OptimizationWithoutAKindOrClosedByTheFrameStoresNothing)
     TCFMana* m = Open();
     int saves = 0;
     MemoListCallbacks callbacks;
-    callbacks.saveAll = [&saves] { ++saves; };
+    callbacks.saveAll = [&saves] {
+        ++saves;
+        return true;
+    };
     GTestSeam seam;
     seam.Modal([](TForm& f) {
             auto& o = dynamic_cast<TCFManaO&>(f);
