@@ -4,9 +4,12 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <cstddef>
+#include <cstring>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -22,22 +25,40 @@ inline constexpr const char* kEmulatorAddress = "127.0.0.2";
 // emulator is told to leave unanswered costs the time-out in full.
 inline constexpr int kLoopbackTimeoutMs = 1000;
 
-// A UDP port that nothing on 127.0.0.1 uses right now; 0 when none could be
-// had.
+// A UDP port that nothing on 127.0.0.1 uses right now and that no other test
+// process holds; 0 when none could be had. Tests run side by side, and two
+// of them can be handed the same free port before either binds it: each port
+// given out is therefore reserved by an abstract unix socket named after it,
+// which this process keeps open until it ends (the kernel then releases it).
 inline int FreeUdpPort() {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof sa;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
-        port = ntohs(sa.sin_port);
-    ::close(fd);
-    return port;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0)
+            return 0;
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof sa;
+        int port = 0;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
+            port = ntohs(sa.sin_port);
+        ::close(fd);
+        if (port == 0)
+            return 0;
+        int lock = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (lock < 0)
+            return 0;
+        sockaddr_un un{};
+        un.sun_family = AF_UNIX;
+        const std::string name = "nd-test-udp-" + std::to_string(port);
+        std::memcpy(un.sun_path + 1, name.data(), name.size());
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (::bind(lock, reinterpret_cast<sockaddr*>(&un), size) == 0)
+            return port; // `lock` stays open: the reservation lasts as long as the process
+        ::close(lock);
+    }
+    return 0;
 }
 
 // The keys of the section "Communication" for a UDP link to the emulator on
