@@ -127,6 +127,27 @@ protected:
         b->Click();
         EXPECT_TRUE(seam.Done());
     }
+    // Saves the window's image to `path` (Save) with the boxes answered in
+    // order; true when every scripted box came.
+    bool Save(TCBack* w, const std::string& path,
+              std::initializer_list<std::pair<int, const char*>> boxes = {}) {
+        GTestSeam seam;
+        seam.File(path);
+        for (const auto& [reply, text] : boxes)
+            seam.Box(reply, text);
+        w->BitBtn2->Click();
+        return seam.Done();
+    }
+    // Opens `path` into the window (Open) with the boxes answered in order.
+    void OpenFile(TCBack* w, const std::string& path,
+                  std::initializer_list<std::pair<int, const char*>> boxes = {}) {
+        GTestSeam seam;
+        seam.File(path);
+        for (const auto& [reply, text] : boxes)
+            seam.Box(reply, text);
+        w->BitBtn1->Click();
+        EXPECT_TRUE(seam.Done());
+    }
     // The progress stand-in for the next transfers (reset first).
     ScriptedProgress& Script() {
         progress_ = ScriptedProgress{};

@@ -17,22 +17,6 @@ namespace {
 
 class BackupFileSave : public BackupTest {
 protected:
-    // Saves the window's image to `path` with the boxes answered in order.
-    void Save(TCBack* w, const std::string& path,
-              std::initializer_list<std::pair<int, const char*>> boxes = {}) {
-        GTestSeam seam;
-        seam.File(path);
-        for (const auto& [reply, text] : boxes)
-            seam.Box(reply, text);
-        w->BitBtn2->Click();
-        EXPECT_TRUE(seam.Done());
-    }
-    void OpenFile(TCBack* w, const std::string& path) {
-        GTestSeam seam;
-        seam.File(path);
-        w->BitBtn1->Click();
-        EXPECT_TRUE(seam.Done());
-    }
     static std::string Bytes(const BackupFile& f) {
         return std::string(reinterpret_cast<const char*>(&f), sizeof f);
     }
@@ -66,7 +50,7 @@ TEST_F(BackupFileSave, WhatIsOpenedIsSavedBackUnchanged) {
         c.edit(*file);
         ASSERT_TRUE(WriteFileBytes(Path("tricky.gbk"), Bytes(*file)));
         OpenFile(w, Path("tricky.gbk"));
-        Save(w, Path("saved.gbk"));
+        EXPECT_TRUE(Save(w, Path("saved.gbk")));
         std::string saved;
         ASSERT_TRUE(ReadFileText(Path("saved.gbk"), saved));
         DeleteFile(Path("saved.gbk"));
@@ -92,7 +76,7 @@ TEST_F(BackupFileSave, SavingToAFullDiskWarnsOnceAndLeavesTheFolderAsItWas) {
     Click(w->BitBtn4);
     ASSERT_TRUE(ForceDirectories(Path("Backup")));
     ASSERT_TRUE(WriteFileBytes(Path("Backup/keep.txt"), std::string("x")));
-    Save(w, Path("Backup/old.gbk"));
+    EXPECT_TRUE(Save(w, Path("Backup/old.gbk")));
     const std::string old = Read("Backup/old.gbk");
     ASSERT_EQ(old.size(), sizeof(BackupFile));
     Fill(4, 5);
@@ -103,10 +87,11 @@ TEST_F(BackupFileSave, SavingToAFullDiskWarnsOnceAndLeavesTheFolderAsItWas) {
         {
             const ndtest::FileSizeLimit full(64 * 1024);
             if (name == "Backup/old.gbk")
-                Save(w, Path(name),
-                     {{IDYES, "already exists"}, {IDOK, "could not be read or written"}});
+                EXPECT_TRUE(
+                    Save(w, Path(name),
+                         {{IDYES, "already exists"}, {IDOK, "could not be read or written"}}));
             else
-                Save(w, Path(name), {{IDOK, "could not be read or written"}});
+                EXPECT_TRUE(Save(w, Path(name), {{IDOK, "could not be read or written"}}));
         }
         EXPECT_EQ(ndtest::FolderState(Path("Backup")), before);
     }

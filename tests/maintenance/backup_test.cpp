@@ -94,24 +94,6 @@ protected:
         Click(w->BitBtn4);
         return w;
     }
-    bool Save(TCBack* w, const std::string& path,
-              std::initializer_list<std::pair<int, const char*>> boxes = {}) {
-        GTestSeam seam;
-        seam.File(path);
-        for (const auto& [reply, text] : boxes)
-            seam.Box(reply, text);
-        w->BitBtn2->Click();
-        return seam.Done();
-    }
-    void OpenFile(TCBack* w, const std::string& path,
-                  std::initializer_list<std::pair<int, const char*>> boxes = {}) {
-        GTestSeam seam;
-        seam.File(path);
-        for (const auto& [reply, text] : boxes)
-            seam.Box(reply, text);
-        w->BitBtn1->Click();
-        EXPECT_TRUE(seam.Done());
-    }
 };
 
 TEST_F(BackupFiles, SaveAndOpenAreByteExact) {
