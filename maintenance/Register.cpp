@@ -8,10 +8,10 @@
 #include "maintenance/ZTQMasterCBack.h"
 #include "maintenance/ZTQMasterCCSmo.h"
 #include "maintenance/ZTQMasterCDebu2.h"
-#include "maintenance/ZTQMasterCDebu6.h"
 #include "maintenance/ZTQMasterCDebu3.h"
 #include "maintenance/ZTQMasterCDebu4.h"
 #include "maintenance/ZTQMasterCDebu5.h"
+#include "maintenance/ZTQMasterCDebu6.h"
 #include "maintenance/ZTQMasterCDebu7.h"
 #include "maintenance/ZTQMasterCInde.h"
 #include "maintenance/ZTQMasterCM3ja.h"
@@ -22,8 +22,8 @@
 #include "maintenance/ZTQMasterCMainC.h"
 #include "maintenance/ZTQMasterCMainI.h"
 #include "maintenance/ZTQMasterCOriginMoni.h"
-#include "maintenance/ZTQMasterCSemo.h"
 #include "maintenance/ZTQMasterCQuad.h"
+#include "maintenance/ZTQMasterCSemo.h"
 #include "maintenance/ZTQMasterCTcom.h"
 
 void RegisterMaintenanceWindows() {

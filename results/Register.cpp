@@ -9,9 +9,9 @@
 #include "results/ZTQMasterCFold.h"
 #include "results/ZTQMasterCNume.h"
 #include "results/ZTQMasterCNumeF.h"
-#include "results/ZTQMasterCWave.h"
 #include "results/ZTQMasterCOLog.h"
 #include "results/ZTQMasterCRese.h"
+#include "results/ZTQMasterCWave.h"
 
 void RegisterResultsWindows() {
     TDispatcher& d = MainDispatcher();

@@ -4,8 +4,8 @@
 // the section.
 #include "maintenance/ZTQMasterAMemory.h"
 #include "maintenance/ZTQMasterAMemoryI.h"
-#include "tests/support/LanguageCheck.h"
 #include "tests/maintenance/MemoryFixture.h"
+#include "tests/support/LanguageCheck.h"
 
 using namespace memory_test;
 

@@ -1,5 +1,5 @@
-#include "platform/DateTime.h"
 #include "platform/Convert.h"
+#include "platform/DateTime.h"
 #include "platform/Locale.h"
 #include "platform/LocaleInternal.h"
 

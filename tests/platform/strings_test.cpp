@@ -1,5 +1,5 @@
-#include "platform/Strings.h"
 #include "platform/Files.h"
+#include "platform/Strings.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Page and tab controls, track bar, up-down, spin field, date picker and
 // rich edit: the firing rules and states the windows rely on.
-#include "platform/ui/ComCtrls.h"
 #include "platform/DateTime.h"
 #include "platform/Locale.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Spin.h"
 

@@ -1,7 +1,7 @@
 // Judgement, NG mask, result texts and controller dates.
 #include "core/access/ControllerDate.h"
-#include "core/store/DBase.h"
 #include "core/access/WaveChannels.h"
+#include "core/store/DBase.h"
 #include "tests/support/ProgramFolder.h"
 
 #include "platform/Paths.h"

@@ -1,7 +1,7 @@
 // A collection table that cannot be saved is reported with the file-error
 // warning and stays in memory for the next try.
-#include "core/store/DBase.h"
 #include "core/services/Language.h"
+#include "core/store/DBase.h"
 #include "platform/Paths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
