@@ -1,17 +1,21 @@
 // Charts painted on a bitmap and read back pixel by pixel; gestures made
 // with real mouse events; a chart printed into a PDF file.
 #include "platform/ui/Chart.h"
+#include "platform/ui/ChartScale.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/ChartTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,6 +218,204 @@ TEST(ChartSeries, MarkersAndLineWidth) {
     for (int y = py - 4; y <= py + 4; ++y)
         thick += f.bitmap.Pixel(mx, y) == clYellow;
     EXPECT_EQ(thick, 3);
+}
+
+// The line as a plain polyline: every point mapped, segments clipped to the
+// window around the plot, only repeated pixels left out, each piece one
+// polyline. What a series paints has to match it pixel for pixel.
+class PlainLineSeries : public TLineSeries {
+public:
+    using TLineSeries::TLineSeries;
+
+protected:
+    void Draw(QPainter& p, const ndui::ChartScale& s) const override {
+        const int w = static_cast<int>(std::lround(std::max(1, LineWidth()) * s.scale));
+        const TColor c = Color();
+        QPen pen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), w <= 1 ? 0 : w);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        double wx0, wx1, wy0, wy1;
+        s.Window(pen.width() + 4.0, wx0, wx1, wy0, wy1);
+        std::vector<QPoint> run;
+        auto flush = [&] {
+            if (run.size() == 1)
+                p.drawPoint(run[0]);
+            else if (run.size() > 1)
+                p.drawPolyline(run.data(), static_cast<int>(run.size()));
+            run.clear();
+        };
+        auto append = [&](const QPoint& q) {
+            if (run.empty() || run.back() != q)
+                run.push_back(q);
+        };
+        bool prevValid = false, prevInside = false;
+        double px = 0, py = 0;
+        for (int i = 0; i < Count(); ++i) {
+            double x = X(i), y = Y(i);
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                flush();
+                prevValid = false;
+                continue;
+            }
+            x = ndui::Bounded(x);
+            y = ndui::Bounded(y);
+            bool inside = x >= wx0 && x <= wx1 && y >= wy0 && y <= wy1;
+            if (!prevValid) {
+                if (inside)
+                    append(s.ToPixel(x, y));
+            } else if (prevInside && inside) {
+                append(s.ToPixel(x, y));
+            } else {
+                double ax = px, ay = py, bx = x, by = y;
+                if (ndui::ClipSegment(ax, ay, bx, by, wx0, wx1, wy0, wy1)) {
+                    if (!prevInside) {
+                        flush();
+                        append(s.ToPixel(ax, ay));
+                    }
+                    append(s.ToPixel(bx, by));
+                }
+                if (!inside)
+                    flush();
+            }
+            px = x;
+            py = y;
+            prevValid = true;
+            prevInside = inside;
+        }
+        flush();
+        DrawMarkers(p, s);
+    }
+};
+
+// Lines of every kind the wave window draws, and the awkward ones: dense
+// waves with many points per pixel column, runs straight up, down and
+// along a row, zigzags within a column, a line back onto its first pixel,
+// gaps, lines out through every edge of the plot and back, wide pens and
+// markers. Painted once with the chart's series and once as plain
+// polylines, on screen, scaled and turned painters, at print resolution and
+// with an automatic range; both pictures must be the same.
+TEST(ChartSeries, LinesPaintAsPlainPolylines) {
+    struct Shape {
+        int width;
+        bool markers;
+    };
+    const std::vector<Shape> shapes = {{1, false}, {0, false}, {2, false}, {3, true},
+                                       {1, true},  {5, false}, {1, false}, {1, false}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    for (int k = 0; k < 40; ++k) {
+        std::vector<std::pair<double, double>> line;
+        const double contact = 300 + 13 * k;
+        const double amplitude = k % 5 == 0 ? 0.4 : 0.02;
+        for (int i = 0; i < 1000; ++i) {
+            const double u = i > contact ? (i - contact) / 500.0 : 0.0;
+            double x = k % 3 == 0 ? 0.011 * i : 0.01 * i + 0.1 * std::sin(i * 0.05 + k);
+            double y = 12.0 * u * u * (1 + 0.1 * k) - 0.3 + amplitude * noise(random);
+            if (k % 7 == 3 && i % 97 == 50)
+                y = std::numeric_limits<double>::quiet_NaN(); // a gap
+            line.emplace_back(x, y);
+        }
+        lines.push_back(std::move(line));
+    }
+    // Straight runs, zigzags in a column, a closed loop, out and back in.
+    lines.push_back({{1, 1},
+                     {1, 2},
+                     {1, 3},
+                     {1, 4},
+                     {1, 3.5},
+                     {1, 6},
+                     {1, 5},
+                     {1, 1},
+                     {2, 1},
+                     {3, 1},
+                     {4, 1},
+                     {3.5, 1},
+                     {2, 1},
+                     {2, 1.01},
+                     {2, 1.02},
+                     {2, 3},
+                     {1, 1}});
+    lines.push_back({{5, 2},     {5, 9},     {5, 14},   {5, 20},     {5.02, 20}, {5.02, 4},
+                     {5.02, -3}, {5.04, -6}, {5.04, 3}, {5.04, 3.1}, {-2, 3.1},  {-1, 3.1},
+                     {0, 3.1},   {0.5, 3.1}, {0.5, 7},  {12, 7},     {14, 7},    {14, 7.5},
+                     {9, 7.5},   {8, 7.5},   {8, 3}});
+    lines.push_back({{6, 0},
+                     {6, 0},
+                     {6, 0.001},
+                     {6, 8},
+                     {6, 9.999},
+                     {6, 10},
+                     {6, 10.001},
+                     {6, 10.2},
+                     {6, 12},
+                     {6.01, 12},
+                     {6.01, 10.2},
+                     {6.01, 10.0},
+                     {6.01, 9},
+                     {6, 9}});
+
+    struct Case {
+        const char* name;
+        bool automatic;
+        int dpi;
+        QTransform transform;
+    };
+    const Case cases[] = {
+        {"screen", false, 96, QTransform()},
+        {"automatic range", true, 96, QTransform()},
+        {"scaled painter", false, 96, QTransform::fromTranslate(3.5, -2).scale(1.3, 0.8)},
+        {"mirrored painter", false, 96, QTransform(-1, 0, 0, 1, 420, 0)},
+        {"turned painter", false, 96, QTransform().translate(200, 0).rotate(30)},
+        {"print resolution", false, 300, QTransform()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        TChart* charts[2];
+        for (int v = 0; v < 2; ++v) {
+            TChart* chart = charts[v] = NewDarkChart(form, TRect(0, 0, 400, 300));
+            if (!c.automatic) {
+                chart->LeftAxis()->SetMinMax(0, 10);
+                chart->BottomAxis()->SetMinMax(0, 10);
+            }
+            for (size_t k = 0; k < lines.size(); ++k) {
+                TLineSeries* s = v == 0 ? new TLineSeries(&form) : new PlainLineSeries(&form);
+                s->SetParentChart(chart);
+                s->SetColor(static_cast<TColor>(0x203040 + 0x1f3b17 * k) & 0xFFFFFF);
+                const Shape& shape = shapes[k % shapes.size()];
+                s->SetLineWidth(shape.width);
+                s->Pointer()->SetVisible(shape.markers && k >= 40);
+                for (const auto& [x, y] : lines[k])
+                    s->Add(x, y);
+            }
+        }
+        QImage pictures[2];
+        for (int v = 0; v < 2; ++v) {
+            QImage& image = pictures[v];
+            image = QImage(420 * c.dpi / 96, 320 * c.dpi / 96, QImage::Format_RGB32);
+            image.setDotsPerMeterX(static_cast<int>(std::lround(c.dpi / 0.0254)));
+            image.setDotsPerMeterY(static_cast<int>(std::lround(c.dpi / 0.0254)));
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setTransform(c.transform);
+            TCanvas canvas;
+            const TCanvas::PaintGuard paint(canvas, &painter,
+                                            TRect(0, 0, image.width(), image.height()));
+            charts[v]->PaintTo(&canvas, TRect(0, 0, image.width() - 20, image.height() - 20));
+        }
+        int differ = 0, lit = 0;
+        for (int y = 0; y < pictures[0].height(); ++y)
+            for (int x = 0; x < pictures[0].width(); ++x) {
+                differ += pictures[0].pixel(x, y) != pictures[1].pixel(x, y);
+                lit +=
+                    pictures[0].pixel(x, y) != 0xFF000000 && pictures[0].pixel(x, y) != 0xFFFFFFFF;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(lit, 8000) << "the lines are drawn";
+    }
 }
 
 TEST(ChartShape, RectangleAndLineOnTheirAxisValues) {
