@@ -165,6 +165,66 @@ private:
     QPainter& p_;
 };
 
+// The points of one line as a series draws it: a point on the pixel of
+// the one before is left out, and with straight runs allowed (see
+// TChartSeries::Draw) a point that carries on a run inside the plot along
+// one column or row in one direction takes the place of the run's end.
+class Polyline {
+public:
+    Polyline(QPainter& p, std::vector<QPoint>& room, size_t most, bool straightRuns,
+             const TRect& plot)
+        : p_(p), straight_(straightRuns), left_(plot.left), top_(plot.top), right_(plot.right - 1),
+          bottom_(plot.bottom - 1) {
+        if (room.size() < most)
+            room.resize(most);
+        points_ = room.data();
+    }
+    Polyline(const Polyline&) = delete;
+    Polyline& operator=(const Polyline&) = delete;
+
+    void Add(const QPoint& q) {
+        if (count_ != 0) {
+            QPoint& b = points_[count_ - 1];
+            if (q == b)
+                return;
+            if (run_ != 0 && Direction(b, q) == run_ && InPlot(q)) {
+                b = q;
+                return;
+            }
+            run_ = straight_ && InPlot(b) && InPlot(q) ? Direction(b, q) : 0;
+        }
+        points_[count_++] = q;
+    }
+    void Flush() {
+        if (count_ == 1)
+            p_.drawPoint(points_[0]);
+        else if (count_ > 1)
+            p_.drawPolyline(points_, count_);
+        count_ = 0;
+        run_ = 0;
+    }
+
+private:
+    // 1 down, 2 up, 3 right, 4 left along a pixel column or row, else 0.
+    static int Direction(const QPoint& a, const QPoint& b) {
+        if (a.x() == b.x())
+            return b.y() > a.y() ? 1 : 2;
+        if (a.y() == b.y())
+            return b.x() > a.x() ? 3 : 4;
+        return 0;
+    }
+    bool InPlot(const QPoint& q) const {
+        return q.x() >= left_ && q.x() <= right_ && q.y() >= top_ && q.y() <= bottom_;
+    }
+
+    QPainter& p_;
+    QPoint* points_ = nullptr;
+    int count_ = 0;
+    int run_ = 0;
+    bool straight_;
+    int left_, top_, right_, bottom_;
+};
+
 void ClipTo(QPainter& p, const TRect& r) {
     p.setClipRect(ToQRect(r), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
@@ -372,6 +432,16 @@ bool TChartSeries::Extent(bool horizontal, double& lo, double& hi) const {
 // larger than the plot before they become pixels, so no value reaches the
 // integer conversion however far out it lies; consecutive points on one
 // pixel are drawn once.
+//
+// A one-pixel line without antialiasing, drawn through a painter that
+// maps whole pixels onto whole pixels (shifted, mirrored or enlarged by
+// whole numbers, never turned), steps through the same pixels along a run
+// of points inside the plot that goes on in one direction along one pixel
+// column (or row) as along one segment from the run's first point to its
+// last, and leaves the rasteriser in the same state for what follows. Such
+// a run is drawn as that segment: a dense wave has many points per column.
+// (Through other mappings two points can land on one device pixel, and the
+// rasteriser then draws on from the earlier one; runs are left whole.)
 void TChartSeries::Draw(QPainter& p, const ChartScale& s) const {
     const int n = Count();
     if (n == 0)
@@ -381,25 +451,43 @@ void TChartSeries::Draw(QPainter& p, const ChartScale& s) const {
     p.setBrush(Qt::NoBrush);
     double wx0, wx1, wy0, wy1;
     s.Window(pen.width() + 4.0, wx0, wx1, wy0, wy1);
-    auto& run = s.run;
-    run.clear();
-    auto flush = [&] {
-        if (run.size() == 1)
-            p.drawPoint(run[0]);
-        else if (run.size() > 1)
-            p.drawPolyline(run.data(), static_cast<int>(run.size()));
-        run.clear();
-    };
-    auto append = [&](const QPoint& q) {
-        if (run.empty() || run.back() != q)
-            run.push_back(q);
-    };
+    const QTransform device = p.deviceTransform();
+    auto whole = [](double v) { return v == std::round(v); };
+    const bool straightRuns = pen.width() == 0 && pen.style() == Qt::SolidLine &&
+                              !p.testRenderHint(QPainter::Antialiasing) &&
+                              device.type() <= QTransform::TxScale && device.m11() != 0 &&
+                              device.m22() != 0 && whole(device.m11()) && whole(device.m22()) &&
+                              whole(device.dx()) && whole(device.dy());
+    // A polyline has at most one point more than the series.
+    ndui::Polyline line(p, s.run, static_cast<size_t>(n) + 2, straightRuns, s.plot);
+    // Points well inside the window (where bounding changes nothing) after
+    // a point inside or at the start of a line take the short way.
+    const double fx0 = std::max(wx0, -ndui::kValueLimit), fx1 = std::min(wx1, ndui::kValueLimit);
+    const double fy0 = std::max(wy0, -ndui::kValueLimit), fy1 = std::min(wy1, ndui::kValueLimit);
+    const double* const xs = xs_.data();
+    const double* const ys = ys_.data();
     bool prevValid = false, prevInside = false;
     double px = 0, py = 0;
     for (int i = 0; i < n; ++i) {
-        double x = xs_[static_cast<size_t>(i)], y = ys_[static_cast<size_t>(i)];
+        if (prevInside || !prevValid) {
+            const int first = i;
+            for (; i < n; ++i) {
+                const double x = xs[i], y = ys[i];
+                if (!(x >= fx0 && x <= fx1 && y >= fy0 && y <= fy1))
+                    break;
+                line.Add(s.ToPixel(x, y));
+            }
+            if (i > first) {
+                px = xs[i - 1];
+                py = ys[i - 1];
+                prevValid = prevInside = true;
+            }
+            if (i == n)
+                break;
+        }
+        double x = xs[i], y = ys[i];
         if (!std::isfinite(x) || !std::isfinite(y)) {
-            flush();
+            line.Flush();
             prevValid = false;
             continue;
         }
@@ -408,27 +496,27 @@ void TChartSeries::Draw(QPainter& p, const ChartScale& s) const {
         bool inside = x >= wx0 && x <= wx1 && y >= wy0 && y <= wy1;
         if (!prevValid) {
             if (inside)
-                append(s.ToPixel(x, y));
+                line.Add(s.ToPixel(x, y));
         } else if (prevInside && inside) {
-            append(s.ToPixel(x, y));
+            line.Add(s.ToPixel(x, y));
         } else {
             double ax = px, ay = py, bx = x, by = y;
             if (ndui::ClipSegment(ax, ay, bx, by, wx0, wx1, wy0, wy1)) {
                 if (!prevInside) {
-                    flush();
-                    append(s.ToPixel(ax, ay));
+                    line.Flush();
+                    line.Add(s.ToPixel(ax, ay));
                 }
-                append(s.ToPixel(bx, by));
+                line.Add(s.ToPixel(bx, by));
             }
             if (!inside)
-                flush();
+                line.Flush();
         }
         px = x;
         py = y;
         prevValid = true;
         prevInside = inside;
     }
-    flush();
+    line.Flush();
     DrawMarkers(p, s);
 }
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 #include <limits>
@@ -320,56 +321,46 @@ TEST(ChartSeries, LinesPaintAsPlainPolylines) {
         }
         lines.push_back(std::move(line));
     }
-    // Straight runs, zigzags in a column, a closed loop, out and back in.
-    lines.push_back({{1, 1},
-                     {1, 2},
-                     {1, 3},
-                     {1, 4},
-                     {1, 3.5},
-                     {1, 6},
-                     {1, 5},
-                     {1, 1},
-                     {2, 1},
-                     {3, 1},
-                     {4, 1},
-                     {3.5, 1},
-                     {2, 1},
-                     {2, 1.01},
-                     {2, 1.02},
-                     {2, 3},
-                     {1, 1}});
-    lines.push_back({{5, 2},     {5, 9},     {5, 14},   {5, 20},     {5.02, 20}, {5.02, 4},
-                     {5.02, -3}, {5.04, -6}, {5.04, 3}, {5.04, 3.1}, {-2, 3.1},  {-1, 3.1},
-                     {0, 3.1},   {0.5, 3.1}, {0.5, 7},  {12, 7},     {14, 7},    {14, 7.5},
-                     {9, 7.5},   {8, 7.5},   {8, 3}});
-    lines.push_back({{6, 0},
-                     {6, 0},
-                     {6, 0.001},
-                     {6, 8},
-                     {6, 9.999},
-                     {6, 10},
-                     {6, 10.001},
-                     {6, 10.2},
-                     {6, 12},
-                     {6.01, 12},
-                     {6.01, 10.2},
-                     {6.01, 10.0},
-                     {6.01, 9},
-                     {6, 9}});
+    // Straight runs, zigzags in a column, polylines back on their first
+    // point (one coming home along a column, one along a row), lines out
+    // through the edges and back in (x, y, x, y ...).
+    const std::vector<std::vector<double>> drawn = {
+        {1, 1, 1, 2, 1, 3,   1, 4, 1, 3.5, 1,    6, 1,    5, 1, 1, 2,
+         1, 3, 1, 4, 1, 3.5, 1, 2, 1, 2,   1.01, 2, 1.02, 2, 3, 1, 1},
+        {5,    2,  5,    9, 5,    14,  5,  20,  5.02, 20,  5.02, 4,   5.02, -3,
+         5.04, -6, 5.04, 3, 5.04, 3.1, -2, 3.1, -1,   3.1, 0,    3.1, 0.5,  3.1,
+         0.5,  7,  12,   7, 14,   7,   14, 7.5, 9,    7.5, 8,    7.5, 8,    3},
+        {6, 0,    6, 0,  6,    0.001, 6,    8,    6,    9.999, 6,    10, 6, 10.001,
+         6, 10.2, 6, 12, 6.01, 12,    6.01, 10.2, 6.01, 10.0,  6.01, 9,  6, 9},
+        {3, 2, 4, 2, 4, 4, 3.02, 4.4, 3, 4, 3, 3, 3, 2.5, 3, 2},
+        {7, 9, 7.5, 9, 8.5, 9, 9, 8, 8, 9, 7.5, 9, 7, 9},
+    };
+    for (const std::vector<double>& d : drawn) {
+        std::vector<std::pair<double, double>> line;
+        for (size_t i = 0; i + 1 < d.size(); i += 2)
+            line.emplace_back(d[i], d[i + 1]);
+        lines.push_back(std::move(line));
+    }
 
     struct Case {
         const char* name;
         bool automatic;
         int dpi;
         QTransform transform;
+        QRegion clip;
     };
+    const QRegion twoBands = QRegion(60, 0, 90, 320) + QRegion(0, 100, 420, 70);
     const Case cases[] = {
-        {"screen", false, 96, QTransform()},
-        {"automatic range", true, 96, QTransform()},
-        {"scaled painter", false, 96, QTransform::fromTranslate(3.5, -2).scale(1.3, 0.8)},
-        {"mirrored painter", false, 96, QTransform(-1, 0, 0, 1, 420, 0)},
-        {"turned painter", false, 96, QTransform().translate(200, 0).rotate(30)},
-        {"print resolution", false, 300, QTransform()},
+        {"screen", false, 96, QTransform(), {}},
+        {"automatic range", true, 96, QTransform(), {}},
+        {"shifted off the picture", false, 96, QTransform::fromTranslate(-41, 57), {}},
+        {"clipped to a rectangle", false, 96, QTransform(), QRegion(70, 30, 200, 150)},
+        {"clipped to two bands", true, 96, QTransform(), twoBands},
+        {"enlarged painter", false, 96, QTransform::fromTranslate(-120, -90).scale(2, 2), {}},
+        {"mirrored painter", false, 96, QTransform(-1, 0, 0, 1, 420, 0), {}},
+        {"scaled painter", false, 96, QTransform::fromTranslate(3.5, -2).scale(1.3, 0.8), {}},
+        {"turned painter", false, 96, QTransform().translate(200, 0).rotate(30), {}},
+        {"print resolution", false, 300, QTransform(), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,6 +391,8 @@ TEST(ChartSeries, LinesPaintAsPlainPolylines) {
             image.setDotsPerMeterY(static_cast<int>(std::lround(c.dpi / 0.0254)));
             image.fill(Qt::white);
             QPainter painter(&image);
+            if (!c.clip.isEmpty())
+                painter.setClipRegion(c.clip);
             painter.setTransform(c.transform);
             TCanvas canvas;
             const TCanvas::PaintGuard paint(canvas, &painter,
@@ -410,11 +403,14 @@ TEST(ChartSeries, LinesPaintAsPlainPolylines) {
         for (int y = 0; y < pictures[0].height(); ++y)
             for (int x = 0; x < pictures[0].width(); ++x) {
                 differ += pictures[0].pixel(x, y) != pictures[1].pixel(x, y);
+                if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y))
+                    printf("DIFF %d %d %08x %08x\n", x, y, pictures[0].pixel(x, y),
+                           pictures[1].pixel(x, y));
                 lit +=
                     pictures[0].pixel(x, y) != 0xFF000000 && pictures[0].pixel(x, y) != 0xFFFFFFFF;
             }
         EXPECT_EQ(differ, 0);
-        EXPECT_GT(lit, 8000) << "the lines are drawn";
+        EXPECT_GT(lit, 2000) << "the lines are drawn";
     }
 }
 
