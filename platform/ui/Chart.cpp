@@ -183,17 +183,20 @@ public:
     Polyline& operator=(const Polyline&) = delete;
 
     void Add(const QPoint& q) {
+        const bool in = straight_ && InPlot(q);
         if (count_ != 0) {
             QPoint& b = points_[count_ - 1];
             if (q == b)
                 return;
-            if (run_ != 0 && Direction(b, q) == run_ && InPlot(q)) {
+            const int direction = in && lastIn_ ? Direction(b, q) : 0;
+            if (direction != 0 && direction == run_) {
                 b = q;
                 return;
             }
-            run_ = straight_ && InPlot(b) && InPlot(q) ? Direction(b, q) : 0;
+            run_ = direction;
         }
         points_[count_++] = q;
+        lastIn_ = in;
     }
     void Flush() {
         if (count_ == 1)
@@ -221,6 +224,7 @@ private:
     QPoint* points_ = nullptr;
     int count_ = 0;
     int run_ = 0;
+    bool lastIn_ = false;
     bool straight_;
     int left_, top_, right_, bottom_;
 };
@@ -800,11 +804,27 @@ void TChart::PaintTo(TCanvas* canvas, const TRect& r, TChartColours colours) con
     p.setRenderHint(QPainter::Antialiasing, false);
     ndui::ClipTo(p, r);
     const bool print = colours == ccPrint;
-    p.fillRect(ToQRect(r), ToQColor(print ? clWhite : Color()));
+    const QColor around = ToQColor(print ? clWhite : Color());
+    const QColor wall = ToQColor(print ? clWhite : backWall_);
+    const TRect& plot = l.plot;
+    // Where the back wall covers the colour around it, an opaque wall over
+    // an opaque colour leaves the same pixels when only the margins get the
+    // colour around.
+    const bool margins = l.valid && plot.left >= r.left && plot.top >= r.top &&
+                         plot.right <= r.right && plot.bottom <= r.bottom &&
+                         around.alpha() == 255 && wall.alpha() == 255 && p.opacity() == 1.0 &&
+                         p.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (margins) {
+        p.fillRect(r.left, r.top, r.Width(), plot.top - r.top, around);
+        p.fillRect(r.left, plot.top, plot.left - r.left, plot.Height(), around);
+        p.fillRect(plot.right, plot.top, r.right - plot.right, plot.Height(), around);
+        p.fillRect(r.left, plot.bottom, r.Width(), r.bottom - plot.bottom, around);
+    } else {
+        p.fillRect(ToQRect(r), around);
+    }
     if (!l.valid)
         return;
-    const TRect& plot = l.plot;
-    p.fillRect(ToQRect(plot), ToQColor(print ? clWhite : backWall_));
+    p.fillRect(ToQRect(plot), wall);
 
     auto gridPen = [&](const TChartAxis& a) {
         QPen pen = ndui::LinePen(print ? clBlack : a.gridColor_, 1, scale);

@@ -389,7 +389,7 @@ TEST(ChartSeries, LinesPaintAsPlainPolylines) {
             image = QImage(420 * c.dpi / 96, 320 * c.dpi / 96, QImage::Format_RGB32);
             image.setDotsPerMeterX(static_cast<int>(std::lround(c.dpi / 0.0254)));
             image.setDotsPerMeterY(static_cast<int>(std::lround(c.dpi / 0.0254)));
-            image.fill(Qt::white);
+            image.fill(QColor(0x12, 0xab, 0x34));
             QPainter painter(&image);
             if (!c.clip.isEmpty())
                 painter.setClipRegion(c.clip);
@@ -399,17 +399,22 @@ TEST(ChartSeries, LinesPaintAsPlainPolylines) {
                                             TRect(0, 0, image.width(), image.height()));
             charts[v]->PaintTo(&canvas, TRect(0, 0, image.width() - 20, image.height() - 20));
         }
-        int differ = 0, lit = 0;
+        // The chart covers all of its rectangle and nothing beyond it.
+        const QRgb unpainted = pictures[0].pixel(pictures[0].width() - 1, 0);
+        const bool plain = c.transform.isIdentity() && c.clip.isEmpty();
+        int differ = 0, lit = 0, left = 0, beyond = 0;
         for (int y = 0; y < pictures[0].height(); ++y)
             for (int x = 0; x < pictures[0].width(); ++x) {
-                differ += pictures[0].pixel(x, y) != pictures[1].pixel(x, y);
-                if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y))
-                    printf("DIFF %d %d %08x %08x\n", x, y, pictures[0].pixel(x, y),
-                           pictures[1].pixel(x, y));
-                lit +=
-                    pictures[0].pixel(x, y) != 0xFF000000 && pictures[0].pixel(x, y) != 0xFFFFFFFF;
+                const QRgb rgb = pictures[0].pixel(x, y);
+                differ += rgb != pictures[1].pixel(x, y);
+                lit += rgb != 0xFF000000 && rgb != unpainted;
+                const bool inside = x < pictures[0].width() - 20 && y < pictures[0].height() - 20;
+                left += plain && inside && rgb == unpainted;
+                beyond += plain && !inside && rgb != unpainted;
             }
         EXPECT_EQ(differ, 0);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(beyond, 0);
         EXPECT_GT(lit, 2000) << "the lines are drawn";
     }
 }
