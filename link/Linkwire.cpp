@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -256,9 +257,26 @@ void Linkwire::Pause(bool success) {
     pauseEnd_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 }
 
+// The next frame leaves as soon as the pause is over. A sleep ends late by
+// the timer slack of the thread (50 us unless set) and by however long the
+// scheduler takes to wake it, which adds up over the frames of a long run:
+// the thread sleeps with a slack of 1 ns until shortly before the end and
+// watches the clock for the rest.
 void Linkwire::WaitForPause() {
-    if (std::chrono::steady_clock::now() < pauseEnd_)
-        std::this_thread::sleep_until(pauseEnd_);
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kWatched = std::chrono::microseconds(500);
+    if (Clock::now() >= pauseEnd_)
+        return;
+    const auto wake = pauseEnd_ - kWatched;
+    if (Clock::now() < wake) {
+        const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        prctl(PR_SET_TIMERSLACK, 1, 0, 0, 0);
+        std::this_thread::sleep_until(wake);
+        if (slack > 0)
+            prctl(PR_SET_TIMERSLACK, slack, 0, 0, 0);
+    }
+    while (Clock::now() < pauseEnd_) {
+    }
 }
 
 int Linkwire::ReadAnswer(uint8_t frameNo) {
