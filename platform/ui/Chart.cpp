@@ -182,21 +182,20 @@ public:
     Polyline(const Polyline&) = delete;
     Polyline& operator=(const Polyline&) = delete;
 
-    void Add(const QPoint& q) {
-        const bool in = straight_ && InPlot(q);
+    // Every point drawn passes here: kept inline.
+    [[gnu::always_inline]] void Add(const QPoint& q) {
         if (count_ != 0) {
             QPoint& b = points_[count_ - 1];
             if (q == b)
                 return;
-            const int direction = in && lastIn_ ? Direction(b, q) : 0;
-            if (direction != 0 && direction == run_) {
+            const int direction = Direction(b, q);
+            if (direction != 0 && direction == run_ && InPlot(q)) {
                 b = q;
                 return;
             }
-            run_ = direction;
+            run_ = direction != 0 && straight_ && InPlot(b) && InPlot(q) ? direction : 0;
         }
         points_[count_++] = q;
-        lastIn_ = in;
     }
     void Flush() {
         if (count_ == 1)
@@ -224,7 +223,6 @@ private:
     QPoint* points_ = nullptr;
     int count_ = 0;
     int run_ = 0;
-    bool lastIn_ = false;
     bool straight_;
     int left_, top_, right_, bottom_;
 };
