@@ -168,7 +168,8 @@ private:
 // The points of one line as a series draws it: a point on the pixel of
 // the one before is left out, and with straight runs allowed (see
 // TChartSeries::Draw) a point that carries on a run inside the plot along
-// one column or row in one direction takes the place of the run's end.
+// one column, row or diagonal in one direction takes the place of the
+// run's end.
 class Polyline {
 public:
     Polyline(QPainter& p, std::vector<QPoint>& room, size_t most, bool straightRuns,
@@ -207,12 +208,16 @@ public:
     }
 
 private:
-    // 1 down, 2 up, 3 right, 4 left along a pixel column or row, else 0.
+    // 1 down, 2 up, 3 right, 4 left along a pixel column or row, 5 to 8
+    // along a diagonal (as many pixels across as down or up), else 0.
     static int Direction(const QPoint& a, const QPoint& b) {
-        if (a.x() == b.x())
-            return b.y() > a.y() ? 1 : 2;
-        if (a.y() == b.y())
-            return b.x() > a.x() ? 3 : 4;
+        const int dx = b.x() - a.x(), dy = b.y() - a.y();
+        if (dx == 0)
+            return dy > 0 ? 1 : 2;
+        if (dy == 0)
+            return dx > 0 ? 3 : 4;
+        if (dx == dy || dx == -dy)
+            return 5 + (dx > 0 ? 0 : 2) + (dy > 0 ? 0 : 1);
         return 0;
     }
     bool InPlot(const QPoint& q) const {
@@ -439,9 +444,11 @@ bool TChartSeries::Extent(bool horizontal, double& lo, double& hi) const {
 // maps whole pixels onto whole pixels (shifted, mirrored or enlarged by
 // whole numbers, never turned), steps through the same pixels along a run
 // of points inside the plot that goes on in one direction along one pixel
-// column (or row) as along one segment from the run's first point to its
-// last, and leaves the rasteriser in the same state for what follows. Such
-// a run is drawn as that segment: a dense wave has many points per column.
+// column, row or diagonal (one pixel across for each pixel down or up) as
+// along one segment from the run's first point to its last, and leaves the
+// rasteriser in the same state for what follows: along these the steps
+// are whole pixels. Such a run is drawn as that segment: a dense wave has
+// many points per column, and its rising part many diagonal steps.
 // (Through other mappings two points can land on one device pixel, and the
 // rasteriser then draws on from the earlier one; runs are left whole.)
 void TChartSeries::Draw(QPainter& p, const ChartScale& s) const {

@@ -321,6 +321,26 @@ TEST(ChartSeries, LinesPaintAsPlainPolylines) {
         }
         lines.push_back(std::move(line));
     }
+    // Sparse lines, a pixel or two apart across: rising and falling along
+    // pixel diagonals, zigzagging between two rows, two pixels across for
+    // one up.
+    for (int k = 0; k < 6; ++k) {
+        std::vector<std::pair<double, double>> line;
+        for (int i = 0; i < 400; ++i) {
+            const double x = (k == 1 ? 0.052 : 0.026) * i + 0.003 * k;
+            double y = 5 + 0.04 * (i % 2) + 0.9 * std::sin(0.3 * x);
+            if (k == 1)
+                y = 1 + 0.654 * x;
+            else if (k == 2 || k == 4)
+                y = 1 + (k == 2 ? 1.3 : 1.25) * x;
+            else if (k == 3)
+                y = 9.5 - 1.3 * x;
+            else if (k == 5)
+                y = 5 + 3 * std::sin(1.5 * x);
+            line.emplace_back(x, y);
+        }
+        lines.push_back(std::move(line));
+    }
     // Straight runs, zigzags in a column, polylines back on their first
     // point (one coming home along a column, one along a row), lines out
     // through the edges and back in (x, y, x, y ...).
