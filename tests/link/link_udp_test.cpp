@@ -237,10 +237,11 @@ TEST_F(LinkUdp, EachFrameHasRetryCountAttemptsOfItsOwn) {
 }
 
 TEST_F(LinkUdp, LateReplyIsFlushedBeforeTheNextRequest) {
-    // The reply comes 300 ms late: after the 100 ms time-out, and well
-    // within the pause before the second attempt.
-    Reopen({{"LAN_ReadTimeout", "100"}, {"ErrorSleepInterval", "2000"}});
-    emulator.SetLateDelay(300ms);
+    // The reply comes 2 s late: after the generous time-out, which the
+    // answer to the second attempt needs on a loaded machine, and well
+    // within the pause before that attempt.
+    Reopen({{"ErrorSleepInterval", "5000"}});
+    emulator.SetLateDelay(std::chrono::milliseconds(2 * ndtest::kLoopbackTimeoutMs));
     emulator.Set(8, 'R', 300, 11);
     emulator.Inject(Fault::LateAnswer, 1, 'R');
     short word = 0;

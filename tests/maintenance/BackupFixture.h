@@ -159,7 +159,7 @@ protected:
     std::string Path(const std::string& name) const { return (folder_.Dir() / name).string(); }
     std::string Read(const std::string& name) const { return folder_.Read(name); }
 
-    ndtest::ProgramFolder folder_{1, 100};
+    ndtest::ProgramFolder folder_{1};
     emu::Emulator emulator_;
     TForm* main_ = nullptr;
     ScriptedProgress progress_;

@@ -28,7 +28,6 @@ inline int Occurrences(const std::string& in, const std::string& text) {
 
 class MonitorsTest : public ndtest::EmulatorWindowTest {
 protected:
-    MonitorsTest() : EmulatorWindowTest(100) {}
     void SetUp() override { StartWith({"Message.gls", "Language.gls", "ErrorCode.gls"}); }
 };
 

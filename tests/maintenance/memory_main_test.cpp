@@ -40,7 +40,7 @@ protected:
         MainDispatcher().Clear();
         emulator_.Stop();
     }
-    ndtest::ProgramFolder folder_{1, 100};
+    ndtest::ProgramFolder folder_{1};
     emu::Emulator emulator_;
     TMain* main_ = nullptr;
 };

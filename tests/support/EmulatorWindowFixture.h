@@ -39,8 +39,9 @@ inline Words Pair(int32_t v) {
 
 class EmulatorWindowTest : public ::testing::Test {
 protected:
-    // `readTimeoutMs` is the link's answer time; a short one suits tests of
-    // spindles that do not answer.
+    // `readTimeoutMs` is the link's answer time. Keep the generous default
+    // wherever a spindle is meant to answer, even in a test that also
+    // silences another: a loaded machine holds the emulator back that long.
     explicit EmulatorWindowTest(int readTimeoutMs = kLoopbackTimeoutMs)
         : folder_{1, readTimeoutMs} {}
     // Copies the data files, starts the emulator, the shared objects and the

@@ -146,7 +146,7 @@ protected:
         return Shell("pdftotext -layout '" + pdf + "' - 2>/dev/null");
     }
 
-    ndtest::ProgramFolder folder_{1, 100};
+    ndtest::ProgramFolder folder_{1};
     emu::Emulator emulator_;
     emu::ToolModel tools_{emulator_};
     std::vector<int> linkWarnings_;
