@@ -15,6 +15,9 @@ run_suite() {
         ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
+# Only what the tests run is built (the target nd_tests): no benchmarks.
+export ND_BUILD_TARGETS=nd_tests
+
 if ! { "$root/scripts/setup.sh" "$root/build" && run_suite "$root/build"; }; then
     if [ "${1:-}" != "--quick" ]; then
         echo "The normal build or suite failed: the sanitizer suite was skipped." >&2
