@@ -5,17 +5,17 @@
 
 namespace {
 
-constexpr int kRowHeight = 32;
-constexpr int kFieldLeft = 190;
+constexpr int kJogsRowHeight = 32;
+constexpr int kJogsFieldLeft = 190;
 
 TLabel* MakeRowLabel(TCJogs* f, const char* name, int row, const char* caption) {
-    auto* label = MakeControl<TLabel>(f, f, name, 12, 14 + row * kRowHeight, 170, 16);
+    auto* label = MakeControl<TLabel>(f, f, name, 12, 14 + row * kJogsRowHeight, 170, 16);
     label->SetCaption(caption);
     return label;
 }
 
 TEdit* MakeField(TCJogs* f, const char* name, int row, int tag) {
-    auto* edit = MakeControl<TEdit>(f, f, name, kFieldLeft, 10 + row * kRowHeight, 100, 24);
+    auto* edit = MakeControl<TEdit>(f, f, name, kJogsFieldLeft, 10 + row * kJogsRowHeight, 100, 24);
     edit->SetReadOnly(true);
     edit->SetAlignment(taRightJustify);
     edit->Tag = tag;
@@ -32,14 +32,14 @@ void BuildCJogs(TCJogs* f) {
     f->SetBorderStyle(bsSingle);
     f->SetBorderIcons(biSystemMenu | biMinimize);
     f->SetClientWidth(336);
-    f->SetClientHeight(14 + 7 * kRowHeight + 40);
+    f->SetClientHeight(14 + 7 * kJogsRowHeight + 40);
 
     f->Label1 = MakeRowLabel(f, "Label1", 0, "SP No.:");
-    f->Sp = MakeControl<TComboBox>(f, f, "Sp", kFieldLeft, 10, 80, 24);
+    f->Sp = MakeControl<TComboBox>(f, f, "Sp", kJogsFieldLeft, 10, 80, 24);
     f->Sp->SetStyle(csDropDownList);
     f->Sp->SetDropDownCount(12);
     f->Label7 = MakeRowLabel(f, "Label7", 1, "Tool type:");
-    f->Tty = MakeControl<TPanel>(f, f, "Tty", kFieldLeft, 10 + kRowHeight, 138, 24);
+    f->Tty = MakeControl<TPanel>(f, f, "Tty", kJogsFieldLeft, 10 + kJogsRowHeight, 138, 24);
     f->Tty->SetBevelOuter(bvLowered);
     f->Tty->SetAlignment(taLeftJustify);
     f->Tty->SetCaption("");
@@ -55,7 +55,7 @@ void BuildCJogs(TCJogs* f) {
     f->JogT = MakeField(f, "JogT", 6, 1);
 
     settings::MakeButtonRow(f, {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3},
-                            {"Transmit", "Receive", "Close"}, 8, 14 + 7 * kRowHeight + 4, 102,
+                            {"Transmit", "Receive", "Close"}, 8, 14 + 7 * kJogsRowHeight + 4, 102,
                             [f](TObject* s) { f->BitBtnClick(s); });
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };

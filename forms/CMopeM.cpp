@@ -7,7 +7,7 @@ namespace {
 const char* const kIntervals[] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
                                   "12", "14", "16", "18", "20", "25", "30", "40", "50", "100"};
 
-TLabel* MakeLabel(TForm* f, const char* name, const char* caption, int left, int top) {
+TLabel* MakeMopeMLabel(TForm* f, const char* name, const char* caption, int left, int top) {
     auto* l = MakeControl<TLabel>(f, f, name, left, top, 150, 17);
     l->SetCaption(caption);
     return l;
@@ -58,16 +58,16 @@ void BuildCMopeM(TCMopeM* f) {
         f->StringGridMouseUp(s, b, sh, x, y);
     };
 
-    f->Label1 = MakeLabel(f, "Label1", "Execution frequency", 436, 8);
+    f->Label1 = MakeMopeMLabel(f, "Label1", "Execution frequency", 436, 8);
     f->EfCnt = MakeControl<TEdit>(f, f, "EfCnt", 436, 26, 130, 24);
     f->EfCnt->SetReadOnly(true);
     f->EfCnt->OnClick = [f](TObject* s) { f->EfCntClick(s); };
     f->EfCnt->OnKeyPress = [f](TObject* s, char& k) { f->EfCntKeyPress(s, k); };
-    f->Label2 = MakeLabel(f, "Label2", "Program interval", 436, 58);
+    f->Label2 = MakeMopeMLabel(f, "Label2", "Program interval", 436, 58);
     f->PiVal = MakeIntervalList(f, "PiVal", 436, 76);
-    f->Label3 = MakeLabel(f, "Label3", "Sequence interval", 436, 108);
+    f->Label3 = MakeMopeMLabel(f, "Label3", "Sequence interval", 436, 108);
     f->SiVal = MakeIntervalList(f, "SiVal", 436, 126);
-    f->Label4 = MakeLabel(f, "Label4", "Execution result", 436, 158);
+    f->Label4 = MakeMopeMLabel(f, "Label4", "Execution result", 436, 158);
     f->ErCnt = MakeControl<TPanel>(f, f, "ErCnt", 436, 176, 130, 24);
     f->ErCnt->SetBevelOuter(bvLowered);
     f->ErCnt->SetCaption("");

@@ -4,25 +4,25 @@
 
 namespace {
 
-struct ButtonDef {
+struct NumeFButtonDef {
     const char* name;
     const char* caption;
     int tag;
 };
 
-constexpr ButtonDef kButtons[7] = {
+constexpr NumeFButtonDef kNumeFButtons[7] = {
     {"BitBtn1", "Open", 0},   {"BitBtn2", "Save", 1}, {"BitBtn3", "Print", 3},
     {"BitBtn4", "Delete", 4}, {"BitBtn5", "CSV", 5},  {"BitBtn6", "Setting", 6},
     {"BitBtn7", "Close", 8},
 };
 
-constexpr int kButtonWidth = 84;
-constexpr int kButtonHeight = 27;
-constexpr int kButtonGap = 6;
+constexpr int kNumeFButtonWidth = 84;
+constexpr int kNumeFButtonHeight = 27;
+constexpr int kNumeFButtonGap = 6;
 
 // Close keeps its distance to the right edge.
 void PlaceCloseButton(TCNumeF* f) {
-    f->BitBtn7->SetLeft(f->Panel2->Width() - 8 - kButtonWidth);
+    f->BitBtn7->SetLeft(f->Panel2->Width() - 8 - kNumeFButtonWidth);
 }
 
 TComboBox* MakeList(TCNumeF* f, const char* name, int left) {
@@ -69,11 +69,11 @@ void BuildCNumeF(TCNumeF* f) {
     TBitBtn** slots[7] = {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3, &f->BitBtn4,
                           &f->BitBtn5, &f->BitBtn6, &f->BitBtn7};
     for (int i = 0; i < 7; ++i) {
-        auto* b = MakeControl<TBitBtn>(f, f->Panel2, kButtons[i].name,
-                                       8 + i * (kButtonWidth + kButtonGap), 7, kButtonWidth,
-                                       kButtonHeight);
-        b->SetCaption(kButtons[i].caption);
-        b->Tag = kButtons[i].tag;
+        auto* b = MakeControl<TBitBtn>(f, f->Panel2, kNumeFButtons[i].name,
+                                       8 + i * (kNumeFButtonWidth + kNumeFButtonGap), 7,
+                                       kNumeFButtonWidth, kNumeFButtonHeight);
+        b->SetCaption(kNumeFButtons[i].caption);
+        b->Tag = kNumeFButtons[i].tag;
         b->OnClick = [f](TObject* s) { f->BitBtnClick(s); };
         *slots[i] = b;
     }

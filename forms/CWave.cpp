@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr int kButtonWidth = 84;
+constexpr int kWaveButtonWidth = 84;
 constexpr int kButtonHeight = 27;
 constexpr int kStripHeight = 30; // the scale and graph type boxes above a chart
 constexpr int kCursorHeight = 78;
 constexpr int kSideWidth = 150; // the extra channel names right of the wave list
 
-constexpr const char* kButtonCaptions[TCWave::kButtons] = {
+constexpr const char* kWaveButtonCaptions[TCWave::kButtons] = {
     "Select", "Parametor", "Open", "Save", "Receive", "Data", "Print", "Clear", "Close", "Select"};
 constexpr const char* kGraphItems[TCWave::kGraphTypes] = {
     "Load/Time", "Load/Stroke", "Stroke/Time", "Exp1/Time",
@@ -166,9 +166,9 @@ void BuildCWave(TCWave* f) {
     f->Panel1->SetCaption("");
     for (int t = 0; t < TCWave::kButtons; ++t) {
         auto* b = Make<TBitBtn>(f, f->Panel1, "BitBtn" + std::to_string(t + 1));
-        b->SetCaption(kButtonCaptions[t]);
+        b->SetCaption(kWaveButtonCaptions[t]);
         b->Tag = t;
-        b->SetBounds(8 + t * (kButtonWidth + 6), 7, kButtonWidth, kButtonHeight);
+        b->SetBounds(8 + t * (kWaveButtonWidth + 6), 7, kWaveButtonWidth, kButtonHeight);
         b->OnClick = [f](TObject* s) { f->BitBtnClick(s); };
         f->BitBtn[t] = b;
     }

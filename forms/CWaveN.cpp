@@ -4,15 +4,15 @@
 
 namespace {
 
-constexpr int kButtonWidth = 90;
+constexpr int kWaveNButtonWidth = 90;
 constexpr int kButtonGap = 6;
 
 // "Setting" and "Close" keep their distance to the right edge.
 void PlaceButtons(TCWaveN* f) {
-    int x = f->Panel1->Width() - 8 - 2 * kButtonWidth - kButtonGap;
+    int x = f->Panel1->Width() - 8 - 2 * kWaveNButtonWidth - kButtonGap;
     for (TBitBtn* b : {f->BitBtn1, f->BitBtn2}) {
         b->SetLeft(x);
-        x += kButtonWidth + kButtonGap;
+        x += kWaveNButtonWidth + kButtonGap;
     }
 }
 
@@ -30,10 +30,10 @@ void BuildCWaveN(TCWaveN* f) {
     f->Panel1 = MakeControl<TPanel>(f, f, "Panel1", 0, 0, TCWaveN::kDesignWidth, 41);
     f->Panel1->SetAlign(alBottom);
     f->Panel1->SetCaption("");
-    f->BitBtn1 = MakeControl<TBitBtn>(f, f->Panel1, "BitBtn1", 8, 7, kButtonWidth, 27);
+    f->BitBtn1 = MakeControl<TBitBtn>(f, f->Panel1, "BitBtn1", 8, 7, kWaveNButtonWidth, 27);
     f->BitBtn1->SetCaption("Setting");
     f->BitBtn1->Tag = 1;
-    f->BitBtn2 = MakeControl<TBitBtn>(f, f->Panel1, "BitBtn2", 8, 7, kButtonWidth, 27);
+    f->BitBtn2 = MakeControl<TBitBtn>(f, f->Panel1, "BitBtn2", 8, 7, kWaveNButtonWidth, 27);
     f->BitBtn2->SetCaption("Close");
     f->BitBtn2->Tag = 2;
     for (TBitBtn* b : {f->BitBtn1, f->BitBtn2})

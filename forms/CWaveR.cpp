@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr const char* kColumnCaptions[TCWaveR::kColumns] = {
+constexpr const char* kWaveRColumnCaptions[TCWaveR::kColumns] = {
     "SP-Pr", "P.Load", "P.Stroke", "P.Loadrate", "Cycle_time", "Judge", "Index", "Date"};
-constexpr int kColumnWidths[TCWaveR::kColumns] = {64, 76, 76, 80, 80, 60, 60, 140};
+constexpr int kWaveRColumnWidths[TCWaveR::kColumns] = {64, 76, 76, 80, 80, 60, 60, 140};
 
 TBitBtn* MakeButton(TCWaveR* f, const char* name, const char* caption, int tag, int left) {
     auto* b = MakeControl<TBitBtn>(f, f, name, left, 416, 100, 30);
@@ -43,8 +43,8 @@ void BuildCWaveR(TCWaveR* f) {
     f->ListView->SetGridLines(true);
     for (int i = 0; i < TCWaveR::kColumns; ++i) {
         TListColumn* c = f->ListView->Columns()->Add();
-        c->SetCaption(kColumnCaptions[i]);
-        c->SetWidth(kColumnWidths[i]);
+        c->SetCaption(kWaveRColumnCaptions[i]);
+        c->SetWidth(kWaveRColumnWidths[i]);
     }
     f->ListView->OnColumnClick = [f](TObject* s, TListColumn* c) { f->ListViewColumnClick(s, c); };
     f->ListView->OnCompare = [f](TObject* s, TListItem* a, TListItem* b, std::intptr_t d, int& r) {

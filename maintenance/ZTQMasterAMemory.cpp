@@ -29,7 +29,7 @@ FormRef<TAMemory> AMemory;
 
 namespace {
 
-constexpr const char* kSection = "AMemory";
+constexpr const char* kMemorySection = "AMemory";
 constexpr const char* kItemsFile = "MemoryControlItems.gls";
 constexpr const char* kAddressFile = "MemoryControlAddress.gls";
 constexpr int kAskFill = 108;
@@ -42,7 +42,7 @@ constexpr int kCentred = 4 | 8;
 constexpr int kRightCentred = 32 | 8;
 
 std::string Translated(const char* key, const char* def) {
-    return Language ? Language->GetText(kSection, key, def) : std::string(def);
+    return Language ? Language->GetText(kMemorySection, key, def) : std::string(def);
 }
 
 // An address of the controller's memory: R, D or C and up to six digits.
@@ -121,18 +121,18 @@ TAMemory::TAMemory(TComponent* Owner) : TForm(Owner), buffer_(std::make_unique<M
 void TAMemory::TransferFormSettings(int mode) {
     const std::string forms = FormsFile();
     auto readInt = [&](const char* key, int def) {
-        return GetPrivateProfileInt(kSection, key, def, forms);
+        return GetPrivateProfileInt(kMemorySection, key, def, forms);
     };
     auto write = [&](const char* key, const std::string& value) {
-        WritePrivateProfileString(kSection, key, value, forms);
+        WritePrivateProfileString(kMemorySection, key, value, forms);
     };
     if (mode == 0) {
-        RestorePlacement(this, kSection, Placement::PositionAndSize);
-        SNo->SetItemIndex(kit::ReadListIndex(kSection, "SpindleNo", kSpindleItems, 0));
-        Adr->SetText(GetPrivateProfileString(kSection, "Adr", "D000000", forms));
-        Col->SetText(GetPrivateProfileString(kSection, "Col", "8", forms));
-        Row->SetText(GetPrivateProfileString(kSection, "Row", "5", forms));
-        Dec->SetItemIndex(kit::ReadListIndex(kSection, "Dec", 2, 0));
+        RestorePlacement(this, kMemorySection, Placement::PositionAndSize);
+        SNo->SetItemIndex(kit::ReadListIndex(kMemorySection, "SpindleNo", kSpindleItems, 0));
+        Adr->SetText(GetPrivateProfileString(kMemorySection, "Adr", "D000000", forms));
+        Col->SetText(GetPrivateProfileString(kMemorySection, "Col", "8", forms));
+        Row->SetText(GetPrivateProfileString(kMemorySection, "Row", "5", forms));
+        Dec->SetItemIndex(kit::ReadListIndex(kMemorySection, "Dec", 2, 0));
         StringGrid->SetColCount(Bounded(readInt("StringGridColCount", StringGrid->ColCount()), 2,
                                         MemoryBuffer::kColumns + 1));
         StringGrid->SetRowCount(Bounded(readInt("StringGridRowCount", StringGrid->RowCount()), 2,
@@ -141,7 +141,7 @@ void TAMemory::TransferFormSettings(int mode) {
             Bounded(readInt("AddressHistoryCount", kDefaultHistory), 0, kMaxHistory);
         return;
     }
-    SavePlacement(this, kSection, Placement::PositionAndSize);
+    SavePlacement(this, kMemorySection, Placement::PositionAndSize);
     if (SNo->ItemIndex() >= 0)
         write("SpindleNo", IntToStr(SNo->ItemIndex()));
     write("Adr", Adr->Text());

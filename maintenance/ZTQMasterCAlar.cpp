@@ -24,7 +24,7 @@ FormRef<TCAlar> CAlar;
 
 namespace {
 
-constexpr const char* kSection = "CAlar";
+constexpr const char* kAlarSection = "CAlar";
 constexpr int kRows = 100;
 constexpr const char* kColumnWidthKey = "ListViewColumnWidth";
 // Codes whose detail says more than a driver alarm number.
@@ -56,15 +56,15 @@ TCAlar::TCAlar(TComponent* Owner) : TForm(Owner) {
 
 void TCAlar::FormSettings(int mode) {
     if (mode == 0) {
-        RestorePlacement(this, kSection, Placement::PositionAndSize);
-        Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
-        columnWidths_.Load(kSection, kColumnWidthKey);
+        RestorePlacement(this, kAlarSection, Placement::PositionAndSize);
+        Sp->SetItemIndex(kit::ReadListIndex(kAlarSection, "SpindleIndex", Sp->Items()->Count(), 0));
+        columnWidths_.Load(kAlarSection, kColumnWidthKey);
         return;
     }
-    SavePlacement(this, kSection, Placement::PositionAndSize);
+    SavePlacement(this, kAlarSection, Placement::PositionAndSize);
     if (WindowState() == wsNormal)
-        columnWidths_.Save(kSection, kColumnWidthKey);
-    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
+        columnWidths_.Save(kAlarSection, kColumnWidthKey);
+    WritePrivateProfileString(kAlarSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
 }
 
 void TCAlar::FormShow(TObject*) {

@@ -20,19 +20,19 @@ FormRef<TCAnybusMoni> CAnybusMoni;
 
 namespace {
 
-constexpr const char* kSection = "CAnybusMoni";
+constexpr const char* kAnybusMoniSection = "CAnybusMoni";
 constexpr int kHeaderRows = 2;
 constexpr int kWords = 20;
 constexpr int kBytes = 40;
 constexpr int kIntervals = 6;
 constexpr int kDefaultInterval = 100;
 // Text centred across and down.
-constexpr int kCentred = 4 | 8;
+constexpr int kAnybusCentred = 4 | 8;
 // Shown for a byte that is no printable character.
 constexpr const char* kPlaceholder = "\xEF\xBD\xA5"; // U+FF65
 
 // Rows of grids 1..3 in the standard and the extended layout.
-constexpr int kRows[2][TCAnybusMoni::kGridsPerArea] = {{6, 6, 6}, {10, 10, 26}};
+constexpr int kAnybusRows[2][TCAnybusMoni::kGridsPerArea] = {{6, 6, 6}, {10, 10, 26}};
 // Typed words and compared words: standard, extended.
 constexpr int kTyped[2][2] = {{4, 5}, {8, 17}};
 constexpr int kCompared[2][2] = {{2, 5}, {4, 19}};
@@ -85,19 +85,21 @@ TStringGrid* TCAnybusMoni::Grid(int area, int index) const {
 }
 
 void TCAnybusMoni::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    SNo->SetItemIndex(kit::ReadListIndex(kSection, "SNoItemIndex", SNo->Items()->Count(), 0));
-    ComboBox_Interval->SetItemIndex(kit::ReadListIndex(kSection, "Interval_Index", kIntervals, 0));
+    RestorePlacement(this, kAnybusMoniSection);
+    SNo->SetItemIndex(
+        kit::ReadListIndex(kAnybusMoniSection, "SNoItemIndex", SNo->Items()->Count(), 0));
+    ComboBox_Interval->SetItemIndex(
+        kit::ReadListIndex(kAnybusMoniSection, "Interval_Index", kIntervals, 0));
     PageControl->SetActivePage(TabSheet1);
     ComboBox_IntervalClick(ComboBox_Interval);
     ClearValues();
 }
 
 void TCAnybusMoni::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kAnybusMoniSection);
     TIniFile ini(FormsFile());
-    ini.WriteInteger(kSection, "SNoItemIndex", SNo->ItemIndex());
-    ini.WriteInteger(kSection, "Interval_Index", ComboBox_Interval->ItemIndex());
+    ini.WriteInteger(kAnybusMoniSection, "SNoItemIndex", SNo->ItemIndex());
+    ini.WriteInteger(kAnybusMoniSection, "Interval_Index", ComboBox_Interval->ItemIndex());
 }
 
 void TCAnybusMoni::FormClose(TObject*, TCloseAction& Action) {
@@ -189,7 +191,7 @@ void TCAnybusMoni::LayOutGrids(int type) {
         int byte = 0;
         for (int i = 0; i < kGridsPerArea; ++i) {
             TStringGrid* g = Grid(area, i);
-            g->SetRowCount(kRows[layout][i]);
+            g->SetRowCount(kAnybusRows[layout][i]);
             g->SetHeight(g->GridHeight());
             for (int row = kHeaderRows; row < g->RowCount(); ++row, ++byte) {
                 g->SetCells(0, row, IntToStr(byte / 2));
@@ -295,7 +297,7 @@ void TCAnybusMoni::StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect
     TUtils fallback;
     TUtils& utils = Utils ? *Utils : fallback;
     const std::string& text = grid->Cells(ACol, ARow);
-    const TPoint at = utils.GetTextPosition(canvas, text, kCentred, Rect);
+    const TPoint at = utils.GetTextPosition(canvas, text, kAnybusCentred, Rect);
     canvas->TextOut(at.x, at.y, text);
     merger_.EndCell(grid, Rect);
 }

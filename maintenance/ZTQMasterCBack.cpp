@@ -31,7 +31,7 @@ FormRef<TCBack> CBack;
 
 namespace {
 
-constexpr const char* kSection = "CBack";
+constexpr const char* kBackSection = "CBack";
 constexpr const char* kCheckFile = "BackupCheck.gls";
 constexpr const char* kDetailFile = "BackupErrorAddress.txt";
 
@@ -134,7 +134,7 @@ void WarnPartlyRestored(const std::vector<int>& spindles) {
 TCBack::TCBack(TComponent* Owner) : TForm(Owner), image_(std::make_unique<BackupImage>()) {
     BuildCBack(this);
     kit::AddNumberItems(RSNo, true);
-    TSNo->Items()->Add(Language ? Language->GetText(kSection, "Select", "Select")
+    TSNo->Items()->Add(Language ? Language->GetText(kBackSection, "Select", "Select")
                                 : std::string("Select"));
     kit::AddNumberItems(TSNo, true);
     if (Language)
@@ -146,16 +146,16 @@ TCBack::TCBack(TComponent* Owner) : TForm(Owner), image_(std::make_unique<Backup
 void TCBack::TransferFormSettings(int mode) {
     const std::string forms = FormsFile();
     if (mode == 0) {
-        RestorePlacement(this, kSection);
-        RSNo->SetItemIndex(kit::ReadListIndex(kSection, "ReceiveSpindleIndex", 32, 0));
-        FileOpenFolder = GetPrivateProfileString(kSection, "FileOpenFolder", "", forms);
+        RestorePlacement(this, kBackSection);
+        RSNo->SetItemIndex(kit::ReadListIndex(kBackSection, "ReceiveSpindleIndex", 32, 0));
+        FileOpenFolder = GetPrivateProfileString(kBackSection, "FileOpenFolder", "", forms);
         return;
     }
-    SavePlacement(this, kSection);
+    SavePlacement(this, kBackSection);
     if (RSNo->ItemIndex() >= 0)
-        WritePrivateProfileString(kSection, "ReceiveSpindleIndex", IntToStr(RSNo->ItemIndex()),
+        WritePrivateProfileString(kBackSection, "ReceiveSpindleIndex", IntToStr(RSNo->ItemIndex()),
                                   forms);
-    WritePrivateProfileString(kSection, "FileOpenFolder", FileOpenFolder, forms);
+    WritePrivateProfileString(kBackSection, "FileOpenFolder", FileOpenFolder, forms);
 }
 
 void TCBack::FormShow(TObject*) {

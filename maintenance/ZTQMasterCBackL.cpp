@@ -10,7 +10,7 @@ FormRef<TCBackL> CBackL;
 
 namespace {
 
-constexpr const char* kSection = "CBackL";
+constexpr const char* kBackLSection = "CBackL";
 
 } // namespace
 
@@ -18,7 +18,7 @@ TCBackL::TCBackL(const TStringList& lines, TComponent* Owner) : TForm(Owner), li
     BuildCBackL(this);
     if (Language)
         Language->TranslateForm(this);
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kBackLSection);
     SetFormStyle(fsMDIChild);
     Show();
 }
@@ -54,5 +54,5 @@ void TCBackL::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCBackL::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kBackLSection);
 }

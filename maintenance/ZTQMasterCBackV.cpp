@@ -17,7 +17,7 @@ FormRef<TCBackV> CBackV;
 
 namespace {
 
-constexpr const char* kSection = "CBackV";
+constexpr const char* kBackVSection = "CBackV";
 constexpr const char* kPrintTitle = "Backup others";
 
 // Image words (controller R numbers) of the settings shown.
@@ -39,12 +39,12 @@ constexpr int kLoadrateInterval = 47246;
 constexpr int kZeroCalExecution = 47296;
 static_assert(kZeroCalExecution < BackupImage::kZoneStart);
 
-std::string Translated(const char* key, const char* def) {
-    return Language ? Language->GetText(kSection, key, def) : std::string(def);
+std::string BackVTranslated(const char* key, const char* def) {
+    return Language ? Language->GetText(kBackVSection, key, def) : std::string(def);
 }
 
 std::string YesNo(bool yes) {
-    return yes ? Translated("Yes", "Yes") : Translated("No", "No");
+    return yes ? BackVTranslated("Yes", "Yes") : BackVTranslated("No", "No");
 }
 
 std::string Formatted(const std::string TDBase::*format, double value) {
@@ -93,13 +93,13 @@ std::string TCBackV::DeviceTypeText(int type) {
 }
 
 void TCBackV::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kBackVSection);
     PageControl1->SetActivePage(TabSheet1);
     ShowImage();
 }
 
 void TCBackV::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kBackVSection);
 }
 
 void TCBackV::FormClose(TObject*, TCloseAction& Action) {

@@ -11,7 +11,7 @@ FormRef<TCCSmo> CCSmo;
 
 namespace {
 
-constexpr const char* kSection = "CCSmo";
+constexpr const char* kCSmoSection = "CCSmo";
 constexpr const char* kHeader = "\"NP No.\",\"Tool type\",\"Version\",\"Status\",\"NP No.\",\"Tool "
                                 "type\",\"Version\",\"Status\"";
 constexpr int kSpindles = 32;
@@ -51,9 +51,9 @@ int TCCSmo::RowOf(int spindle) {
 
 void TCCSmo::FormSettings(int mode) {
     if (mode == 0)
-        RestorePlacement(this, kSection);
+        RestorePlacement(this, kCSmoSection);
     else
-        SavePlacement(this, kSection);
+        SavePlacement(this, kCSmoSection);
 }
 
 void TCCSmo::FormCloseQuery(TObject*, bool& CanClose) {

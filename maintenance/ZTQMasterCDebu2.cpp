@@ -17,7 +17,7 @@ FormRef<TCDebu2> CDebu2;
 
 namespace {
 
-constexpr const char* kSection = "CDebu2";
+constexpr const char* kDebu2Section = "CDebu2";
 constexpr int kAskClear = 1;
 constexpr int kAskWrite = 115;      // page, spindle
 constexpr int kAskWriteOther = 116; // the page and spindle read, then those written
@@ -72,18 +72,18 @@ int TCDebu2::Page() const {
 
 void TCDebu2::FormSettings(int mode) {
     if (mode == 0) {
-        RestorePlacement(this, kSection);
-        SNo->SetItemIndex(kit::ReadListIndex(kSection, "SpindleNo", SNo->Items()->Count(), 0));
-        Pag->SetItemIndex(kit::ReadListIndex(kSection, "Page", Pag->Items()->Count(), 0));
-        Typ->SetItemIndex(kit::ReadListIndex(kSection, "Type", Typ->Items()->Count(), 0));
+        RestorePlacement(this, kDebu2Section);
+        SNo->SetItemIndex(kit::ReadListIndex(kDebu2Section, "SpindleNo", SNo->Items()->Count(), 0));
+        Pag->SetItemIndex(kit::ReadListIndex(kDebu2Section, "Page", Pag->Items()->Count(), 0));
+        Typ->SetItemIndex(kit::ReadListIndex(kDebu2Section, "Type", Typ->Items()->Count(), 0));
         return;
     }
-    SavePlacement(this, kSection);
+    SavePlacement(this, kDebu2Section);
     const std::pair<const char*, const TComboBox*> lists[] = {
         {"SpindleNo", SNo}, {"Page", Pag}, {"Type", Typ}};
     for (const auto& [key, list] : lists)
         if (list->ItemIndex() >= 0)
-            WritePrivateProfileString(kSection, key, IntToStr(list->ItemIndex()), FormsFile());
+            WritePrivateProfileString(kDebu2Section, key, IntToStr(list->ItemIndex()), FormsFile());
 }
 
 void TCDebu2::FormShow(TObject*) {

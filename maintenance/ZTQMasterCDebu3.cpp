@@ -14,7 +14,7 @@ FormRef<TCDebu3> CDebu3;
 
 namespace {
 
-constexpr const char* kSection = "CDebu3";
+constexpr const char* kDebu3Section = "CDebu3";
 constexpr int kMsgBusy = 145;
 constexpr int kMsgStartFailed = 156;
 constexpr int kAskStart = 110;
@@ -36,13 +36,13 @@ TCDebu3::TCDebu3(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCDebu3::FormSettings(int mode) {
-    kit::KeepPlaceAndSpindle(this, kSection, Sp, mode);
+    kit::KeepPlaceAndSpindle(this, kDebu3Section, Sp, mode);
     TIniFile ini(FormsFile());
     for (TEdit* e : {Edit1, Edit2, Edit3, Edit4}) {
         if (mode == 0)
-            e->SetCaption(ini.ReadString(kSection, e->Name(), ""));
+            e->SetCaption(ini.ReadString(kDebu3Section, e->Name(), ""));
         else
-            ini.WriteString(kSection, e->Name(), e->Caption());
+            ini.WriteString(kDebu3Section, e->Name(), e->Caption());
     }
 }
 

@@ -12,11 +12,11 @@ FormRef<TCDebu4> CDebu4;
 
 namespace {
 
-constexpr const char* kSection = "CDebu4";
+constexpr const char* kDebu4Section = "CDebu4";
 constexpr const char* kContacts = "00,01,02,03,04,05,06,07";
 constexpr int kContactCount = 8;
 // Text centred across and down.
-constexpr int kCentred = 4 | 8;
+constexpr int kDebu4Centred = 4 | 8;
 
 } // namespace
 
@@ -31,7 +31,7 @@ TCDebu4::TCDebu4(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCDebu4::FormSettings(int mode) {
-    kit::KeepPlaceAndSpindle(this, kSection, SNo, mode);
+    kit::KeepPlaceAndSpindle(this, kDebu4Section, SNo, mode);
 }
 
 void TCDebu4::FormShow(TObject*) {
@@ -81,6 +81,6 @@ void TCDebu4::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGrid
     const std::string& text = StringGrid->Cells(ACol, ARow);
     TUtils fallback;
     TUtils& utils = Utils ? *Utils : fallback;
-    const TPoint at = utils.GetTextPosition(canvas, text, kCentred, Rect);
+    const TPoint at = utils.GetTextPosition(canvas, text, kDebu4Centred, Rect);
     canvas->TextOut(at.x, at.y, text);
 }

@@ -13,7 +13,7 @@ FormRef<TCDebu5> CDebu5;
 
 namespace {
 
-constexpr const char* kSection = "CDebu5";
+constexpr const char* kDebu5Section = "CDebu5";
 constexpr int kWriteLeds = 2; // TransferOriginSensor: write the lamp word
 
 } // namespace
@@ -38,7 +38,7 @@ int TCDebu5::LedWord() const {
 }
 
 void TCDebu5::FormSettings(int mode) {
-    kit::KeepPlaceAndSpindle(this, kSection, Sp, mode);
+    kit::KeepPlaceAndSpindle(this, kDebu5Section, Sp, mode);
 }
 
 void TCDebu5::FormShow(TObject*) {

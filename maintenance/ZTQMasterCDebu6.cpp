@@ -21,7 +21,7 @@ FormRef<TCDebu6> CDebu6;
 
 namespace {
 
-constexpr const char* kSection = "CDebu6";
+constexpr const char* kDebu6Section = "CDebu6";
 constexpr int kDefaultInterval = 400;
 constexpr double kDefaultOffset = 10.0;
 
@@ -70,22 +70,24 @@ double TCDebu6::StrokeOf(const ToolRecord& tool, double count) {
 
 void TCDebu6::FormSettings(int mode) {
     if (mode == 0) {
-        RestorePlacement(this, kSection);
-        Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
-        Timer->SetInterval(kit::ReadTimerInterval(kSection, "TimerInterval", kDefaultInterval));
+        RestorePlacement(this, kDebu6Section);
+        Sp->SetItemIndex(
+            kit::ReadListIndex(kDebu6Section, "SpindleIndex", Sp->Items()->Count(), 0));
+        Timer->SetInterval(
+            kit::ReadTimerInterval(kDebu6Section, "TimerInterval", kDefaultInterval));
         const std::string offset =
-            GetPrivateProfileString(kSection, "StrokeOffset", "", FormsFile());
+            GetPrivateProfileString(kDebu6Section, "StrokeOffset", "", FormsFile());
         StrokeOffset = TryStrToFloat(Trim(offset)).value_or(kDefaultOffset);
         if (!std::isfinite(StrokeOffset))
             StrokeOffset = kDefaultOffset;
         return;
     }
-    SavePlacement(this, kSection);
+    SavePlacement(this, kDebu6Section);
     const std::string file = FormsFile();
-    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), file);
-    WritePrivateProfileString(kSection, "TimerInterval", IntToStr(Timer->Interval()), file);
+    WritePrivateProfileString(kDebu6Section, "SpindleIndex", IntToStr(Sp->ItemIndex()), file);
+    WritePrivateProfileString(kDebu6Section, "TimerInterval", IntToStr(Timer->Interval()), file);
     // With a point whatever the locale: read back under any locale.
-    WritePrivateProfileString(kSection, "StrokeOffset", Format("%.15g", StrokeOffset), file);
+    WritePrivateProfileString(kDebu6Section, "StrokeOffset", Format("%.15g", StrokeOffset), file);
 }
 
 void TCDebu6::FormShow(TObject*) {

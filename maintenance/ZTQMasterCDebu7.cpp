@@ -20,8 +20,8 @@ FormRef<TCDebu7> CDebu7;
 
 namespace {
 
-constexpr const char* kSection = "CDebu7";
-constexpr int kAskWrite = 109;
+constexpr const char* kDebu7Section = "CDebu7";
+constexpr int kDebu7AskWrite = 109;
 constexpr int kWrite = 1; // item of Acc
 
 } // namespace
@@ -40,18 +40,18 @@ void TCDebu7::FormSettings(int mode) {
     TComboBox* const lists[] = {Sp, Syu, Acc};
     TEdit* const fields[] = {Adr, Suu, Cnt};
     if (mode == 0) {
-        RestorePlacement(this, kSection);
+        RestorePlacement(this, kDebu7Section);
         for (TComboBox* l : lists)
-            kit::RestoreListIndex(l, kSection, l->Name().c_str());
+            kit::RestoreListIndex(l, kDebu7Section, l->Name().c_str());
         for (TEdit* e : fields)
-            e->SetCaption(ini.ReadString(kSection, e->Name(), ""));
+            e->SetCaption(ini.ReadString(kDebu7Section, e->Name(), ""));
         return;
     }
-    SavePlacement(this, kSection);
+    SavePlacement(this, kDebu7Section);
     for (TComboBox* l : lists)
-        kit::SaveListIndex(l, kSection, l->Name().c_str());
+        kit::SaveListIndex(l, kDebu7Section, l->Name().c_str());
     for (TEdit* e : fields)
-        ini.WriteString(kSection, e->Name(), e->Caption());
+        ini.WriteString(kDebu7Section, e->Name(), e->Caption());
 }
 
 void TCDebu7::FormShow(TObject*) {
@@ -102,7 +102,7 @@ bool TCDebu7::StartRun() {
         return false;
     }
     writing_ = Acc->ItemIndex() == kWrite;
-    if (writing_ && (!Msge || Msge->AskMessageFmt(kAskWrite, spindle_) != IDYES))
+    if (writing_ && (!Msge || Msge->AskMessageFmt(kDebu7AskWrite, spindle_) != IDYES))
         return false;
     device_ = Format("%s%6.6d", Syu->Caption().c_str(), *address);
     loops_ = StrToIntDef(Cnt->Caption(), 0);

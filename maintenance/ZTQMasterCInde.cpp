@@ -14,18 +14,18 @@ FormRef<TCInde> CInde;
 
 namespace {
 
-constexpr const char* kSection = "CInde";
-constexpr int kRows = 16;
-constexpr int kSpindles = 32;
+constexpr const char* kIndeSection = "CInde";
+constexpr int kIndeRows = 16;
+constexpr int kIndeSpindles = 32;
 constexpr int kMaxIndex = 65535;
 // Text centred across and down.
-constexpr int kCentred = 4 | 8;
+constexpr int kIndeCentred = 4 | 8;
 
 } // namespace
 
 TCInde::TCInde(TComponent* Owner) : TForm(Owner) {
     BuildCInde(this);
-    for (int s = 1; s <= kSpindles; ++s)
+    for (int s = 1; s <= kIndeSpindles; ++s)
         StringGrid->SetCells(ValueCol(s) - 1, RowOf(s), Format("%2.2d", s));
     if (Language)
         Language->TranslateForm(this);
@@ -34,24 +34,24 @@ TCInde::TCInde(TComponent* Owner) : TForm(Owner) {
 }
 
 int TCInde::SpindleAt(int col, int row) {
-    if (col < 0 || col > 3 || row < 0 || row >= kRows)
+    if (col < 0 || col > 3 || row < 0 || row >= kIndeRows)
         return 0;
-    return (col / 2) * kRows + row + 1;
+    return (col / 2) * kIndeRows + row + 1;
 }
 
 int TCInde::ValueCol(int spindle) {
-    return spindle <= kRows ? 1 : 3;
+    return spindle <= kIndeRows ? 1 : 3;
 }
 
 int TCInde::RowOf(int spindle) {
-    return (spindle - 1) % kRows;
+    return (spindle - 1) % kIndeRows;
 }
 
 void TCInde::FormSettings(int mode) {
     if (mode == 0)
-        RestorePlacement(this, kSection);
+        RestorePlacement(this, kIndeSection);
     else
-        SavePlacement(this, kSection);
+        SavePlacement(this, kIndeSection);
 }
 
 void TCInde::FormShow(TObject*) {
@@ -85,7 +85,7 @@ void TCInde::BitBtnClick(TObject* Sender) {
         return;
     }
     // The dialog frees itself when it closes.
-    TASele* dialog = TASele::CreateMultiChoice(this, SelectFlags, 1, kSpindles, true);
+    TASele* dialog = TASele::CreateMultiChoice(this, SelectFlags, 1, kIndeSpindles, true);
     ASele = dialog;
     dialog->ShowModal();
 }
@@ -97,7 +97,7 @@ void TCInde::TimerTimer(TObject*) {
 }
 
 void TCInde::ReadIndexes() {
-    for (int s = 1; s <= kSpindles; ++s) {
+    for (int s = 1; s <= kIndeSpindles; ++s) {
         std::string text;
         if (SelectFlags[s - 1] != 0) {
             int value = 0;
@@ -164,6 +164,6 @@ void TCInde::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridD
     canvas->Brush()->SetStyle(bsClear);
     canvas->Font()->SetColor(StringGrid->Font()->Color());
     const std::string& text = StringGrid->Cells(ACol, ARow);
-    const TPoint at = utils.GetTextPosition(canvas, text, kCentred, Rect);
+    const TPoint at = utils.GetTextPosition(canvas, text, kIndeCentred, Rect);
     canvas->TextOut(at.x, at.y, text);
 }

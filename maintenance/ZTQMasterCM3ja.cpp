@@ -16,7 +16,7 @@ FormRef<TCM3ja> CM3ja;
 
 namespace {
 
-constexpr const char* kSection = "CM3ja";
+constexpr const char* kM3jaSection = "CM3ja";
 constexpr const char* kColumnWidthKey = "ListViewColumnWidth";
 constexpr const char* kAlarmList = "M3jaAlarmList.gls";
 constexpr int kClearOperation = 1;
@@ -35,15 +35,15 @@ TCM3ja::TCM3ja(TComponent* Owner) : TForm(Owner) {
 
 void TCM3ja::FormSettings(int mode) {
     if (mode == 0) {
-        RestorePlacement(this, kSection, Placement::PositionAndSize);
-        Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
-        columnWidths_.Load(kSection, kColumnWidthKey);
+        RestorePlacement(this, kM3jaSection, Placement::PositionAndSize);
+        Sp->SetItemIndex(kit::ReadListIndex(kM3jaSection, "SpindleIndex", Sp->Items()->Count(), 0));
+        columnWidths_.Load(kM3jaSection, kColumnWidthKey);
         return;
     }
-    SavePlacement(this, kSection, Placement::PositionAndSize);
+    SavePlacement(this, kM3jaSection, Placement::PositionAndSize);
     if (WindowState() == wsNormal)
-        columnWidths_.Save(kSection, kColumnWidthKey);
-    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
+        columnWidths_.Save(kM3jaSection, kColumnWidthKey);
+    WritePrivateProfileString(kM3jaSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
 }
 
 void TCM3ja::FormShow(TObject*) {

@@ -12,7 +12,7 @@ FormRef<TCM3jaDebug> CM3jaDebug;
 
 namespace {
 
-constexpr const char* kSection = "CM3jaDebug";
+constexpr const char* kM3jaDebugSection = "CM3jaDebug";
 constexpr int kSpindles = 32;
 
 } // namespace
@@ -30,16 +30,16 @@ void TCM3jaDebug::FormSettings(int mode) {
     const std::pair<const char*, TEdit*> fields[] = {
         {"SNo", SNo}, {"ENo", ENo}, {"Cmd", Cmd}, {"DNo", DNo}, {"Dat", Dat}};
     if (mode == 0) {
-        RestorePlacement(this, kSection, Placement::PositionAndSize);
+        RestorePlacement(this, kM3jaDebugSection, Placement::PositionAndSize);
         for (const auto& [key, edit] : fields)
-            edit->SetText(GetPrivateProfileString(kSection, key, "", file));
+            edit->SetText(GetPrivateProfileString(kM3jaDebugSection, key, "", file));
         // Text the program sets is not held to the edit's limit.
         Dat->SetText(Dat->Text().substr(0, kDataChars));
         return;
     }
-    SavePlacement(this, kSection, Placement::PositionAndSize);
+    SavePlacement(this, kM3jaDebugSection, Placement::PositionAndSize);
     for (const auto& [key, edit] : fields)
-        WritePrivateProfileString(kSection, key, edit->Text(), file);
+        WritePrivateProfileString(kM3jaDebugSection, key, edit->Text(), file);
 }
 
 void TCM3jaDebug::FormShow(TObject*) {

@@ -19,7 +19,7 @@ FormRef<TCM3jaI> CM3jaI;
 
 namespace {
 
-constexpr const char* kSection = "CM3jaI";
+constexpr const char* kM3jaISection = "CM3jaI";
 constexpr const char* kBitList = "M3jaIOlist.gls";
 constexpr int kDefaultInterval = 300;
 
@@ -49,16 +49,18 @@ TCM3jaI::TCM3jaI(TComponent* Owner) : TForm(Owner) {
 void TCM3jaI::FormSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        RestorePlacement(this, kSection);
-        Timer->SetInterval(kit::ReadTimerInterval(kSection, "TimerInterval", kDefaultInterval));
-        Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
-        RadioGroup->SetVisible(ini.ReadBool(kSection, "I/OoperationShow", false));
+        RestorePlacement(this, kM3jaISection);
+        Timer->SetInterval(
+            kit::ReadTimerInterval(kM3jaISection, "TimerInterval", kDefaultInterval));
+        Sp->SetItemIndex(
+            kit::ReadListIndex(kM3jaISection, "SpindleIndex", Sp->Items()->Count(), 0));
+        RadioGroup->SetVisible(ini.ReadBool(kM3jaISection, "I/OoperationShow", false));
         return;
     }
-    SavePlacement(this, kSection);
-    ini.WriteInteger(kSection, "TimerInterval", Timer->Interval());
-    ini.WriteInteger(kSection, "SpindleIndex", Sp->ItemIndex());
-    ini.WriteBool(kSection, "I/OoperationShow", RadioGroup->Visible());
+    SavePlacement(this, kM3jaISection);
+    ini.WriteInteger(kM3jaISection, "TimerInterval", Timer->Interval());
+    ini.WriteInteger(kM3jaISection, "SpindleIndex", Sp->ItemIndex());
+    ini.WriteBool(kM3jaISection, "I/OoperationShow", RadioGroup->Visible());
 }
 
 void TCM3jaI::FormShow(TObject*) {

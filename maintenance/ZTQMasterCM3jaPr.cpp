@@ -13,7 +13,7 @@ FormRef<TCM3jaPr> CM3jaPr;
 
 namespace {
 
-constexpr const char* kSection = "CM3jaPr";
+constexpr const char* kM3jaPrSection = "CM3jaPr";
 
 } // namespace
 
@@ -27,13 +27,14 @@ TCM3jaPr::TCM3jaPr(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCM3jaPr::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
+    RestorePlacement(this, kM3jaPrSection);
+    Sp->SetItemIndex(kit::ReadListIndex(kM3jaPrSection, "SpindleIndex", Sp->Items()->Count(), 0));
 }
 
 void TCM3jaPr::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
-    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
+    SavePlacement(this, kM3jaPrSection);
+    WritePrivateProfileString(kM3jaPrSection, "SpindleIndex", IntToStr(Sp->ItemIndex()),
+                              FormsFile());
 }
 
 void TCM3jaPr::FormClose(TObject*, TCloseAction& Action) {

@@ -17,7 +17,7 @@ FormRef<TCM3jaT> CM3jaT;
 
 namespace {
 
-constexpr const char* kSection = "CM3jaT";
+constexpr const char* kM3jaTSection = "CM3jaT";
 constexpr int kDefaultSpindleIndex = 1;
 
 // Operations of the torque accessor.
@@ -55,9 +55,9 @@ TCM3jaT::TCM3jaT(TComponent* Owner, bool transmitVisible) : TForm(Owner) {
 }
 
 void TCM3jaT::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    Sp->SetItemIndex(
-        kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), kDefaultSpindleIndex));
+    RestorePlacement(this, kM3jaTSection);
+    Sp->SetItemIndex(kit::ReadListIndex(kM3jaTSection, "SpindleIndex", Sp->Items()->Count(),
+                                        kDefaultSpindleIndex));
     clean_ = true;
 }
 
@@ -66,8 +66,9 @@ void TCM3jaT::FormCloseQuery(TObject*, bool&) {
         SpeedButton1->SetDown(false);
         StopMonitor();
     }
-    SavePlacement(this, kSection);
-    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
+    SavePlacement(this, kM3jaTSection);
+    WritePrivateProfileString(kM3jaTSection, "SpindleIndex", IntToStr(Sp->ItemIndex()),
+                              FormsFile());
 }
 
 void TCM3jaT::FormClose(TObject*, TCloseAction& Action) {

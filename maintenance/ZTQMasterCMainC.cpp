@@ -20,7 +20,7 @@ FormRef<TCMainC> CMainC;
 
 namespace {
 
-constexpr const char* kSection = "CMainC";
+constexpr const char* kMainCSection = "CMainC";
 constexpr int kStoreFailed = 24;
 constexpr int kBelowReference = 27;
 
@@ -88,8 +88,8 @@ int TCMainC::Capacity() const {
 
 void TCMainC::FormShow(TObject*) {
     SendSwitch = false;
-    RestorePlacement(this, kSection);
-    SNo->SetItemIndex(kit::ReadListIndex(kSection, "SpindleNo", 32, 0));
+    RestorePlacement(this, kMainCSection);
+    SNo->SetItemIndex(kit::ReadListIndex(kMainCSection, "SpindleNo", 32, 0));
     BringToFront();
     LoadedSpindle = -1;
     Cur->SetItemIndex(0);
@@ -102,8 +102,8 @@ void TCMainC::FormShow(TObject*) {
 
 void TCMainC::FormCloseQuery(TObject*, bool&) {
     Timer->SetEnabled(false);
-    SavePlacement(this, kSection);
-    WritePrivateProfileString(kSection, "SpindleNo", IntToStr(Spindle() - 1), FormsFile());
+    SavePlacement(this, kMainCSection);
+    WritePrivateProfileString(kMainCSection, "SpindleNo", IntToStr(Spindle() - 1), FormsFile());
     LeaveSpindle(Spindle());
 }
 

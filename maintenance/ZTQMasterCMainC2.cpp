@@ -18,11 +18,11 @@ FormRef<TCMainC2> CMainC2;
 
 namespace {
 
-constexpr const char* kSection = "CMainC2";
-constexpr int kStoreFailed = 24;
+constexpr const char* kMainC2Section = "CMainC2";
+constexpr int kMainC2StoreFailed = 24;
 constexpr int kCapacities = 4;
 
-const std::array<ValueRange, 3> kRanges = {
+const std::array<ValueRange, 3> kMainC2Ranges = {
     kit::KeypadRange(0, 500, 2, "Range", ""),
     kit::KeypadRange(0, 4095, 0, "Hard offset", ""),
     kit::KeypadRange(0, 255, 0, "Gain", ""),
@@ -38,7 +38,7 @@ template <class F> void ForEachSet(F f) {
 // A field's value when it is a number inside its keypad range.
 std::optional<double> FieldValue(const TEdit* edit) {
     const auto value = TryStrToFloat(Trim(edit->Text()));
-    const ValueRange& range = kRanges[static_cast<size_t>(edit->Tag)];
+    const ValueRange& range = kMainC2Ranges[static_cast<size_t>(edit->Tag)];
     if (!value || *value < range.min || *value > range.max)
         return std::nullopt;
     return value;
@@ -60,14 +60,14 @@ void TCMainC2::FormShow(TObject*) {
         TEdit* edits[3] = {Ran[i - 1][j - 1], Har[i - 1][j - 1], Gai[i - 1][j - 1]};
         for (TEdit* e : edits)
             e->SetText(GetPrivateProfileString(
-                kSection, e->Name(), e->Tag == kHardOffsetTag ? "0" : "0.00", FormsFile()));
+                kMainC2Section, e->Name(), e->Tag == kHardOffsetTag ? "0" : "0.00", FormsFile()));
     });
 }
 
 void TCMainC2::FormCloseQuery(TObject*, bool&) {
     ForEachSet([this](int i, int j) {
         for (TEdit* e : {Ran[i - 1][j - 1], Har[i - 1][j - 1], Gai[i - 1][j - 1]})
-            WritePrivateProfileString(kSection, e->Name(), e->Text(), FormsFile());
+            WritePrivateProfileString(kMainC2Section, e->Name(), e->Text(), FormsFile());
     });
 }
 
@@ -76,11 +76,11 @@ void TCMainC2::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCMainC2::EditClick(TObject* Sender) {
-    kit::OpenFieldKeypad(this, Sender, kRanges);
+    kit::OpenFieldKeypad(this, Sender, kMainC2Ranges);
 }
 
 void TCMainC2::EditKeyPress(TObject* Sender, char& Key) {
-    kit::FieldKeyPress(this, Sender, Key, kRanges);
+    kit::FieldKeyPress(this, Sender, Key, kMainC2Ranges);
 }
 
 void TCMainC2::BitBtnClick(TObject* Sender) {
@@ -120,7 +120,7 @@ void TCMainC2::Write() {
         r.Group[2] = group(sets[c][1]);
         r.Group[3] = group(sets[kSets - 1][0]);
         if (!WinComms || !WinComms->TransferAmpCalibration(spindle, &r, 4, c)) {
-            kit::ShowWarning(kStoreFailed);
+            kit::ShowWarning(kMainC2StoreFailed);
             allStored = false;
         }
     }

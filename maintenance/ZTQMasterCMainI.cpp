@@ -21,7 +21,7 @@ FormRef<TCMainI> CMainI;
 
 namespace {
 
-constexpr const char* kSection = "CMainI";
+constexpr const char* kMainISection = "CMainI";
 constexpr int kRequiredMissing = 79;
 constexpr int kMemoTooLong = 111;
 constexpr int kInvalidDate[3] = {33, 34, 35}; // production, correction, battery
@@ -69,8 +69,8 @@ TCMainI::TCMainI(bool debug, TComponent* Owner) : TForm(Owner) {
 }
 
 void TCMainI::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
+    RestorePlacement(this, kMainISection);
+    Sp->SetItemIndex(kit::ReadListIndex(kMainISection, "SpindleIndex", Sp->Items()->Count(), 0));
     SDat->SetDateTime(Now());
     KDat->SetDateTime(Now());
     BitBtn1->SetVisible(DBase && DBase->IsUserLevel1());
@@ -79,9 +79,10 @@ void TCMainI::FormShow(TObject*) {
 }
 
 void TCMainI::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kMainISection);
     if (Sp->ItemIndex() >= 0)
-        WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
+        WritePrivateProfileString(kMainISection, "SpindleIndex", IntToStr(Sp->ItemIndex()),
+                                  FormsFile());
 }
 
 void TCMainI::FormClose(TObject*, TCloseAction& Action) {

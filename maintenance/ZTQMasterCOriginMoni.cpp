@@ -12,7 +12,7 @@ FormRef<TCOriginMoni> COriginMoni;
 
 namespace {
 
-constexpr const char* kSection = "COriginMoni";
+constexpr const char* kOriginMoniSection = "COriginMoni";
 
 } // namespace
 
@@ -38,7 +38,7 @@ void TCOriginMoni::ShowAngles(int spindle, TPanel* distance, TPanel* position, T
 }
 
 void TCOriginMoni::FormSettings(int mode) {
-    kit::KeepPlaceAndSpindle(this, kSection, Sp, mode);
+    kit::KeepPlaceAndSpindle(this, kOriginMoniSection, Sp, mode);
 }
 
 void TCOriginMoni::FormShow(TObject*) {

@@ -27,7 +27,7 @@ FormRef<TCQuad> CQuad;
 
 namespace {
 
-constexpr const char* kSection = "CQuad";
+constexpr const char* kQuadSection = "CQuad";
 constexpr const char* kFileMark = "CorrectionCoefficientFile";
 constexpr const char* kFileFilter = "Correction coefficient file (*.csv)|*.csv";
 constexpr int kFileLines = 20;
@@ -202,7 +202,7 @@ TCQuad::TCQuad(TComponent* Owner) : TForm(Owner), mcu_(std::make_unique<TToolMCU
     StringGrid->SetRowCommaText(0, "Measure,L/C,Measure,Calcu,Measure,Calcu");
     for (int i = 0; i < 6; ++i) {
         const std::string key = "GridSuhHeader" + std::to_string(i + 1);
-        SubHeaders[i] = Language ? Language->GetText(kSection, key, kSubHeaderDefaults[i])
+        SubHeaders[i] = Language ? Language->GetText(kQuadSection, key, kSubHeaderDefaults[i])
                                  : kSubHeaderDefaults[i];
     }
     if (Language)
@@ -221,35 +221,36 @@ int TCQuad::SpindleNumber() const {
 void TCQuad::FormSettings(int mode) {
     const std::string file = FormsFile();
     if (mode == 0) {
-        RestorePlacement(this, kSection);
-        Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 1));
+        RestorePlacement(this, kQuadSection);
+        Sp->SetItemIndex(kit::ReadListIndex(kQuadSection, "SpindleIndex", Sp->Items()->Count(), 1));
         // A stored text that is no number takes the key's default.
         auto read = [&](const std::string& key, const char* def) {
-            const std::string text = Trim(GetPrivateProfileString(kSection, key, "", file));
+            const std::string text = Trim(GetPrivateProfileString(kQuadSection, key, "", file));
             return TryStrToFloat(text) ? text : std::string(def);
         };
         for (int row = 1; row <= kQuadRows; ++row) {
             StringGrid->SetCells(0, row, read(Format("Measure%d", row), "0.00"));
             StringGrid->SetCells(1, row, read(Format("LC%d", row), "0.00"));
         }
-        const std::string adMax = Trim(GetPrivateProfileString(kSection, "ADMax", "", file));
+        const std::string adMax = Trim(GetPrivateProfileString(kQuadSection, "ADMax", "", file));
         Adm->SetText(TryStrToInt(adMax) ? adMax : std::string("2047"));
         Trq->SetText(read("ToolMAXLoad", "0.00"));
         Ove->SetText(read("Override", "0.00"));
         Coe->SetText(read("TransferConstant", "0.00"));
         return;
     }
-    SavePlacement(this, kSection);
-    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), file);
+    SavePlacement(this, kQuadSection);
+    WritePrivateProfileString(kQuadSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), file);
     for (int row = 1; row <= kQuadRows; ++row) {
-        WritePrivateProfileString(kSection, Format("Measure%d", row), StringGrid->Cells(0, row),
+        WritePrivateProfileString(kQuadSection, Format("Measure%d", row), StringGrid->Cells(0, row),
                                   file);
-        WritePrivateProfileString(kSection, Format("LC%d", row), StringGrid->Cells(1, row), file);
+        WritePrivateProfileString(kQuadSection, Format("LC%d", row), StringGrid->Cells(1, row),
+                                  file);
     }
-    WritePrivateProfileString(kSection, "ADMax", Adm->Text(), file);
-    WritePrivateProfileString(kSection, "ToolMAXLoad", Trq->Text(), file);
-    WritePrivateProfileString(kSection, "Override", Ove->Text(), file);
-    WritePrivateProfileString(kSection, "TransferConstant", Coe->Text(), file);
+    WritePrivateProfileString(kQuadSection, "ADMax", Adm->Text(), file);
+    WritePrivateProfileString(kQuadSection, "ToolMAXLoad", Trq->Text(), file);
+    WritePrivateProfileString(kQuadSection, "Override", Ove->Text(), file);
+    WritePrivateProfileString(kQuadSection, "TransferConstant", Coe->Text(), file);
 }
 
 void TCQuad::FormShow(TObject*) {

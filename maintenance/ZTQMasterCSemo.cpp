@@ -22,7 +22,7 @@ FormRef<TCSemo> CSemo;
 
 namespace {
 
-constexpr const char* kSection = "CSemo";
+constexpr const char* kSemoSection = "CSemo";
 constexpr int kChannels = 3;
 constexpr int kForms = 2;
 constexpr int kHexForm = 1;
@@ -53,10 +53,10 @@ int CharCount(const std::string& text) {
 int ReadCodes(const TIniFile& ini, const char* prefix, uint8_t* codes,
               std::initializer_list<uint8_t> defaults) {
     const int stored =
-        std::clamp(ini.ReadInteger(kSection, Format("%sCnt", prefix), 0), 0, FrameCodes::kMax);
+        std::clamp(ini.ReadInteger(kSemoSection, Format("%sCnt", prefix), 0), 0, FrameCodes::kMax);
     int count = 0;
     for (int i = 1; i <= stored; ++i) {
-        const auto code = TryStrToInt(ini.ReadString(kSection, Format("%s%d", prefix, i), ""));
+        const auto code = TryStrToInt(ini.ReadString(kSemoSection, Format("%s%d", prefix, i), ""));
         if (code && *code >= 0 && *code <= 0xFF)
             codes[count++] = static_cast<uint8_t>(*code);
     }
@@ -68,9 +68,9 @@ int ReadCodes(const TIniFile& ini, const char* prefix, uint8_t* codes,
 
 void WriteCodes(TIniFile& ini, const char* prefix, const uint8_t* codes, int count) {
     const int n = std::clamp(count, 0, FrameCodes::kMax);
-    ini.WriteInteger(kSection, Format("%sCnt", prefix), n);
+    ini.WriteInteger(kSemoSection, Format("%sCnt", prefix), n);
     for (int i = 0; i < n; ++i)
-        ini.WriteString(kSection, Format("%s%d", prefix, i + 1), Format("0x%2.2X", codes[i]));
+        ini.WriteString(kSemoSection, Format("%s%d", prefix, i + 1), Format("0x%2.2X", codes[i]));
 }
 
 } // namespace
@@ -88,23 +88,23 @@ TCSemo::TCSemo(TComponent* Owner) : TForm(Owner) {
 void TCSemo::FormSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        RestorePlacement(this, kSection);
-        Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
-        Ch->SetItemIndex(kit::ReadListIndex(kSection, "ObjectChannel", kChannels, 0));
-        RbI->SetChecked(ini.ReadInteger(kSection, "ReferenceINBuffer", 0) != 0);
-        RbO->SetChecked(ini.ReadInteger(kSection, "ReferenceOUTBuffer", 0) != 0);
-        Df->SetItemIndex(kit::ReadListIndex(kSection, "DisplayForm", kForms, 0));
+        RestorePlacement(this, kSemoSection);
+        Sp->SetItemIndex(kit::ReadListIndex(kSemoSection, "SpindleIndex", Sp->Items()->Count(), 0));
+        Ch->SetItemIndex(kit::ReadListIndex(kSemoSection, "ObjectChannel", kChannels, 0));
+        RbI->SetChecked(ini.ReadInteger(kSemoSection, "ReferenceINBuffer", 0) != 0);
+        RbO->SetChecked(ini.ReadInteger(kSemoSection, "ReferenceOUTBuffer", 0) != 0);
+        Df->SetItemIndex(kit::ReadListIndex(kSemoSection, "DisplayForm", kForms, 0));
         Codes = FrameCodes{};
         Codes.HedCount = ReadCodes(ini, "HTCode_Hed", Codes.Hed, {0x02, 0x06, 0x15});
         Codes.TerCount = ReadCodes(ini, "HTCode_Ter", Codes.Ter, {0x0A});
         return;
     }
-    SavePlacement(this, kSection);
-    ini.WriteInteger(kSection, "SpindleIndex", Sp->ItemIndex());
-    ini.WriteInteger(kSection, "ObjectChannel", Ch->ItemIndex());
-    ini.WriteInteger(kSection, "ReferenceINBuffer", RbI->Checked() ? 1 : 0);
-    ini.WriteInteger(kSection, "ReferenceOUTBuffer", RbO->Checked() ? 1 : 0);
-    ini.WriteInteger(kSection, "DisplayForm", Df->ItemIndex());
+    SavePlacement(this, kSemoSection);
+    ini.WriteInteger(kSemoSection, "SpindleIndex", Sp->ItemIndex());
+    ini.WriteInteger(kSemoSection, "ObjectChannel", Ch->ItemIndex());
+    ini.WriteInteger(kSemoSection, "ReferenceINBuffer", RbI->Checked() ? 1 : 0);
+    ini.WriteInteger(kSemoSection, "ReferenceOUTBuffer", RbO->Checked() ? 1 : 0);
+    ini.WriteInteger(kSemoSection, "DisplayForm", Df->ItemIndex());
     WriteCodes(ini, "HTCode_Hed", Codes.Hed, Codes.HedCount);
     WriteCodes(ini, "HTCode_Ter", Codes.Ter, Codes.TerCount);
 }

@@ -17,10 +17,10 @@ FormRef<TCTcom> CTcom;
 
 namespace {
 
-constexpr const char* kSection = "CTcom";
+constexpr const char* kTcomSection = "CTcom";
 // Operations of TWinComms::CommTestControl.
 constexpr int kStart = 0;
-constexpr int kStop = 1;
+constexpr int kTcomStop = 1;
 constexpr int kReadCounters = 2;
 constexpr int kResetCounters = 3;
 
@@ -42,7 +42,7 @@ TCTcom::TCTcom(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCTcom::FormSettings(int mode) {
-    kit::KeepPlaceAndSpindle(this, kSection, Sp, mode);
+    kit::KeepPlaceAndSpindle(this, kTcomSection, Sp, mode);
 }
 
 void TCTcom::FormShow(TObject*) {
@@ -108,7 +108,7 @@ void TCTcom::StopTest() {
     }
     ShowRunning(false);
     if (spindle != 0 && WinComms)
-        WinComms->CommTestControl(spindle, &direction, kStop);
+        WinComms->CommTestControl(spindle, &direction, kTcomStop);
 }
 
 void TCTcom::TimerTimer(TObject*) {

@@ -13,7 +13,7 @@ constexpr std::size_t npos = std::string::npos;
 
 // One process-wide lock: a read-modify-write of one call is never
 // interleaved with another call's.
-std::mutex g_lock;
+std::mutex g_profileLock;
 
 struct Doc {
     std::vector<std::string> lines;
@@ -124,7 +124,7 @@ bool HasLineBreak(std::string_view s) {
 
 bool LookUp(std::string_view section, std::string_view key, const std::string& file,
             std::string& value) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_profileLock);
     Doc d;
     if (!Load(file, d))
         return false;
@@ -229,7 +229,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
 }
 
 bool WritePrivateProfileStrings(const std::vector<ProfileWrite>& writes, const std::string& file) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_profileLock);
     Doc d;
     bool changed = false;
     if (!LoadWithWrites(writes, file, d, changed))
@@ -240,7 +240,7 @@ bool WritePrivateProfileStrings(const std::vector<ProfileWrite>& writes, const s
 bool PrivateProfileTextWith(const std::vector<ProfileWrite>& writes, const std::string& file,
                             std::string& text) {
     text.clear();
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_profileLock);
     Doc d;
     bool changed = false;
     if (!LoadWithWrites(writes, file, d, changed))
@@ -251,7 +251,7 @@ bool PrivateProfileTextWith(const std::vector<ProfileWrite>& writes, const std::
 
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file) {
     std::vector<std::string> out;
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_profileLock);
     Doc d;
     if (!Load(file, d))
         return out;
@@ -271,7 +271,7 @@ std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file) 
 std::vector<ProfileEntry> GetPrivateProfileSection(std::string_view section,
                                                    const std::string& file) {
     std::vector<ProfileEntry> out;
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_profileLock);
     Doc d;
     if (!Load(file, d))
         return out;
@@ -294,7 +294,7 @@ std::vector<ProfileEntry> GetPrivateProfileSection(std::string_view section,
 
 bool ReadPrivateProfileFile(const std::string& file, std::vector<ProfileSection>& out) {
     out.clear();
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_profileLock);
     Doc d;
     if (!Load(file, d))
         return false;
@@ -328,7 +328,7 @@ std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const s
 }
 
 bool ProfileSectionExists(std::string_view section, const std::string& file) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_profileLock);
     Doc d;
     return Load(file, d) && FindSection(d, section) != npos;
 }
@@ -340,7 +340,7 @@ bool ProfileKeyExists(std::string_view section, std::string_view key, const std:
 
 bool DeletePrivateProfileKey(std::string_view section, std::string_view key,
                              const std::string& file) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_profileLock);
     Doc d;
     if (!Load(file, d))
         return !FileExists(file);
@@ -356,7 +356,7 @@ bool DeletePrivateProfileKey(std::string_view section, std::string_view key,
 }
 
 bool DeletePrivateProfileSection(std::string_view section, const std::string& file) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_profileLock);
     Doc d;
     if (!Load(file, d))
         return !FileExists(file);

@@ -29,7 +29,7 @@ constexpr int kAskTransmitOne = 91;
 constexpr int kWarnSpindleComms = 105;
 constexpr int kAskCommentFile = 155;
 
-void Warn(int message) {
+void WarnTransfer(int message) {
     if (Msge)
         Msge->ShowWarningMessage(message);
 }
@@ -60,7 +60,7 @@ bool ToolTypeAccepted(int spindle, const std::string& toolType) {
     ToolRecord tool{};
     const int result = WinComms ? WinComms->TransferToolRecord(spindle, 1, 0, &tool) : 2;
     if (result == 1) {
-        Warn(kWarnNotStored);
+        WarnTransfer(kWarnNotStored);
         return false;
     }
     if (result != 0) {
@@ -92,7 +92,7 @@ bool TCProg::EncodeForController(ProgramBlock& block) {
 
 void TCProg::Transmit() {
     if (ToolType().empty()) {
-        Warn(kWarnNoToolType);
+        WarnTransfer(kWarnNoToolType);
         return;
     }
     ClearSelection();
@@ -122,7 +122,7 @@ void TCProg::Transmit() {
             if (!ForceDirectories(folder) || !ProgramFileSave(*this, path))
                 kit::ShowFileWarning(path);
         } else {
-            Warn(kWarnComms);
+            WarnTransfer(kWarnComms);
         }
         if (DBase)
             DBase->LogOperation(Caption(), spindle, "WOH_TRANSMIT");
@@ -155,7 +155,7 @@ void TCProg::ReceiveOrCompare() {
     const int result =
         WinComms ? WinComms->TransferProgram(spindle, program, 0, received.get()) : 2;
     if (result != 0) {
-        Warn(result == 1 ? kWarnNotStored : kWarnComms);
+        WarnTransfer(result == 1 ? kWarnNotStored : kWarnComms);
         return;
     }
     if (choice == TCProgR::kCompare) {

@@ -19,7 +19,7 @@ using namespace wizard;
 
 namespace {
 
-constexpr const char* kSection = "CAPrg";
+constexpr const char* kAPrgSection = "CAPrg";
 
 // Window sizes (client area): the page control's tab height is taken off
 // the minimum and maximum heights.
@@ -76,16 +76,17 @@ ValueRange BaseRange(int tag) {
 TCAPrg::TCAPrg(TComponent* Owner) : TForm(Owner) {
     BuildCAPrg(this);
     const std::string forms = FormsFile();
-    const int spindle = GetPrivateProfileInt(kSection, "DefaultSpindleNo", 1, forms);
+    const int spindle = GetPrivateProfileInt(kAPrgSection, "DefaultSpindleNo", 1, forms);
     DefaultSpindleNo = spindle >= 1 && spindle <= 32 ? spindle : 1;
-    const std::string toolType = GetPrivateProfileString(kSection, "Initial_ToolType", "", forms);
+    const std::string toolType =
+        GetPrivateProfileString(kAPrgSection, "Initial_ToolType", "", forms);
     Initial_ToolType->SetCaption(toolType);
     if (Language)
         Language->TranslateForm(this);
     for (int i = 0; i < kPages; ++i) {
         Sheets[i]->SetTabVisible(false);
         const std::string title =
-            Language ? Language->GetText(kSection, "TabCaption" + std::to_string(i), "") : "";
+            Language ? Language->GetText(kAPrgSection, "TabCaption" + std::to_string(i), "") : "";
         if (!title.empty())
             Sheets[i]->SetHint(title);
     }
@@ -99,7 +100,7 @@ TCAPrg::TCAPrg(TComponent* Owner) : TForm(Owner) {
     ShowWizardPage(pgInitial);
     SetFormStyle(fsMDIChild);
     Show();
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kAPrgSection);
     if (!toolType.empty()) {
         ToolRecord tool{};
         if (TDBase::LoadToolTableEntry(toolType, &tool))
@@ -118,21 +119,21 @@ void TCAPrg::RestoreControls() {
             continue;
         const std::string& name = c->Name();
         if (auto* edit = dynamic_cast<TEdit*>(c)) {
-            edit->SetText(GetPrivateProfileString(kSection, name, edit->Text(), forms));
+            edit->SetText(GetPrivateProfileString(kAPrgSection, name, edit->Text(), forms));
         } else if (auto* list = dynamic_cast<TComboBox*>(c)) {
-            const int index = GetPrivateProfileInt(kSection, name, 0, forms);
+            const int index = GetPrivateProfileInt(kAPrgSection, name, 0, forms);
             list->SetItemIndex(index >= 0 && index < list->Items()->Count() ? index : 0);
         } else if (auto* box = dynamic_cast<TCheckBox*>(c)) {
-            box->SetChecked(GetPrivateProfileInt(kSection, name, 0, forms) != 0);
+            box->SetChecked(GetPrivateProfileInt(kAPrgSection, name, 0, forms) != 0);
         }
     }
 }
 
 void TCAPrg::StoreControls() {
     const std::string forms = FormsFile();
-    SavePlacement(this, kSection);
-    WritePrivateProfileString(kSection, "DefaultSpindleNo", IntToStr(DefaultSpindleNo), forms);
-    WritePrivateProfileString(kSection, "Initial_ToolType", Initial_ToolType->Caption(), forms);
+    SavePlacement(this, kAPrgSection);
+    WritePrivateProfileString(kAPrgSection, "DefaultSpindleNo", IntToStr(DefaultSpindleNo), forms);
+    WritePrivateProfileString(kAPrgSection, "Initial_ToolType", Initial_ToolType->Caption(), forms);
     for (int i = 0; i < ComponentCount(); ++i) {
         TComponent* c = Components(i);
         if (IsOneOf(c,
@@ -140,11 +141,11 @@ void TCAPrg::StoreControls() {
             continue;
         const std::string& name = c->Name();
         if (auto* edit = dynamic_cast<TEdit*>(c))
-            WritePrivateProfileString(kSection, name, edit->Text(), forms);
+            WritePrivateProfileString(kAPrgSection, name, edit->Text(), forms);
         else if (auto* list = dynamic_cast<TComboBox*>(c))
-            WritePrivateProfileString(kSection, name, IntToStr(list->ItemIndex()), forms);
+            WritePrivateProfileString(kAPrgSection, name, IntToStr(list->ItemIndex()), forms);
         else if (auto* box = dynamic_cast<TCheckBox*>(c))
-            WritePrivateProfileString(kSection, name, box->Checked() ? "1" : "0", forms);
+            WritePrivateProfileString(kAPrgSection, name, box->Checked() ? "1" : "0", forms);
     }
 }
 

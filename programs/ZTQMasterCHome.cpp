@@ -15,9 +15,9 @@ FormRef<TCHome> CHome;
 
 namespace {
 
-constexpr const char* kSection = "CHome";
+constexpr const char* kHomeSection = "CHome";
 
-std::string StrokeText(double value) {
+std::string HomeStrokeText(double value) {
     return kit::FormatValue(DBase ? DBase->StrokeFormat : std::string("%1.2f"), value);
 }
 
@@ -34,16 +34,17 @@ TCHome::TCHome(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCHome::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    const int index = GetPrivateProfileInt(kSection, "SpindleIndex", 0, FormsFile());
+    RestorePlacement(this, kHomeSection);
+    const int index = GetPrivateProfileInt(kHomeSection, "SpindleIndex", 0, FormsFile());
     Sp->SetItemIndex(index >= 0 && index < 32 ? index : 0);
     BitBtn1->SetVisible(DBase && DBase->IsUserLevel1());
 }
 
 void TCHome::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kHomeSection);
     if (Sp->ItemIndex() >= 0)
-        WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
+        WritePrivateProfileString(kHomeSection, "SpindleIndex", IntToStr(Sp->ItemIndex()),
+                                  FormsFile());
 }
 
 void TCHome::FormClose(TObject*, TCloseAction& Action) {
@@ -91,9 +92,9 @@ void TCHome::Receive() {
         kit::ShowWarning(kit::kCommError);
         return;
     }
-    Sys->SetText(StrokeText(system));
+    Sys->SetText(HomeStrokeText(system));
     Pn->SetItemIndex(table - 1);
-    Usr->SetCaption(StrokeText(user));
+    Usr->SetCaption(HomeStrokeText(user));
     kit::ShowInfo(kit::kDone);
 }
 

@@ -22,7 +22,7 @@ FormRef<TCJudg> CJudg;
 
 namespace {
 
-constexpr const char* kSection = "CJudg";
+constexpr const char* kJudgSection = "CJudg";
 constexpr int kFirstItemRow = 2;
 constexpr int kUseCol = 1, kLowerCol = 2, kLowerBitCol = 3, kUpperCol = 4, kUpperBitCol = 5;
 
@@ -124,12 +124,12 @@ int TCJudg::Table() const {
 }
 
 void TCJudg::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kJudgSection);
     const std::string forms = FormsFile();
-    const int spindle = GetPrivateProfileInt(kSection, "SpindleIndex", 0, forms);
+    const int spindle = GetPrivateProfileInt(kJudgSection, "SpindleIndex", 0, forms);
     Sp->SetItemIndex(spindle >= 0 && spindle < 32 ? spindle : 0);
     if (TableNo == 0) {
-        const int def = GetPrivateProfileInt(kSection, "DefTNo", 0, forms);
+        const int def = GetPrivateProfileInt(kJudgSection, "DefTNo", 0, forms);
         TableNo = def >= 0 && def <= kJudgeTables ? def : 0;
     }
     if (TableNo < 0 || TableNo > kJudgeTables)
@@ -140,12 +140,12 @@ void TCJudg::FormShow(TObject*) {
 }
 
 void TCJudg::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kJudgSection);
     const std::string forms = FormsFile();
     if (Sp->ItemIndex() >= 0)
-        WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), forms);
+        WritePrivateProfileString(kJudgSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), forms);
     if (Tn->ItemIndex() >= 0)
-        WritePrivateProfileString(kSection, "DefTNo", IntToStr(Tn->ItemIndex() + 1), forms);
+        WritePrivateProfileString(kJudgSection, "DefTNo", IntToStr(Tn->ItemIndex() + 1), forms);
 }
 
 void TCJudg::ComboBoxChange(TObject*) {

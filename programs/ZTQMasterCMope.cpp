@@ -27,7 +27,7 @@ FormRef<TCMopeA> CMopeA;
 
 namespace {
 
-constexpr const char* kSection = "CMope";
+constexpr const char* kMopeSection = "CMope";
 constexpr int kProgramRow = 1;
 constexpr int kIntervalRow = 2;
 constexpr int kMaxProgram = 31;
@@ -79,8 +79,8 @@ TCMope::TCMope(TComponent* Owner) : TForm(Owner), NowMs(SteadyMs) {
         statusTexts[i] = kStatusDefaults[i];
     if (Language)
         for (int i = 0; i < kStatusEmpty; ++i)
-            statusTexts[i] =
-                Language->GetText(kSection, Format("StatusMessage%d", i + 1), kStatusDefaults[i]);
+            statusTexts[i] = Language->GetText(kMopeSection, Format("StatusMessage%d", i + 1),
+                                               kStatusDefaults[i]);
     // A translated alarm text must take the alarm code and nothing else.
     statusTexts[kStatusAlarm] = ValidFormatOr(statusTexts[kStatusAlarm], "d", kAlarmFormat);
     SetFormStyle(fsMDIChild);
@@ -105,34 +105,36 @@ void TCMope::FormClose(TObject*, TCloseAction& Action) {
 void TCMope::LoadSaveSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        RestorePlacement(this, kSection);
+        RestorePlacement(this, kMopeSection);
         for (int n = 1; n <= kSteps; ++n) {
             StringGrid->SetCells(n, kProgramRow,
-                                 ini.ReadString(kSection, Format("StringGridProg%d", n), ""));
+                                 ini.ReadString(kMopeSection, Format("StringGridProg%d", n), ""));
             StringGrid->SetCells(n, kIntervalRow,
-                                 ini.ReadString(kSection, Format("StringGridVal%d", n), "0"));
+                                 ini.ReadString(kMopeSection, Format("StringGridVal%d", n), "0"));
         }
-        Acn->SetText(ini.ReadString(kSection, "ActionCount", "10"));
-        ngProcessing = BoundedOr(ini.ReadInteger(kSection, "NGProcessing", 0), 0, 2, 0);
-        soundFile = ini.ReadString(kSection, "SoundFile", "");
-        waitAfterStart = BoundedOr(ini.ReadInteger(kSection, "WaitAfterStart", 0), 0, 10000, 0);
+        Acn->SetText(ini.ReadString(kMopeSection, "ActionCount", "10"));
+        ngProcessing = BoundedOr(ini.ReadInteger(kMopeSection, "NGProcessing", 0), 0, 2, 0);
+        soundFile = ini.ReadString(kMopeSection, "SoundFile", "");
+        waitAfterStart = BoundedOr(ini.ReadInteger(kMopeSection, "WaitAfterStart", 0), 0, 10000, 0);
         comErrorRetryCount =
-            BoundedOr(ini.ReadInteger(kSection, "ComErrorRetryCount", 3), 0, 100, 3);
-        startErrorMessage = ini.ReadBool(kSection, "StartErrorMessage", true);
+            BoundedOr(ini.ReadInteger(kMopeSection, "ComErrorRetryCount", 3), 0, 100, 3);
+        startErrorMessage = ini.ReadBool(kMopeSection, "StartErrorMessage", true);
         return;
     }
-    SavePlacement(this, kSection);
+    SavePlacement(this, kMopeSection);
     for (int n = 1; n <= kSteps; ++n) {
-        ini.WriteString(kSection, Format("StringGridProg%d", n), StringGrid->Cells(n, kProgramRow));
-        ini.WriteString(kSection, Format("StringGridVal%d", n), StringGrid->Cells(n, kIntervalRow));
+        ini.WriteString(kMopeSection, Format("StringGridProg%d", n),
+                        StringGrid->Cells(n, kProgramRow));
+        ini.WriteString(kMopeSection, Format("StringGridVal%d", n),
+                        StringGrid->Cells(n, kIntervalRow));
     }
-    ini.WriteString(kSection, "ActionCount", Acn->Text());
-    ini.WriteInteger(kSection, "NGProcessing", ngProcessing);
-    ini.WriteString(kSection, "SoundFile", soundFile);
-    ini.WriteInteger(kSection, "WaitAfterStart", waitAfterStart);
-    ini.WriteInteger(kSection, "ComErrorRetryCount", comErrorRetryCount);
-    ini.WriteBool(kSection, "StartErrorMessage", startErrorMessage);
-    ini.WriteInteger(kSection, "SpindleNo", SNo->ItemIndex());
+    ini.WriteString(kMopeSection, "ActionCount", Acn->Text());
+    ini.WriteInteger(kMopeSection, "NGProcessing", ngProcessing);
+    ini.WriteString(kMopeSection, "SoundFile", soundFile);
+    ini.WriteInteger(kMopeSection, "WaitAfterStart", waitAfterStart);
+    ini.WriteInteger(kMopeSection, "ComErrorRetryCount", comErrorRetryCount);
+    ini.WriteBool(kMopeSection, "StartErrorMessage", startErrorMessage);
+    ini.WriteInteger(kMopeSection, "SpindleNo", SNo->ItemIndex());
 }
 
 int TCMope::ChosenSpindle() const {

@@ -20,8 +20,8 @@ FormRef<TCMopeMs> CMopeMs;
 
 namespace {
 
-constexpr const char* kSection = "CMopeM";
-constexpr int kMaxProgram = 31;
+constexpr const char* kMopeMSection = "CMopeM";
+constexpr int kMopeMMaxProgram = 31;
 constexpr int kMaxFrequency = 99999;
 constexpr int kLastInterval = 20;      // item indexes of the interval lists
 constexpr uint32_t kNgBits = 0x18;     // D000008 bits 3 and 4: the program ended NG
@@ -30,10 +30,10 @@ constexpr const char* kHeader =
     "\"SP No.\",\"Prg No.1\",\"Prg No.2\",\"SP No.\",\"Prg No.1\",\"Prg No.2\"";
 
 // Message numbers.
-constexpr int kMsgInput = 12;
-constexpr int kMsgNoSpindle = 25;
+constexpr int kMopeMMsgInput = 12;
+constexpr int kMopeMMsgNoSpindle = 25;
 constexpr int kMsgNothingToRun = 136;
-constexpr int kMsgNotStopped = 157;
+constexpr int kMopeMMsgNotStopped = 157;
 
 // States of TWinComms::ReadExecutionState (low 16 bits).
 constexpr int kIdle = 0, kBusy = 1, kAlarm = 2;
@@ -72,27 +72,28 @@ void TCMopeM::FormClose(TObject*, TCloseAction& Action) {
 void TCMopeM::LoadSaveSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        RestorePlacement(this, kSection);
+        RestorePlacement(this, kMopeMSection);
         for (int row = 1; row <= 16; ++row) {
-            const std::string text = ini.ReadString(kSection, Format("GridRows%d", row), "");
+            const std::string text = ini.ReadString(kMopeMSection, Format("GridRows%d", row), "");
             StringGrid->SetRowCommaText(row, text);
         }
-        const int frequency = StrToIntDef(ini.ReadString(kSection, "ExecutionFrequency", "1"), 1);
+        const int frequency =
+            StrToIntDef(ini.ReadString(kMopeMSection, "ExecutionFrequency", "1"), 1);
         EfCnt->SetText(IntToStr(BoundedOr(frequency, 1, kMaxFrequency, 1)));
         PiVal->SetItemIndex(
-            BoundedOr(ini.ReadInteger(kSection, "ProgramInterval", 1), 0, kLastInterval, 1));
+            BoundedOr(ini.ReadInteger(kMopeMSection, "ProgramInterval", 1), 0, kLastInterval, 1));
         SiVal->SetItemIndex(
-            BoundedOr(ini.ReadInteger(kSection, "SequenceInterval", 1), 0, kLastInterval, 1));
-        ngAlarmFlg = BoundedOr(ini.ReadInteger(kSection, "NGAlarmFlg", 0), 0, 2, 0);
+            BoundedOr(ini.ReadInteger(kMopeMSection, "SequenceInterval", 1), 0, kLastInterval, 1));
+        ngAlarmFlg = BoundedOr(ini.ReadInteger(kMopeMSection, "NGAlarmFlg", 0), 0, 2, 0);
         return;
     }
-    SavePlacement(this, kSection);
+    SavePlacement(this, kMopeMSection);
     for (int row = 1; row <= 16; ++row)
-        ini.WriteString(kSection, Format("GridRows%d", row), StringGrid->RowCommaText(row));
-    ini.WriteInteger(kSection, "ExecutionFrequency", StrToIntDef(EfCnt->Text(), 1));
-    ini.WriteInteger(kSection, "ProgramInterval", PiVal->ItemIndex());
-    ini.WriteInteger(kSection, "SequenceInterval", SiVal->ItemIndex());
-    ini.WriteInteger(kSection, "NGAlarmFlg", ngAlarmFlg);
+        ini.WriteString(kMopeMSection, Format("GridRows%d", row), StringGrid->RowCommaText(row));
+    ini.WriteInteger(kMopeMSection, "ExecutionFrequency", StrToIntDef(EfCnt->Text(), 1));
+    ini.WriteInteger(kMopeMSection, "ProgramInterval", PiVal->ItemIndex());
+    ini.WriteInteger(kMopeMSection, "SequenceInterval", SiVal->ItemIndex());
+    ini.WriteInteger(kMopeMSection, "NGAlarmFlg", ngAlarmFlg);
 }
 
 int TCMopeM::SpindleAt(int col, int row) {
@@ -110,7 +111,7 @@ bool TCMopeM::ProgramCellsInRange() const {
     for (int s = 1; s <= kShownSpindles; ++s)
         for (int k = 1; k <= 2; ++k) {
             const int p = StrToIntDef(StringGrid->Cells(ColumnOf(s) + k, RowOf(s)), 0);
-            if (p < 0 || p > kMaxProgram)
+            if (p < 0 || p > kMopeMMaxProgram)
                 return false;
         }
     return true;
@@ -173,7 +174,7 @@ void TCMopeM::SpeedButtonClick(TObject* Sender) {
     if (Running())
         return;
     if (!ProgramCellsInRange()) {
-        ShowWarning(kMsgInput);
+        ShowWarning(kMopeMMsgInput);
         SpeedButton2->SetDown(true);
         return;
     }
@@ -263,7 +264,7 @@ void TCMopeM::EmergencyStop() {
         any = any || flags[i];
     }
     if (!any) {
-        ShowWarning(kMsgNoSpindle);
+        ShowWarning(kMopeMMsgNoSpindle);
         return;
     }
     uint32_t notStopped = 0;
@@ -272,7 +273,7 @@ void TCMopeM::EmergencyStop() {
     for (int s = 1; s <= kSpindles; ++s)
         if (notStopped & (1u << (s - 1))) {
             if (Msge)
-                Msge->ShowWarningMessageFmt(kMsgNotStopped, s);
+                Msge->ShowWarningMessageFmt(kMopeMMsgNotStopped, s);
             break;
         }
 }
@@ -322,7 +323,8 @@ void TCMopeM::EditCell(int col, int row) {
     if (col % 3 == 0) {
         ToggleCell(col, row);
     } else {
-        static const ValueRange range = execution::IntegerRange(0, kMaxProgram, "Program number");
+        static const ValueRange range =
+            execution::IntegerRange(0, kMopeMMaxProgram, "Program number");
         const std::string result = RunKeypad(this, &range, StringGrid->Cells(col, row));
         if (!result.empty())
             StringGrid->SetCells(col, row, result);

@@ -25,7 +25,7 @@ FormRef<TCProg> CProg;
 
 namespace {
 
-constexpr char kHeader[] = "step,tag,Ope.code,Parm1,Parm2,Jmp.adr,Comment";
+constexpr char kProgHeader[] = "step,tag,Ope.code,Parm1,Parm2,Jmp.adr,Comment";
 constexpr int kTagMax = 1023;
 constexpr int kMacroTag = 50;
 constexpr std::uint16_t kKeyC = 'C', kKeyX = 'X', kKeyV = 'V';
@@ -70,7 +70,7 @@ std::string ProgramFolder() {
     return ExeDir() + "Program";
 }
 
-void ShowWarning(int n) {
+void ShowProgWarning(int n) {
     if (Msge)
         Msge->ShowWarningMessage(n);
 }
@@ -104,7 +104,7 @@ TCProg* TCProg::CreateBackupView(int programNo, const ProgramBlock& block, TComp
 }
 
 void TCProg::Setup() {
-    StringGrid->SetRowCommaText(0, kHeader);
+    StringGrid->SetRowCommaText(0, kProgHeader);
     BuildOperationMenu();
     if (Language)
         Language->TranslateForm(this);
@@ -694,7 +694,7 @@ void TCProg::ScrollToRow(int row) {
 
 int TCProg::ScriptCheck() {
     if (ToolType().empty()) {
-        ShowWarning(26);
+        ShowProgWarning(26);
         return -1;
     }
     ClearSelection();

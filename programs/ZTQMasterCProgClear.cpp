@@ -13,7 +13,7 @@ FormRef<TCProgClear> CProgClear;
 
 namespace {
 
-constexpr const char* kSection = "CProgClear";
+constexpr const char* kProgClearSection = "CProgClear";
 constexpr int kAskClear = 1;
 
 // Shows the busy cursor for the life of the guard.
@@ -37,17 +37,17 @@ TCProgClear::TCProgClear(TComponent* Owner) : TForm(Owner) {
     kit::AddNumberItems(Sp, false);
     if (Language)
         Language->TranslateForm(this);
-    const int index = GetPrivateProfileInt(kSection, "SpindleIndex", 0, FormsFile());
+    const int index = GetPrivateProfileInt(kProgClearSection, "SpindleIndex", 0, FormsFile());
     Sp->SetItemIndex(index >= 0 && index < 32 ? index : 0);
     SetFormStyle(fsMDIChild);
     Show();
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kProgClearSection);
 }
 
 void TCProgClear::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
-    WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(std::max(Sp->ItemIndex(), 0)),
-                              FormsFile());
+    SavePlacement(this, kProgClearSection);
+    WritePrivateProfileString(kProgClearSection, "SpindleIndex",
+                              IntToStr(std::max(Sp->ItemIndex(), 0)), FormsFile());
 }
 
 void TCProgClear::FormClose(TObject*, TCloseAction& Action) {

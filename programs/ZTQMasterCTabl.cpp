@@ -22,7 +22,7 @@ FormRef<TCTabl> CTabl;
 
 namespace {
 
-constexpr const char* kSection = "CTabl";
+constexpr const char* kTablSection = "CTabl";
 constexpr int kEntries = kValueTableEntries;
 constexpr int kTables = 4;
 constexpr int kNumberWidth = 29;
@@ -98,8 +98,8 @@ TStringGrid* TCTabl::Grid(int table) const {
 }
 
 void TCTabl::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    int index = GetPrivateProfileInt(kSection, "SpindleIndex", 1, FormsFile());
+    RestorePlacement(this, kTablSection);
+    int index = GetPrivateProfileInt(kTablSection, "SpindleIndex", 1, FormsFile());
     if (index < 1 || index > 32)
         index = 1;
     Sp->SetItemIndex(index);
@@ -110,11 +110,11 @@ void TCTabl::FormShow(TObject*) {
 }
 
 void TCTabl::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kTablSection);
     const int index = Sp->ItemIndex();
     // "Select" is never kept.
     if (index > 0)
-        WritePrivateProfileString(kSection, "SpindleIndex", IntToStr(index), FormsFile());
+        WritePrivateProfileString(kTablSection, "SpindleIndex", IntToStr(index), FormsFile());
 }
 
 void TCTabl::ComboBoxChange(TObject*) {

@@ -34,12 +34,12 @@ FormRef<TCZone> CZone;
 
 namespace {
 
-constexpr const char* kSection = "CZone";
+constexpr const char* kZoneSection = "CZone";
 constexpr const char* kFolder = "ZoneTable";
 constexpr int kAskTransmit = 2;
-constexpr int kWarnComms = 6;
+constexpr int kZoneWarnComms = 6;
 constexpr int kWarnNoZone = 7;
-constexpr int kInfoDone = 8;
+constexpr int kZoneInfoDone = 8;
 constexpr int kWarnInput = 12;
 constexpr int kWarnNoSpindle = 25;
 constexpr int kAskWaveClear = 85;
@@ -52,7 +52,7 @@ constexpr TColor kGraticule = RGB(128, 128, 128);
 constexpr int kPrintLeft = 360, kPrintTop = 450, kPrintRightGap = 200, kPrintBottom = 3450;
 constexpr int kPrintLabelGap = 20;
 
-void Warn(int n) {
+void WarnZone(int n) {
     if (Msge)
         Msge->ShowWarningMessage(n);
 }
@@ -145,10 +145,10 @@ ZoneOperation& TCZone::Operation() {
 // ------------------------------------------------------------ life
 
 void TCZone::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kZoneSection);
     TIniFile ini(FormsFile());
-    Sp->SetItemIndex(Bounded(ini.ReadInteger(kSection, "SpindleIndex", 0), 32));
-    Zo->SetItemIndex(Bounded(ini.ReadInteger(kSection, "ProgramIndex", 0), kZoneCount));
+    Sp->SetItemIndex(Bounded(ini.ReadInteger(kZoneSection, "SpindleIndex", 0), 32));
+    Zo->SetItemIndex(Bounded(ini.ReadInteger(kZoneSection, "ProgramIndex", 0), kZoneCount));
     std::memset(waves_.get(), 0, sizeof *waves_);
     std::memset(&model_->Zone, 0, sizeof model_->Zone);
     CH1_Panel->SetColor(clBlack);
@@ -164,12 +164,12 @@ void TCZone::FormShow(TObject*) {
 
 void TCZone::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = true;
-    SavePlacement(this, kSection);
+    SavePlacement(this, kZoneSection);
     TIniFile ini(FormsFile());
     if (Sp->ItemIndex() >= 0)
-        ini.WriteInteger(kSection, "SpindleIndex", Sp->ItemIndex());
+        ini.WriteInteger(kZoneSection, "SpindleIndex", Sp->ItemIndex());
     if (Tag != kBackupTag)
-        ini.WriteInteger(kSection, "ProgramIndex", Zo->ItemIndex());
+        ini.WriteInteger(kZoneSection, "ProgramIndex", Zo->ItemIndex());
 }
 
 void TCZone::FormClose(TObject*, TCloseAction& Action) {
@@ -321,11 +321,11 @@ void TCZone::TransmitZone() {
     const int zone = SelectedZone();
     // Zone 0 would address the words below the zone table.
     if (spindle < 1 || spindle > 32) {
-        Warn(kWarnNoSpindle);
+        WarnZone(kWarnNoSpindle);
         return;
     }
     if (zone < 1 || zone > kZoneCount) {
-        Warn(kWarnInput);
+        WarnZone(kWarnInput);
         return;
     }
     ZoneLines smoothed;
@@ -334,9 +334,9 @@ void TCZone::TransmitZone() {
     const bool done = WinComms && WinComms->TransferZone(spindle, zone, 1, &block);
     if (Msge) {
         if (done)
-            Msge->ShowInfoMessage(kInfoDone);
+            Msge->ShowInfoMessage(kZoneInfoDone);
         else
-            Msge->ShowWarningMessage(kWarnComms);
+            Msge->ShowWarningMessage(kZoneWarnComms);
     }
     if (DBase)
         DBase->LogOperation(Caption(), spindle, "WOH_TRANSMIT");
@@ -346,31 +346,31 @@ void TCZone::TransmitZone() {
 void TCZone::ReceiveZone() {
     const int spindle = SelectedSpindle();
     if (spindle < 1 || spindle > 32) {
-        Warn(kWarnNoSpindle);
+        WarnZone(kWarnNoSpindle);
         return;
     }
     int zone = 0;
     if ((new TCZoneR(this, spindle, &zone))->ShowModal() != mrOk)
         return;
     if (zone < 1 || zone > kZoneCount) {
-        Warn(kWarnInput);
+        WarnZone(kWarnInput);
         return;
     }
     ZoneBlock block;
     if (!WinComms || !WinComms->TransferZone(spindle, zone, 0, &block)) {
-        Warn(kWarnComms);
+        WarnZone(kZoneWarnComms);
         return;
     }
     ZoneLines lines;
     ZoneOperation op = Operation();
     if (!ZoneLinesFromBlock(block, &lines, &op)) {
-        Warn(kWarnNoZone);
+        WarnZone(kWarnNoZone);
         return;
     }
     Operation() = op;
     RefreshOperationDialog();
     if (Msge)
-        Msge->ShowInfoMessage(kInfoDone);
+        Msge->ShowInfoMessage(kZoneInfoDone);
     Zo->SetItemIndex(zone - 1);
     HideHandles();
     model_->Zone = lines;
@@ -388,7 +388,7 @@ void TCZone::ShowBackupZone() {
     if (ZoneLinesFromBlock(backup_[static_cast<size_t>(i)], &lines, &op))
         Operation() = op;
     else
-        Warn(kWarnNoZone);
+        WarnZone(kWarnNoZone);
     model_->Zone = lines;
     Redraw();
 }
@@ -792,7 +792,7 @@ void TCZone::PrintZone() {
     if (!print.BeginPrint(Caption(), 0))
         return;
     const std::string title =
-        Language ? Language->GetText(kSection, "Caption", "Zone") : std::string("Zone");
+        Language ? Language->GetText(kZoneSection, "Caption", "Zone") : std::string("Zone");
     print.PrintText(title, 14, fsBold, true);
     print.AdvanceLines(1);
     const std::string date =

@@ -17,7 +17,7 @@ FormRef<TCZoneO> CZoneO;
 
 namespace {
 
-constexpr const char* kSection = "CZoneO";
+constexpr const char* kZoneOSection = "CZoneO";
 constexpr int kManualItem = 2;
 constexpr int kDefaultDots = 4; // a dots text that is no number
 
@@ -51,7 +51,7 @@ float FieldValue(const TEdit* e) {
 
 TCZoneO::TCZoneO(TComponent* Owner, ZoneOperation* record) : TForm(Owner), record_(record) {
     BuildCZoneO(this);
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kZoneOSection);
     if (Language)
         Language->TranslateForm(this);
     const auto buttons = ModeButtons();
@@ -151,5 +151,5 @@ void TCZoneO::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCZoneO::FormDestroy(TObject*) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kZoneOSection);
 }

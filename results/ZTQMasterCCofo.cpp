@@ -12,7 +12,7 @@ FormRef<TCCofo> CCofo;
 
 namespace {
 
-constexpr const char* kSection = "CCofo";
+constexpr const char* kCofoSection = "CCofo";
 constexpr int kAskTransmit = 2, kCommError = 6, kDone = 8;
 
 bool Collected(int spindle) {
@@ -31,12 +31,12 @@ TCCofo::TCCofo(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCCofo::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kCofoSection);
     FillSpindleRows(StringGrid1);
 }
 
 void TCCofo::FormClose(TObject*, TCloseAction& Action) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kCofoSection);
     Action = caFree;
 }
 

@@ -9,7 +9,7 @@ FormRef<TCCsvs> CCsvs;
 
 namespace {
 
-constexpr const char* kSection = "CCsvs";
+constexpr const char* kCsvsSection = "CCsvs";
 
 } // namespace
 
@@ -22,7 +22,7 @@ TCCsvs::TCCsvs(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCCsvs::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kCsvsSection);
     if (DBase) {
         CheckBox1->SetChecked(DBase->CsvSave[0] != 0);
         CheckBox2->SetChecked(DBase->CsvSave[1] != 0);
@@ -35,7 +35,7 @@ void TCCsvs::FormClose(TObject*, TCloseAction& Action) {
 
 // This window keeps its place when it is destroyed, not when it closes.
 void TCCsvs::FormDestroy(TObject*) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kCsvsSection);
 }
 
 void TCCsvs::BitBtnClick(TObject* Sender) {

@@ -24,7 +24,7 @@ std::array<int, 4> FileManagerSortDirections = {100, 100, 100, 100};
 
 namespace {
 
-constexpr const char* kSection = "CFMana";
+constexpr const char* kFManaSection = "CFMana";
 constexpr int kDescending = 100;
 constexpr int kMessageDelete = 5;
 constexpr int kMessageRenameFailed = 99;
@@ -95,11 +95,11 @@ void TCFMana::FormClose(TObject*, TCloseAction& Action) {
 void TCFMana::LoadSaveSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        RestorePlacement(this, kSection, Placement::PositionAndSize);
+        RestorePlacement(this, kFManaSection, Placement::PositionAndSize);
         for (int i = 0; i < kColumns; ++i) {
             TListColumn* column = ListView->Columns()->Items(i);
             const int w =
-                ini.ReadInteger(kSection, Format("ListViewColumns%d", i), column->Width());
+                ini.ReadInteger(kFManaSection, Format("ListViewColumns%d", i), column->Width());
             if (w >= 0 && w <= 10000)
                 column->SetWidth(w);
         }
@@ -107,9 +107,9 @@ void TCFMana::LoadSaveSettings(int mode) {
     }
     if (mode != 1)
         return;
-    SavePlacement(this, kSection, Placement::PositionAndSize);
+    SavePlacement(this, kFManaSection, Placement::PositionAndSize);
     for (int i = 0; i < kColumns; ++i)
-        ini.WriteInteger(kSection, Format("ListViewColumns%d", i),
+        ini.WriteInteger(kFManaSection, Format("ListViewColumns%d", i),
                          ListView->Columns()->Items(i)->Width());
 }
 

@@ -9,7 +9,7 @@ FormRef<TCFold> CFold;
 
 namespace {
 
-constexpr const char* kSection = "CFold";
+constexpr const char* kFoldSection = "CFold";
 constexpr int kFolderNotCreated = 29;
 
 } // namespace
@@ -23,12 +23,12 @@ TCFold::TCFold(TComponent* Owner, std::string& dataFolder) : TForm(Owner), dataF
 }
 
 void TCFold::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kFoldSection);
     DataSave->SetText(dataFolder_);
 }
 
 void TCFold::FormClose(TObject*, TCloseAction& Action) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kFoldSection);
     Action = caFree;
 }
 

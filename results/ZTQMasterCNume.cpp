@@ -20,7 +20,7 @@ FormRef<TCNume> CNume;
 
 namespace {
 
-constexpr const char* kSection = "CNume";
+constexpr const char* kNumeSection = "CNume";
 
 // Text positions in a cell (shared drawing flags).
 constexpr int kCentreAcross = 4;
@@ -33,7 +33,7 @@ TUtils& SharedUtils() {
 }
 
 std::string LanguageText(const char* key, const char* def) {
-    return Language ? Language->GetText(kSection, key, def) : std::string(def);
+    return Language ? Language->GetText(kNumeSection, key, def) : std::string(def);
 }
 
 } // namespace
@@ -87,33 +87,33 @@ void TCNume::FormKeyPress(TObject*, char& Key) {
 void TCNume::LoadSaveSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        RestorePlacement(this, kSection, Placement::PositionAndSize);
+        RestorePlacement(this, kNumeSection, Placement::PositionAndSize);
         for (int i = 0; i < kNumericColumns; ++i) {
             const int w = StringGrid->ColWidths(i);
             columnSet.Width[i] = w >= 0 ? w : StringGrid->DefaultColWidth();
-            columnSet.Visible[i] = ini.ReadInteger(kSection, Format("ItemChecked%d", i), 1);
+            columnSet.Visible[i] = ini.ReadInteger(kNumeSection, Format("ItemChecked%d", i), 1);
         }
-        const int dm = ini.ReadInteger(kSection, "DisplayMode", 0);
+        const int dm = ini.ReadInteger(kNumeSection, "DisplayMode", 0);
         displayMode = (dm == 0 || dm == 1) ? dm : 0;
         for (int n = 1; n <= 32; ++n)
-            filter.Spindle(n) = ini.ReadInteger(kSection, Format("Scb%d", n), 1);
+            filter.Spindle(n) = ini.ReadInteger(kNumeSection, Format("Scb%d", n), 1);
         for (int n = 1; n <= 31; ++n)
-            filter.Program(n) = ini.ReadInteger(kSection, Format("Pcb%d", n), 1);
-        const int judge = ini.ReadInteger(kSection, "Judge", 0);
+            filter.Program(n) = ini.ReadInteger(kNumeSection, Format("Pcb%d", n), 1);
+        const int judge = ini.ReadInteger(kNumeSection, "Judge", 0);
         filter.Judge() = (judge >= 0 && judge <= 2) ? judge : 0;
         return;
     }
     if (mode != 1)
         return;
-    SavePlacement(this, kSection, Placement::PositionAndSize);
+    SavePlacement(this, kNumeSection, Placement::PositionAndSize);
     for (int i = 0; i < kNumericColumns; ++i)
-        ini.WriteInteger(kSection, Format("ItemChecked%d", i), columnSet.Visible[i]);
-    ini.WriteInteger(kSection, "DisplayMode", displayMode);
+        ini.WriteInteger(kNumeSection, Format("ItemChecked%d", i), columnSet.Visible[i]);
+    ini.WriteInteger(kNumeSection, "DisplayMode", displayMode);
     for (int n = 1; n <= 32; ++n)
-        ini.WriteInteger(kSection, Format("Scb%d", n), filter.Spindle(n));
+        ini.WriteInteger(kNumeSection, Format("Scb%d", n), filter.Spindle(n));
     for (int n = 1; n <= 31; ++n)
-        ini.WriteInteger(kSection, Format("Pcb%d", n), filter.Program(n));
-    ini.WriteInteger(kSection, "Judge", filter.Judge());
+        ini.WriteInteger(kNumeSection, Format("Pcb%d", n), filter.Program(n));
+    ini.WriteInteger(kNumeSection, "Judge", filter.Judge());
 }
 
 void TCNume::UpdateDisplayButton() {

@@ -26,7 +26,7 @@ int TCNumeF::SortSwitch = 0;
 
 namespace {
 
-constexpr const char* kSection = "CNumeF";
+constexpr const char* kNumeFSection = "CNumeF";
 constexpr const char* kExtension = "gnd";
 constexpr int kDescending = 100;
 constexpr int kColumnDate = 3;
@@ -209,23 +209,23 @@ void TCNumeF::FormKeyPress(TObject*, char& Key) {
 void TCNumeF::LoadSaveSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        RestorePlacement(this, kSection, Placement::PositionAndSize);
+        RestorePlacement(this, kNumeFSection, Placement::PositionAndSize);
         for (int i = 0; i < kNumericColumns; ++i) {
             const TListColumn* c = ListView->Columns()->Items(i);
             columnSet.Width[i] = c->MaxWidth() > 1 ? c->MaxWidth() : c->Width();
-            columnSet.Visible[i] = ini.ReadInteger(kSection, Format("ItemChecked%d", i), 1);
+            columnSet.Visible[i] = ini.ReadInteger(kNumeFSection, Format("ItemChecked%d", i), 1);
         }
-        openFolder = ini.ReadString(kSection, "FileOpenFolder", DataFolder());
-        saveFolder = ini.ReadString(kSection, "FileSaveFolder", DataFolder());
+        openFolder = ini.ReadString(kNumeFSection, "FileOpenFolder", DataFolder());
+        saveFolder = ini.ReadString(kNumeFSection, "FileSaveFolder", DataFolder());
         return;
     }
     if (mode != 1)
         return;
-    SavePlacement(this, kSection, Placement::PositionAndSize);
+    SavePlacement(this, kNumeFSection, Placement::PositionAndSize);
     for (int i = 0; i < kNumericColumns; ++i)
-        ini.WriteInteger(kSection, Format("ItemChecked%d", i), columnSet.Visible[i]);
-    ini.WriteString(kSection, "FileOpenFolder", openFolder);
-    ini.WriteString(kSection, "FileSaveFolder", saveFolder);
+        ini.WriteInteger(kNumeFSection, Format("ItemChecked%d", i), columnSet.Visible[i]);
+    ini.WriteString(kNumeFSection, "FileOpenFolder", openFolder);
+    ini.WriteString(kNumeFSection, "FileSaveFolder", saveFolder);
 }
 
 void TCNumeF::ApplyColumnVisibility() {

@@ -8,7 +8,7 @@ FormRef<TCNumeJ> CNumeJ;
 
 namespace {
 
-TUtils& SharedUtils() {
+TUtils& NumeJSharedUtils() {
     static TUtils fallback;
     return Utils ? *Utils : fallback;
 }
@@ -53,7 +53,7 @@ void TCNumeJ::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGrid
     if (text.empty())
         return;
     // Column 0 at the left, column 1 centred across; both centred down.
-    TPoint p = SharedUtils().GetTextPosition(canvas, text, ACol == 1 ? 4 | 8 : 8, Rect);
+    TPoint p = NumeJSharedUtils().GetTextPosition(canvas, text, ACol == 1 ? 4 | 8 : 8, Rect);
     canvas->TextRect(Rect, p.x, p.y, text);
 }
 

@@ -15,7 +15,7 @@ FormRef<TCNumeRs> CNumeRs;
 
 namespace {
 
-constexpr const char* kSection = "CNumeRs";
+constexpr const char* kNumeRsSection = "CNumeRs";
 
 } // namespace
 
@@ -31,13 +31,13 @@ TCNumeRs::TCNumeRs(TComponent* Owner, std::int32_t* spindle, std::int32_t* count
 void TCNumeRs::LoadSaveSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        const int index = ini.ReadInteger(kSection, "SpIndex", 0);
+        const int index = ini.ReadInteger(kNumeRsSection, "SpIndex", 0);
         // An index outside the list leaves no selection.
         Sp->SetItemIndex(index >= 0 && index < Sp->Items()->Count() ? index : -1);
-        Num->SetText(ini.ReadString(kSection, "ReceiveCount", "100"));
+        Num->SetText(ini.ReadString(kNumeRsSection, "ReceiveCount", "100"));
     } else if (mode == 1) {
-        ini.WriteInteger(kSection, "SpIndex", Sp->ItemIndex());
-        ini.WriteString(kSection, "ReceiveCount", Num->Text());
+        ini.WriteInteger(kNumeRsSection, "SpIndex", Sp->ItemIndex());
+        ini.WriteString(kNumeRsSection, "ReceiveCount", Num->Text());
     }
 }
 

@@ -12,7 +12,7 @@ FormRef<TCOLog> COLog;
 
 namespace {
 
-constexpr const char* kSection = "COLog";
+constexpr const char* kOLogSection = "COLog";
 constexpr const char* kColumnWidthKey = "ListViewColumns";
 
 } // namespace
@@ -28,11 +28,11 @@ TCOLog::TCOLog(TComponent* Owner) : TForm(Owner) {
 
 void TCOLog::LoadSaveSettings(int mode) {
     if (mode == 0) {
-        RestorePlacement(this, kSection, Placement::PositionAndSize);
-        columnWidths_.Load(kSection, kColumnWidthKey);
+        RestorePlacement(this, kOLogSection, Placement::PositionAndSize);
+        columnWidths_.Load(kOLogSection, kColumnWidthKey);
     } else if (mode == 1) {
-        SavePlacement(this, kSection, Placement::PositionAndSize);
-        columnWidths_.Save(kSection, kColumnWidthKey);
+        SavePlacement(this, kOLogSection, Placement::PositionAndSize);
+        columnWidths_.Save(kOLogSection, kColumnWidthKey);
     }
 }
 

@@ -10,7 +10,7 @@ FormRef<TCRese> CRese;
 
 namespace {
 
-constexpr const char* kSection = "CRese";
+constexpr const char* kReseSection = "CRese";
 constexpr int kNumReceive = 1, kNumFilter = 2, kWaveReceive = 3, kWaveFilter = 4;
 
 const char* const kJudge[3] = {"ALL", "OK", "NG"};
@@ -40,7 +40,7 @@ TCRese::TCRese(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCRese::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kReseSection);
     if (DBase)
         Table = DBase->Receive;
     FillSpindleRows(StringGrid1);
@@ -50,7 +50,7 @@ void TCRese::FormShow(TObject*) {
 }
 
 void TCRese::FormClose(TObject*, TCloseAction& Action) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kReseSection);
     Action = caFree;
 }
 

@@ -13,7 +13,7 @@ FormRef<TCWaveDb> CWaveDb;
 
 namespace {
 
-constexpr const char* kSection = "CWaveDb";
+constexpr const char* kWaveDbSection = "CWaveDb";
 constexpr int kMessageFailed = 6;
 constexpr int kMessageDone = 8;
 
@@ -39,7 +39,7 @@ TCWaveDb::TCWaveDb(TComponent* Owner) : TForm(Owner) {
 
 void TCWaveDb::FormShow(TObject*) {
     TIniFile ini(FormsFile());
-    const int index = ini.ReadInteger(kSection, "SpindleNo", 0);
+    const int index = ini.ReadInteger(kWaveDbSection, "SpindleNo", 0);
     SNo->SetItemIndex(index >= 0 && index < SNo->Items()->Count() ? index : -1);
     for (TComboBox* list : {Cu1, Cu2}) {
         list->Items()->Clear();
@@ -56,7 +56,7 @@ void TCWaveDb::FormClose(TObject*, TCloseAction& Action) {
 
 void TCWaveDb::FormCloseQuery(TObject*, bool& CanClose) {
     TIniFile ini(FormsFile());
-    ini.WriteInteger(kSection, "SpindleNo", SNo->ItemIndex());
+    ini.WriteInteger(kWaveDbSection, "SpindleNo", SNo->ItemIndex());
     CanClose = true;
 }
 

@@ -25,7 +25,7 @@ FormRef<TCWaveF> CWaveF;
 
 namespace {
 
-constexpr const char* kSection = "CWaveF";
+constexpr const char* kWaveFSection = "CWaveF";
 constexpr const char* kWaveSection = "CWave";
 constexpr int kRememberedRows = 30;
 // An index file is read whole: one beyond this many entries is refused.
@@ -73,13 +73,13 @@ TCWaveF::TCWaveF(const std::string& fileName, WaveRecord* waves30, int* firstEnt
 void TCWaveF::FormSettings(int save) {
     TIniFile ini(FormsFile());
     if (save == 0) {
-        rememberedFile_ = ini.ReadString(kSection, "OpenFileName", "");
-        Sp->SetItemIndex(BoundedIndex(ini.ReadInteger(kSection, "SpItemIndex", 0), Sp));
-        Pr->SetItemIndex(BoundedIndex(ini.ReadInteger(kSection, "PrItemIndex", 0), Pr));
-        Ju->SetItemIndex(BoundedIndex(ini.ReadInteger(kSection, "JuItemIndex", 0), Ju));
+        rememberedFile_ = ini.ReadString(kWaveFSection, "OpenFileName", "");
+        Sp->SetItemIndex(BoundedIndex(ini.ReadInteger(kWaveFSection, "SpItemIndex", 0), Sp));
+        Pr->SetItemIndex(BoundedIndex(ini.ReadInteger(kWaveFSection, "PrItemIndex", 0), Pr));
+        Ju->SetItemIndex(BoundedIndex(ini.ReadInteger(kWaveFSection, "JuItemIndex", 0), Ju));
         rememberedRows_.clear();
         for (int i = 1; i <= kRememberedRows; ++i) {
-            const int row = ini.ReadInteger(kSection, Format("ListViewSelected%d", i), -1);
+            const int row = ini.ReadInteger(kWaveFSection, Format("ListViewSelected%d", i), -1);
             if (row == -1)
                 break;
             rememberedRows_.push_back(row);
@@ -90,17 +90,17 @@ void TCWaveF::FormSettings(int save) {
     }
     if (save != 1)
         return;
-    ini.WriteString(kSection, "OpenFileName", fileName_);
-    ini.WriteInteger(kSection, "SpItemIndex", Sp->ItemIndex());
-    ini.WriteInteger(kSection, "PrItemIndex", Pr->ItemIndex());
-    ini.WriteInteger(kSection, "JuItemIndex", Ju->ItemIndex());
+    ini.WriteString(kWaveFSection, "OpenFileName", fileName_);
+    ini.WriteInteger(kWaveFSection, "SpItemIndex", Sp->ItemIndex());
+    ini.WriteInteger(kWaveFSection, "PrItemIndex", Pr->ItemIndex());
+    ini.WriteInteger(kWaveFSection, "JuItemIndex", Ju->ItemIndex());
     for (int i = 1; i <= kRememberedRows; ++i)
-        ini.WriteInteger(kSection, Format("ListViewSelected%d", i), -1);
+        ini.WriteInteger(kWaveFSection, Format("ListViewSelected%d", i), -1);
     int n = 0;
     for (TListItem* row : SelectedRows()) {
         if (++n > kRememberedRows)
             break;
-        ini.WriteInteger(kSection, Format("ListViewSelected%d", n), row->Index());
+        ini.WriteInteger(kWaveFSection, Format("ListViewSelected%d", n), row->Index());
     }
     ini.WriteString(kWaveSection, "FileOpenFolder", openFolder_);
 }

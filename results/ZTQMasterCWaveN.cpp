@@ -17,7 +17,7 @@ FormRef<TCWaveN> CWaveN;
 
 namespace {
 
-constexpr const char* kSection = "CWaveN";
+constexpr const char* kWaveNSection = "CWaveN";
 // Text positions in a cell (shared drawing flags): centred across and down.
 constexpr int kCentred = 4 + 8;
 
@@ -65,17 +65,17 @@ void TCWaveN::FormKeyPress(TObject*, char& Key) {
 void TCWaveN::LoadSaveSettings(int save) {
     TIniFile ini(FormsFile());
     if (save == 0) {
-        RestorePlacement(this, kSection, Placement::PositionAndSize);
+        RestorePlacement(this, kWaveNSection, Placement::PositionAndSize);
         for (int i = 0; i < kNumericColumns; ++i) {
             const int w = StringGrid->ColWidths(i);
             columnSet.Width[i] = w >= 0 ? w : StringGrid->DefaultColWidth();
-            columnSet.Visible[i] = ini.ReadInteger(kSection, Format("ItemChecked%d", i), 1);
+            columnSet.Visible[i] = ini.ReadInteger(kWaveNSection, Format("ItemChecked%d", i), 1);
         }
         return;
     }
-    SavePlacement(this, kSection, Placement::PositionAndSize);
+    SavePlacement(this, kWaveNSection, Placement::PositionAndSize);
     for (int i = 0; i < kNumericColumns; ++i)
-        ini.WriteInteger(kSection, Format("ItemChecked%d", i), columnSet.Visible[i]);
+        ini.WriteInteger(kWaveNSection, Format("ItemChecked%d", i), columnSet.Visible[i]);
 }
 
 void TCWaveN::ApplyColumnVisibility() {

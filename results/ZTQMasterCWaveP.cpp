@@ -25,7 +25,7 @@ FormRef<TCWaveP> CWaveP;
 
 namespace {
 
-constexpr const char* kSection = "CWaveP";
+constexpr const char* kWavePSection = "CWaveP";
 constexpr int kMessageFailed = 6;
 constexpr int kMessageDone = 8;
 constexpr int kMessageNoZoneFile = 84;
@@ -172,14 +172,14 @@ void TCWaveP::FormSettings(int save) {
     if (save == 0) {
         // The position is not taken back: the dialog opens centred.
         for (int i = 0; i < 6; ++i)
-            SelectIndex(lists[i], ini.ReadInteger(kSection, keys[i], 0));
+            SelectIndex(lists[i], ini.ReadInteger(kWavePSection, keys[i], 0));
         return;
     }
     if (save != 1)
         return;
-    SavePlacement(this, kSection);
+    SavePlacement(this, kWavePSection);
     for (int i = 0; i < 6; ++i)
-        ini.WriteInteger(kSection, keys[i], lists[i]->ItemIndex());
+        ini.WriteInteger(kWavePSection, keys[i], lists[i]->ItemIndex());
 }
 
 void TCWaveP::PageControlChange(TObject*) {

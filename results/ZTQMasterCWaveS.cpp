@@ -16,7 +16,7 @@
 FormRef<TCWaveS> CWaveS;
 
 namespace {
-constexpr const char* kSection = "CWaveS";
+constexpr const char* kWaveSSection = "CWaveS";
 } // namespace
 
 TCWaveS::TCWaveS(const std::string& fileName, TCWave* owner, int startEntry)
@@ -34,7 +34,7 @@ bool TCWaveS::IndexFile() const {
 }
 
 void TCWaveS::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kWaveSSection);
     const uint32_t size = DBase ? DBase->DataFileSize(fileName_) : 0;
     const uint32_t record = IndexFile() ? sizeof(WaveIndexRecord) : sizeof(WaveRecord);
     last_ = static_cast<int>(size / record) - 1;
@@ -50,7 +50,7 @@ void TCWaveS::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCWaveS::FormCloseQuery(TObject*, bool& CanClose) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kWaveSSection);
     CanClose = true;
 }
 

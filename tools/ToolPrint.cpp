@@ -122,7 +122,7 @@ static_assert(std::size(kLeft) + std::size(kRight) == 65);
 #undef ND_ROW
 #undef ND_SCALED
 
-template <class T> T Get(const ToolRecord& r, std::size_t offset) {
+template <class T> T FieldAt(const ToolRecord& r, std::size_t offset) {
     T v;
     std::memcpy(&v, reinterpret_cast<const unsigned char*>(&r) + offset, sizeof v);
     return v;
@@ -131,13 +131,13 @@ template <class T> T Get(const ToolRecord& r, std::size_t offset) {
 double Number(const PrintRow& row, const ToolRecord& r) {
     switch (row.field) {
     case Field::F32:
-        return Get<float>(r, row.offset);
+        return FieldAt<float>(r, row.offset);
     case Field::U16:
-        return Get<uint16_t>(r, row.offset);
+        return FieldAt<uint16_t>(r, row.offset);
     case Field::I16:
-        return Get<int16_t>(r, row.offset);
+        return FieldAt<int16_t>(r, row.offset);
     case Field::I32:
-        return Get<int32_t>(r, row.offset);
+        return FieldAt<int32_t>(r, row.offset);
     case Field::Text:
         break;
     }

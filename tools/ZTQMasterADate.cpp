@@ -14,7 +14,7 @@ std::function<TDateTime()> TADate::PcClock = [] { return Now(); };
 
 namespace {
 
-constexpr const char* kSection = "ADate";
+constexpr const char* kDateSection = "ADate";
 constexpr int kInvalidClock = 122;
 constexpr int kSentToAll = 123;
 
@@ -26,7 +26,7 @@ TADate::TADate(TComponent* Owner) : TForm(Owner) {
 }
 
 void TADate::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kDateSection);
     Sp->SetItemIndex(0);
     if (BitBtn2->CanFocus())
         BitBtn2->SetFocus();
@@ -35,7 +35,7 @@ void TADate::FormShow(TObject*) {
 }
 
 void TADate::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kDateSection);
 }
 
 void TADate::FormClose(TObject*, TCloseAction& Action) {

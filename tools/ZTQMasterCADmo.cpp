@@ -19,7 +19,7 @@ FormRef<TCADmo> CADmo;
 
 namespace {
 
-constexpr const char* kSection = "CADmo";
+constexpr const char* kADmoSection = "CADmo";
 constexpr int kDefaultInterval = 300;
 constexpr int kNoAnswer = 3; // the state of a spindle that does not answer
 
@@ -39,19 +39,19 @@ TCADmo::TCADmo(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCADmo::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
-    Timer->SetInterval(kit::ReadTimerInterval(kSection, "TimerInterval", kDefaultInterval));
-    SNo->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", SNo->Items()->Count(), 0));
+    RestorePlacement(this, kADmoSection);
+    Timer->SetInterval(kit::ReadTimerInterval(kADmoSection, "TimerInterval", kDefaultInterval));
+    SNo->SetItemIndex(kit::ReadListIndex(kADmoSection, "SpindleIndex", SNo->Items()->Count(), 0));
     Timer->SetEnabled(true);
 }
 
 void TCADmo::FormCloseQuery(TObject*, bool&) {
     Timer->SetEnabled(false);
-    SavePlacement(this, kSection);
+    SavePlacement(this, kADmoSection);
     TIniFile ini(FormsFile());
-    ini.WriteInteger(kSection, "TimerInterval", Timer->Interval());
+    ini.WriteInteger(kADmoSection, "TimerInterval", Timer->Interval());
     if (SNo->ItemIndex() >= 0)
-        ini.WriteInteger(kSection, "SpindleIndex", SNo->ItemIndex());
+        ini.WriteInteger(kADmoSection, "SpindleIndex", SNo->ItemIndex());
 }
 
 void TCADmo::FormClose(TObject*, TCloseAction& Action) {

@@ -16,7 +16,7 @@ FormRef<TCAnyb> CAnyb;
 
 namespace {
 
-constexpr const char* kSection = "CAnyb";
+constexpr const char* kAnybSection = "CAnyb";
 // Notice after a transmit: the controller takes the settings on its next
 // start.
 constexpr int kRestartToApply = 86;
@@ -50,11 +50,11 @@ TEdit* TCAnyb::AddressEdit(int address, int octet) const {
 }
 
 void TCAnyb::FormShow(TObject*) {
-    settings::RestoreSettings(this, kSection, Sp, "SpindleIndex", BitBtn1);
+    settings::RestoreSettings(this, kAnybSection, Sp, "SpindleIndex", BitBtn1);
 }
 
 void TCAnyb::FormCloseQuery(TObject*, bool&) {
-    settings::SaveSettings(this, kSection, Sp, "SpindleIndex");
+    settings::SaveSettings(this, kAnybSection, Sp, "SpindleIndex");
 }
 
 void TCAnyb::FormClose(TObject*, TCloseAction& Action) {

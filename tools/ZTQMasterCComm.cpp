@@ -15,7 +15,7 @@ FormRef<TCComm> CComm;
 
 namespace {
 
-constexpr const char* kSection = "CComm";
+constexpr const char* kCommSection = "CComm";
 constexpr const char* kComm = "Communication";
 constexpr const char* kDefaultAddress = "192.168.15.*";
 // The link's defaults: the LAN port and the third address part of its own
@@ -74,9 +74,9 @@ void TCComm::FormClose(TObject*, TCloseAction& Action) {
 
 void TCComm::LoadSaveSettings(int mode) {
     if (mode == 0)
-        RestorePlacement(this, kSection);
+        RestorePlacement(this, kCommSection);
     else
-        SavePlacement(this, kSection);
+        SavePlacement(this, kCommSection);
 }
 
 void TCComm::LoadSaveCommSettings(int mode) {

@@ -11,7 +11,7 @@ FormRef<TCDFmt> CDFmt;
 
 namespace {
 
-constexpr const char* kSection = "CDFmt";
+constexpr const char* kDFmtSection = "CDFmt";
 
 } // namespace
 
@@ -21,11 +21,11 @@ TCDFmt::TCDFmt(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCDFmt::FormShow(TObject*) {
-    settings::RestoreSettings(this, kSection, Sp, "SpindleIndex", BitBtn1);
+    settings::RestoreSettings(this, kDFmtSection, Sp, "SpindleIndex", BitBtn1);
 }
 
 void TCDFmt::FormCloseQuery(TObject*, bool&) {
-    settings::SaveSettings(this, kSection, Sp, "SpindleIndex");
+    settings::SaveSettings(this, kDFmtSection, Sp, "SpindleIndex");
 }
 
 void TCDFmt::FormClose(TObject*, TCloseAction& Action) {

@@ -18,7 +18,7 @@ FormRef<TCIOmo> CIOmo;
 
 namespace {
 
-constexpr const char* kSection = "CIOmo";
+constexpr const char* kIOmoSection = "CIOmo";
 constexpr int kDefaultInterval = 300;
 constexpr int kInterlockMessage = 82;
 
@@ -32,8 +32,8 @@ TCIOmo::TCIOmo(TComponent* Owner, int mode) : TForm(Owner) {
     kit::AddNumberItems(Sp, true);
     if (Language) {
         Language->TranslateForm(this);
-        SetCaption(mode != 0 ? Language->GetText(kSection, "OperationCaption", "I/O operation")
-                             : Language->GetText(kSection, "MonitorCaption", "I/O monitor"));
+        SetCaption(mode != 0 ? Language->GetText(kIOmoSection, "OperationCaption", "I/O operation")
+                             : Language->GetText(kIOmoSection, "MonitorCaption", "I/O monitor"));
     }
     SetFormStyle(fsMDIChild);
     Show();
@@ -60,18 +60,18 @@ void TCIOmo::FormClose(TObject*, TCloseAction& Action) {
 
 void TCIOmo::LoadSaveSettings(int direction) {
     if (direction == 0) {
-        RestorePlacement(this, kSection);
-        Timer->SetInterval(kit::ReadTimerInterval(kSection, "TimerInterval", kDefaultInterval));
-        Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", Sp->Items()->Count(), 0));
-        chCount_ = GetPrivateProfileInt(kSection, "ChCount", 1, FormsFile());
+        RestorePlacement(this, kIOmoSection);
+        Timer->SetInterval(kit::ReadTimerInterval(kIOmoSection, "TimerInterval", kDefaultInterval));
+        Sp->SetItemIndex(kit::ReadListIndex(kIOmoSection, "SpindleIndex", Sp->Items()->Count(), 0));
+        chCount_ = GetPrivateProfileInt(kIOmoSection, "ChCount", 1, FormsFile());
         return;
     }
-    SavePlacement(this, kSection);
+    SavePlacement(this, kIOmoSection);
     TIniFile ini(FormsFile());
-    ini.WriteInteger(kSection, "TimerInterval", Timer->Interval());
+    ini.WriteInteger(kIOmoSection, "TimerInterval", Timer->Interval());
     if (Sp->ItemIndex() >= 0)
-        ini.WriteInteger(kSection, "SpindleIndex", Sp->ItemIndex());
-    ini.WriteInteger(kSection, "ChCount", chCount_);
+        ini.WriteInteger(kIOmoSection, "SpindleIndex", Sp->ItemIndex());
+    ini.WriteInteger(kIOmoSection, "ChCount", chCount_);
 }
 
 // Each key of "IOlist.gls" is "group,caption". A button whose key is

@@ -19,7 +19,7 @@ FormRef<TCJogs> CJogs;
 
 namespace {
 
-constexpr const char* kSection = "CJogs";
+constexpr const char* kJogsSection = "CJogs";
 // The largest speed the speed word holds: 32767 hundredths of a mm/s.
 constexpr double kSpeedWordMaximum = 327.67;
 
@@ -57,11 +57,11 @@ double TCJogs::SpeedMaximum() const {
 }
 
 void TCJogs::FormShow(TObject*) {
-    settings::RestoreSettings(this, kSection, Sp, "SpindleIndex", BitBtn1);
+    settings::RestoreSettings(this, kJogsSection, Sp, "SpindleIndex", BitBtn1);
 }
 
 void TCJogs::FormCloseQuery(TObject*, bool&) {
-    settings::SaveSettings(this, kSection, Sp, "SpindleIndex");
+    settings::SaveSettings(this, kJogsSection, Sp, "SpindleIndex");
 }
 
 void TCJogs::FormClose(TObject*, TCloseAction& Action) {

@@ -26,8 +26,8 @@ FormRef<TCMoto> CMoto;
 
 namespace {
 
-constexpr const char* kSection = "CMoto";
-constexpr int kDefaultInterval = 300;
+constexpr const char* kMotoSection = "CMoto";
+constexpr int kMotoDefaultInterval = 300;
 constexpr int kSpeedPageSize = 15000;
 constexpr int kNoSpeed = 40;         // the instruction speed is 0
 constexpr int kNoTool = 7;           // no tool registered on the spindle
@@ -88,7 +88,7 @@ std::string Shown(const std::string TDBase::*format, double value) {
 }
 
 std::string Translated(const char* key, const char* def) {
-    return Language ? Language->GetText(kSection, key, def) : std::string(def);
+    return Language ? Language->GetText(kMotoSection, key, def) : std::string(def);
 }
 
 void Enable(TControl* c, bool enabled) {
@@ -116,7 +116,7 @@ TCMoto::TCMoto(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCMoto::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kMotoSection);
     LoadSettings();
     SSpd->SetPageSize(kSpeedPageSize);
     RSpd->SetPageSize(kSpeedPageSize);
@@ -133,26 +133,27 @@ void TCMoto::FormShow(TObject*) {
 
 void TCMoto::LoadSettings() {
     TIniFile ini(FormsFile());
-    Timer1->SetInterval(kit::ReadTimerInterval(kSection, "Timer1Interval", kDefaultInterval));
-    Can->SetText(ini.ReadString(kSection, "TargetAngle", "0"));
-    restrictionSpeed_ = ini.ReadInteger(kSection, "RestrictionSpeed", 0);
-    CheckBox1->SetChecked(ini.ReadBool(kSection, "TorqueCheck", false));
-    CheckBox2->SetChecked(ini.ReadBool(kSection, "CurrentCheck", false));
-    Standard = ini.ReadInteger(kSection, "Standard", 0) == 1 ? 1 : 0;
+    Timer1->SetInterval(
+        kit::ReadTimerInterval(kMotoSection, "Timer1Interval", kMotoDefaultInterval));
+    Can->SetText(ini.ReadString(kMotoSection, "TargetAngle", "0"));
+    restrictionSpeed_ = ini.ReadInteger(kMotoSection, "RestrictionSpeed", 0);
+    CheckBox1->SetChecked(ini.ReadBool(kMotoSection, "TorqueCheck", false));
+    CheckBox2->SetChecked(ini.ReadBool(kMotoSection, "CurrentCheck", false));
+    Standard = ini.ReadInteger(kMotoSection, "Standard", 0) == 1 ? 1 : 0;
     debugMenu_ = ini.ReadBool("Main", "MainMenu_Debug", false);
 }
 
 void TCMoto::SaveSettings() {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kMotoSection);
     TIniFile ini(FormsFile());
-    ini.WriteInteger(kSection, "Timer1Interval", Timer1->Interval());
-    ini.WriteString(kSection, "TargetAngle", Can->Text());
-    ini.WriteInteger(kSection, "RestrictionSpeed", BarValue(RSpd));
-    ini.WriteBool(kSection, "TorqueCheck", CheckBox1->Checked());
-    ini.WriteBool(kSection, "CurrentCheck", CheckBox2->Checked());
-    ini.WriteInteger(kSection, "Standard", Standard);
+    ini.WriteInteger(kMotoSection, "Timer1Interval", Timer1->Interval());
+    ini.WriteString(kMotoSection, "TargetAngle", Can->Text());
+    ini.WriteInteger(kMotoSection, "RestrictionSpeed", BarValue(RSpd));
+    ini.WriteBool(kMotoSection, "TorqueCheck", CheckBox1->Checked());
+    ini.WriteBool(kMotoSection, "CurrentCheck", CheckBox2->Checked());
+    ini.WriteInteger(kMotoSection, "Standard", Standard);
     if (SNo->ItemIndex() >= 0)
-        ini.WriteInteger(kSection, "SpindleNumber", SNo->ItemIndex());
+        ini.WriteInteger(kMotoSection, "SpindleNumber", SNo->ItemIndex());
 }
 
 void TCMoto::FormCloseQuery(TObject*, bool& CanClose) {

@@ -13,7 +13,7 @@ FormRef<TCOFmt> COFmt;
 
 namespace {
 
-constexpr const char* kSection = "COFmt";
+constexpr const char* kOFmtSection = "COFmt";
 constexpr int kPorts = 3;
 // The port whose device box may stay blank: its one item is a device, and
 // a blank box sends "none" (0).
@@ -32,12 +32,12 @@ TCOFmt::TCOFmt(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCOFmt::FormShow(TObject*) {
-    settings::RestoreSettings(this, kSection, SNo, "SpindleNo", BitBtn1);
+    settings::RestoreSettings(this, kOFmtSection, SNo, "SpindleNo", BitBtn1);
     Receive();
 }
 
 void TCOFmt::FormCloseQuery(TObject*, bool&) {
-    settings::SaveSettings(this, kSection, SNo, "SpindleNo");
+    settings::SaveSettings(this, kOFmtSection, SNo, "SpindleNo");
 }
 
 void TCOFmt::FormClose(TObject*, TCloseAction& Action) {

@@ -13,7 +13,7 @@ FormRef<TCOthe> COthe;
 
 namespace {
 
-constexpr const char* kSection = "COthe";
+constexpr const char* kOtheSection = "COthe";
 
 // The keypad fields by Tag.
 const std::array<ValueRange, 1> kRanges = {kit::KeypadRange(0, 1000, 0, "Interval", "")};
@@ -26,11 +26,11 @@ TCOthe::TCOthe(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCOthe::FormShow(TObject*) {
-    settings::RestoreSettings(this, kSection, Sp, "SpindleIndex", BitBtn1);
+    settings::RestoreSettings(this, kOtheSection, Sp, "SpindleIndex", BitBtn1);
 }
 
 void TCOthe::FormCloseQuery(TObject*, bool&) {
-    settings::SaveSettings(this, kSection, Sp, "SpindleIndex");
+    settings::SaveSettings(this, kOtheSection, Sp, "SpindleIndex");
 }
 
 void TCOthe::FormClose(TObject*, TCloseAction& Action) {

@@ -17,7 +17,7 @@ FormRef<TCPass> CPass;
 
 namespace {
 
-constexpr const char* kSection = "CPass";
+constexpr const char* kPassSection = "CPass";
 constexpr const char* kPasswordKey = "Level2Password";
 constexpr int kMonitorOnly = 0;
 constexpr int kAllOperations = 1;
@@ -55,15 +55,16 @@ void TCPass::FormClose(TObject*, TCloseAction& Action) {
 bool TCPass::LoadSaveSettings(int mode) {
     const std::string file = FormsFile();
     if (mode == 0) {
-        RestorePlacement(this, kSection);
-        const bool stored = ProfileKeyExists(kSection, kPasswordKey, file);
-        registered_ = GetPrivateProfileString(kSection, kPasswordKey, kDefaultPassword, file);
+        RestorePlacement(this, kPassSection);
+        const bool stored = ProfileKeyExists(kPassSection, kPasswordKey, file);
+        registered_ = GetPrivateProfileString(kPassSection, kPasswordKey, kDefaultPassword, file);
         if (stored) {
             // An older program kept the password itself: it is replaced by
             // its hash.
             if (!IsPasswordHash(registered_)) {
                 const std::string hash = HashPassword(registered_);
-                if (!hash.empty() && WritePrivateProfileString(kSection, kPasswordKey, hash, file))
+                if (!hash.empty() &&
+                    WritePrivateProfileString(kPassSection, kPasswordKey, hash, file))
                     registered_ = hash;
             }
         }
@@ -71,11 +72,11 @@ bool TCPass::LoadSaveSettings(int mode) {
         pas2Edited_ = false;
         return true;
     }
-    SavePlacement(this, kSection);
+    SavePlacement(this, kPassSection);
     if (!pas2Edited_)
         return true;
     const std::string hash = HashPassword(Pas2->Text());
-    if (hash.empty() || !WritePrivateProfileString(kSection, kPasswordKey, hash, file))
+    if (hash.empty() || !WritePrivateProfileString(kPassSection, kPasswordKey, hash, file))
         return false;
     registered_ = hash;
     pas2Edited_ = false;

@@ -17,7 +17,7 @@ FormRef<TCSRng> CSRng;
 
 namespace {
 
-constexpr const char* kSection = "CSRng";
+constexpr const char* kSRngSection = "CSRng";
 constexpr int kDefaultOutputBit = 7;
 // Received warning: the lower stroke lies above the upper one.
 constexpr int kCrossedStrokes = 100;
@@ -46,15 +46,15 @@ TCSRng::TCSRng(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCSRng::FormShow(TObject*) {
-    settings::RestoreSettings(this, kSection, Sp, "SpindleIndex", BitBtn1);
+    settings::RestoreSettings(this, kSRngSection, Sp, "SpindleIndex", BitBtn1);
     // Only the low byte of the word carries the bit number.
-    const int bit = GetPrivateProfileInt(kSection, "OutputBit", kDefaultOutputBit, FormsFile());
+    const int bit = GetPrivateProfileInt(kSRngSection, "OutputBit", kDefaultOutputBit, FormsFile());
     outputBit_ = bit >= 0 && bit <= 255 ? bit : kDefaultOutputBit;
 }
 
 void TCSRng::FormCloseQuery(TObject*, bool&) {
-    settings::SaveSettings(this, kSection, Sp, "SpindleIndex");
-    WritePrivateProfileString(kSection, "OutputBit", IntToStr(outputBit_), FormsFile());
+    settings::SaveSettings(this, kSRngSection, Sp, "SpindleIndex");
+    WritePrivateProfileString(kSRngSection, "OutputBit", IntToStr(outputBit_), FormsFile());
 }
 
 void TCSRng::FormClose(TObject*, TCloseAction& Action) {

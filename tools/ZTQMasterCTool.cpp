@@ -25,7 +25,7 @@ FormRef<TCTool> CTool;
 
 namespace {
 
-constexpr const char* kSection = "CTool";
+constexpr const char* kToolSection = "CTool";
 constexpr int kToolNumber = 1;
 
 constexpr int kNotRegistered = 7;
@@ -37,7 +37,7 @@ constexpr int kMotionChanged = 139;
 constexpr int kSpindleBusy = 145;
 
 // Keypad fields by the edit's Tag; field 0's maximum is the stroke limit.
-const ValueRange kRanges[4] = {
+const ValueRange kToolRanges[4] = {
     kit::KeypadRange(0, 0, 2, "Maximum stroke", "mm"),
     kit::KeypadRange(100, 3000, 0, "ACC-", "ms"),
     kit::KeypadRange(100, 3000, 0, "ACC+", "ms"),
@@ -82,7 +82,7 @@ TCTool::TCTool(TComponent* Owner) : TForm(Owner) {
     BuildCTool(this);
     if (Language)
         Language->TranslateForm(this);
-    Sp->Items()->Add(Language ? Language->GetText(kSection, "SpSelect", "Select") : "Select");
+    Sp->Items()->Add(Language ? Language->GetText(kToolSection, "SpSelect", "Select") : "Select");
     kit::AddNumberItems(Sp, true);
     SetFormStyle(fsMDIChild);
     Show();
@@ -116,20 +116,20 @@ void TCTool::FormClose(TObject*, TCloseAction& Action) {
 void TCTool::LoadSaveSettings(int mode) {
     TIniFile forms(FormsFile());
     if (mode == 0) {
-        RestorePlacement(this, kSection);
-        Sp->SetItemIndex(kit::ReadListIndex(kSection, "SpindleIndex", 33, 1));
+        RestorePlacement(this, kToolSection);
+        Sp->SetItemIndex(kit::ReadListIndex(kToolSection, "SpindleIndex", 33, 1));
         EnableSpindleButtons();
-        BitBtn7->SetVisible(forms.ReadBool(kSection, "ParameterButtonVisible", false));
+        BitBtn7->SetVisible(forms.ReadBool(kToolSection, "ParameterButtonVisible", false));
         const bool debug = forms.ReadBool("Main", "MainMenu_Debug", false);
         for (TControl* c : {static_cast<TControl*>(Label14), static_cast<TControl*>(Lcc),
                             static_cast<TControl*>(Label15), static_cast<TControl*>(Tit)})
             c->SetVisible(debug);
         return;
     }
-    SavePlacement(this, kSection);
+    SavePlacement(this, kToolSection);
     if (Sp->ItemIndex() > 0)
-        forms.WriteInteger(kSection, "SpindleIndex", Sp->ItemIndex());
-    forms.WriteBool(kSection, "ParameterButtonVisible", BitBtn7->Visible());
+        forms.WriteInteger(kToolSection, "SpindleIndex", Sp->ItemIndex());
+    forms.WriteBool(kToolSection, "ParameterButtonVisible", BitBtn7->Visible());
 }
 
 void TCTool::ExchangeRecord(ToolRecord* record, int direction) {
@@ -211,7 +211,7 @@ void TCTool::EditClick(TObject* Sender) {
     auto* edit = dynamic_cast<TEdit*>(Sender);
     if (!edit || edit->Tag < 0 || edit->Tag > 3)
         return;
-    ValueRange range = kRanges[edit->Tag];
+    ValueRange range = kToolRanges[edit->Tag];
     if (edit->Tag == 0)
         range.max = StrokeLimit;
     const std::string result = RunKeypad(this, &range, edit->Text());

@@ -27,9 +27,9 @@ FormRef<TCToolC> CToolC;
 
 namespace {
 
-constexpr const char* kSection = "CToolC";
+constexpr const char* kToolCSection = "CToolC";
 constexpr int kReceiveFailed = 78;
-constexpr int kToolChanged = 138;
+constexpr int kToolCToolChanged = 138;
 
 // A field that is no number counts as 0.
 double NumberOf(const std::string& text) {
@@ -92,9 +92,9 @@ int TCToolC::Spindle() const {
 // --- lifetime --------------------------------------------------------------------
 
 void TCToolC::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kToolCSection);
     TIniFile forms(FormsFile());
-    ErrGroup->SetVisible(forms.ReadBool(kSection, "Debug", false));
+    ErrGroup->SetVisible(forms.ReadBool(kToolCSection, "Debug", false));
     SetClientHeight(ErrGroup->Visible() ? ErrGroup->Top() + ErrGroup->Height() + 6
                                         : ErrGroup->Top() - 4);
     const bool regist = forms.ReadBool("Main", "MainMenu_Debug", false);
@@ -125,8 +125,8 @@ void TCToolC::FormCloseQuery(TObject*, bool&) {
     ErrTimer->SetEnabled(false);
     SwitchesOff();
     CloseSession();
-    SavePlacement(this, kSection);
-    TIniFile(FormsFile()).WriteBool(kSection, "Debug", ErrGroup->Visible());
+    SavePlacement(this, kToolCSection);
+    TIniFile(FormsFile()).WriteBool(kToolCSection, "Debug", ErrGroup->Visible());
 }
 
 void TCToolC::FormClose(TObject*, TCloseAction& Action) {
@@ -422,7 +422,7 @@ void TCToolC::Transmit() {
     }
     kit::ShowOutcome(ok);
     if (ok && Msge)
-        Msge->ShowWarningMessageFmt(kToolChanged, spindle);
+        Msge->ShowWarningMessageFmt(kToolCToolChanged, spindle);
     kit::LogTransmit(this, spindle);
 }
 

@@ -21,8 +21,8 @@ FormRef<TCToolI> CToolI;
 
 namespace {
 
-constexpr const char* kSection = "CToolI";
-constexpr int kToolChanged = 138;
+constexpr const char* kToolISection = "CToolI";
+constexpr int kToolIToolChanged = 138;
 
 using Int16 = std::numeric_limits<int16_t>;
 using Int32 = std::numeric_limits<int32_t>;
@@ -59,7 +59,7 @@ TCToolI::TCToolI(TComponent* Owner, int spindle) : TForm(Owner) {
 // --- lifetime --------------------------------------------------------------------
 
 void TCToolI::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kToolISection);
     kit::PrepareFileDialogs(OpenDialog, SaveDialog, kit::RecordFolder("Tool"), "gti",
                             Format("HDX tool proofread file (*.%s)|*.%s", "gti", "gti"));
     BitBtn3->SetVisible(DBase && DBase->IsUserLevel1());
@@ -83,7 +83,7 @@ void TCToolI::FormCloseQuery(TObject*, bool&) {
     idleTimer_->SetEnabled(false);
     Timer->SetEnabled(false);
     SwitchesOff();
-    SavePlacement(this, kSection);
+    SavePlacement(this, kToolISection);
 }
 
 void TCToolI::FormClose(TObject*, TCloseAction& Action) {
@@ -256,7 +256,7 @@ void TCToolI::Transmit() {
                WinComms->TransferToolProofreadValues(spindle_, &record, 2, !Pw->Checked());
     });
     if (ok && Msge)
-        Msge->ShowWarningMessageFmt(kToolChanged, spindle_);
+        Msge->ShowWarningMessageFmt(kToolIToolChanged, spindle_);
 }
 
 void TCToolI::Receive() {

@@ -14,7 +14,7 @@ FormRef<TCToolM> CToolM;
 
 namespace {
 
-constexpr const char* kSection = "CToolM";
+constexpr const char* kToolMSection = "CToolM";
 
 // The store's display formats of loads and strokes.
 struct Formats {
@@ -171,12 +171,12 @@ TStringGrid* TCToolM::Grid(int page) const {
 }
 
 void TCToolM::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kToolMSection);
     ShowValues();
 }
 
 void TCToolM::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kToolMSection);
 }
 
 void TCToolM::FormClose(TObject*, TCloseAction& Action) {

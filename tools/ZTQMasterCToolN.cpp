@@ -19,7 +19,7 @@ FormRef<TCToolN> CToolN;
 
 namespace {
 
-constexpr const char* kSection = "CToolN";
+constexpr const char* kToolNSection = "CToolN";
 
 } // namespace
 
@@ -32,12 +32,12 @@ TCToolN::TCToolN(TComponent* Owner, int spindle) : TForm(Owner) {
 }
 
 void TCToolN::FormShow(TObject*) {
-    RestorePlacement(this, kSection);
+    RestorePlacement(this, kToolNSection);
 }
 
 void TCToolN::FormCloseQuery(TObject*, bool&) {
     Timer->SetEnabled(false);
-    SavePlacement(this, kSection);
+    SavePlacement(this, kToolNSection);
 }
 
 void TCToolN::FormClose(TObject*, TCloseAction& Action) {

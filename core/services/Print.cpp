@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kSection = "Printer";
+const char* const kPrinterSection = "Printer";
 
 // Millimetres to device pixels, truncated toward zero; the factor 1/25.4 is
 // held in extended precision.
@@ -48,31 +48,31 @@ TPrint::~TPrint() {
 
 void TPrint::ReadSettings() {
     TIniFile ini(settingsFile);
-    saved.leftMargin = ini.ReadInteger(kSection, "LeftMargin", 15);
-    saved.topMargin = ini.ReadInteger(kSection, "TopMargin", 5);
-    saved.fontName = ini.ReadString(kSection, "FontName", "Arial");
-    saved.fontSize = ini.ReadInteger(kSection, "FontSize", 10);
+    saved.leftMargin = ini.ReadInteger(kPrinterSection, "LeftMargin", 15);
+    saved.topMargin = ini.ReadInteger(kPrinterSection, "TopMargin", 5);
+    saved.fontName = ini.ReadString(kPrinterSection, "FontName", "Arial");
+    saved.fontSize = ini.ReadInteger(kPrinterSection, "FontSize", 10);
     saved.fontStyle = 0;
-    if (ini.ReadBool(kSection, "FontStyle_Bold", false))
+    if (ini.ReadBool(kPrinterSection, "FontStyle_Bold", false))
         saved.fontStyle |= fsBold;
-    if (ini.ReadBool(kSection, "FontStyle_Italic", false))
+    if (ini.ReadBool(kPrinterSection, "FontStyle_Italic", false))
         saved.fontStyle |= fsItalic;
-    if (ini.ReadBool(kSection, "FontStyle_Underline", false))
+    if (ini.ReadBool(kPrinterSection, "FontStyle_Underline", false))
         saved.fontStyle |= fsUnderline;
-    if (ini.ReadBool(kSection, "FontStyle_StrikeOut", false))
+    if (ini.ReadBool(kPrinterSection, "FontStyle_StrikeOut", false))
         saved.fontStyle |= fsStrikeOut;
 }
 
 void TPrint::WriteSettings() const {
     TIniFile ini(settingsFile);
-    ini.WriteInteger(kSection, "LeftMargin", saved.leftMargin);
-    ini.WriteInteger(kSection, "TopMargin", saved.topMargin);
-    ini.WriteString(kSection, "FontName", saved.fontName);
-    ini.WriteInteger(kSection, "FontSize", saved.fontSize);
-    ini.WriteBool(kSection, "FontStyle_Bold", (saved.fontStyle & fsBold) != 0);
-    ini.WriteBool(kSection, "FontStyle_Italic", (saved.fontStyle & fsItalic) != 0);
-    ini.WriteBool(kSection, "FontStyle_Underline", (saved.fontStyle & fsUnderline) != 0);
-    ini.WriteBool(kSection, "FontStyle_StrikeOut", (saved.fontStyle & fsStrikeOut) != 0);
+    ini.WriteInteger(kPrinterSection, "LeftMargin", saved.leftMargin);
+    ini.WriteInteger(kPrinterSection, "TopMargin", saved.topMargin);
+    ini.WriteString(kPrinterSection, "FontName", saved.fontName);
+    ini.WriteInteger(kPrinterSection, "FontSize", saved.fontSize);
+    ini.WriteBool(kPrinterSection, "FontStyle_Bold", (saved.fontStyle & fsBold) != 0);
+    ini.WriteBool(kPrinterSection, "FontStyle_Italic", (saved.fontStyle & fsItalic) != 0);
+    ini.WriteBool(kPrinterSection, "FontStyle_Underline", (saved.fontStyle & fsUnderline) != 0);
+    ini.WriteBool(kPrinterSection, "FontStyle_StrikeOut", (saved.fontStyle & fsStrikeOut) != 0);
 }
 
 void TPrint::UseWorkingFont() {

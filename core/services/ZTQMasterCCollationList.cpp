@@ -12,7 +12,7 @@ FormRef<TCCollationList> CCollationList;
 
 namespace {
 
-constexpr const char* kSection = "CCollationList";
+constexpr const char* kCollationListSection = "CCollationList";
 constexpr int kNoDifference = 92;
 
 } // namespace
@@ -25,7 +25,7 @@ TCCollationList* TCCollationList::CreateForList(TComponent* owner, TStringList* 
     auto* f = new TCCollationList(owner);
     f->list_ = list;
     f->SetFormStyle(fsMDIChild);
-    RestorePlacement(f, kSection);
+    RestorePlacement(f, kCollationListSection);
     if (Language)
         Language->TranslateForm(f);
     return f;
@@ -55,7 +55,7 @@ void TCCollationList::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCCollationList::FormCloseQuery(TObject*, bool&) {
-    SavePlacement(this, kSection);
+    SavePlacement(this, kCollationListSection);
 }
 
 void TCCollationList::FormDestroy(TObject*) {

@@ -20,7 +20,7 @@ FormRef<TCZoneF> CZoneF;
 
 namespace {
 
-constexpr const char* kSection = "CZoneF";
+constexpr const char* kZoneFSection = "CZoneF";
 
 // The result texts of the first seven columns, one mask each.
 constexpr uint32_t kColumnMasks[7] = {
@@ -70,15 +70,16 @@ TCZoneF* TCZoneF::CreateForZone(int* spindle, ReferenceWaveSet* set, TComponent*
 void TCZoneF::LoadSaveSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
-        Sp->SetItemIndex(BoundedIndex(ini.ReadInteger(kSection, "SpindleIndex", 0), Sp));
-        Pr->SetItemIndex(BoundedIndex(ini.ReadInteger(kSection, "ProgramIndex", 0), Pr));
-        Jud->SetItemIndex(BoundedIndex(ini.ReadInteger(kSection, "JudgeIndex", 0), Jud));
-        OpenFileName = ini.ReadString(kSection, "OpenFileName", DBase ? DBase->DataFolder : "");
+        Sp->SetItemIndex(BoundedIndex(ini.ReadInteger(kZoneFSection, "SpindleIndex", 0), Sp));
+        Pr->SetItemIndex(BoundedIndex(ini.ReadInteger(kZoneFSection, "ProgramIndex", 0), Pr));
+        Jud->SetItemIndex(BoundedIndex(ini.ReadInteger(kZoneFSection, "JudgeIndex", 0), Jud));
+        OpenFileName =
+            ini.ReadString(kZoneFSection, "OpenFileName", DBase ? DBase->DataFolder : "");
     } else if (mode == 1) {
-        ini.WriteInteger(kSection, "SpindleIndex", Sp->ItemIndex());
-        ini.WriteInteger(kSection, "ProgramIndex", Pr->ItemIndex());
-        ini.WriteInteger(kSection, "JudgeIndex", Jud->ItemIndex());
-        ini.WriteString(kSection, "OpenFileName", OpenFileName);
+        ini.WriteInteger(kZoneFSection, "SpindleIndex", Sp->ItemIndex());
+        ini.WriteInteger(kZoneFSection, "ProgramIndex", Pr->ItemIndex());
+        ini.WriteInteger(kZoneFSection, "JudgeIndex", Jud->ItemIndex());
+        ini.WriteString(kZoneFSection, "OpenFileName", OpenFileName);
     }
 }
 

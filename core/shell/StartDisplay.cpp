@@ -4,14 +4,14 @@
 
 namespace {
 
-constexpr const char* kSection = "StartDisplay";
+constexpr const char* kStartDisplaySection = "StartDisplay";
 
 bool ReadFlag(const char* key, const std::string& file) {
-    return GetPrivateProfileInt(kSection, key, 0, file) != 0;
+    return GetPrivateProfileInt(kStartDisplaySection, key, 0, file) != 0;
 }
 
 bool WriteFlag(const char* key, bool value, const std::string& file) {
-    return WritePrivateProfileString(kSection, key, value ? "1" : "0", file);
+    return WritePrivateProfileString(kStartDisplaySection, key, value ? "1" : "0", file);
 }
 
 } // namespace

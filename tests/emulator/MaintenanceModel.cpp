@@ -27,12 +27,12 @@ constexpr uint32_t kSerialRing[2] = {1003, 1131};
 constexpr uint32_t kCalibrationSwitch = 365;
 constexpr uint32_t kCalibration = 366;
 
-int16_t W(uint32_t v) {
+int16_t MaintWord(uint32_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
 }
-void Put32(int16_t* w, uint32_t v) {
-    w[0] = W(v >> 16);
-    w[1] = W(v);
+void MaintPut32(int16_t* w, uint32_t v) {
+    w[0] = MaintWord(v >> 16);
+    w[1] = MaintWord(v);
 }
 
 // Text into words, first character in the high byte.
@@ -40,7 +40,7 @@ void PutText(std::vector<int16_t>& w, size_t at, const std::string& text, size_t
     for (size_t i = 0; i < words; ++i) {
         const uint8_t hi = 2 * i < text.size() ? static_cast<uint8_t>(text[2 * i]) : 0;
         const uint8_t lo = 2 * i + 1 < text.size() ? static_cast<uint8_t>(text[2 * i + 1]) : 0;
-        w[at + i] = W((hi << 8) | lo);
+        w[at + i] = MaintWord((hi << 8) | lo);
     }
 }
 std::string GetText(const std::vector<int16_t>& w, size_t at, size_t words) {
@@ -59,7 +59,7 @@ std::string GetText(const std::vector<int16_t>& w, size_t at, size_t words) {
 std::vector<int16_t> DefaultCalibration() {
     std::vector<int16_t> w(38, 0);
     for (int f = 0; f < 19; ++f) // field f: (f + 1) x 1.25 in 16.16, r fields plain
-        Put32(&w[2 * static_cast<size_t>(f)], static_cast<uint32_t>((f + 1) * 81920));
+        MaintPut32(&w[2 * static_cast<size_t>(f)], static_cast<uint32_t>((f + 1) * 81920));
     return w;
 }
 
@@ -85,21 +85,21 @@ MaintenanceModel::MaintenanceModel(Emulator& e, PressModel* press)
                                 static_cast<char>('0' + s / 10),
                                 static_cast<char>('0' + s % 10)};
         std::memcpy(p[0].data(), head0, 16);
-        Put32(&p[0][6], 0x00030004);
+        MaintPut32(&p[0][6], 0x00030004);
         // Page 1: production date, total operations, correction date, the
         // kept field.
         const uint8_t head1[4] = {kProductionDate[0], kProductionDate[1], kProductionDate[2], 0};
         std::memcpy(p[1].data(), head1, 4);
-        Put32(&p[1][2], kTotalOperations);
+        MaintPut32(&p[1][2], kTotalOperations);
         const uint8_t middle1[4] = {kCorrectionDate[0], kCorrectionDate[1], kCorrectionDate[2], 0};
         std::memcpy(&p[1][4], middle1, 4);
-        Put32(&p[1][6], 0x00010002);
+        MaintPut32(&p[1][6], 0x00010002);
         // Page 2: battery exchange date, spare, backup minutes, distance.
         const uint8_t head[4] = {kBatteryDate[0], kBatteryDate[1], kBatteryDate[2], 0};
         std::memcpy(p[2].data(), head, 4);
-        Put32(&p[2][2], kBackupMinutes);
-        Put32(&p[2][4], kDistanceMilli);
-        Put32(&p[2][6], 0);
+        MaintPut32(&p[2][2], kBackupMinutes);
+        MaintPut32(&p[2][4], kDistanceMilli);
+        MaintPut32(&p[2][6], 0);
     }
 
     hooks_.push_back(e_.OnWrite('C', kEeprom, kEeprom, [this](Memory& m, const Access& a) {
@@ -235,10 +235,10 @@ void MaintenanceModel::AnswerToolMemory(Memory& m, int spindle) {
     auto request = m.GetWords(spindle, 'C', kToolMemory, 6);
     std::vector<int16_t> answer(8, 0);
     const int command = (static_cast<uint16_t>(request[0]) >> 8) ^ (tmWrong_ ? 0x01 : 0x00);
-    answer[0] = W((command << 8) | 0x06); // command byte, ACK
+    answer[0] = MaintWord((command << 8) | 0x06); // command byte, ACK
     for (size_t i = 1; i < 6; ++i)
         answer[i] = request[i];
-    answer[7] = W(tmBusyLeft_[static_cast<size_t>(spindle)] > 0 ? 1 : 0);
+    answer[7] = MaintWord(tmBusyLeft_[static_cast<size_t>(spindle)] > 0 ? 1 : 0);
     m.SetWords(spindle, 'C', kToolMemoryAnswer, answer);
 }
 
@@ -273,10 +273,11 @@ void MaintenanceModel::RaiseAlarm(int spindle, int16_t code, int32_t detail,
         if (p < 0 || p >= kAlarmRecords)
             p = 0;
         int16_t record[6] = {code, date.at(0), date.at(1), date.at(2)};
-        Put32(record + 4, static_cast<uint32_t>(detail));
+        MaintPut32(record + 4, static_cast<uint32_t>(detail));
         m.SetWords(spindle, 'R', kAlarmRing + 6 * static_cast<uint32_t>(p),
                    std::vector<int16_t>(record, record + 6));
-        m.Set(spindle, 'R', kAlarmPointer, W(static_cast<uint32_t>((p + 1) % kAlarmRecords)));
+        m.Set(spindle, 'R', kAlarmPointer,
+              MaintWord(static_cast<uint32_t>((p + 1) % kAlarmRecords)));
         m.Set(spindle, 'D', 2, code);
     });
 }
@@ -354,17 +355,17 @@ bool MaintenanceModel::FeedSerial(int spindle, int ring, const std::vector<uint8
             auto u = static_cast<uint16_t>(m.Get(spindle, 'C', at));
             u = (index % 2 == 0) ? static_cast<uint16_t>((u & 0x00FF) | (b << 8))
                                  : static_cast<uint16_t>((u & 0xFF00) | b);
-            m.Set(spindle, 'C', at, W(u));
+            m.Set(spindle, 'C', at, MaintWord(u));
             index = (index + 1) & 0xFF;
         }
-        m.Set(spindle, 'C', indexAt, W(static_cast<uint32_t>(index)));
+        m.Set(spindle, 'C', indexAt, MaintWord(static_cast<uint32_t>(index)));
     });
     return flowed;
 }
 
 void MaintenanceModel::SetSerialIndex(int spindle, int ring, int index) {
     e_.Set(spindle, 'C', kSerialIndex + static_cast<uint32_t>(ring),
-           W(static_cast<uint32_t>(index)));
+           MaintWord(static_cast<uint32_t>(index)));
 }
 
 void MaintenanceModel::SetCalibrationWords(int spindle, const std::vector<int16_t>& words38) {

@@ -13,7 +13,7 @@ constexpr uint32_t kReply = 417;
 constexpr uint32_t kStatus = 424;
 constexpr int kFrameBytes = 12;
 
-int16_t W(uint32_t v) {
+int16_t ChipWord(uint32_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
 }
 
@@ -191,8 +191,8 @@ void ToolChipModel::Reply(Memory& m, int spindle) {
     bytes.resize(kFrameBytes, '\0');
     std::vector<int16_t> words(8, 0);
     for (size_t k = 0; k < 6; ++k)
-        words[k] =
-            W(static_cast<uint8_t>(bytes[2 * k]) | static_cast<uint8_t>(bytes[2 * k + 1]) << 8);
+        words[k] = ChipWord(static_cast<uint8_t>(bytes[2 * k]) |
+                            static_cast<uint8_t>(bytes[2 * k + 1]) << 8);
     m.SetWords(spindle, 'C', kReply, words);
 }
 

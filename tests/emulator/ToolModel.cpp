@@ -8,26 +8,26 @@ namespace emu {
 
 namespace {
 
-constexpr uint32_t kCommand = 324;
+constexpr uint32_t kToolCommand = 324;
 constexpr uint32_t kMotorCommand = 310;
 constexpr uint32_t kModeWord = 13; // C000323
 constexpr uint32_t kManual = 298;
 constexpr uint32_t kMonitor = 326;
 constexpr uint32_t kAmpInputs = 755;
 
-int16_t W(uint32_t v) {
+int16_t ToolWord(uint32_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
 }
-void Put32(std::vector<int16_t>& w, size_t at, int32_t v) {
-    w[at] = W(static_cast<uint32_t>(v) >> 16);
-    w[at + 1] = W(static_cast<uint32_t>(v));
+void ToolPut32(std::vector<int16_t>& w, size_t at, int32_t v) {
+    w[at] = ToolWord(static_cast<uint32_t>(v) >> 16);
+    w[at + 1] = ToolWord(static_cast<uint32_t>(v));
 }
 int32_t Get32(int16_t hi, int16_t lo) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) |
                                 static_cast<uint16_t>(lo));
 }
 void PutQ16(std::vector<int16_t>& w, size_t at, double v) {
-    Put32(w, at, static_cast<int32_t>(std::lround(v * 65536.0)));
+    ToolPut32(w, at, static_cast<int32_t>(std::lround(v * 65536.0)));
 }
 bool Covers(const Access& a, uint32_t address) {
     return a.address <= address && address < a.address + static_cast<uint32_t>(a.count);
@@ -38,21 +38,22 @@ bool Covers(const Access& a, uint32_t address) {
 ToolModel::ToolModel(Emulator& e)
     : e_(e), pending_(kSpindles + 1), commands_(kSpindles + 1), toolChanges_(kSpindles + 1),
       motion_(kSpindles + 1), motorCommands_(kSpindles + 1) {
-    hooks_.push_back(e_.OnWrite('C', kCommand, kCommand, [this](Memory& m, const Access& a) {
-        if (!Covers(a, kCommand))
-            return;
-        commands_[a.spindle].push_back(m.Get(a.spindle, 'C', kCommand));
-        pending_[a.spindle] = {true, std::chrono::steady_clock::now() + delay_};
-    }));
-    hooks_.push_back(e_.OnRead('C', kCommand, kCommand, [this](Memory& m, const Access& a) {
+    hooks_.push_back(
+        e_.OnWrite('C', kToolCommand, kToolCommand, [this](Memory& m, const Access& a) {
+            if (!Covers(a, kToolCommand))
+                return;
+            commands_[a.spindle].push_back(m.Get(a.spindle, 'C', kToolCommand));
+            pending_[a.spindle] = {true, std::chrono::steady_clock::now() + delay_};
+        }));
+    hooks_.push_back(e_.OnRead('C', kToolCommand, kToolCommand, [this](Memory& m, const Access& a) {
         Pending& p = pending_[a.spindle];
         if (!p.active || std::chrono::steady_clock::now() < p.due)
             return;
         p.active = false;
         if (behaviour_ == Command::Clears)
-            m.Set(a.spindle, 'C', kCommand, 0);
+            m.Set(a.spindle, 'C', kToolCommand, 0);
         else if (behaviour_ == Command::TurnsInto)
-            m.Set(a.spindle, 'C', kCommand, other_);
+            m.Set(a.spindle, 'C', kToolCommand, other_);
     }));
     hooks_.push_back(e_.OnWrite('C', 1400, 1400, [this](Memory& m, const Access& a) {
         for (int i = 0; i < a.count; ++i)
@@ -128,36 +129,36 @@ std::vector<int> ToolModel::ToolChangeRequests(int spindle) {
 
 std::vector<int16_t> ToolModel::ToolWords(const std::string& name) {
     std::vector<int16_t> w(140, 0);
-    Put32(w, 0, 5000);  // Full_scale 50.00 kN
-    Put32(w, 2, 5000);  // Gear_rate 5.000
-    w[4] = 250;         // CAL_voltage 2.50
-    w[5] = 30;          // CAL_alowance
-    w[6] = 20;          // ZERO_alowance
-    w[7] = 500;         // Lead 5.00 mm
-    Put32(w, 8, 15000); // Maxmum_stroke 150.00 mm
-    w[10] = -5;         // override rate
-    w[11] = 1000;       // Full_scale_out 10.00
+    ToolPut32(w, 0, 5000);  // Full_scale 50.00 kN
+    ToolPut32(w, 2, 5000);  // Gear_rate 5.000
+    w[4] = 250;             // CAL_voltage 2.50
+    w[5] = 30;              // CAL_alowance
+    w[6] = 20;              // ZERO_alowance
+    w[7] = 500;             // Lead 5.00 mm
+    ToolPut32(w, 8, 15000); // Maxmum_stroke 150.00 mm
+    w[10] = -5;             // override rate
+    w[11] = 1000;           // Full_scale_out 10.00
     for (int i = 12; i < 18; ++i)
-        w[static_cast<size_t>(i)] = W(static_cast<uint32_t>(i - 11));
+        w[static_cast<size_t>(i)] = ToolWord(static_cast<uint32_t>(i - 11));
     char text[16];
     std::memset(text, ' ', sizeof text);
     std::memcpy(text, name.data(), name.size() < 16 ? name.size() : 16);
     for (int i = 0; i < 8; ++i) // first character in the high byte
-        w[18 + static_cast<size_t>(i)] =
-            W((static_cast<uint8_t>(text[2 * i]) << 8) | static_cast<uint8_t>(text[2 * i + 1]));
+        w[18 + static_cast<size_t>(i)] = ToolWord((static_cast<uint8_t>(text[2 * i]) << 8) |
+                                                  static_cast<uint8_t>(text[2 * i + 1]));
     const char motor[17] = "MTR-750W\0\0\0\0\0\0\0";
     const char model[17] = "PX-2013\0\0\0\0\0\0\0\0";
     std::memcpy(&w[26], motor, 16);
     std::memcpy(&w[34], model, 16);
-    Put32(w, 42, 12345); // Trq-Curnt_Gain 123.45
-    Put32(w, 44, -250);  // Trq-Curnt_Offset -2.50
-    Put32(w, 46, 8192);  // encoder pulses
+    ToolPut32(w, 42, 12345); // Trq-Curnt_Gain 123.45
+    ToolPut32(w, 44, -250);  // Trq-Curnt_Offset -2.50
+    ToolPut32(w, 46, 8192);  // encoder pulses
     w[48] = 1;
     w[49] = 2;
-    Put32(w, 50, 3000); // TrqInpMax 30.00
+    ToolPut32(w, 50, 3000); // TrqInpMax 30.00
     w[52] = 150;
     for (int i = 53; i < 58; ++i)
-        w[static_cast<size_t>(i)] = W(static_cast<uint32_t>(i));
+        w[static_cast<size_t>(i)] = ToolWord(static_cast<uint32_t>(i));
     w[58] = 1250;
     w[59] = 3; // LoadCorrectionA 1.250
     w[60] = -12;
@@ -165,7 +166,7 @@ std::vector<int16_t> ToolModel::ToolWords(const std::string& name) {
     w[62] = 5;
     w[63] = 1;
     for (int i = 64; i < 82; ++i)
-        w[static_cast<size_t>(i)] = W(static_cast<uint32_t>(0x100 + i));
+        w[static_cast<size_t>(i)] = ToolWord(static_cast<uint32_t>(0x100 + i));
     w[82] = -1;
     w[83] = 0x55;
     PutQ16(w, 84, 300.0);
@@ -173,7 +174,7 @@ std::vector<int16_t> ToolModel::ToolWords(const std::string& name) {
     w[88] = 1;
     w[89] = 7;
     for (int i = 90; i < 98; ++i)
-        w[static_cast<size_t>(i)] = W(static_cast<uint32_t>(0x200 + i));
+        w[static_cast<size_t>(i)] = ToolWord(static_cast<uint32_t>(0x200 + i));
     for (int i = 0; i < 4; ++i)
         PutQ16(w, 98 + 2 * static_cast<size_t>(i), 0.25 * (i + 1));
     w[106] = 3;
@@ -182,12 +183,12 @@ std::vector<int16_t> ToolModel::ToolWords(const std::string& name) {
         PutQ16(w, 108 + 2 * static_cast<size_t>(i), 1.5 + i);
     w[122] = 12;
     w[123] = 0x77;
-    Put32(w, 124, 100000);
-    Put32(w, 126, -20);
+    ToolPut32(w, 124, 100000);
+    ToolPut32(w, 126, -20);
     for (int i = 128; i < 132; ++i)
-        w[static_cast<size_t>(i)] = W(static_cast<uint32_t>(i));
+        w[static_cast<size_t>(i)] = ToolWord(static_cast<uint32_t>(i));
     for (int i = 132; i < 140; ++i)
-        w[static_cast<size_t>(i)] = W(static_cast<uint32_t>(0x300 + i));
+        w[static_cast<size_t>(i)] = ToolWord(static_cast<uint32_t>(0x300 + i));
     return w;
 }
 
@@ -273,12 +274,12 @@ void ToolModel::ShowMotor(Memory& m, int spindle) {
     if (pulses <= 0)
         pulses = 8192;
     PutQ16(w, 4, moving ? mo.pulsesPerSecond * 60.0 / pulses : 0.0); // signed for a run
-    Put32(w, 6, count);
+    ToolPut32(w, 6, count);
     m.SetWords(spindle, 'C', kMonitor, w);
     int16_t inputs = m.Get(spindle, 'C', kAmpInputs);
     const bool origin = count >= -band_ && count <= band_;
-    inputs = W(origin ? (static_cast<uint16_t>(inputs) | 0x80u)
-                      : (static_cast<uint16_t>(inputs) & ~0x80u));
+    inputs = ToolWord(origin ? (static_cast<uint16_t>(inputs) | 0x80u)
+                             : (static_cast<uint16_t>(inputs) & ~0x80u));
     m.Set(spindle, 'C', kAmpInputs, inputs);
 }
 

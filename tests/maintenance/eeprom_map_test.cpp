@@ -20,17 +20,17 @@ using namespace maint_test;
 
 namespace {
 
-constexpr int kSpindle = 5;
+constexpr int kEepromSpindle = 5;
 
 class EepromMap : public MaintenanceTest {
 protected:
     void SetUp() override {
         MaintenanceTest::SetUp();
-        WritePrivateProfileString("CDebu2", "SpindleNo", IntToStr(kSpindle - 1), FormsFile());
+        WritePrivateProfileString("CDebu2", "SpindleNo", IntToStr(kEepromSpindle - 1), FormsFile());
         std::vector<uint8_t> bytes(16);
         for (int i = 0; i < 16; ++i)
             bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(0x10 * (i % 16) + i);
-        maint_->SetPage(kSpindle, 2, PageOf(bytes));
+        maint_->SetPage(kEepromSpindle, 2, PageOf(bytes));
     }
     void TearDown() override {
         if (CDebu2)
@@ -108,7 +108,7 @@ TEST_F(EepromMap, AHexEntryIsStoredAsDecimalAndWrittenAsItsLowByte) {
     EXPECT_EQ(emulator_.LogSize(), 0u);
     Click(w->BitBtn1,
           {{IDYES, "Write the values shown to page 2 of spindle 5?"}, {IDOK, "completed"}});
-    const auto bytes = PageBytes(kSpindle, 2);
+    const auto bytes = PageBytes(kEepromSpindle, 2);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0x00);
     EXPECT_EQ(bytes[2], 65);
@@ -119,7 +119,7 @@ TEST_F(EepromMap, AHexEntryIsStoredAsDecimalAndWrittenAsItsLowByte) {
 TEST_F(EepromMap, WriteNamesWhereTheBytesShownWereReadFrom) {
     // Page 3 of spindle 5 and page 2 of spindle 7 hold bytes of their own.
     const Page own3{3, 3, 3, 3, 3, 3, 3, 3}, own7{7, 7, 7, 7, 7, 7, 7, 7};
-    const Page page2 = maint_->GetPage(kSpindle, 2);
+    const Page page2 = maint_->GetPage(kEepromSpindle, 2);
     const char* kOther = "The values shown were read from page 2 of spindle 5, and no read has "
                          "succeeded since.\nWrite them to page %d of spindle %d?";
     struct Case {
@@ -129,7 +129,7 @@ TEST_F(EepromMap, WriteNamesWhereTheBytesShownWereReadFrom) {
         bool other;        // the question names page 2 of spindle 5
     };
     const Case cases[] = {
-        {"read just now", [](TCDebu2*) {}, kSpindle, 2, false},
+        {"read just now", [](TCDebu2*) {}, kEepromSpindle, 2, false},
         {"another spindle chosen",
          [](TCDebu2* w) {
              w->SNo->SetItemIndex(6);
@@ -146,14 +146,14 @@ TEST_F(EepromMap, WriteNamesWhereTheBytesShownWereReadFrom) {
              EXPECT_TRUE(seam.Done());
              maint_->SetEepromBusy(false);
          },
-         kSpindle, 3, true},
+         kEepromSpindle, 3, true},
         {"the same page whose read failed",
          [this](TCDebu2* w) {
              maint_->SetEepromBusy(true);
              Click(w->BitBtn2, {{IDOK, "Communication"}});
              maint_->SetEepromBusy(false);
          },
-         kSpindle, 2, true},
+         kEepromSpindle, 2, true},
         {"a failed read, then a good one",
          [this](TCDebu2* w) {
              maint_->SetEepromBusy(true);
@@ -161,14 +161,14 @@ TEST_F(EepromMap, WriteNamesWhereTheBytesShownWereReadFrom) {
              maint_->SetEepromBusy(false);
              Click(w->BitBtn2, {});
          },
-         kSpindle, 2, false},
+         kEepromSpindle, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        maint_->SetPage(kSpindle, 2, page2);
-        maint_->SetPage(kSpindle, 3, own3);
+        maint_->SetPage(kEepromSpindle, 2, page2);
+        maint_->SetPage(kEepromSpindle, 3, own3);
         maint_->SetPage(7, 2, own7);
-        WritePrivateProfileString("CDebu2", "SpindleNo", IntToStr(kSpindle - 1), FormsFile());
+        WritePrivateProfileString("CDebu2", "SpindleNo", IntToStr(kEepromSpindle - 1), FormsFile());
         TCDebu2* w = Open(2);
         c.act(w);
         const std::string question =
@@ -183,20 +183,20 @@ TEST_F(EepromMap, WriteNamesWhereTheBytesShownWereReadFrom) {
         EXPECT_EQ(no.Log[0].text, question);
         EXPECT_EQ(no.Log[0].caption, "Confirmation");
         EXPECT_EQ(emulator_.LogSize(), 0u);
-        EXPECT_EQ(maint_->GetPage(kSpindle, 3), own3);
+        EXPECT_EQ(maint_->GetPage(kEepromSpindle, 3), own3);
         EXPECT_EQ(maint_->GetPage(7, 2), own7);
         w->Free();
     }
 
     // Yes copies the bytes shown to the page and spindle the question
     // named; a second Write then asks plainly.
-    WritePrivateProfileString("CDebu2", "SpindleNo", IntToStr(kSpindle - 1), FormsFile());
+    WritePrivateProfileString("CDebu2", "SpindleNo", IntToStr(kEepromSpindle - 1), FormsFile());
     TCDebu2* w = Open(2);
     w->SNo->SetItemIndex(6);
     w->ComboBoxChange(w->SNo);
     Click(w->BitBtn1, {{IDYES, "Write them to page 2 of spindle 7?"}, {IDOK, "completed"}});
     EXPECT_EQ(maint_->GetPage(7, 2), page2);
-    EXPECT_EQ(maint_->GetPage(kSpindle, 2), page2);
+    EXPECT_EQ(maint_->GetPage(kEepromSpindle, 2), page2);
     Click(w->BitBtn1, {{IDNO, "Write the values shown to page 2 of spindle 7?"}});
 }
 
@@ -204,11 +204,12 @@ TEST_F(EepromMap, ClearFillsEveryPageAndAStuckRegisterFails) {
     TCDebu2* w = Open(32);
     EXPECT_EQ(w->Pag->Text(), "32");
     Click(w->BitBtn3, {{IDNO, "Clear"}});
-    EXPECT_TRUE(tool_->Commands(kSpindle).empty());
+    EXPECT_TRUE(tool_->Commands(kEepromSpindle).empty());
     Click(w->BitBtn3, {{IDYES, "Clear"}, {IDOK, "completed"}});
-    EXPECT_EQ(tool_->Commands(kSpindle), std::vector<int>({16}));
+    EXPECT_EQ(tool_->Commands(kEepromSpindle), std::vector<int>({16}));
     for (int page : {0, 2, 13, 32})
-        EXPECT_EQ(maint_->GetPage(kSpindle, page), (Page{-1, -1, -1, -1, -1, -1, -1, -1})) << page;
+        EXPECT_EQ(maint_->GetPage(kEepromSpindle, page), (Page{-1, -1, -1, -1, -1, -1, -1, -1}))
+            << page;
     Click(w->BitBtn2, {});
     EXPECT_EQ(w->CellText(2, 16), "255");
 
@@ -224,7 +225,7 @@ TEST_F(EepromMap, ClearFillsEveryPageAndAStuckRegisterFails) {
 }
 
 TEST_F(EepromMap, PageThirtyTwoReadsAndWrites) {
-    maint_->SetPage(kSpindle, 32, {1, 2, 3, 4, 5, 6, 7, 0x1234});
+    maint_->SetPage(kEepromSpindle, 32, {1, 2, 3, 4, 5, 6, 7, 0x1234});
     TCDebu2* w = Open(0, 1);
     w->Pag->SetItemIndex(32);
     w->ComboBoxChange(w->Pag);
@@ -232,7 +233,7 @@ TEST_F(EepromMap, PageThirtyTwoReadsAndWrites) {
     EXPECT_EQ(w->CellText(1, 8), "526");
     Type(w, 1, "9");
     Click(w->BitBtn1, {{IDYES, "to page 32 of spindle 5?"}, {IDOK, "completed"}});
-    EXPECT_EQ(maint_->GetPage(kSpindle, 32)[0], 9);
+    EXPECT_EQ(maint_->GetPage(kEepromSpindle, 32)[0], 9);
 
     // A failed read keeps the table.
     maint_->SetEepromBusy(true);

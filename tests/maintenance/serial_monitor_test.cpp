@@ -24,9 +24,9 @@ using namespace monitors_test;
 namespace {
 
 constexpr uint32_t kSelect = 1000; // C001000
-constexpr int kHour = 3600 * 1000;
+constexpr int kSerialHour = 3600 * 1000;
 constexpr int kSpindle = 2;
-const std::string kDot = "\xEF\xBD\xA5";
+const std::string kSerialDot = "\xEF\xBD\xA5";
 
 class SerialMonitor : public MonitorsTest {
 protected:
@@ -47,7 +47,7 @@ protected:
                                    "ReferenceINBuffer=1\r\n");
         auto* w = new TCSemo(nullptr);
         CSemo = w;
-        w->Timer->SetInterval(kHour);
+        w->Timer->SetInterval(kSerialHour);
         return w;
     }
     TCSemo* OpenMonitoring() {
@@ -115,8 +115,8 @@ TEST_F(SerialMonitor, AFrameIsCutByTheDefaultCodesAndListedInBothForms) {
     w->TimerTimer(w->Timer);
     EXPECT_TRUE(w->Timer->Enabled());
     ASSERT_EQ(w->RichEdit->Lines()->Count(), 2);
-    EXPECT_EQ(w->RichEdit->Lines()->Strings(0), "IN:" + kDot + "AB" + kDot);
-    EXPECT_EQ(w->RichEdit->Lines()->Strings(1), "OUT:" + kDot + "OK" + kDot);
+    EXPECT_EQ(w->RichEdit->Lines()->Strings(0), "IN:" + kSerialDot + "AB" + kSerialDot);
+    EXPECT_EQ(w->RichEdit->Lines()->Strings(1), "OUT:" + kSerialDot + "OK" + kSerialDot);
     EXPECT_EQ(LineColour(w, 0), TCSemo::kInColour);
     EXPECT_EQ(LineColour(w, 1), TCSemo::kOutColour);
     EXPECT_EQ(w->InIndex, 6);

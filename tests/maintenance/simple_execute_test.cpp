@@ -23,7 +23,7 @@ constexpr uint32_t kInputs = 118;   // C000118..119
 constexpr uint32_t kCommand = 324;  // C000324
 
 // A write as the frame log shows it: area, address, words.
-using Write = std::tuple<char, uint32_t, Words>;
+using WordWrite = std::tuple<char, uint32_t, Words>;
 
 class SimpleExecute : public MonitorsTest {
 protected:
@@ -50,8 +50,8 @@ protected:
         return w;
     }
     // The writes to the remote flag, the inputs and the command register.
-    std::vector<Write> InputWrites() {
-        std::vector<Write> out;
+    std::vector<WordWrite> InputWrites() {
+        std::vector<WordWrite> out;
         for (const auto& r : Writes())
             if ((r.area == 'D' && r.address == kRemoteFlag) ||
                 (r.area == 'C' && (r.address == kInputs || r.address == kCommand)))
@@ -95,7 +95,7 @@ TEST_F(SimpleExecute, YesStartsTheProgramOfTheButtonsEditThroughTheRemoteInputs)
     w->BitBtn1->Click();
     EXPECT_TRUE(seam.Done());
     EXPECT_EQ(InputWrites(),
-              (std::vector<Write>{
+              (std::vector<WordWrite>{
                   {'D', kRemoteFlag, {1}}, {'C', kInputs, {0, 0x0308}}, {'D', kRemoteFlag, {0}}}));
     for (const auto& r : Writes())
         EXPECT_EQ(r.spindle, 2);
@@ -153,7 +153,7 @@ TEST_F(SimpleExecute, StopPulsesTheStopInputsForAbout200Ms) {
     GTestSeam seam;
     w->BitBtn5->Click();
     EXPECT_EQ(InputWrites(),
-              (std::vector<Write>{
+              (std::vector<WordWrite>{
                   {'D', kRemoteFlag, {1}}, {'C', kInputs, {0, 0x2001}}, {'D', kRemoteFlag, {0}}}));
     std::vector<std::chrono::steady_clock::time_point> at;
     for (const auto& e : emulator_.Log())
@@ -176,7 +176,7 @@ TEST_F(SimpleExecute, ErrorResetWritesCodeFourEveryTimeAndAFailureIsReported) {
     GTestSeam seam;
     w->BitBtn6->Click();
     w->BitBtn6->Click();
-    EXPECT_EQ(InputWrites(), (std::vector<Write>{{'C', kCommand, {4}}, {'C', kCommand, {4}}}));
+    EXPECT_EQ(InputWrites(), (std::vector<WordWrite>{{'C', kCommand, {4}}, {'C', kCommand, {4}}}));
     emulator_.FaultWritesTo('C', kCommand, emu::Fault::NoAnswer);
     seam.Box(IDOK, "Communication with the spindle failed.");
     w->BitBtn6->Click();

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
+std::string SlurpProfile(const std::string& path) {
     std::string s;
     ReadFileText(path, s);
     return s;
@@ -25,13 +25,13 @@ protected:
     std::string file = dir / "Nutdesk.gin";
 };
 
-struct IntCase {
+struct ProfileIntCase {
     const char* line; // the line under [S]; key "K"
     int expected;     // with default -7
 };
 
 TEST_F(ProfileTest, IntegerReadsLeadingDigitsElseDefault) {
-    const IntCase cases[] = {
+    const ProfileIntCase cases[] = {
         {"K=12", 12},
         {"K=012", 12},
         {"K=  42  ", 42},
@@ -93,23 +93,23 @@ TEST_F(ProfileTest, WriteKeepsEveryOtherLine) {
     ASSERT_TRUE(WritePrivateProfileString("communication", "retrycount", "5", file));
     ASSERT_TRUE(WritePrivateProfileString("Communication", "LogWriteFlg", "0", file));
     ASSERT_TRUE(WritePrivateProfileString("New", "Key", "v a l", file));
-    EXPECT_EQ(Slurp(file), "; settings\r\n"
-                           "[Communication]\r\n"
-                           "Mode=1\r\n"
-                           "weird line without equals\r\n"
-                           "RetryCount=5\r\n"
-                           "LogWriteFlg=0\r\n"
-                           "\r\n"
-                           "[Forms]\r\n"
-                           "SpeedFormat=%1.2f\r\n"
-                           "[New]\r\n"
-                           "Key=v a l\r\n");
+    EXPECT_EQ(SlurpProfile(file), "; settings\r\n"
+                                  "[Communication]\r\n"
+                                  "Mode=1\r\n"
+                                  "weird line without equals\r\n"
+                                  "RetryCount=5\r\n"
+                                  "LogWriteFlg=0\r\n"
+                                  "\r\n"
+                                  "[Forms]\r\n"
+                                  "SpeedFormat=%1.2f\r\n"
+                                  "[New]\r\n"
+                                  "Key=v a l\r\n");
 }
 
 TEST_F(ProfileTest, WriteKeepsLineFeedOnlyFiles) {
     Put("[A]\nx=1\n");
     ASSERT_TRUE(WritePrivateProfileString("A", "y", "2", file));
-    EXPECT_EQ(Slurp(file), "[A]\nx=1\ny=2\n");
+    EXPECT_EQ(SlurpProfile(file), "[A]\nx=1\ny=2\n");
 }
 
 TEST_F(ProfileTest, WriteRefusesTextThatWouldChangeOtherLines) {
@@ -129,7 +129,7 @@ TEST_F(ProfileTest, WriteRefusesTextThatWouldChangeOtherLines) {
     };
     for (const auto& c : cases)
         EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, file)) << c.key;
-    EXPECT_EQ(Slurp(file), "[A]\r\nx=1\r\n");
+    EXPECT_EQ(SlurpProfile(file), "[A]\r\nx=1\r\n");
 }
 
 TEST_F(ProfileTest, SeveralWritesInOneRewriteAreAllOrNone) {
@@ -140,21 +140,21 @@ TEST_F(ProfileTest, SeveralWritesInOneRewriteAreAllOrNone) {
     Put(before);
     for (const ProfileWrite& w : writes)
         ASSERT_TRUE(WritePrivateProfileString(w.section, w.key, w.value, file));
-    const std::string oneByOne = Slurp(file);
+    const std::string oneByOne = SlurpProfile(file);
     Put(before);
     std::string text;
     ASSERT_TRUE(PrivateProfileTextWith(writes, file, text));
     EXPECT_EQ(text, oneByOne);
-    EXPECT_EQ(Slurp(file), before); // only the text: nothing written
+    EXPECT_EQ(SlurpProfile(file), before); // only the text: nothing written
     ASSERT_TRUE(WritePrivateProfileStrings(writes, file));
-    EXPECT_EQ(Slurp(file), oneByOne);
+    EXPECT_EQ(SlurpProfile(file), oneByOne);
     // One write refused: none is made.
     Put(before);
     std::vector<ProfileWrite> refused = writes;
     refused.push_back({"A", "x", "1\r\n[Evil]"});
     EXPECT_FALSE(WritePrivateProfileStrings(refused, file));
     EXPECT_FALSE(PrivateProfileTextWith(refused, file, text));
-    EXPECT_EQ(Slurp(file), before);
+    EXPECT_EQ(SlurpProfile(file), before);
 }
 
 TEST_F(ProfileTest, WriteIntoMissingFolderFails) {
@@ -190,10 +190,10 @@ TEST_F(ProfileTest, MissingCommunicationSectionGivesDefaultsAndWriteBack) {
             ASSERT_TRUE(WritePrivateProfileString("Communication", k.key, std::to_string(v), file));
         }
     }
-    EXPECT_EQ(Slurp(file), "[Forms]\r\nTimer2Interval=500\r\n"
-                           "[Communication]\r\n"
-                           "Serial_GroupNo=0\r\nRetryCount=2\r\nErrorSleepInterval=50\r\n"
-                           "PacketSleepInterval=20\r\nLogWriteFlg=0\r\n");
+    EXPECT_EQ(SlurpProfile(file), "[Forms]\r\nTimer2Interval=500\r\n"
+                                  "[Communication]\r\n"
+                                  "Serial_GroupNo=0\r\nRetryCount=2\r\nErrorSleepInterval=50\r\n"
+                                  "PacketSleepInterval=20\r\nLogWriteFlg=0\r\n");
 }
 
 // Numbered texts: the keys are listed in file order and read as integers,
@@ -227,7 +227,7 @@ TEST_F(ProfileTest, SectionEntriesDeleteAndErase) {
     ASSERT_TRUE(DeletePrivateProfileKey("A", "K1", file)); // both lines of the key
     EXPECT_FALSE(ProfileKeyExists("A", "k1", file));
     ASSERT_TRUE(DeletePrivateProfileSection("A", file)); // both [A] and [a]
-    EXPECT_EQ(Slurp(file), "[B]\r\nz=9\r\n");
+    EXPECT_EQ(SlurpProfile(file), "[B]\r\nz=9\r\n");
     EXPECT_TRUE(DeletePrivateProfileSection("Gone", file));
 }
 

@@ -22,7 +22,7 @@ using namespace settings_test;
 namespace {
 
 constexpr const char* kWrong = "password is incorrect";
-constexpr const char* kStored = "setting has been completed";
+constexpr const char* kLevelStored = "setting has been completed";
 
 class UserLevelTest;
 
@@ -58,7 +58,7 @@ public:
     void Register(TCPass& w, const std::string& password) {
         w.Pas2->SetText("x");
         w.Pas2->SetText(password);
-        Boxes({{IDOK, kStored}}, [&] { w.BitBtn2->Click(); });
+        Boxes({{IDOK, kLevelStored}}, [&] { w.BitBtn2->Click(); });
     }
     std::string Stored() const {
         return GetPrivateProfileString("CPass", "Level2Password", "(none)", FormsFile());
@@ -85,7 +85,7 @@ public:
 
 const std::vector<std::string> kBothLevels = {"Monitor only", "All operations"};
 
-const PassCase kCases[] = {
+const PassCase kPassCases[] = {
     {"WithoutAKeyTheDefaultPasswordAdmits", nullptr,
      [](UserLevelTest& t, TCPass& w) {
          EXPECT_TRUE(UserLevelTest::Tabs(w, false, false));
@@ -166,7 +166,7 @@ const PassCase kCases[] = {
      [](UserLevelTest& t, TCPass& w) {
          ASSERT_TRUE(t.Enter(w, 1, "1"));
          w.Sta->SetItemIndex(1);
-         t.Boxes({{IDOK, kStored}}, [&] { w.BitBtn3->Click(); });
+         t.Boxes({{IDOK, kLevelStored}}, [&] { w.BitBtn3->Click(); });
          EXPECT_EQ(DBase->StartLevel, 1);
          EXPECT_EQ(GetPrivateProfileString("System", "UserLevel", "", TDBase::MainSettingsFile()),
                    "1");
@@ -199,7 +199,7 @@ void PrintTo(const PassCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UserLevelTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, UserLevelTest, ::testing::ValuesIn(kPassCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -844,8 +844,6 @@ TEST_F(MainTest, ToolBarAndStatusBarToggles) {
     EXPECT_EQ(Forms("Statusbar"), "0");
 }
 
-} // namespace
-
 TEST_F(MainTest, ErrorAndBatteryResetAskThenResetEverySpindle) {
     emu::PressModel press(emulator_);
     emu::MaintenanceModel maintenance(emulator_);
@@ -890,3 +888,5 @@ TEST_F(MainTest, ErrorAndBatteryResetAskThenResetEverySpindle) {
         EXPECT_EQ(m.Poll().Panels[c.panel], c.after);
     }
 }
+
+} // namespace

@@ -103,8 +103,6 @@ protected:
     ToolbarLayout layout;
 };
 
-} // namespace
-
 TEST_F(CustomisationWindows, MenuSideListsCommandsWithImagesOnly) {
     auto* images = new TImageList(main);
     menu->SetImages(images);
@@ -360,3 +358,5 @@ TEST(SelectedNumberOfAList, NumberObjectThenText) {
         EXPECT_EQ(GetSelectedNumber(list), c.number) << c.index;
     }
 }
+
+} // namespace

@@ -40,8 +40,6 @@ protected:
     TempDir dir;
 };
 
-} // namespace
-
 TEST_F(WaveFolder, AgePassDeletesOnlyPairsStrictlyOlderThanTheLimit) {
     AddPair("exact", 10, kNow - days(100));
     AddPair("older", 10, kNow - days(100) - seconds(1));
@@ -180,3 +178,5 @@ TEST(MemoList, PruningDropsMissingFilesAndEmptyMemosOnly) {
     EXPECT_EQ(fs::hard_link_count(dir.Path("link.gls")), 2u);
     EXPECT_FALSE(PruneMemoList(dir.Path("FileManage/missing.gls").string()));
 }
+
+} // namespace

@@ -23,8 +23,6 @@ protected:
     TDBase* store = nullptr;
 };
 
-} // namespace
-
 TEST_F(StoreInTempDir, LogOperationWritesBesideTheExecutable) {
     store->LogOperation("Backup", 255, "WOH_TRANSMIT");
     std::string text = dir.Read("OperationHistory.txt");
@@ -90,3 +88,5 @@ TEST(StoreFields, PadAndTrimIgnoreBadLengths) {
     TDBase::PadAfterTerminator(f, '*', 4);
     EXPECT_EQ(std::string(f, 4), "a***");
 }
+
+} // namespace
