@@ -119,34 +119,28 @@ protected:
         w->RSNo->SetItemIndex(receiveSpindle - 1);
         return w;
     }
-    // Clicks `b` with the boxes answered in order.
-    void Click(TBitBtn* b, std::initializer_list<std::pair<int, const char*>> boxes = {}) {
+    using Boxes = std::initializer_list<std::pair<int, const char*>>;
+    // Clicks `b` with `path` chosen in the file dialog (when not empty) and
+    // the boxes answered in order; true when every scripted box came.
+    static bool ClickAnswering(TBitBtn* b, const std::string& path, Boxes boxes) {
         GTestSeam seam;
+        if (!path.empty())
+            seam.File(path);
         for (const auto& [reply, text] : boxes)
             seam.Box(reply, text);
         b->Click();
-        EXPECT_TRUE(seam.Done());
-    }
-    // Saves the window's image to `path` (Save) with the boxes answered in
-    // order; true when every scripted box came.
-    bool Save(TCBack* w, const std::string& path,
-              std::initializer_list<std::pair<int, const char*>> boxes = {}) {
-        GTestSeam seam;
-        seam.File(path);
-        for (const auto& [reply, text] : boxes)
-            seam.Box(reply, text);
-        w->BitBtn2->Click();
         return seam.Done();
     }
+    // Clicks `b` with the boxes answered in order.
+    void Click(TBitBtn* b, Boxes boxes = {}) { EXPECT_TRUE(ClickAnswering(b, "", boxes)); }
+    // Saves the window's image to `path` (Save) with the boxes answered in
+    // order; true when every scripted box came.
+    bool Save(TCBack* w, const std::string& path, Boxes boxes = {}) {
+        return ClickAnswering(w->BitBtn2, path, boxes);
+    }
     // Opens `path` into the window (Open) with the boxes answered in order.
-    void OpenFile(TCBack* w, const std::string& path,
-                  std::initializer_list<std::pair<int, const char*>> boxes = {}) {
-        GTestSeam seam;
-        seam.File(path);
-        for (const auto& [reply, text] : boxes)
-            seam.Box(reply, text);
-        w->BitBtn1->Click();
-        EXPECT_TRUE(seam.Done());
+    void OpenFile(TCBack* w, const std::string& path, Boxes boxes = {}) {
+        EXPECT_TRUE(ClickAnswering(w->BitBtn1, path, boxes));
     }
     // The progress stand-in for the next transfers (reset first).
     ScriptedProgress& Script() {
