@@ -61,6 +61,9 @@ fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "$exe" "$@"
 else
-    echo "No display: running under Xvfb."
+    # Nothing shows on screen, so say how to end it and where its work goes.
+    data=$(sed -n 's/^Folder=//p' "$bin/FolderSetting.gin" 2>/dev/null | tr -d '\r' | head -n 1)
+    data=${data%/}
+    echo "No display: running under Xvfb. Stop it with Ctrl+C; collected files go to ${data:-$bin/Data}/."
     xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" "$@"
 fi

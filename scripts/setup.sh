@@ -15,27 +15,37 @@ while read -r pkg; do
     [ -z "$pkg" ] && continue
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done < "$root/scripts/packages.txt"
+ask_administrator() {
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Installing them needs root or sudo. Ask an administrator to run:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    echo "(scripts/packages.txt lists every package the build needs.)" >&2
+    exit 1
+}
 if [ ${#missing[@]} -gt 0 ]; then
     sudo_cmd=()
     if [ "$(id -u)" -ne 0 ]; then
-        can_sudo=1
         if ! command -v sudo >/dev/null 2>&1; then
-            can_sudo=0
+            ask_administrator
         elif ! sudo -n true 2>/dev/null && ! [ -t 0 ]; then
-            can_sudo=0 # a password is needed and nobody can type it
+            ask_administrator # a password is needed and nobody can type it
         fi
-        if [ "$can_sudo" -eq 0 ]; then
-            echo "These Debian packages are missing: ${missing[*]}" >&2
-            echo "Installing them needs root or sudo. Ask an administrator to run:" >&2
-            echo "  apt-get install ${missing[*]}" >&2
-            echo "(scripts/packages.txt lists every package the build needs.)" >&2
-            exit 1
+        echo "Installing: ${missing[*]}"
+        # sudo asks for the password here, once; an account that may not use
+        # sudo (or a wrong password) gets the same advice as no sudo at all.
+        if ! sudo -v; then
+            ask_administrator
         fi
         sudo_cmd=(sudo)
+    else
+        echo "Installing: ${missing[*]}"
     fi
-    echo "Installing: ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+    if ! { "${sudo_cmd[@]}" apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"; }; then
+        [ ${#sudo_cmd[@]} -gt 0 ] && ask_administrator
+        echo "apt-get could not install: ${missing[*]}" >&2
+        exit 1
+    fi
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
