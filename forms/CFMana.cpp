@@ -19,8 +19,8 @@ constexpr ColumnDef kColumnDefs[TCFMana::kColumns] = {
 
 constexpr const char* kButtonCaptions[8] = {"Rename", "Show",       "Hide",         "Delete",
                                             "Memo",   "AutoDelete", "Optimization", "Close"};
-constexpr int kButtonWidth = 88;
-constexpr int kButtonGap = 6;
+constexpr int kFManaButtonWidth = 88;
+constexpr int kFManaButtonGap = 6;
 
 } // namespace
 
@@ -55,7 +55,8 @@ void BuildCFMana(TCFMana* f) {
     for (int i = 0; i < 8; ++i) {
         const std::string name = "BitBtn" + std::to_string(i + 1);
         auto* b = MakeControl<TBitBtn>(f, f->Panel2, name.c_str(),
-                                       8 + i * (kButtonWidth + kButtonGap), 7, kButtonWidth, 27);
+                                       8 + i * (kFManaButtonWidth + kFManaButtonGap), 7,
+                                       kFManaButtonWidth, 27);
         b->SetCaption(kButtonCaptions[i]);
         b->Tag = i;
         b->OnClick = [f](TObject* s) { f->BitBtnClick(s); };

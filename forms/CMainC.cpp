@@ -14,7 +14,7 @@ struct Row {
     short min, max;
 };
 
-constexpr Row kRows[5] = {
+constexpr Row kMainCRows[5] = {
     {"Mon", "Monitor:", -1, 2, 0, 0},
     {"Ran", "Range:", TCMainC::kRangeTag, 2, -30000, 20000},
     {"Dac", "Hard offset:", TCMainC::kHardOffsetTag, 0, 0, 4095},
@@ -61,7 +61,7 @@ void BuildCMainC(TCMainC* f) {
         g->Tag = n;
         f->GroupBox[n - 1] = g;
         for (int row = 0; row < 5; ++row) {
-            const Row& r = kRows[row];
+            const Row& r = kMainCRows[row];
             const int top = 24 + row * 31;
             const std::string labelName = "Label" + std::to_string(label++);
             MakeControl<TLabel>(f, g, labelName.c_str(), 8, top + 4, 86, 16)->SetCaption(r.caption);

@@ -8,18 +8,19 @@
 
 namespace {
 
-constexpr int kRowHeight = 32;
-constexpr int kFieldLeft = 250;
+constexpr int kOtheRowHeight = 32;
+constexpr int kOtheFieldLeft = 250;
 
 TLabel* MakeRowLabel(TCOthe* f, const char* name, int row, const char* caption) {
-    auto* label = MakeControl<TLabel>(f, f, name, 12, 14 + row * kRowHeight, 230, 16);
+    auto* label = MakeControl<TLabel>(f, f, name, 12, 14 + row * kOtheRowHeight, 230, 16);
     label->SetCaption(caption);
     return label;
 }
 
 TComboBox* MakeRowList(TCOthe* f, const char* name, int row,
                        const std::vector<std::string>& items) {
-    auto* box = MakeControl<TComboBox>(f, f, name, kFieldLeft, 10 + row * kRowHeight, 100, 24);
+    auto* box =
+        MakeControl<TComboBox>(f, f, name, kOtheFieldLeft, 10 + row * kOtheRowHeight, 100, 24);
     box->SetStyle(csDropDownList);
     box->SetDropDownCount(16);
     for (const std::string& item : items)
@@ -52,7 +53,7 @@ void BuildCOthe(TCOthe* f) {
     f->Label3 = MakeRowLabel(f, "Label3", 2, "Loadrate mean times:");
     f->Trmt = MakeRowList(f, "Trmt", 2, Numbers(16));
     f->Label4 = MakeRowLabel(f, "Label4", 3, "Load/Stroke interval (mS):");
-    f->Lsi = MakeControl<TEdit>(f, f, "Lsi", kFieldLeft, 10 + 3 * kRowHeight, 100, 24);
+    f->Lsi = MakeControl<TEdit>(f, f, "Lsi", kOtheFieldLeft, 10 + 3 * kOtheRowHeight, 100, 24);
     f->Lsi->SetReadOnly(true);
     f->Lsi->SetAlignment(taRightJustify);
     f->Lsi->Tag = 0;
@@ -64,7 +65,7 @@ void BuildCOthe(TCOthe* f) {
     f->OperateHistory = MakeRowList(f, "OperateHistory", 5, {"No", "Yes"});
 
     settings::MakeButtonRow(f, {&f->BitBtn1, &f->BitBtn2, &f->BitBtn3},
-                            {"Transmit", "Receive", "Close"}, 8, 14 + 6 * kRowHeight + 8, 112,
+                            {"Transmit", "Receive", "Close"}, 8, 14 + 6 * kOtheRowHeight + 8, 112,
                             [f](TObject* s) { f->BitBtnClick(s); });
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };

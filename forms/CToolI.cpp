@@ -13,12 +13,12 @@ using kit::MakeLabel;
 using kit::MakeSwitch;
 using kit::MakeValuePanel;
 
-constexpr int kRow = 30; // row pitch
+constexpr int kToolIRow = 30; // row pitch
 
 void BuildCalibration(TCToolI* f) {
     auto* g = f->GroupBox1 = MakeControl<TGroupBox>(f, f, "GroupBox1", 8, 42, 300, 150);
     g->SetCaption("Default proofread value");
-    auto top = [](int row) { return 22 + row * kRow; };
+    auto top = [](int row) { return 22 + row * kToolIRow; };
     f->Label2 = MakeLabel(f, g, "Label2", "Full scale", 10, top(0));
     f->Fsc = MakeKeypadEdit(f, g, "Fsc", 0, 144, top(0));
     f->Label3 = MakeLabel(f, g, "Label3", "Nm", 240, top(0), 50);
@@ -36,17 +36,17 @@ void BuildCalibration(TCToolI* f) {
     f->Label8 = MakeLabel(f, f, "Label8", "ZERO allowance", left, y);
     f->Zer = MakeKeypadEdit(f, f, "Zer", 3, field, y, 70);
     f->Label9 = MakeLabel(f, f, "Label9", "%", field + 76, y, 30);
-    f->Label10 = MakeLabel(f, f, "Label10", "CAL allowance", left, y + kRow);
-    f->Cal = MakeKeypadEdit(f, f, "Cal", 4, field, y + kRow, 70);
-    f->Label11 = MakeLabel(f, f, "Label11", "%", field + 76, y + kRow, 30);
-    f->Label12 = MakeLabel(f, f, "Label12", "Auto zero", left, y + 2 * kRow + 4);
+    f->Label10 = MakeLabel(f, f, "Label10", "CAL allowance", left, y + kToolIRow);
+    f->Cal = MakeKeypadEdit(f, f, "Cal", 4, field, y + kToolIRow, 70);
+    f->Label11 = MakeLabel(f, f, "Label11", "%", field + 76, y + kToolIRow, 30);
+    f->Label12 = MakeLabel(f, f, "Label12", "Auto zero", left, y + 2 * kToolIRow + 4);
     MakeSwitch(f, f, f->SpeedButton5, "SpeedButton5", 2, f->SpeedButton6, "SpeedButton6", 3, 3,
-               field, y + 2 * kRow + 4);
+               field, y + 2 * kToolIRow + 4);
     // Auto zero comes up ON; the first idle moment presses OFF.
     f->SpeedButton5->SetDown(true);
-    f->Label13 = MakeLabel(f, f, "Label13", "CAL", left, y + 3 * kRow + 8);
+    f->Label13 = MakeLabel(f, f, "Label13", "CAL", left, y + 3 * kToolIRow + 8);
     MakeSwitch(f, f, f->SpeedButton7, "SpeedButton7", 4, f->SpeedButton8, "SpeedButton8", 5, 4,
-               field, y + 3 * kRow + 8);
+               field, y + 3 * kToolIRow + 8);
 }
 
 void BuildMonitorAndOverride(TCToolI* f) {

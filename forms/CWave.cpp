@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kWaveButtonWidth = 84;
-constexpr int kButtonHeight = 27;
+constexpr int kWaveButtonHeight = 27;
 constexpr int kStripHeight = 30; // the scale and graph type boxes above a chart
 constexpr int kCursorHeight = 78;
 constexpr int kSideWidth = 150; // the extra channel names right of the wave list
@@ -168,7 +168,7 @@ void BuildCWave(TCWave* f) {
         auto* b = Make<TBitBtn>(f, f->Panel1, "BitBtn" + std::to_string(t + 1));
         b->SetCaption(kWaveButtonCaptions[t]);
         b->Tag = t;
-        b->SetBounds(8 + t * (kWaveButtonWidth + 6), 7, kWaveButtonWidth, kButtonHeight);
+        b->SetBounds(8 + t * (kWaveButtonWidth + 6), 7, kWaveButtonWidth, kWaveButtonHeight);
         b->OnClick = [f](TObject* s) { f->BitBtnClick(s); };
         f->BitBtn[t] = b;
     }

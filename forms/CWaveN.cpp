@@ -5,14 +5,14 @@
 namespace {
 
 constexpr int kWaveNButtonWidth = 90;
-constexpr int kButtonGap = 6;
+constexpr int kWaveNButtonGap = 6;
 
 // "Setting" and "Close" keep their distance to the right edge.
 void PlaceButtons(TCWaveN* f) {
-    int x = f->Panel1->Width() - 8 - 2 * kWaveNButtonWidth - kButtonGap;
+    int x = f->Panel1->Width() - 8 - 2 * kWaveNButtonWidth - kWaveNButtonGap;
     for (TBitBtn* b : {f->BitBtn1, f->BitBtn2}) {
         b->SetLeft(x);
-        x += kWaveNButtonWidth + kButtonGap;
+        x += kWaveNButtonWidth + kWaveNButtonGap;
     }
 }
 

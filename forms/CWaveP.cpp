@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kButtonWidth = 88;
-constexpr int kButtonHeight = 27;
+constexpr int kWavePButtonWidth = 88;
+constexpr int kWavePButtonHeight = 27;
 
 TLabel* MakeLabel(TCWaveP* f, TWinControl* parent, const char* name, const char* caption, int left,
                   int top, int width = 96) {
@@ -25,7 +25,8 @@ TComboBox* MakeList(TCWaveP* f, TWinControl* parent, const char* name, int left,
 
 TBitBtn* MakeButton(TCWaveP* f, TWinControl* parent, const char* name, const char* caption, int tag,
                     int left, int top) {
-    auto* b = MakeControl<TBitBtn>(f, parent, name, left, top, kButtonWidth, kButtonHeight);
+    auto* b =
+        MakeControl<TBitBtn>(f, parent, name, left, top, kWavePButtonWidth, kWavePButtonHeight);
     b->SetCaption(caption);
     b->Tag = tag;
     b->OnClick = [f](TObject* s) { f->BitBtnClick(s); };

@@ -15,12 +15,12 @@ constexpr const char* kCSmoSection = "CCSmo";
 constexpr const char* kHeader = "\"NP No.\",\"Tool type\",\"Version\",\"Status\",\"NP No.\",\"Tool "
                                 "type\",\"Version\",\"Status\"";
 constexpr int kSpindles = 32;
-constexpr int kRows = 16;
+constexpr int kCSmoRows = 16;
 constexpr int kGroupCols = 4;
 constexpr TColor kScanning = 0x008000; // RGB 0, 128, 0
 // Text placement in a cell: centred across and down, or at the left (the
 // default) and centred down.
-constexpr int kCentred = 4 | 8;
+constexpr int kCSmoCentred = 4 | 8;
 constexpr int kLeftCentred = 8;
 
 } // namespace
@@ -36,17 +36,17 @@ TCCSmo::TCCSmo(TComponent* Owner) : TForm(Owner) {
 }
 
 int TCCSmo::SpindleAt(int col, int row) {
-    if (col < 0 || col >= 2 * kGroupCols || row < 1 || row > kRows)
+    if (col < 0 || col >= 2 * kGroupCols || row < 1 || row > kCSmoRows)
         return 0;
-    return (col / kGroupCols) * kRows + row;
+    return (col / kGroupCols) * kCSmoRows + row;
 }
 
 int TCCSmo::GroupCol(int spindle) {
-    return spindle <= kRows ? 0 : kGroupCols;
+    return spindle <= kCSmoRows ? 0 : kGroupCols;
 }
 
 int TCCSmo::RowOf(int spindle) {
-    return (spindle - 1) % kRows + 1;
+    return (spindle - 1) % kCSmoRows + 1;
 }
 
 void TCCSmo::FormSettings(int mode) {
@@ -138,7 +138,7 @@ void TCCSmo::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridD
     const bool otherVersion = spindle != 0 && ResultFlags[spindle - 1] == kOtherVersion;
     canvas->Font()->SetColor(otherVersion ? clRed : clWindowText);
     const std::string text = numberCell ? Format("%2.2d", spindle) : StringGrid->Cells(ACol, ARow);
-    const int flags = spindle != 0 && ACol % kGroupCols == 1 ? kLeftCentred : kCentred;
+    const int flags = spindle != 0 && ACol % kGroupCols == 1 ? kLeftCentred : kCSmoCentred;
     TUtils fallback;
     TUtils& utils = Utils ? *Utils : fallback;
     const TPoint at = utils.GetTextPosition(canvas, text, flags, Rect);

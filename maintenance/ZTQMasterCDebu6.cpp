@@ -22,7 +22,7 @@ FormRef<TCDebu6> CDebu6;
 namespace {
 
 constexpr const char* kDebu6Section = "CDebu6";
-constexpr int kDefaultInterval = 400;
+constexpr int kDebu6DefaultInterval = 400;
 constexpr double kDefaultOffset = 10.0;
 
 std::string StrokeText(double value) {
@@ -74,7 +74,7 @@ void TCDebu6::FormSettings(int mode) {
         Sp->SetItemIndex(
             kit::ReadListIndex(kDebu6Section, "SpindleIndex", Sp->Items()->Count(), 0));
         Timer->SetInterval(
-            kit::ReadTimerInterval(kDebu6Section, "TimerInterval", kDefaultInterval));
+            kit::ReadTimerInterval(kDebu6Section, "TimerInterval", kDebu6DefaultInterval));
         const std::string offset =
             GetPrivateProfileString(kDebu6Section, "StrokeOffset", "", FormsFile());
         StrokeOffset = TryStrToFloat(Trim(offset)).value_or(kDefaultOffset);

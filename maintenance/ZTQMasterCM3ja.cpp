@@ -17,7 +17,7 @@ FormRef<TCM3ja> CM3ja;
 namespace {
 
 constexpr const char* kM3jaSection = "CM3ja";
-constexpr const char* kColumnWidthKey = "ListViewColumnWidth";
+constexpr const char* kM3jaColumnWidthKey = "ListViewColumnWidth";
 constexpr const char* kAlarmList = "M3jaAlarmList.gls";
 constexpr int kClearOperation = 1;
 
@@ -37,12 +37,12 @@ void TCM3ja::FormSettings(int mode) {
     if (mode == 0) {
         RestorePlacement(this, kM3jaSection, Placement::PositionAndSize);
         Sp->SetItemIndex(kit::ReadListIndex(kM3jaSection, "SpindleIndex", Sp->Items()->Count(), 0));
-        columnWidths_.Load(kM3jaSection, kColumnWidthKey);
+        columnWidths_.Load(kM3jaSection, kM3jaColumnWidthKey);
         return;
     }
     SavePlacement(this, kM3jaSection, Placement::PositionAndSize);
     if (WindowState() == wsNormal)
-        columnWidths_.Save(kM3jaSection, kColumnWidthKey);
+        columnWidths_.Save(kM3jaSection, kM3jaColumnWidthKey);
     WritePrivateProfileString(kM3jaSection, "SpindleIndex", IntToStr(Sp->ItemIndex()), FormsFile());
 }
 

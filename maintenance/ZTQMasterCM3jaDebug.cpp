@@ -13,7 +13,7 @@ FormRef<TCM3jaDebug> CM3jaDebug;
 namespace {
 
 constexpr const char* kM3jaDebugSection = "CM3jaDebug";
-constexpr int kSpindles = 32;
+constexpr int kM3jaDebugSpindles = 32;
 
 } // namespace
 
@@ -62,7 +62,7 @@ int TCM3jaDebug::HexByte(const std::string& text) {
 void TCM3jaDebug::BitBtnClick(TObject*) {
     // Spindle 255 would send the request to every amplifier at once.
     const int spindle = StrToIntDef(SNo->Text(), 0);
-    if (spindle < 1 || spindle > kSpindles) {
+    if (spindle < 1 || spindle > kM3jaDebugSpindles) {
         kit::ShowWarning(kit::kOutOfRange);
         return;
     }

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kM3jaISection = "CM3jaI";
 constexpr const char* kBitList = "M3jaIOlist.gls";
-constexpr int kDefaultInterval = 300;
+constexpr int kM3jaIDefaultInterval = 300;
 
 // Items of the I/O accessor.
 constexpr int kModeItem = 0;
@@ -29,7 +29,7 @@ constexpr int kBitWordsItem = 4;
 constexpr int kInputWordItem = 5;
 constexpr int kOutputWordItem = 6;
 constexpr int kRead = 0;
-constexpr int kWrite = 1;
+constexpr int kM3jaIWrite = 1;
 
 bool AmpIo(int spindle, int32_t* values, int direction, int item) {
     return WinComms && WinComms->TransferAmpIo(spindle, values, direction, item);
@@ -51,7 +51,7 @@ void TCM3jaI::FormSettings(int mode) {
     if (mode == 0) {
         RestorePlacement(this, kM3jaISection);
         Timer->SetInterval(
-            kit::ReadTimerInterval(kM3jaISection, "TimerInterval", kDefaultInterval));
+            kit::ReadTimerInterval(kM3jaISection, "TimerInterval", kM3jaIDefaultInterval));
         Sp->SetItemIndex(
             kit::ReadListIndex(kM3jaISection, "SpindleIndex", Sp->Items()->Count(), 0));
         RadioGroup->SetVisible(ini.ReadBool(kM3jaISection, "I/OoperationShow", false));
@@ -123,7 +123,7 @@ void TCM3jaI::ShowBits(std::array<TSpeedButton*, kBits>& buttons, int word) {
 
 void TCM3jaI::WriteMode(int spindle, int mode) {
     int32_t unused = 0;
-    AmpIo(spindle, &unused, kWrite, mode);
+    AmpIo(spindle, &unused, kM3jaIWrite, mode);
 }
 
 void TCM3jaI::TimerTimer(TObject*) {
@@ -177,9 +177,9 @@ void TCM3jaI::SpeedButtonClick(TObject* Sender) {
     }
     const int choice = RadioGroup->ItemIndex();
     if (choice == kInputs)
-        AmpIo(GetSelectedNumber(Sp), &word, kWrite, kInputWordItem);
+        AmpIo(GetSelectedNumber(Sp), &word, kM3jaIWrite, kInputWordItem);
     else if (choice == kOutputs)
-        AmpIo(GetSelectedNumber(Sp), &word, kWrite, kOutputWordItem);
+        AmpIo(GetSelectedNumber(Sp), &word, kM3jaIWrite, kOutputWordItem);
 }
 
 void TCM3jaI::ComboBoxChange(TObject*) {

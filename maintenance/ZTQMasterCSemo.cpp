@@ -28,7 +28,7 @@ constexpr int kForms = 2;
 constexpr int kHexForm = 1;
 constexpr int kFrameBytes = 256;
 // Shown in ASCII for a byte that is no character.
-constexpr const char* kPlaceholder = "\xEF\xBD\xA5"; // U+FF65
+constexpr const char* kSemoPlaceholder = "\xEF\xBD\xA5"; // U+FF65
 
 // Ring operations of the serial monitor accessor.
 constexpr int kSelect = 0;
@@ -216,7 +216,7 @@ std::string TCSemo::LineOf(const SerialFrameRecord& record) const {
         else if (b >= 0x20 && b <= 0x7F)
             line += static_cast<char>(b);
         else
-            line += kPlaceholder;
+            line += kSemoPlaceholder;
     }
     return line;
 }

@@ -5,13 +5,13 @@
 #include <mutex>
 
 namespace {
-std::mutex g_lock;
+std::mutex g_pathsLock;
 std::string g_override;
 } // namespace
 
 std::string ExeDir() {
     {
-        std::lock_guard lock(g_lock);
+        std::lock_guard lock(g_pathsLock);
         if (!g_override.empty())
             return g_override;
     }
@@ -31,7 +31,7 @@ std::string ExePath() {
 }
 
 void SetExeDirOverride(const std::string& dir) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_pathsLock);
     g_override = dir;
     if (!g_override.empty() && g_override.back() != '/')
         g_override += '/';

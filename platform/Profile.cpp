@@ -54,7 +54,7 @@ bool Save(const std::string& file, const Doc& doc) {
     return WriteFileAtomic(file, Text(doc));
 }
 
-std::string_view TrimView(std::string_view s) {
+std::string_view ProfileTrimView(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
         s.remove_prefix(1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
@@ -64,13 +64,13 @@ std::string_view TrimView(std::string_view s) {
 
 // "[name]" with blanks around; text after the ']' is ignored.
 bool HeaderName(std::string_view line, std::string_view& name) {
-    line = TrimView(line);
+    line = ProfileTrimView(line);
     if (line.empty() || line.front() != '[')
         return false;
     std::size_t close = line.find(']');
     if (close == std::string_view::npos)
         return false;
-    name = TrimView(line.substr(1, close - 1));
+    name = ProfileTrimView(line.substr(1, close - 1));
     return true;
 }
 
@@ -80,21 +80,21 @@ bool IsHeader(std::string_view line) {
 }
 
 bool Entry(std::string_view line, std::string_view& key, std::string_view& value) {
-    std::string_view t = TrimView(line);
+    std::string_view t = ProfileTrimView(line);
     if (t.empty() || t.front() == ';' || t.front() == '[')
         return false;
     std::size_t eq = t.find('=');
     if (eq == std::string_view::npos)
         return false;
-    key = TrimView(t.substr(0, eq));
-    value = TrimView(t.substr(eq + 1));
+    key = ProfileTrimView(t.substr(0, eq));
+    value = ProfileTrimView(t.substr(eq + 1));
     return !key.empty();
 }
 
 std::size_t FindSection(const Doc& d, std::string_view section) {
     for (std::size_t i = 0; i < d.lines.size(); ++i) {
         std::string_view n;
-        if (HeaderName(d.lines[i], n) && SameText(n, TrimView(section)))
+        if (HeaderName(d.lines[i], n) && SameText(n, ProfileTrimView(section)))
             return i;
     }
     return npos;
@@ -112,7 +112,7 @@ std::size_t FindKey(const Doc& d, std::size_t head, std::string_view key) {
     const std::size_t end = SectionEnd(d, head);
     for (std::size_t i = head + 1; i < end; ++i) {
         std::string_view k, v;
-        if (Entry(d.lines[i], k, v) && SameText(k, TrimView(key)))
+        if (Entry(d.lines[i], k, v) && SameText(k, ProfileTrimView(key)))
             return i;
     }
     return npos;
@@ -163,8 +163,8 @@ namespace {
 // What the profile write refuses: each would change what the file says
 // elsewhere.
 bool WritableEntry(std::string_view section, std::string_view key, std::string_view value) {
-    section = TrimView(section);
-    key = TrimView(key);
+    section = ProfileTrimView(section);
+    key = ProfileTrimView(key);
     return !(section.empty() || HasLineBreak(section) ||
              section.find(']') != std::string_view::npos || key.empty() || HasLineBreak(key) ||
              key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
@@ -173,9 +173,9 @@ bool WritableEntry(std::string_view section, std::string_view key, std::string_v
 
 // One write into the document; false when the key already holds the value.
 bool Apply(Doc& d, std::string_view section, std::string_view key, std::string_view value) {
-    section = TrimView(section);
-    key = TrimView(key);
-    value = TrimView(value);
+    section = ProfileTrimView(section);
+    key = ProfileTrimView(key);
+    value = ProfileTrimView(value);
     const std::string line = std::string(key) + "=" + std::string(value);
     std::size_t head = FindSection(d, section);
     if (head == npos) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsBlank(char c) {
+bool StringsIsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
@@ -18,7 +18,7 @@ std::vector<std::string> SplitCommaText(std::string_view s) {
     std::vector<std::string> items;
     std::size_t p = 0;
     const std::size_t n = s.size();
-    while (p < n && IsBlank(s[p]))
+    while (p < n && StringsIsBlank(s[p]))
         ++p;
     while (p < n) {
         std::string item;
@@ -38,16 +38,16 @@ std::vector<std::string> SplitCommaText(std::string_view s) {
             }
         } else {
             const std::size_t b = p;
-            while (p < n && s[p] != ',' && !IsBlank(s[p]))
+            while (p < n && s[p] != ',' && !StringsIsBlank(s[p]))
                 ++p;
             item.assign(s.substr(b, p - b));
         }
         items.push_back(std::move(item));
-        while (p < n && IsBlank(s[p]))
+        while (p < n && StringsIsBlank(s[p]))
             ++p;
         if (p < n && s[p] == ',') {
             ++p;
-            while (p < n && IsBlank(s[p]))
+            while (p < n && StringsIsBlank(s[p]))
                 ++p;
         }
     }
@@ -66,7 +66,7 @@ std::string CommaItem(std::string_view text, int index) {
 std::string QuoteCommaItem(std::string_view item) {
     bool quote = item.empty();
     for (char c : item)
-        quote = quote || c == ',' || c == '"' || IsBlank(c);
+        quote = quote || c == ',' || c == '"' || StringsIsBlank(c);
     if (!quote)
         return std::string(item);
     return QuotedField(item);

@@ -34,7 +34,7 @@ std::string Display(const std::string& format, double value) {
     return kit::FormatValue(format, value);
 }
 
-void Warn(int message) {
+void APrgWarn(int message) {
     if (Msge)
         Msge->ShowWarningMessage(message);
 }
@@ -106,7 +106,7 @@ TCAPrg::TCAPrg(TComponent* Owner) : TForm(Owner) {
         if (TDBase::LoadToolTableEntry(toolType, &tool))
             ApplyToolLimits(tool);
         else
-            Warn(kToolNotFound);
+            APrgWarn(kToolNotFound);
     }
 }
 
@@ -391,7 +391,7 @@ void TCAPrg::Generate() {
                 OpenValueTables();
                 return;
             }
-            Warn(kTablesSkipped);
+            APrgWarn(kTablesSkipped);
         }
     }
     // A speed field left empty is taken for 0 as well: the step would not
@@ -400,7 +400,7 @@ void TCAPrg::Generate() {
         const auto* edit = dynamic_cast<const TEdit*>(Components(i));
         if (edit && edit->Parent() == Sheets[page] && edit->Tag == kTagSpeed &&
             StrToFloatDef(edit->Text(), 0.0) == 0.0) {
-            Warn(kZeroSpeed);
+            APrgWarn(kZeroSpeed);
             return;
         }
     }

@@ -18,7 +18,7 @@ FormRef<TCProgR> CProgR;
 namespace {
 
 constexpr int kAskDelete = 5;
-constexpr int kWarnComms = 6;
+constexpr int kProgRWarnComms = 6;
 constexpr int kInfoDone = 8;
 
 // Where the backup image holds the programs, their presence flags and dates
@@ -106,7 +106,7 @@ void TCProgR::FillList() {
     ProgramDirectory dir;
     if (!WinComms || !WinComms->ReadProgramDirectory(spindle_, &dir)) {
         if (Msge)
-            Msge->ShowWarningMessage(kWarnComms);
+            Msge->ShowWarningMessage(kProgRWarnComms);
         return;
     }
     const int count = std::clamp<int32_t>(dir.Count, 0, kProgramCount);
@@ -165,7 +165,7 @@ void TCProgR::DeleteSelected() {
     if (!checked)
         return;
     if (!done) {
-        Msge->ShowWarningMessage(kWarnComms);
+        Msge->ShowWarningMessage(kProgRWarnComms);
         return;
     }
     Msge->ShowInfoMessage(kInfoDone);

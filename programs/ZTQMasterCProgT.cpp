@@ -22,7 +22,7 @@ constexpr const char* kExtensions[2] = {"dtc", "dtg"};
 constexpr const char* kFileKinds[2] = {"Program Trace file", "Program TAG Trace file"};
 constexpr int kHeaderLines = 4;
 
-void Warn(int n) {
+void ProgTWarn(int n) {
     if (Msge)
         Msge->ShowWarningMessage(n);
 }
@@ -100,7 +100,7 @@ void TCProgT::ButtonClick(TObject* Sender) {
                                ? (file ? editor_->FileTagTrace : editor_->TagTrace).Count
                                : (file ? editor_->FileTrace : editor_->MonitorTrace).Count;
         if (length < 1)
-            Warn(153);
+            ProgTWarn(153);
         switch (tag) {
         case 0:
             position_ = 0;
@@ -173,11 +173,11 @@ bool TCProgT::ReadTraceFile(const std::string& file) {
         return false;
     }
     if (NumberOf(CommaItemOf(lines[2], 1)) != editor_->ProgramIndex() + 1) {
-        Warn(154);
+        ProgTWarn(154);
         return false;
     }
     if (lines[0] != kHeaders[Tag]) {
-        Warn(Tag == kTagTraceMode ? 152 : 151);
+        ProgTWarn(Tag == kTagTraceMode ? 152 : 151);
         return false;
     }
     const int count = NumberOf(CommaItemOf(lines[3], 1));

@@ -26,10 +26,10 @@ constexpr const char* kTablSection = "CTabl";
 constexpr int kEntries = kValueTableEntries;
 constexpr int kTables = 4;
 constexpr int kNumberWidth = 29;
-constexpr int kValueWidth = 55;
+constexpr int kTablValueWidth = 55;
 
 // Keypad ranges by the grid's Tag.
-const ValueRange& RangeOf(int table) {
+const ValueRange& TablRangeOf(int table) {
     static const ValueRange ranges[kTables] = {
         kit::TwoDecimalRange(-999.99, 999.99, "Stroke", "mm"),
         kit::TwoDecimalRange(-500.00, 500.00, "Speed", "mm/s"),
@@ -40,7 +40,7 @@ const ValueRange& RangeOf(int table) {
 }
 
 // The display format of table t (position and home in the stroke format).
-std::string FormatOf(int table) {
+std::string TablFormatOf(int table) {
     if (!DBase)
         return "%1.2f";
     switch (table) {
@@ -176,7 +176,7 @@ void TCTabl::EditCell(TStringGrid* grid) {
         return;
     const int entry = EntryAt(grid->Col(), grid->Row());
     const int col = ValueCol(entry), row = entry % 8;
-    const std::string result = RunKeypad(this, &RangeOf(t), grid->Cells(col, row));
+    const std::string result = RunKeypad(this, &TablRangeOf(t), grid->Cells(col, row));
     if (!result.empty())
         grid->SetCells(col, row, result);
 }
@@ -184,7 +184,7 @@ void TCTabl::EditCell(TStringGrid* grid) {
 void TCTabl::TransferGrid(float* tables, int direction) {
     for (int t = 0; t < kTables; ++t) {
         TStringGrid* g = Grid(t);
-        const std::string format = FormatOf(t);
+        const std::string format = TablFormatOf(t);
         for (int i = 0; i < kEntries; ++i) {
             float& v = tables[t * kEntries + i];
             if (direction == 0)

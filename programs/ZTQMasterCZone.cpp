@@ -57,11 +57,11 @@ void WarnZone(int n) {
         Msge->ShowWarningMessage(n);
 }
 
-std::string LoadText(double v) {
+std::string ZoneLoadText(double v) {
     return FormatOr(DBase ? DBase->LoadFormat : std::string(), "%1.2f", v);
 }
 
-std::string StrokeText(double v) {
+std::string ZoneStrokeText(double v) {
     return FormatOr(DBase ? DBase->StrokeFormat : std::string(), "%1.2f", v);
 }
 
@@ -434,16 +434,16 @@ void TCZone::ClearImage() {
 
 void TCZone::ShowStatus() {
     const ZoneOperation& op = Operation();
-    StatusBar->Panels(1)->SetText(LoadText(op.UpperMargin) + "kN");
-    StatusBar->Panels(3)->SetText(LoadText(op.LowerMargin) + "kN");
-    StatusBar->Panels(5)->SetText(StrokeText(op.RangeStart) + "mm");
-    StatusBar->Panels(7)->SetText(StrokeText(op.RangeEnd) + "mm");
+    StatusBar->Panels(1)->SetText(ZoneLoadText(op.UpperMargin) + "kN");
+    StatusBar->Panels(3)->SetText(ZoneLoadText(op.LowerMargin) + "kN");
+    StatusBar->Panels(5)->SetText(ZoneStrokeText(op.RangeStart) + "mm");
+    StatusBar->Panels(7)->SetText(ZoneStrokeText(op.RangeEnd) + "mm");
 }
 
 void TCZone::ShowLabels(bool scaled) {
     for (int i = 0; i < 5; ++i) {
-        CH1_Ys[i]->SetCaption(scaled ? LoadText(model_->YTicks[i]) : std::string());
-        CH1_Xs[i]->SetCaption(scaled ? StrokeText(model_->XTicks[i]) : std::string());
+        CH1_Ys[i]->SetCaption(scaled ? ZoneLoadText(model_->YTicks[i]) : std::string());
+        CH1_Xs[i]->SetCaption(scaled ? ZoneStrokeText(model_->XTicks[i]) : std::string());
     }
 }
 
@@ -583,14 +583,14 @@ void TCZone::ShowHint(const std::string& text, int left, int top) {
 void TCZone::MarginHint(int x, int y) {
     std::string text = "ERROR";
     if (editMode_ == kModeRangeStart || editMode_ == kModeRangeEnd) {
-        text = LoadText(StrokeAtPixel(x));
+        text = ZoneLoadText(StrokeAtPixel(x));
     } else {
         const ZoneEnvelope e = LookupEnvelope(*waves_, StrokeAtPixel(x));
         const float load = LoadAtPixel(y);
         const float found = editMode_ == kModeUpperMargin ? e.Highest : e.Lowest;
         const float value = editMode_ == kModeUpperMargin ? load - found : found - load;
         if (e.Found && found != kNoLoad && value > 0)
-            text = LoadText(value);
+            text = ZoneLoadText(value);
     }
     HintLabel->SetCaption(text);
     ShowHint(text, CH1_Image->Left() + x - HintLabel->Width() / 2,
@@ -609,26 +609,26 @@ void TCZone::PickOnChart(int x, int y) {
     switch (editMode_) {
     case kModeUpperMargin:
         op.UpperMargin = v;
-        CZoneO->UppMgn->SetText(LoadText(v));
+        CZoneO->UppMgn->SetText(ZoneLoadText(v));
         break;
     case kModeLowerMargin:
         op.LowerMargin = v;
-        CZoneO->LowMgn->SetText(LoadText(v));
+        CZoneO->LowMgn->SetText(ZoneLoadText(v));
         break;
     case kModeRangeStart:
         op.RangeStart = v;
-        CZoneO->StaStrk->SetText(StrokeText(v));
+        CZoneO->StaStrk->SetText(ZoneStrokeText(v));
         if (op.RangeEnd < v) {
             op.RangeEnd = v + 1.0f;
-            CZoneO->EndStrk->SetText(StrokeText(op.RangeEnd));
+            CZoneO->EndStrk->SetText(ZoneStrokeText(op.RangeEnd));
         }
         break;
     case kModeRangeEnd:
         op.RangeEnd = v;
-        CZoneO->EndStrk->SetText(StrokeText(v));
+        CZoneO->EndStrk->SetText(ZoneStrokeText(v));
         if (op.RangeStart > v) {
             op.RangeStart = v - 1.0f;
-            CZoneO->StaStrk->SetText(StrokeText(op.RangeStart));
+            CZoneO->StaStrk->SetText(ZoneStrokeText(op.RangeStart));
         }
         break;
     default:

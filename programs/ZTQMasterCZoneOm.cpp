@@ -13,7 +13,7 @@ FormRef<TCZoneOm> CZoneOm;
 namespace {
 
 // The keypad ranges by field Tag: 0 the loads, 1 the strokes.
-ValueRange Range(int tag) {
+ValueRange ZoneOmRange(int tag) {
     ValueRange r{};
     r.min = tag == 0 ? -80 : -150;
     r.max = tag == 0 ? 80 : 600;
@@ -45,7 +45,7 @@ void TCZoneOm::EditClick(TObject* Sender) {
     auto* edit = dynamic_cast<TEdit*>(Sender);
     if (!edit)
         return;
-    const ValueRange range = Range(edit->Tag);
+    const ValueRange range = ZoneOmRange(edit->Tag);
     const std::string entry = RunKeypad(this, &range, edit->Text());
     if (!entry.empty())
         edit->SetText(entry);

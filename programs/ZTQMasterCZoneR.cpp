@@ -15,10 +15,10 @@ FormRef<TCZoneR> CZoneR;
 
 namespace {
 
-constexpr int kAskDelete = 5;
-constexpr int kWarnComms = 6;
-constexpr int kInfoDone = 8;
-constexpr int kYes = 6;
+constexpr int kZoneRAskDelete = 5;
+constexpr int kZoneRWarnComms = 6;
+constexpr int kZoneRInfoDone = 8;
+constexpr int kZoneRYes = 6;
 
 } // namespace
 
@@ -34,7 +34,7 @@ void TCZoneR::FormShow(TObject*) {
     ZoneDirectory dir;
     if (!WinComms || !WinComms->ListZones(spindle_, &dir)) {
         if (Msge)
-            Msge->ShowWarningMessage(kWarnComms);
+            Msge->ShowWarningMessage(kZoneRWarnComms);
         return;
     }
     const int32_t listed = dir.Count; // a copy: the record is packed
@@ -77,7 +77,7 @@ void TCZoneR::ReceiveSelected() {
 
 void TCZoneR::DeleteSelected() {
     TListItem* item = ListView->Selected();
-    if (!item || !Msge || Msge->AskMessage(kAskDelete) != kYes)
+    if (!item || !Msge || Msge->AskMessage(kZoneRAskDelete) != kZoneRYes)
         return;
     const int zone = static_cast<int>(item->Data());
     // The link check first, as for every write to the controller.
@@ -86,13 +86,13 @@ void TCZoneR::DeleteSelected() {
         ZoneBlock blank{};
         done = WinComms->TransferZone(spindle_, zone, 2, &blank);
         if (!done)
-            Msge->ShowWarningMessage(kWarnComms);
+            Msge->ShowWarningMessage(kZoneRWarnComms);
     }
     if (DBase)
         DBase->LogOperation(Caption(), spindle_, "WOH_CLEAR");
     if (!done)
         return;
-    Msge->ShowInfoMessage(kInfoDone);
+    Msge->ShowInfoMessage(kZoneRInfoDone);
     item->Delete();
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kNumeFSection = "CNumeF";
 constexpr const char* kExtension = "gnd";
-constexpr int kDescending = 100;
+constexpr int kNumeFDescending = 100;
 constexpr int kColumnDate = 3;
 constexpr std::size_t kRecordBytes = sizeof(ResultRecord);
 
@@ -51,7 +51,7 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string DataFolder() {
+std::string NumeFDataFolder() {
     return DBase ? DBase->FolderWithSlash() : std::string();
 }
 
@@ -215,8 +215,8 @@ void TCNumeF::LoadSaveSettings(int mode) {
             columnSet.Width[i] = c->MaxWidth() > 1 ? c->MaxWidth() : c->Width();
             columnSet.Visible[i] = ini.ReadInteger(kNumeFSection, Format("ItemChecked%d", i), 1);
         }
-        openFolder = ini.ReadString(kNumeFSection, "FileOpenFolder", DataFolder());
-        saveFolder = ini.ReadString(kNumeFSection, "FileSaveFolder", DataFolder());
+        openFolder = ini.ReadString(kNumeFSection, "FileOpenFolder", NumeFDataFolder());
+        saveFolder = ini.ReadString(kNumeFSection, "FileSaveFolder", NumeFDataFolder());
         return;
     }
     if (mode != 1)
@@ -330,7 +330,7 @@ void TCNumeF::ListViewColumnClick(TObject*, TListColumn* Column) {
     if (!Column)
         return;
     const int column = Column->Index();
-    const bool descending = SortSwitch >= kDescending;
+    const bool descending = SortSwitch >= kNumeFDescending;
     // Each row's text of the column is taken once, then the rows are put in
     // the order ListViewCompare gives: texts as text, numbers by value.
     std::vector<int> newRowOfOld;
@@ -349,16 +349,16 @@ void TCNumeF::ListViewColumnClick(TObject*, TListColumn* Column) {
         newRowOfOld = SortedRows(rows_, keys, descending);
     }
     ListView->Items()->Reordered(newRowOfOld);
-    SortSwitch = SortSwitch == 0 ? kDescending : 0;
+    SortSwitch = SortSwitch == 0 ? kNumeFDescending : 0;
 }
 
 void TCNumeF::ListViewCompare(TObject*, TListItem* Item1, TListItem* Item2, std::intptr_t Data,
                               int& Compare) {
-    const int column = static_cast<int>(Data % kDescending);
+    const int column = static_cast<int>(Data % kNumeFDescending);
     const std::string& a = Item1->ColumnText(column);
     const std::string& b = Item2->ColumnText(column);
     const int order = TextColumn(column) ? Order(a, b) : Order(NumberOf(a), NumberOf(b));
-    Compare = Data < kDescending ? order : -order;
+    Compare = Data < kNumeFDescending ? order : -order;
 }
 
 void TCNumeF::LoadNumericFile(const std::string& path) {

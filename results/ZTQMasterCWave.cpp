@@ -91,7 +91,7 @@ const float* ChannelData(const WaveRecord& w, int code) {
     }
 }
 
-std::string LanguageText(const char* key, const char* def) {
+std::string WaveLanguageText(const char* key, const char* def) {
     return Language ? Language->GetText(kLanguageSection, key, def) : std::string(def);
 }
 
@@ -128,8 +128,8 @@ TCWave::TCWave(TComponent* Owner, int mode) : TForm(Owner) {
     if (Language)
         Language->TranslateForm(this);
     if (Tag == 1) {
-        SetCaption(LanguageText("Captionoff", "Wave"));
-        BitBtn[4]->SetCaption(LanguageText("BitBtn5off", "Skip"));
+        SetCaption(WaveLanguageText("Captionoff", "Wave"));
+        BitBtn[4]->SetCaption(WaveLanguageText("BitBtn5off", "Skip"));
     }
     fontName = Language ? Language->GetText("Font", "Name", "Arial") : std::string("Arial");
     const std::string charset =

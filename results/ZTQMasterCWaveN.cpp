@@ -21,7 +21,7 @@ constexpr const char* kWaveNSection = "CWaveN";
 // Text positions in a cell (shared drawing flags): centred across and down.
 constexpr int kCentred = 4 + 8;
 
-TUtils& SharedUtils() {
+TUtils& WaveNSharedUtils() {
     static TUtils fallback;
     return Utils ? *Utils : fallback;
 }
@@ -129,7 +129,7 @@ void TCWaveN::StringGridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGrid
     const std::string text = StringGrid->Cells(ACol, ARow);
     if (text.empty())
         return;
-    const TPoint p = SharedUtils().GetTextPosition(canvas, text, kCentred, Rect);
+    const TPoint p = WaveNSharedUtils().GetTextPosition(canvas, text, kCentred, Rect);
     canvas->TextRect(Rect, p.x, p.y, text);
 }
 

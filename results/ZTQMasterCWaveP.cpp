@@ -26,8 +26,8 @@ FormRef<TCWaveP> CWaveP;
 namespace {
 
 constexpr const char* kWavePSection = "CWaveP";
-constexpr int kMessageFailed = 6;
-constexpr int kMessageDone = 8;
+constexpr int kWavePMessageFailed = 6;
+constexpr int kWavePMessageDone = 8;
 constexpr int kMessageNoZoneFile = 84;
 constexpr std::size_t kZonePathBytes = sizeof(WaveSetting::ZonePath) - 1;
 
@@ -323,9 +323,9 @@ void TCWaveP::Transmit() {
     }
     if (Msge) {
         if (ok)
-            Msge->ShowInfoMessage(kMessageDone);
+            Msge->ShowInfoMessage(kWavePMessageDone);
         else
-            Msge->ShowWarningMessage(kMessageFailed);
+            Msge->ShowWarningMessage(kWavePMessageFailed);
     }
     if (DBase)
         DBase->LogOperation(PageHistoryCaption(this, PageControl1->ActivePage()), spindle,

@@ -20,10 +20,10 @@ FormRef<TCWaveR> CWaveR;
 
 namespace {
 
-constexpr int kFourChannels = 2;
+constexpr int kWaveRFourChannels = 2;
 
 // The result text of each list column.
-constexpr uint32_t kColumnMasks[TCWaveR::kColumns] = {
+constexpr uint32_t kWaveRColumnMasks[TCWaveR::kColumns] = {
     0x1,       // SP-Pr
     0x20,      // P.Load
     0x40,      // P.Stroke
@@ -34,7 +34,7 @@ constexpr uint32_t kColumnMasks[TCWaveR::kColumns] = {
     0x10000000 // Date
 };
 
-bool TextColumn(int column) {
+bool WaveRTextColumn(int column) {
     return column == 0 || column == 5 || column == 7;
 }
 
@@ -118,10 +118,10 @@ void TCWaveR::ReceiveHeaders() {
             continue; // an empty position
         TListItem* item = items->Add();
         item->SetData(i);
-        DBase->FormatResult(&r, text, kColumnMasks[0], 0);
+        DBase->FormatResult(&r, text, kWaveRColumnMasks[0], 0);
         item->SetCaption(text);
         for (int c = 1; c < kColumns; ++c) {
-            DBase->FormatResult(&r, text, kColumnMasks[c], 0);
+            DBase->FormatResult(&r, text, kWaveRColumnMasks[c], 0);
             item->SubItems()->Add(text);
         }
     }
@@ -182,7 +182,7 @@ bool TCWaveR::SaveTicked(const std::string& path) {
         // not a wave to keep.
         if (waves[static_cast<std::size_t>(i)].Result.Spindle == 0)
             continue;
-        if (!DBase->SaveWave(path, waves[static_cast<std::size_t>(i)], kFourChannels)) {
+        if (!DBase->SaveWave(path, waves[static_cast<std::size_t>(i)], kWaveRFourChannels)) {
             undo.Restore();
             return false;
         }
@@ -200,7 +200,7 @@ void TCWaveR::ListViewCompare(TObject*, TListItem* Item1, TListItem* Item2, std:
     const int column = static_cast<int>(Data);
     const std::string& a = Item1->ColumnText(column);
     const std::string& b = Item2->ColumnText(column);
-    if (TextColumn(column)) {
+    if (WaveRTextColumn(column)) {
         const int c = AnsiCompareStr(a, b);
         Compare = c < 0 ? -1 : c > 0 ? 1 : 0;
         return;

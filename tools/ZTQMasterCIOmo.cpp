@@ -19,7 +19,7 @@ FormRef<TCIOmo> CIOmo;
 namespace {
 
 constexpr const char* kIOmoSection = "CIOmo";
-constexpr int kDefaultInterval = 300;
+constexpr int kIOmoDefaultInterval = 300;
 constexpr int kInterlockMessage = 82;
 
 } // namespace
@@ -61,7 +61,8 @@ void TCIOmo::FormClose(TObject*, TCloseAction& Action) {
 void TCIOmo::LoadSaveSettings(int direction) {
     if (direction == 0) {
         RestorePlacement(this, kIOmoSection);
-        Timer->SetInterval(kit::ReadTimerInterval(kIOmoSection, "TimerInterval", kDefaultInterval));
+        Timer->SetInterval(
+            kit::ReadTimerInterval(kIOmoSection, "TimerInterval", kIOmoDefaultInterval));
         Sp->SetItemIndex(kit::ReadListIndex(kIOmoSection, "SpindleIndex", Sp->Items()->Count(), 0));
         chCount_ = GetPrivateProfileInt(kIOmoSection, "ChCount", 1, FormsFile());
         return;

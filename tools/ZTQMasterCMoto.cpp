@@ -83,7 +83,7 @@ int32_t Scaled(double v, double scale) {
     return Truncate((v + (v < 0 ? -0.0001 : 0.0001)) * scale);
 }
 
-std::string Shown(const std::string TDBase::*format, double value) {
+std::string MotoShown(const std::string TDBase::*format, double value) {
     return kit::FormatValue(DBase ? DBase->*format : std::string("%1.2f"), value);
 }
 
@@ -336,9 +336,9 @@ bool TCMoto::SetupScales(int spindle) {
         Label7->SetCaption(Translated("UnitToolAxis", "mm"));
         SSpd->SetMax(Truncate(top * 100));
         for (TLabel* l : {SSpdLmax, RSpdLmax})
-            l->SetCaption(Shown(&TDBase::SpeedFormat, top));
+            l->SetCaption(MotoShown(&TDBase::SpeedFormat, top));
         for (TLabel* l : {SSpdLmin, RSpdLmin})
-            l->SetCaption(Shown(&TDBase::SpeedFormat, 0));
+            l->SetCaption(MotoShown(&TDBase::SpeedFormat, 0));
     }
     Panel6->SetCaption(Panel4->Caption());
     Label9->SetCaption(Label7->Caption());
@@ -348,8 +348,8 @@ bool TCMoto::SetupScales(int spindle) {
     const int32_t loadMax = Truncate(tool.TrqInpMax * 100.0);
     const int32_t loadMin = Truncate(tool.TrqInpMax * 0.05 * 100.0);
     RTrq->SetParams(RTrq->Position(), loadMin, loadMax);
-    RTrqLmax->SetCaption(Shown(&TDBase::LoadFormat, tool.TrqInpMax));
-    RTrqLmin->SetCaption(Shown(&TDBase::LoadFormat, loadMin * 0.01));
+    RTrqLmax->SetCaption(MotoShown(&TDBase::LoadFormat, tool.TrqInpMax));
+    RTrqLmin->SetCaption(MotoShown(&TDBase::LoadFormat, loadMin * 0.01));
     const int32_t currentMax = Truncate(tool.MaxRatedCurrent * 100.0);
     const int32_t currentMin = Truncate(tool.MaxRatedCurrent * 100.0 * 0.05);
     RVol->SetParams(RVol->Position(), currentMin, currentMax);
@@ -360,7 +360,7 @@ bool TCMoto::SetupScales(int spindle) {
             static_cast<int>(std::max<int64_t>(1, (int64_t{bar->Max()} - bar->Min()) / 10)));
 
     const double target = StrToFloatDef(Can->Text(), 0.0);
-    Can->SetText(toolAxis ? Shown(&TDBase::StrokeFormat, target) : Format("%1.0f", target));
+    Can->SetText(toolAxis ? MotoShown(&TDBase::StrokeFormat, target) : Format("%1.0f", target));
 
     // The speed bars keep their place in the new range; every edit shows its
     // value in the new units. The first range the window has is a tool's:
@@ -709,7 +709,8 @@ void TCMoto::BitBtnClick(TObject* Sender) {
                                                   &standardPosition_, this);
         CSpos = dialog;
         if (dialog->ShowModal() == mrOk)
-            StatusBar->Panels(5)->SetText(Shown(&TDBase::StrokeFormat, standardPosition_) + "mm");
+            StatusBar->Panels(5)->SetText(MotoShown(&TDBase::StrokeFormat, standardPosition_) +
+                                          "mm");
         dialog->Free();
         break;
     }
@@ -819,7 +820,7 @@ void TCMoto::ShowMonitor(const MotorMonitorRecord& m) {
         SSpdM->SetCaption(Format("%1.2f", static_cast<double>(m.Speed)));
     } else {
         const double millimetres = SafeDivide(m.EncoderCount, PulsesPerMillimetre());
-        Ran->SetCaption(Shown(&TDBase::StrokeFormat, millimetres - standardPosition_));
+        Ran->SetCaption(MotoShown(&TDBase::StrokeFormat, millimetres - standardPosition_));
         SSpdM->SetCaption(Format("%1.2f", RpmToMillimetresPerSecond(m.Speed)));
     }
     RTrqM->SetCaption(Format("%1.2f", static_cast<double>(m.Value10)));

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kOtheSection = "COthe";
 
 // The keypad fields by Tag.
-const std::array<ValueRange, 1> kRanges = {kit::KeypadRange(0, 1000, 0, "Interval", "")};
+const std::array<ValueRange, 1> kOtheRanges = {kit::KeypadRange(0, 1000, 0, "Interval", "")};
 
 } // namespace
 
@@ -38,11 +38,11 @@ void TCOthe::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCOthe::EditClick(TObject* Sender) {
-    settings::OpenFieldKeypad(this, Sender, kRanges);
+    settings::OpenFieldKeypad(this, Sender, kOtheRanges);
 }
 
 void TCOthe::EditKeyPress(TObject* Sender, char& Key) {
-    settings::FieldKeyPress(this, Sender, Key, kRanges);
+    settings::FieldKeyPress(this, Sender, Key, kOtheRanges);
 }
 
 void TCOthe::BitBtnClick(TObject* Sender) {

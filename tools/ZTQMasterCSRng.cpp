@@ -23,7 +23,8 @@ constexpr int kDefaultOutputBit = 7;
 constexpr int kCrossedStrokes = 100;
 
 // Both stroke edits share Tag 0.
-const std::array<ValueRange, 1> kRanges = {kit::TwoDecimalRange(-999.99, 999.99, "Stroke", "mm")};
+const std::array<ValueRange, 1> kSRngRanges = {
+    kit::TwoDecimalRange(-999.99, 999.99, "Stroke", "mm")};
 
 // A stroke as it can travel: a number whose hundredths fit the 32-bit word
 // pair.
@@ -62,11 +63,11 @@ void TCSRng::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCSRng::EditClick(TObject* Sender) {
-    settings::OpenFieldKeypad(this, Sender, kRanges);
+    settings::OpenFieldKeypad(this, Sender, kSRngRanges);
 }
 
 void TCSRng::EditKeyPress(TObject* Sender, char& Key) {
-    settings::FieldKeyPress(this, Sender, Key, kRanges);
+    settings::FieldKeyPress(this, Sender, Key, kSRngRanges);
 }
 
 void TCSRng::BitBtnClick(TObject* Sender) {

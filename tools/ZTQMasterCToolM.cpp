@@ -86,7 +86,7 @@ const Row kEnv[] = {
     ROW("+Acceleration time", Unsigned(r.acc_time_pls)),
 };
 
-const Row kBasic[] = {
+const Row kToolMBasic[] = {
     ROW("Starting point return direction", Signed(r.orgn_drct)),
     ROW("Starting point return speed", Fixed("%1.2f", r.orgn_spd_Q16)),
     ROW("Creep speed", Fixed("%1.2f", r.creep_spd_Q16)),
@@ -94,7 +94,7 @@ const Row kBasic[] = {
     ROW("Target", Unsigned(r.target)),
 };
 
-const Row kGain[] = {
+const Row kToolMGain[] = {
     ROW("d current PI proportion gain", Fixed("%1.3f", r.kp_id_Q16)),
     ROW("d current PI integration gain", Fixed("%1.3f", r.ki_id_Q16)),
     ROW("q current PI proportion gain", Fixed("%1.3f", r.kp_iq_Q16)),
@@ -117,7 +117,7 @@ const Row kGain[] = {
     ROW("Soft servo off time", Unsigned(r.SoftServoOffTime)),
 };
 
-const Row kMotor[] = {
+const Row kToolMMotor[] = {
     ROW("Motor type", Unsigned(r.Encoder_type)),
     ROW("Pole logarithm", Unsigned(r.mag_pole_N)),
     ROW("Encoder Z phase offset", Signed(r.enc_offset)),
@@ -140,9 +140,9 @@ struct Page {
 };
 constexpr Page kPages[4] = {
     {kEnv, static_cast<int>(std::size(kEnv))},
-    {kBasic, static_cast<int>(std::size(kBasic))},
-    {kGain, static_cast<int>(std::size(kGain))},
-    {kMotor, static_cast<int>(std::size(kMotor))},
+    {kToolMBasic, static_cast<int>(std::size(kToolMBasic))},
+    {kToolMGain, static_cast<int>(std::size(kToolMGain))},
+    {kToolMMotor, static_cast<int>(std::size(kToolMMotor))},
 };
 
 // Text positions: centred down, at the left in the caption column and at

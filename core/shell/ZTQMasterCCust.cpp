@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kSeparatorCaption = "----";
 constexpr int kMessageSaved = 31;
 constexpr int kMessageToolbarFull = 32;
-constexpr int kMessageFileError = 9;
+constexpr int kCustMessageFileError = 9;
 
 void FillItem(TListItem* item, const ToolbarEntry& e) {
     const bool separator = e.style == kToolbarStyleSeparator;
@@ -225,7 +225,7 @@ void TCCust::BitBtnClick(TObject* Sender) {
             // Nothing was saved: say so and keep the window with the user's
             // choice open.
             if (Msge)
-                Msge->ShowWarningMessage(kMessageFileError);
+                Msge->ShowWarningMessage(kCustMessageFileError);
             return;
         }
         if (Msge)

@@ -10,7 +10,7 @@
 FormRef<TCStartDisp> CStartDisp;
 
 namespace {
-constexpr int kMessageFileError = 9;
+constexpr int kStartDispMessageFileError = 9;
 } // namespace
 
 TCStartDisp::TCStartDisp(TComponent* Owner) : TForm(Owner) {
@@ -56,7 +56,7 @@ void TCStartDisp::BitBtnClick(TObject* Sender) {
         if (!StartDisplaySettings(this, 1)) {
             // The choice was not stored: say so and keep it on screen.
             if (Msge)
-                Msge->ShowWarningMessage(kMessageFileError);
+                Msge->ShowWarningMessage(kStartDispMessageFileError);
             return;
         }
         Close();

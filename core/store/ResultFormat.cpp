@@ -21,7 +21,7 @@ struct NgColumn {
 constexpr NgColumn kNgColumns[] = {{1, 5},  {2, 8},  {3, 11},  {4, 6},   {5, 9},   {6, 7},  {7, 10},
                                    {8, 17}, {9, 16}, {10, 15}, {11, 18}, {12, 26}, {13, 25}};
 
-enum class Kind { Load, Stroke, Loadrate, Time, Speed };
+enum class FormatKind { Load, Stroke, Loadrate, Time, Speed };
 
 } // namespace
 
@@ -103,22 +103,22 @@ void TDBase::FormatResult(const ResultRecord* record, std::string& out, uint32_t
             text += ListSeparator;
         text += value;
     };
-    auto addf = [&](int bit, Kind kind, float value) {
+    auto addf = [&](int bit, FormatKind kind, float value) {
         const std::string* f = &LoadFormat;
         switch (kind) {
-        case Kind::Load:
+        case FormatKind::Load:
             f = &LoadFormat;
             break;
-        case Kind::Stroke:
+        case FormatKind::Stroke:
             f = &StrokeFormat;
             break;
-        case Kind::Loadrate:
+        case FormatKind::Loadrate:
             f = &LoadrateFormat;
             break;
-        case Kind::Time:
+        case FormatKind::Time:
             f = &TimeFormat;
             break;
-        case Kind::Speed:
+        case FormatKind::Speed:
             f = &SpeedFormat;
             break;
         }
@@ -153,21 +153,21 @@ void TDBase::FormatResult(const ResultRecord* record, std::string& out, uint32_t
     if (has(32))
         addDate(32, "ddddd hh:nn", true);
     if (has(5))
-        addf(5, Kind::Load, record->PLoad);
+        addf(5, FormatKind::Load, record->PLoad);
     if (has(6))
-        addf(6, Kind::Stroke, record->PStroke);
+        addf(6, FormatKind::Stroke, record->PStroke);
     if (has(7))
-        addf(7, Kind::Loadrate, record->PLoadrate);
+        addf(7, FormatKind::Loadrate, record->PLoadrate);
     if (has(8))
-        addf(8, Kind::Load, record->FLoad);
+        addf(8, FormatKind::Load, record->FLoad);
     if (has(9))
-        addf(9, Kind::Stroke, record->FStroke);
+        addf(9, FormatKind::Stroke, record->FStroke);
     if (has(10))
-        addf(10, Kind::Loadrate, record->FLoadrate);
+        addf(10, FormatKind::Loadrate, record->FLoadrate);
     if (has(11))
-        addf(11, Kind::Load, record->BLoad);
+        addf(11, FormatKind::Load, record->BLoad);
     if (has(12))
-        addf(12, Kind::Time, record->CycleTime);
+        addf(12, FormatKind::Time, record->CycleTime);
     if (has(13)) {
         static const char* const kJudge[] = {"OK", "NG", "Alarm", "STOP", "ERROR"};
         int j = JudgeResult(record);
@@ -183,13 +183,13 @@ void TDBase::FormatResult(const ResultRecord* record, std::string& out, uint32_t
         }
     }
     if (has(15))
-        addf(15, Kind::Speed, record->R1Speed);
+        addf(15, FormatKind::Speed, record->R1Speed);
     if (has(16))
-        addf(16, Kind::Stroke, record->R1Stroke);
+        addf(16, FormatKind::Stroke, record->R1Stroke);
     if (has(17))
-        addf(17, Kind::Load, record->R1Load);
+        addf(17, FormatKind::Load, record->R1Load);
     if (has(18))
-        addf(18, Kind::Loadrate, record->R1Loadrate);
+        addf(18, FormatKind::Loadrate, record->R1Loadrate);
     if (has(19)) {
         std::snprintf(buf, sizeof buf, "%08X", static_cast<uint32_t>(record->R1Pio));
         add(19, buf);
@@ -197,23 +197,23 @@ void TDBase::FormatResult(const ResultRecord* record, std::string& out, uint32_t
     if (has(20))
         add(20, std::to_string(record->LastStep));
     if (has(21))
-        addf(21, Kind::Stroke, record->UserHome);
+        addf(21, FormatKind::Stroke, record->UserHome);
     if (has(22))
-        addf(22, Kind::Stroke, record->SysHome);
+        addf(22, FormatKind::Stroke, record->SysHome);
     if (has(23))
-        addf(23, Kind::Load, record->ZNgLoad);
+        addf(23, FormatKind::Load, record->ZNgLoad);
     if (has(24))
-        addf(24, Kind::Stroke, record->ZNgStroke);
+        addf(24, FormatKind::Stroke, record->ZNgStroke);
     if (has(25))
-        addf(25, Kind::Stroke, record->R2Stroke);
+        addf(25, FormatKind::Stroke, record->R2Stroke);
     if (has(26))
-        addf(26, Kind::Load, record->R2Load);
+        addf(26, FormatKind::Load, record->R2Load);
     if (has(27))
         addDate(27, "hh:nn", false);
     if (has(28))
         addDate(28, "ddddd hh:nn", true);
     if (has(30))
-        addf(30, Kind::Time, record->R1Timer);
+        addf(30, FormatKind::Time, record->R1Timer);
     if (has(29))
         add(29, std::to_string(record->Word50));
     if (has(31)) {
