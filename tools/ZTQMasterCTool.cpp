@@ -158,8 +158,10 @@ void TCTool::ExchangeRecord(ToolRecord* record, int direction) {
     ToolRecord r = Record;
     if (strokeEdited_)
         r.Maxmum_stroke = static_cast<float>(StrToFloatDef(Str->Text(), 0.0));
-    r.Origin_mode = Gmo->ItemIndex() == 1 ? 2 : 0;
-    // A list without a selection leaves its field as the record holds it.
+    // A list without a selection leaves its field as the record holds it:
+    // an origin mode the list does not know goes back to the controller.
+    if (Gmo->ItemIndex() >= 0)
+        r.Origin_mode = Gmo->ItemIndex() == 1 ? 2 : 0;
     if (Off->ItemIndex() >= 0)
         r.Offset_gear = static_cast<uint16_t>(Off->ItemIndex());
     if (Lcc->ItemIndex() >= 0)

@@ -50,7 +50,7 @@ public:
     TEdit* Str = nullptr;        // Tag 0, Maxmum_stroke in the stroke format
     TLabel* Label7 = nullptr;    // "mm"
     TLabel* Label8 = nullptr;    // "Origin mode:"
-    TComboBox* Gmo = nullptr;    // "Old" (0), "Contact" (2)
+    TComboBox* Gmo = nullptr;    // "Old" (0), "Contact" (2); blank for another mode, kept
     TLabel* Label9 = nullptr;    // "ACC-"
     TEdit* Acm = nullptr;        // Tag 1, acc_time
     TLabel* Label11 = nullptr;   // "ms"

@@ -306,6 +306,36 @@ TEST_F(ToolWindow, ReceiveShowsTheSpindlesToolOrWarns) {
     }
 }
 
+// An origin mode the list does not know leaves the list blank; Check finds
+// no difference in it and Transmit writes it back as it came. A choice in
+// the list writes the mode it names.
+TEST_F(ToolWindow, AnUnknownOriginModeIsWrittenBackUnchanged) {
+    constexpr int kOriginModeWord = 15;
+    const struct Case {
+        int spindle;
+        int16_t stored;
+        int chosen; // the list's index after the receive; -1 nothing chosen
+        int16_t written;
+    } cases[] = {{2, 4, -1, 4}, {3, 1, -1, 1}, {4, W(0xFFFF), -1, W(0xFFFF)},
+                 {5, 4, 1, 2},  {6, 2, 0, 0},  {7, 0, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spindle);
+        tools_.StoreTool(c.spindle);
+        emulator_.Set(c.spindle, 'R', kToolBlock + kOriginModeWord, c.stored);
+        TCTool* w = Open(c.spindle);
+        Click(w->BitBtn4, {{IDOK, "completed"}});
+        if (c.chosen < 0) {
+            EXPECT_EQ(w->Gmo->ItemIndex(), -1);
+            Click(w->BitBtn6, {{IDOK, "No difference"}});
+        } else {
+            w->Gmo->SetItemIndex(c.chosen);
+        }
+        Click(w->BitBtn3, {{IDYES, "spindle " + std::to_string(c.spindle)}, {IDOK, "completed"}});
+        EXPECT_EQ(ToolMem(c.spindle, kOriginModeWord, 1), Words{c.written});
+        w->Free();
+    }
+}
+
 TEST_F(ToolWindow, CheckComparesTheShownRecordWithTheSpindles) {
     tools_.StoreTool(2);
     emulator_.Set(2, 'R', kToolBlock + 15, 2); // an origin mode the window shows
