@@ -12,7 +12,6 @@
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -87,11 +86,11 @@ bool TWinComms::TransferProgramDate(int spindle, int program, int direction, TDa
         return false;
     short w[2] = {};
     if (direction == 1) {
-        // Whole seconds, rounded.
-        const TDateTime t = std::floor(*value * 86400.0 + 0.5) / 86400.0;
+        // The value's own fields, its milliseconds dropped as the clock's
+        // are: 23:59:59.6 on 31 December is stamped with that year.
         int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-        DecodeDate(t, year, month, day);
-        DecodeTime(t, hour, minute, second, msec);
+        DecodeDate(*value, year, month, day);
+        DecodeTime(*value, hour, minute, second, msec);
         // The year has six bits: 2064 and later must not spill into the month.
         uint32_t v = static_cast<uint32_t>(((year - 2000) % 100 + 100) % 100) & 0x3F;
         v |= (static_cast<uint32_t>(month) & 0x0F) << 6;

@@ -174,14 +174,14 @@ TEST_F(ProgramAccessTest, ProgramDatesPackIntoTwoWords) {
     struct Case {
         int year, month, day, hour, minute, second;
         int backYear; // the year has six bits
-    } cases[] = {{2026, 12, 31, 23, 59, 58, 2026},
-                 {2000, 1, 1, 0, 0, 0, 2000},
-                 {2063, 6, 15, 12, 30, 1, 2063},
-                 {2070, 3, 4, 5, 6, 7, 2006}};
+        int msec = 0; // dropped: 23:59:59.600 on 31 December keeps its year
+    } cases[] = {{2026, 12, 31, 23, 59, 58, 2026},      {2000, 1, 1, 0, 0, 0, 2000},
+                 {2063, 6, 15, 12, 30, 1, 2063},        {2070, 3, 4, 5, 6, 7, 2006},
+                 {2026, 12, 31, 23, 59, 59, 2026, 600}, {2063, 6, 15, 12, 30, 1, 2063, 999}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.year);
-        TDateTime d = 0;
-        ASSERT_TRUE(TryEncodeDateTime(k.year, k.month, k.day, k.hour, k.minute, k.second, d));
+        SCOPED_TRACE(k.year * 1000 + k.msec);
+        TDateTime d =
+            EncodeDate(k.year, k.month, k.day) + EncodeTime(k.hour, k.minute, k.second, k.msec);
         ASSERT_TRUE(c.TransferProgramDate(2, 9, 1, &d));
         const auto w = Mem(2, 'R', 47016, 2);
         const uint32_t v =
