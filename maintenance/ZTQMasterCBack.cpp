@@ -21,6 +21,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -37,7 +38,8 @@ constexpr const char* kDetailFile = "BackupErrorAddress.txt";
 
 constexpr int kCancelled = 14;
 constexpr int kRestored = 86;
-constexpr int kPartlyRestored = 112; // the spindles, as a list
+constexpr int kPartlyRestored = 112;    // the spindles, as a list
+constexpr int kRestoreNotReached = 117; // the spindles, as a list
 constexpr int kAskRestoreOne = 106;
 constexpr int kAskRestoreMany = 107;
 constexpr int kWrongVersion = 149;
@@ -117,16 +119,33 @@ private:
     bool& flag_;
 };
 
-// Warning 112 naming the spindles whose restore stopped part way.
-void WarnPartlyRestored(const std::vector<int>& spindles) {
+// Warning 112 naming the spindles whose restore stopped part way, with the
+// text of 117 beneath it naming the chosen spindles it never reached.
+void WarnPartlyRestored(const std::vector<int>& spindles, const std::vector<int>& notReached) {
     if (!Msge || !Application)
         return;
-    std::string list;
-    for (int s : spindles)
-        list += (list.empty() ? "" : ", ") + std::to_string(s);
-    const std::string text = Msge->Text(kPartlyRestored);
-    Application->MessageBox(FormatOr(text, text, list), Msge->Caption(kPartlyRestored),
+    auto fill = [](int n, const std::vector<int>& numbers) {
+        std::string list;
+        for (int s : numbers)
+            list += (list.empty() ? "" : ", ") + std::to_string(s);
+        const std::string text = Msge->Text(n);
+        return FormatOr(text, text, list);
+    };
+    std::string text = fill(kPartlyRestored, spindles);
+    if (!notReached.empty())
+        text += "\n" + fill(kRestoreNotReached, notReached);
+    Application->MessageBox(text, Msge->Caption(kPartlyRestored),
                             MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
+// The flagged spindles after `stoppedAt`: a restore that stopped there never
+// reached them.
+std::vector<int> SpindlesNotReached(const uint8_t flags[32], int stoppedAt) {
+    std::vector<int> spindles;
+    for (int s = std::max(stoppedAt + 1, 1); s <= 32; ++s)
+        if (flags[s - 1])
+            spindles.push_back(s);
+    return spindles;
 }
 
 } // namespace
@@ -313,7 +332,7 @@ void TCBack::Transmit() {
     if (result == 0)
         kit::ShowInfo(kRestored);
     else if (!partly.empty())
-        WarnPartlyRestored(partly);
+        WarnPartlyRestored(partly, SpindlesNotReached(flags, partly.back()));
     else
         kit::ShowWarning(result == 1 ? kCancelled : kit::kCommError);
 }

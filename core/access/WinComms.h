@@ -182,8 +182,10 @@ public:
 
     // --- backups, alarms and maintenance (WinCommsBackup.cpp) ---
     // Receive from `spindle`, or transmit to every flagged spindle: 0 done,
-    // 1 cancelled, 2 failure. A transmit adds to `partlyRestored` each
-    // spindle whose writing began but did not all go through.
+    // 1 cancelled, 2 failure. A transmit goes from spindle 1 up and stops at
+    // the first failure or Cancel, so the flagged spindles after that get
+    // nothing; it adds to `partlyRestored` each spindle whose writing began
+    // but did not all go through.
     int TransferBackupImage(int spindle, const uint8_t flags[32], int direction, BackupImage* image,
                             TComponent* owner, std::vector<int>* partlyRestored = nullptr);
     // Mode 0 reads the areas of "BackupException.gls" into `keep`, mode 1

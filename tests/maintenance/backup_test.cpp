@@ -299,21 +299,35 @@ TEST_F(BackupRestore, ARestoredSpindleChecksWithoutACountedDifference) {
     EXPECT_EQ(CBackL->ListView1->Items()->Count(), 1);
 }
 
+// The warning names the spindle left partly restored and, on a line of its
+// own, the chosen spindles after it that the restore never reached.
 TEST_F(BackupRestore, ARestoreStoppedPartWayNamesTheSpindleLeftPartlyRestored) {
     Fill(2, 2);
     TCBack* w = Open(2);
     Click(w->BitBtn4);
-    Choose(w, {3, 5});
+    Choose(w, {3, 5, 9});
     const int block5 = 200 + 469 * 5;
+    const std::string partly = "The restore of spindle 3 did not finish: its setting memory may "
+                               "hold only part of this backup.\nTransmit the backup to it again.";
     const struct Case {
         const char* what;
-        bool cancel; // else a block write of spindle 3 is lost
-    } cases[] = {{"a lost block write", false}, {"Cancel after block 5", true}};
+        bool cancel;      // else a block write of spindle 3 is lost
+        int index;        // the spindle list's choice; 0 the three chosen
+        const char* ask;  // a part of the question
+        std::string text; // the warning
+    } cases[] = {
+        {"a lost block write", false, 0, "the 3 chosen spindles",
+         partly + "\nThe restore did not reach spindle 5, 9: its setting memory is unchanged."},
+        {"Cancel after block 5", true, 0, "the 3 chosen spindles",
+         partly + "\nThe restore did not reach spindle 5, 9: its setting memory is unchanged."},
+        {"a lost block write to the one spindle", false, 3, "memory of spindle 3", partly},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fill(3, 3);
         Fill(5, 5);
         std::filesystem::remove(folder_.Dir() / "OperationHistory.txt");
+        w->TSNo->SetItemIndex(c.index);
         ScriptedProgress& progress = Script();
         if (c.cancel)
             progress.onMessages = [this, w, &progress, block5](int) {
@@ -323,17 +337,17 @@ TEST_F(BackupRestore, ARestoreStoppedPartWayNamesTheSpindleLeftPartlyRestored) {
         else
             emulator_.FaultWritesTo('R', block5, emu::Fault::NoAnswer);
         GTestSeam seam;
-        seam.Box(IDYES, "the 2 chosen spindles")
-            .Box(IDOK, "The restore of spindle 3 did not finish: its setting memory may hold "
-                       "only part of this backup.\nTransmit the backup to it again.");
+        seam.Box(IDYES, c.ask).Box(IDOK, c.text);
         w->BitBtn3->Click();
         EXPECT_TRUE(seam.Done());
         emulator_.ClearFaults();
         ASSERT_EQ(seam.Log.size(), 2u);
+        EXPECT_EQ(seam.Log[1].text, c.text);
         EXPECT_EQ(seam.Log[1].caption, "Warning");
         EXPECT_EQ(seam.Log[1].flags, MB_ICONWARNING | MB_SETFOREGROUND);
         // Spindle 3 holds the head and blocks before the stop, the tail
-        // R047100 and D000294; its zones are its own; spindle 5 got nothing.
+        // R047100 and D000294; its zones are its own; no other spindle got
+        // anything.
         EXPECT_EQ(emulator_.Get(3, 'R', 200), w->Image().Words[200]);
         EXPECT_EQ(emulator_.Get(3, 'R', block5 + 469), Expected(3, block5 + 469));
         EXPECT_EQ(emulator_.Get(3, 'R', 47100), w->Image().Words[47100]);
@@ -341,7 +355,7 @@ TEST_F(BackupRestore, ARestoreStoppedPartWayNamesTheSpindleLeftPartlyRestored) {
         EXPECT_EQ(emulator_.Get(3, 'D', 294), 1);
         EXPECT_EQ(emulator_.Get(5, 'D', 294), 0);
         for (const auto& request : Writes())
-            EXPECT_NE(request.spindle, 5);
+            EXPECT_EQ(request.spindle, 3);
         EXPECT_EQ(HistoryLines(), 1);
         emulator_.ClearLog();
         emulator_.Set(3, 'D', 294, 0);
