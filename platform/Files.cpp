@@ -3,9 +3,12 @@
 #include "platform/Convert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
+#include <mutex>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -278,6 +281,26 @@ bool AppendBytes(const std::string& path, std::string_view data) {
 
 namespace {
 
+std::atomic<FileLinkCall> gSaveLink{nullptr};
+std::atomic<FileLinkCall> gSaveRename{nullptr};
+
+int SaveLink(const char* from, const char* to) {
+    const FileLinkCall call = gSaveLink.load();
+    return call ? call(from, to) : ::link(from, to);
+}
+
+int SaveRename(const char* from, const char* to) {
+    const FileLinkCall call = gSaveRename.load();
+    return call ? call(from, to) : ::rename(from, to);
+}
+
+// How a file system that has no hard links answers link(); any other
+// failure fails the save.
+bool HardLinksRefused(int error) {
+    static constexpr int kRefusals[] = {EPERM, ENOTSUP, EOPNOTSUPP, EXDEV, EMLINK};
+    return std::find(std::begin(kRefusals), std::end(kRefusals), error) != std::end(kRefusals);
+}
+
 // A file marked read-only is not replaced, whoever runs the program.
 bool MayReplace(const std::string& path, struct stat& old) {
     old = {};
@@ -309,20 +332,55 @@ std::string WriteTemporary(const std::string& path, const struct stat& old, cons
     return tmpl;
 }
 
+// What the last WriteFilesAtomic could not move back (see FilesLeftAside).
+struct LeftAsideRecord {
+    std::mutex lock;
+    std::vector<std::string> paths; // the set as the caller named it
+    std::vector<std::string> kept;
+};
+
+LeftAsideRecord& LeftAside() {
+    static LeftAsideRecord record;
+    return record;
+}
+
+void NoteLeftAside(const std::vector<FileText>& files, std::vector<std::string> kept) {
+    LeftAsideRecord& r = LeftAside();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    r.paths.clear();
+    for (const FileText& f : files)
+        r.paths.push_back(f.path);
+    r.kept = std::move(kept);
+}
+
 } // namespace
 
+void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename) {
+    gSaveLink.store(link);
+    gSaveRename.store(rename);
+}
+
+std::vector<std::string> FilesLeftAside(const std::string& path) {
+    LeftAsideRecord& r = LeftAside();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    if (std::find(r.paths.begin(), r.paths.end(), path) == r.paths.end())
+        return {};
+    return r.kept;
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
+    const std::string& target = path;
     struct stat old {};
-    if (!MayReplace(path, old))
+    if (!MayReplace(target, old))
         return false;
-    const std::string tmp = WriteTemporary(path, old, data, size);
+    const std::string tmp = WriteTemporary(target, old, data, size);
     if (tmp.empty())
         return false;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (SaveRename(tmp.c_str(), target.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
     }
-    FsyncDir(DirOf(path));
+    FsyncDir(DirOf(target));
     return true;
 }
 
@@ -332,11 +390,16 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
 
 bool WriteFilesAtomic(const std::vector<FileText>& files) {
     struct Step {
+        std::string target; // the file written
         std::string tmp;
-        std::string kept; // a second name of the file replaced, while the others go
+        // The old file under a second name while the others go in: a hard
+        // link, or (aside) a place held for the old file itself.
+        std::string kept;
         bool existed = false;
+        bool aside = false;
     };
     std::vector<Step> steps(files.size());
+    std::vector<std::string> leftAside;
     auto discard = [&] {
         for (const Step& s : steps) {
             if (!s.tmp.empty())
@@ -345,50 +408,73 @@ bool WriteFilesAtomic(const std::vector<FileText>& files) {
                 ::unlink(s.kept.c_str());
         }
     };
+    // The old file back in place of the new one (or the new one taken away
+    // where there was none). An old file that cannot be moved back stays
+    // under its second name: it may be the only copy.
+    auto putBack = [&](Step& s) {
+        if (!s.existed) {
+            ::unlink(s.target.c_str());
+        } else if (SaveRename(s.kept.c_str(), s.target.c_str()) != 0) {
+            leftAside.push_back(s.kept);
+        }
+        s.kept.clear();
+    };
+    auto fail = [&] {
+        discard();
+        NoteLeftAside(files, std::move(leftAside));
+        return false;
+    };
     for (std::size_t i = 0; i < files.size(); ++i) {
+        Step& s = steps[i];
+        s.target = files[i].path;
         struct stat old {};
-        if (!MayReplace(files[i].path, old)) {
-            discard();
-            return false;
-        }
-        steps[i].existed = old.st_mode != 0;
-        steps[i].tmp =
-            WriteTemporary(files[i].path, old, files[i].data.data(), files[i].data.size());
-        if (steps[i].tmp.empty()) {
-            discard();
-            return false;
-        }
+        if (!MayReplace(s.target, old))
+            return fail();
+        s.existed = old.st_mode != 0;
+        s.tmp = WriteTemporary(s.target, old, files[i].data.data(), files[i].data.size());
+        if (s.tmp.empty())
+            return fail();
         // The file as it is, under a second name: it comes back if a later
         // file cannot be put in place (a link takes no room on the disk).
-        if (steps[i].existed) {
-            steps[i].kept = steps[i].tmp + ".old";
-            if (::link(files[i].path.c_str(), steps[i].kept.c_str()) != 0) {
-                steps[i].kept.clear();
-                discard();
-                return false;
+        if (s.existed) {
+            const std::string kept = s.tmp + ".old";
+            if (SaveLink(s.target.c_str(), kept.c_str()) == 0) {
+                s.kept = kept;
+            } else {
+                if (!HardLinksRefused(errno))
+                    return fail();
+                // No hard links here: hold the name for the old file itself.
+                const int fd = OpenFd(kept, O_WRONLY | O_CREAT | O_EXCL, 0600);
+                if (fd < 0)
+                    return fail();
+                ::close(fd);
+                s.kept = kept;
+                s.aside = true;
             }
         }
     }
     std::size_t done = 0;
-    for (; done < files.size(); ++done)
-        if (::rename(steps[done].tmp.c_str(), files[done].path.c_str()) != 0)
+    for (; done < files.size(); ++done) {
+        Step& s = steps[done];
+        if (s.aside && SaveRename(s.target.c_str(), s.kept.c_str()) != 0)
             break;
-    if (done < files.size()) {
-        for (std::size_t i = 0; i < done; ++i) {
-            if (steps[i].existed)
-                (void)::rename(steps[i].kept.c_str(), files[i].path.c_str());
-            else
-                ::unlink(files[i].path.c_str());
-            steps[i].tmp.clear();
+        if (SaveRename(s.tmp.c_str(), s.target.c_str()) != 0) {
+            if (s.aside)
+                putBack(s);
+            break;
         }
-        discard();
-        return false;
-    }
-    for (Step& s : steps)
         s.tmp.clear();
+    }
+    if (done < files.size()) {
+        // Back to front: a file named twice gets its first old content back.
+        while (done > 0)
+            putBack(steps[--done]);
+        return fail();
+    }
     discard();
-    for (const FileText& f : files)
-        FsyncDir(DirOf(f.path));
+    NoteLeftAside(files, {});
+    for (const Step& s : steps)
+        FsyncDir(DirOf(s.target));
     return true;
 }
 

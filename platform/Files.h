@@ -56,12 +56,27 @@ bool WriteFileAtomic(const std::string& path, std::string_view data);
 // Several whole-file rewrites that belong together (a file and its
 // companion): every temporary file is written first, then each is renamed
 // over its file. False, with every file as it was, when any one cannot be
-// written or replaced.
+// written or replaced. Until all are in place each old file is kept under a
+// second name: a hard link, or where the file system refuses those (FAT,
+// exFAT, many network shares) the old file itself, moved aside just before
+// its new one comes in and moved back if the set fails.
 struct FileText {
     std::string path;
     std::string_view data;
 };
 bool WriteFilesAtomic(const std::vector<FileText>& files);
+// The old files that the last WriteFilesAtomic, when it failed and its set
+// held `path`, could not move back: each stays whole under the name answered
+// here, beside the file it belongs to (which then holds the new data or is
+// missing). Empty when every old file went back, or the last such save was of
+// other files.
+std::vector<std::string> FilesLeftAside(const std::string& path);
+
+// The link and rename calls of the whole-file saves above, for tests that
+// play a file system refusing them: each answers 0, or -1 with errno set, as
+// the system calls do. Null puts the system's call back.
+using FileLinkCall = int (*)(const char* from, const char* to);
+void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename);
 
 // Appends to files that must be taken back together when a later one fails:
 // notes each file's size (or that it is missing) when created; Restore cuts

@@ -1,6 +1,7 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "tests/support/FolderState.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,6 +236,153 @@ TEST(Files, FilesThatBelongTogetherAreReplacedTogether) {
     EXPECT_EQ(Slurp(dir / "r.gpg"), "old r");
     EXPECT_EQ(Names(FindFiles(dir.path(), "*")),
               (std::vector<std::string>{"p.gpc", "p.gpg", "r.gpc", "r.gpg"}));
+}
+
+// A file system that refuses hard links or some renames, played through the
+// calls the saves make. The renames of a set save come in three kinds: an old
+// file moved aside (to a name ending ".old"), a new file moved in, and an old
+// file moved back (from a name ending ".old").
+namespace files_refusing {
+
+enum class Move { Aside, In, Back };
+
+int linkErrno = 0; // 0: the system's link
+std::vector<std::pair<Move, std::string>> failing;
+
+bool EndsWithOld(const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0;
+}
+
+int Link(const char* from, const char* to) {
+    if (linkErrno == 0)
+        return ::link(from, to);
+    errno = linkErrno;
+    return -1;
+}
+
+int Rename(const char* from, const char* to) {
+    const Move kind = EndsWithOld(to) ? Move::Aside : EndsWithOld(from) ? Move::Back : Move::In;
+    const std::string file = kind == Move::Aside ? from : to;
+    for (const auto& [k, f] : failing)
+        if (k == kind && f == file) {
+            errno = EIO;
+            return -1;
+        }
+    return ::rename(from, to);
+}
+
+// Installs the calls for one test and takes them away after.
+struct Scope {
+    explicit Scope(int errorOfLink, std::vector<std::pair<Move, std::string>> fail = {}) {
+        linkErrno = errorOfLink;
+        failing = std::move(fail);
+        SetSaveFileCalls(Link, Rename);
+    }
+    ~Scope() {
+        SetSaveFileCalls(nullptr, nullptr);
+        linkErrno = 0;
+        failing.clear();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
+
+} // namespace files_refusing
+
+// Where link() is refused as FAT, exFAT and network shares refuse it, a pair
+// saved over an existing pair is still replaced whole; any other failure of
+// link() fails the save and leaves the folder as it was.
+TEST(Files, APairIsReplacedWhereTheFileSystemRefusesHardLinks) {
+    struct Case {
+        int linkErrno; // 0: the system's link
+        bool saved;
+    };
+    const Case cases[] = {
+        {0, true},      {EPERM, true}, {ENOTSUP, true}, {EOPNOTSUPP, true}, {EXDEV, true},
+        {EMLINK, true}, {EIO, false},  {ENOSPC, false}, {EACCES, false},    {EEXIST, false},
+    };
+    const std::string envelopeOld("old\0index", 9), envelopeNew("new\0\x01index", 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "link errno " << c.linkErrno);
+        TempDir dir;
+        const std::string pg = dir / "p.gpg", pc = dir / "p.gpc";
+        const std::string wi = dir / "w.ggi", wd = dir / "w.ggd";
+        ASSERT_TRUE(WriteFileBytes(pg, "old program"));
+        ASSERT_TRUE(WriteFileBytes(pc, "old comments"));
+        ASSERT_TRUE(WriteFileBytes(wi, envelopeOld));
+        ASSERT_TRUE(WriteFileBytes(wd, "old data"));
+        ::chmod(pc.c_str(), 0600);
+        const auto before = ndtest::FolderState(dir.path());
+        const files_refusing::Scope refusing(c.linkErrno);
+        EXPECT_EQ(WriteFilesAtomic({{pg, "new program"}, {pc, "new comments"}}), c.saved);
+        EXPECT_EQ(WriteFilesAtomic({{wi, envelopeNew}, {wd, "new data"}}), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(ndtest::FolderState(dir.path()), before);
+            continue;
+        }
+        const std::map<std::string, std::string> after = {{"p.gpg", "new program"},
+                                                          {"p.gpc", "new comments"},
+                                                          {"w.ggi", envelopeNew},
+                                                          {"w.ggd", "new data"}};
+        EXPECT_EQ(ndtest::FolderState(dir.path()), after);
+        struct stat st {};
+        ASSERT_EQ(::stat(pc.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_TRUE(FilesLeftAside(pg).empty());
+    }
+}
+
+// A set save that fails after some old files went aside moves them back; one
+// that cannot be moved back stays whole under its second name, which the
+// save reports, and nothing else is left behind.
+TEST(Files, AnOldFileThatCannotBeMovedBackStaysUnderItsSecondName) {
+    using files_refusing::Move;
+    struct Case {
+        const char* what;
+        int linkErrno;
+        std::vector<std::pair<Move, const char*>> failing;
+        const char* a; // what a.gpg holds after; nullptr: missing
+        const char* b;
+        const char* leftAside; // whose old file stays aside; nullptr: none
+    };
+    const Case cases[] = {
+        {"b cannot go in", EPERM, {{Move::In, "b"}}, "A0", "B0", nullptr},
+        {"b cannot go aside", EPERM, {{Move::Aside, "b"}}, "A0", "B0", nullptr},
+        {"a cannot go back", EPERM, {{Move::In, "b"}, {Move::Back, "a"}}, "A1", "B0", "a"},
+        {"b cannot go back", EPERM, {{Move::In, "b"}, {Move::Back, "b"}}, "A0", nullptr, "b"},
+        {"linked, b cannot go in", 0, {{Move::In, "b"}}, "A0", "B0", nullptr},
+        {"linked, a cannot go back", 0, {{Move::In, "b"}, {Move::Back, "a"}}, "A1", "B0", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string a = dir / "a.gpg", b = dir / "a.gpc";
+        ASSERT_TRUE(WriteFileBytes(a, "A0"));
+        ASSERT_TRUE(WriteFileBytes(b, "B0"));
+        std::vector<std::pair<Move, std::string>> failing;
+        for (const auto& [kind, who] : c.failing)
+            failing.emplace_back(kind, std::string(who) == "a" ? a : b);
+        {
+            const files_refusing::Scope refusing(c.linkErrno, failing);
+            EXPECT_FALSE(WriteFilesAtomic({{a, "A1"}, {b, "B1"}}));
+        }
+        std::map<std::string, std::string> expected;
+        if (c.a)
+            expected["a.gpg"] = c.a;
+        if (c.b)
+            expected["a.gpc"] = c.b;
+        const std::vector<std::string> aside = FilesLeftAside(a);
+        EXPECT_EQ(FilesLeftAside(b), aside);
+        if (c.leftAside) {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(ExtractFilePath(aside[0]), dir.path());
+            expected[ExtractFileName(aside[0])] = std::string(c.leftAside) == "a" ? "A0" : "B0";
+        } else {
+            EXPECT_TRUE(aside.empty());
+        }
+        EXPECT_EQ(ndtest::FolderState(dir.path()), expected);
+        EXPECT_TRUE(FilesLeftAside(dir / "other.gpg").empty());
+    }
 }
 
 TEST(Files, AppendsAreTakenBackTogether) {

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -138,6 +139,33 @@ TEST_F(ProgramFilesTest, AProgramThatCannotBeWrittenWholeLeavesBothFilesAsTheyWe
     ASSERT_TRUE(ProgramFileSave(sheet_, path));
     EXPECT_NE(folder_.Read("Program/A.gpg"), "old program");
     EXPECT_NE(folder_.Read("Program/A.gpc").find("\r\nsecond\r\n"), std::string::npos);
+}
+
+// On a stick whose file system refuses hard links, a program is saved over
+// its old pair like anywhere else.
+TEST_F(ProgramFilesTest, AProgramIsSavedOverItsPairWhereHardLinksAreRefused) {
+    std::filesystem::create_directories(folder_.Path("Program"));
+    folder_.Write("Program/A.gpg", "old program");
+    folder_.Write("Program/A.gpc", "old comments");
+    sheet_.Grid()->SetCells(colComment, 2, "second");
+    sheet_.program = 12;
+    const std::string path = folder_.Path("Program/A.gpg");
+    SetSaveFileCalls(
+        [](const char*, const char*) {
+            errno = EPERM;
+            return -1;
+        },
+        nullptr);
+    const bool saved = ProgramFileSave(sheet_, path);
+    SetSaveFileCalls(nullptr, nullptr);
+    ASSERT_TRUE(saved);
+    FakeSheet other;
+    other.program = -1;
+    ASSERT_TRUE(ProgramFileLoad(other, path));
+    EXPECT_EQ(other.program, 12);
+    ASSERT_TRUE(ProgramFileLoad(other, folder_.Path("Program/A.gpc")));
+    EXPECT_EQ(other.Grid()->Cells(colComment, 2), "second");
+    EXPECT_EQ(ndtest::FolderState(folder_.Path("Program")).size(), 2u);
 }
 
 struct LoadCase {
