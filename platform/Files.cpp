@@ -301,6 +301,29 @@ bool HardLinksRefused(int error) {
     return std::find(std::begin(kRefusals), std::end(kRefusals), error) != std::end(kRefusals);
 }
 
+// The file a save to `path` writes: `path` itself, or the file its symbolic
+// link points to (following a chain of links, each relative to its own
+// folder), so that the link stays a link. A link to no file gives the path it
+// names. Empty when the links go round or cannot be read.
+std::string SaveTarget(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        std::string to(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 256, '\0');
+        ssize_t n;
+        while ((n = ::readlink(p.c_str(), to.data(), to.size())) >= 0 &&
+               static_cast<std::size_t>(n) == to.size() && to.size() < 65536)
+            to.resize(to.size() * 2);
+        if (n <= 0 || static_cast<std::size_t>(n) == to.size())
+            return {};
+        to.resize(static_cast<std::size_t>(n));
+        p = to.front() == '/' ? to : ExtractFilePath(p) + to;
+    }
+    return {};
+}
+
 // A file marked read-only is not replaced, whoever runs the program.
 bool MayReplace(const std::string& path, struct stat& old) {
     old = {};
@@ -369,9 +392,9 @@ std::vector<std::string> FilesLeftAside(const std::string& path) {
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
-    const std::string& target = path;
+    const std::string target = SaveTarget(path);
     struct stat old {};
-    if (!MayReplace(target, old))
+    if (target.empty() || !MayReplace(target, old))
         return false;
     const std::string tmp = WriteTemporary(target, old, data, size);
     if (tmp.empty())
@@ -390,7 +413,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
 
 bool WriteFilesAtomic(const std::vector<FileText>& files) {
     struct Step {
-        std::string target; // the file written
+        std::string target; // the file written: the path, or where its link points
         std::string tmp;
         // The old file under a second name while the others go in: a hard
         // link, or (aside) a place held for the old file itself.
@@ -426,9 +449,9 @@ bool WriteFilesAtomic(const std::vector<FileText>& files) {
     };
     for (std::size_t i = 0; i < files.size(); ++i) {
         Step& s = steps[i];
-        s.target = files[i].path;
+        s.target = SaveTarget(files[i].path);
         struct stat old {};
-        if (!MayReplace(s.target, old))
+        if (s.target.empty() || !MayReplace(s.target, old))
             return fail();
         s.existed = old.st_mode != 0;
         s.tmp = WriteTemporary(s.target, old, files[i].data.data(), files[i].data.size());

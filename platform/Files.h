@@ -50,16 +50,20 @@ bool AppendBytes(const std::string& path, const void* data, std::size_t size);
 bool AppendBytes(const std::string& path, std::string_view data);
 // Whole-file rewrite: a temporary file in the same folder, flushed to disk,
 // then renamed over `path`. On failure the original is untouched. A file
-// without any write permission (read-only) is not replaced: false.
+// without any write permission (read-only) is not replaced: false. When
+// `path` is a symbolic link (or a chain of them), the file it points to is
+// rewritten beside itself and the link stays; a link that points to no file
+// creates the file it names. Links that go round in a circle: false.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 // Several whole-file rewrites that belong together (a file and its
 // companion): every temporary file is written first, then each is renamed
-// over its file. False, with every file as it was, when any one cannot be
-// written or replaced. Until all are in place each old file is kept under a
-// second name: a hard link, or where the file system refuses those (FAT,
-// exFAT, many network shares) the old file itself, moved aside just before
-// its new one comes in and moved back if the set fails.
+// over its file (symbolic links as WriteFileAtomic takes them). False, with
+// every file as it was, when any one cannot be written or replaced. Until all
+// are in place each old file is kept under a second name: a hard link, or
+// where the file system refuses those (FAT, exFAT, many network shares) the
+// old file itself, moved aside just before its new one comes in and moved
+// back if the set fails.
 struct FileText {
     std::string path;
     std::string_view data;

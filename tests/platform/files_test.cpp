@@ -385,6 +385,64 @@ TEST(Files, AnOldFileThatCannotBeMovedBackStaysUnderItsSecondName) {
     }
 }
 
+// A save over a symbolic link writes the file it points to, beside that file,
+// and the link stays a link: one file, a pair (also where hard links are
+// refused), a chain of links, a link to no file (which creates that file); a
+// circle of links is refused.
+TEST(Files, ASaveOverASymbolicLinkWritesTheFileItPointsTo) {
+    TempDir dir;
+    ASSERT_TRUE(ForceDirectories(dir / "real"));
+    const std::string rg = dir / "real/p.gpg", rc = dir / "real/p.gpc";
+    ASSERT_TRUE(WriteFileBytes(rg, "old program"));
+    ASSERT_TRUE(WriteFileBytes(rc, "old comments"));
+    ASSERT_EQ(::symlink("real/p.gpg", (dir / "p.gpg").c_str()), 0);
+    ASSERT_EQ(::symlink(rc.c_str(), (dir / "p.gpc").c_str()), 0);
+    ASSERT_EQ(::symlink("p.gpg", (dir / "chain.gpg").c_str()), 0);
+    ASSERT_EQ(::symlink("real/d.gpg", (dir / "d.gpg").c_str()), 0);
+    ASSERT_EQ(::symlink("l2", (dir / "l1").c_str()), 0);
+    ASSERT_EQ(::symlink("l1", (dir / "l2").c_str()), 0);
+    auto pointsTo = [&](const std::string& name) {
+        struct stat st {};
+        if (::lstat((dir / name).c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return std::string("(no link)");
+        char to[256] = {};
+        const ssize_t n = ::readlink((dir / name).c_str(), to, sizeof to - 1);
+        return std::string(to, n > 0 ? static_cast<std::size_t>(n) : 0);
+    };
+    auto expectLinksAndFiles = [&](const std::string& program, const std::string& comments) {
+        EXPECT_EQ(pointsTo("p.gpg"), "real/p.gpg");
+        EXPECT_EQ(pointsTo("p.gpc"), rc);
+        EXPECT_EQ(pointsTo("chain.gpg"), "p.gpg");
+        EXPECT_EQ(Names(FindFiles(dir / "real", "*")),
+                  (std::vector<std::string>{"p.gpc", "p.gpg"}));
+        EXPECT_EQ(Slurp(rg), program);
+        EXPECT_EQ(Slurp(rc), comments);
+    };
+
+    ASSERT_TRUE(WriteFileAtomic(dir / "p.gpg", "program 1"));
+    expectLinksAndFiles("program 1", "old comments");
+    ASSERT_TRUE(WriteFilesAtomic({{dir / "p.gpg", "program 2"}, {dir / "p.gpc", "comments 2"}}));
+    expectLinksAndFiles("program 2", "comments 2");
+    {
+        const files_refusing::Scope refusing(EPERM);
+        ASSERT_TRUE(
+            WriteFilesAtomic({{dir / "chain.gpg", "program 3"}, {dir / "p.gpc", "comments 3"}}));
+    }
+    expectLinksAndFiles("program 3", "comments 3");
+    ASSERT_TRUE(WriteFileAtomic(dir / "chain.gpg", "program 4"));
+    expectLinksAndFiles("program 4", "comments 3");
+
+    ASSERT_TRUE(WriteFileAtomic(dir / "d.gpg", "new d"));
+    EXPECT_EQ(pointsTo("d.gpg"), "real/d.gpg");
+    EXPECT_EQ(Slurp(dir / "real/d.gpg"), "new d");
+
+    EXPECT_FALSE(WriteFileAtomic(dir / "l1", "x"));
+    EXPECT_FALSE(WriteFilesAtomic({{dir / "a.gpg", "x"}, {dir / "l2", "x"}}));
+    EXPECT_EQ(pointsTo("l1"), "l2");
+    EXPECT_EQ(pointsTo("l2"), "l1");
+    EXPECT_FALSE(FileExists(dir / "a.gpg"));
+}
+
 TEST(Files, AppendsAreTakenBackTogether) {
     TempDir dir;
     const std::string index = dir / "w.ggi", data = dir / "w.ggd";
