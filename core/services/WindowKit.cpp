@@ -204,8 +204,13 @@ void ShowWarning(int message) {
 }
 
 void ShowFileWarning(const std::string& file) {
-    if (Msge)
-        Msge->ShowFileWarning(kFileError, file);
+    if (!Msge)
+        return;
+    // A failed save that could not move an old file back names where it is.
+    std::string names = file;
+    for (const std::string& kept : FilesLeftAside(file))
+        names += "\n" + kept;
+    Msge->ShowFileWarning(kFileError, names);
 }
 
 void ShowInfo(int message) {

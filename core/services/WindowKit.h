@@ -178,7 +178,8 @@ bool AskClear();
 // Information 8 or warning 6.
 void ShowOutcome(bool ok);
 void ShowWarning(int message);
-// Warning 9 (the file could not be read or written), naming the file.
+// Warning 9 (the file could not be read or written), naming the file, and
+// below it every old file that a failed save of it left under another name.
 void ShowFileWarning(const std::string& file);
 void ShowInfo(int message);
 // The operation-history line of a transmit from `window` to `spindle`.

@@ -1,9 +1,10 @@
 // The window kit's readers of "Forms.gin" (a list index bounded to its list
 // and a timer interval that never polls faster than 50 ms) and its transfer
-// to chosen spindles while another transfer runs.
+// to chosen spindles while another transfer runs, and its file warning.
 #include "core/services/Language.h"
 #include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterAWait.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/ui/FormKit.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,63 @@ TEST(WindowKitTransfer, AnotherTransferInTheWaitDialogIsSaidAndNothingIsSent) {
     }
     EXPECT_EQ(sent, (std::vector<int>{3, 7}));
     Application->ProcessMessages();
+    Msge = nullptr;
+}
+
+// Plays a file system without hard links on which nothing can be moved to
+// one file.
+namespace window_kit_saves {
+
+std::string stuck;
+
+int RefuseLink(const char*, const char*) {
+    errno = EPERM;
+    return -1;
+}
+
+int RenameExceptToStuck(const char* from, const char* to) {
+    if (stuck == to) {
+        errno = EIO;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+} // namespace window_kit_saves
+
+// A pair save whose second file could neither go in nor back leaves its old
+// file under a second name; warning 9 for the pair names that file below the
+// one the caller names.
+TEST(WindowKitFiles, AFileWarningNamesTheOldFileASaveLeftAside) {
+    TMsge msge(std::string(ND_SOURCE_DIR) + "/data/Message.gls");
+    Msge = &msge;
+    TempDir dir;
+    const std::string program = dir / "p.gpg", comments = dir / "p.gpc";
+    ASSERT_TRUE(WriteFileBytes(program, "old program"));
+    ASSERT_TRUE(WriteFileBytes(comments, "old comments"));
+    window_kit_saves::stuck = comments;
+    SetSaveFileCalls(window_kit_saves::RefuseLink, window_kit_saves::RenameExceptToStuck);
+    const bool saved = WriteFilesAtomic({{program, "new program"}, {comments, "new comments"}});
+    SetSaveFileCalls(nullptr, nullptr);
+    EXPECT_FALSE(saved);
+    const std::vector<std::string> aside = FilesLeftAside(program);
+    ASSERT_EQ(aside.size(), 1u);
+    std::string kept;
+    EXPECT_TRUE(ReadFileText(aside[0], kept));
+    EXPECT_EQ(kept, "old comments");
+    {
+        GTestSeam seam;
+        seam.Box(IDOK, "could not be read or written.\n" + program + "\n" + aside[0]);
+        kit::ShowFileWarning(program);
+        EXPECT_TRUE(seam.Done());
+    }
+    {
+        GTestSeam seam; // another file: only its own name
+        seam.Box(IDOK, "could not be read or written.\n" + dir / "other.gpg");
+        kit::ShowFileWarning(dir / "other.gpg");
+        ASSERT_TRUE(seam.Done());
+        EXPECT_EQ(seam.Log[0].text.find(aside[0]), std::string::npos);
+    }
     Msge = nullptr;
 }
 
