@@ -71,7 +71,11 @@ public:
     void* ReadRecord(const std::string& path, int operation, int argument);
     bool AppendRecordsOfFile(const std::string& destination, const std::string& source,
                              uint32_t size);
-    void AppendResultCsv(const std::string& name, ResultRecord record);
+    // The CSV copy of a result (empty name: the day's "NUM_" file of the data
+    // folder); false when it could not be written (nothing of it is left).
+    bool AppendResultCsv(const std::string& name, ResultRecord record);
+    // The CSV copy of a wave in its day folder; false when it could not be
+    // written (nothing of it is left, nor a day folder made for it alone).
     bool SaveWaveCsv(WaveRecord wave);
 
     // The collected-file name parts.
@@ -91,6 +95,9 @@ public:
     std::string CollectionDay(const BcdDateTime& dt);
     // Set by AddResult and SaveWave when the record went under the PC's date.
     bool FiledUnderPcDate = false;
+    // Set by AddResult and SaveWave when the record was filed but its CSV
+    // copy could not be written.
+    bool CsvCopyFailed = false;
 
     // ---- Formatting and judgement (ResultFormat.cpp) ----
     void FormatResult(const ResultRecord* record, std::string& out, uint32_t maskLow,

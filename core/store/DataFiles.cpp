@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -178,6 +180,7 @@ void TDBase::ReportMovedTail() {
 
 bool TDBase::AddResult(const ResultRecord& record) {
     FiledUnderPcDate = false;
+    CsvCopyFailed = false;
     const std::string path = FolderWithSlash() + CollectionDay(record.DateTime) + ".gnd";
     const bool aligned = AlignForAppend(path, sizeof record);
     ReportMovedTail();
@@ -187,8 +190,8 @@ bool TDBase::AddResult(const ResultRecord& record) {
     if (!aligned || !WriteDataBlock(path, &record, sizeof record, kAppend))
         return false;
     InsertResult(record);
-    if (CsvSave[0])
-        AppendResultCsv({}, record);
+    if (CsvSave[0] && !AppendResultCsv({}, record))
+        CsvCopyFailed = true;
     return true;
 }
 
@@ -218,6 +221,7 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
         return false; // a channel holds at most 1000 samples
     const bool collection = name.empty();
     FiledUnderPcDate = false;
+    CsvCopyFailed = false;
     std::string dataPath;
     std::string indexPath;
     if (collection) {
@@ -267,8 +271,8 @@ bool TDBase::SaveWave(const std::string& name, const WaveRecord& wave, int mode)
     }
     if (collection) {
         InsertWave(wave);
-        if (CsvSave[1])
-            SaveWaveCsv(wave);
+        if (CsvSave[1] && !SaveWaveCsv(wave))
+            CsvCopyFailed = true;
     }
     return true;
 }
@@ -414,11 +418,11 @@ std::string TDBase::ResultCsvLines(const std::string& path, const ResultRecord& 
     return text;
 }
 
-void TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
+bool TDBase::AppendResultCsv(const std::string& name, ResultRecord record) {
     std::string path = name;
     if (path.empty())
         path = FolderWithSlash() + "NUM_" + CollectionDay(record.DateTime) + ".csv";
-    AppendWhole(path, ResultCsvLines(path, record));
+    return AppendWhole(path, ResultCsvLines(path, record));
 }
 
 std::string TDBase::WaveCsvText(const WaveRecord& wave) const {
@@ -451,8 +455,8 @@ bool TDBase::SaveWaveCsv(WaveRecord wave) {
     const std::string day = CollectionDay(wave.Result.DateTime);
     std::string dayFolder = FolderWithSlash() + day;
     // One level only: a data folder that is gone is not made up here.
-    if (!DirectoryExists(dayFolder) &&
-        (!DirectoryExists(FolderWithSlash()) || !ForceDirectories(dayFolder)))
+    const bool made = !DirectoryExists(dayFolder);
+    if (made && (!DirectoryExists(FolderWithSlash()) || !ForceDirectories(dayFolder)))
         return false;
     char name[64];
     std::snprintf(name, sizeof name, "/WAV_%s_%02d_%05d.csv", day.c_str(), wave.Result.Spindle,
@@ -461,6 +465,13 @@ bool TDBase::SaveWaveCsv(WaveRecord wave) {
 
     // The result and its samples go in together: a copy the disk cannot
     // take whole is not left as a file without its samples.
-    AppendWhole(path, ResultCsvLines(path, wave.Result) + WaveCsvText(wave));
-    return true;
+    if (AppendWhole(path, ResultCsvLines(path, wave.Result) + WaveCsvText(wave)))
+        return true;
+    // A day folder made for this copy alone is not left behind empty (a
+    // folder that holds anything stays).
+    if (made) {
+        std::error_code ignored;
+        std::filesystem::remove(dayFolder, ignored);
+    }
+    return false;
 }

@@ -625,6 +625,7 @@ TEST_F(StoreTest, ACsvCopyTheDiskCannotTakeWholeLeavesNothingBehind) {
     {
         const ndtest::FileSizeLimit room(200);
         EXPECT_TRUE(db.AddResult(AsResult(ResultBytes(3, 1, 40))));
+        EXPECT_TRUE(db.CsvCopyFailed);
     }
     EXPECT_FALSE(fs::exists(Data("NUM_2013-01-24.csv")));
     // The data and index files take the wave; its copy's result line fits,
@@ -636,14 +637,29 @@ TEST_F(StoreTest, ACsvCopyTheDiskCannotTakeWholeLeavesNothingBehind) {
         end += WaveFileBytes(wave, 4).size();
         const ndtest::FileSizeLimit room(end);
         EXPECT_TRUE(db.SaveWave("", *AsWave(wave), 2));
+        EXPECT_TRUE(db.CsvCopyFailed);
     }
+    // The first wave of a new day: the day folder made for its copy goes
+    // again.
+    WaveFixture nextDay = MakeWave(3, 43, 200);
+    nextDay.header[7] = 0x25;
+    {
+        const ndtest::FileSizeLimit room(WaveFileBytes(nextDay, 4).size());
+        EXPECT_TRUE(db.SaveWave("", *AsWave(nextDay), 2));
+        EXPECT_TRUE(db.CsvCopyFailed);
+    }
+    EXPECT_FALSE(fs::exists(Data("2013-01-25")));
     auto after = ndtest::FolderState(Data("").string());
-    for (const char* filed : {"2013-01-24.gnd", "2013-01-24.ggd", "2013-01-24.ggi"})
+    for (const char* filed :
+         {"2013-01-24.gnd", "2013-01-24.ggd", "2013-01-24.ggi", "2013-01-25.ggd", "2013-01-25.ggi"})
         EXPECT_EQ(after.erase(filed), 1u) << filed;
     EXPECT_EQ(after, before);
 
     // With room, the copies are written whole.
     EXPECT_TRUE(db.SaveWave("", *AsWave(MakeWave(3, 42, 200)), 2));
+    EXPECT_FALSE(db.CsvCopyFailed);
+    EXPECT_TRUE(db.AddResult(AsResult(ResultBytes(3, 1, 44))));
+    EXPECT_FALSE(db.CsvCopyFailed);
     const Bytes copy = ReadAll(Data("2013-01-24/WAV_2013-01-24_03_00042.csv"));
     const std::string text(copy.begin(), copy.end());
     EXPECT_EQ(text.rfind("Spindle,Program,Index,Date,", 0), 0u);
