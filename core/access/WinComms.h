@@ -83,11 +83,19 @@ public:
     // wave ring (ring 1); false when the words cannot be read or an index lies
     // outside the ring.
     bool ReadRingIndexes(int spindle, int ring, int* write, int* read);
-    int ReceiveResult(int spindle, ResultRecord* out);
+    // The ring words a ring accessor read on its way (before it moved the
+    // read index): `seen` is false when it read none. The indexes are as the
+    // controller holds them, possibly outside the ring.
+    struct RingSeen {
+        bool seen = false;
+        int write = 0;
+        int read = 0;
+    };
+    int ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen = nullptr);
     static bool DecodeResult(ResultRecord* record);
     static bool FilterResult(const ResultRecord* record, int kind);
     int ReceiveStoredResults(int spindle, ResultRecord* out, TComponent* owner, int newestCount);
-    int ReceiveWave(int spindle, WaveRecord* out);
+    int ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen = nullptr);
     bool DecodeWave(WaveRecord* record) const;
     bool TransferWaveExtraChannels(int spindle, int* exp1, int direction, int* exp2);
     bool ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const uint8_t* select,

@@ -269,7 +269,9 @@ int TWinComms::FinishResult(ResultRecord* out) {
     return 0;
 }
 
-int TWinComms::ReceiveResult(int spindle, ResultRecord* out) {
+int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen) {
+    if (seen)
+        *seen = {};
     if (DebugReceiveFlg) {
         FakeResult(out, nullptr);
         return 0;
@@ -279,6 +281,8 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out) {
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047210", 3))
         return 1;
+    if (seen)
+        *seen = {true, w[0], w[1]};
     HeldRecord& held = heldResult_[spindle - 1];
     if (held.held) {
         // Settle the record held from an earlier tick first: the controller
@@ -410,12 +414,16 @@ bool TWinComms::DecodeWave(WaveRecord* record) const {
     return true;
 }
 
-int TWinComms::ReceiveWave(int spindle, WaveRecord* out) {
+int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen) {
+    if (seen)
+        *seen = {};
     if (!ValidSpindle(spindle))
         return 1;
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047213", 3))
         return 1;
+    if (seen)
+        *seen = {true, w[0], w[1]};
     HeldRecord& held = heldWave_[spindle - 1];
     if (held.held) {
         // As for results: settle the held wave before anything new is read.

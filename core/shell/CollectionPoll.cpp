@@ -71,9 +71,9 @@ void TCollectionPoll::ClearPanels() {
     // Collection starts again from the newest records: the rings are seen
     // afresh, and what overran before is behind that.
     overrun_[0] = overrun_[1] = 0;
-    for (auto& spindle : held_)
-        for (Held& h : spindle)
-            h.lastWrite = -1;
+    for (auto& spindle : watch_)
+        for (RingWatch& w : spindle)
+            w = RingWatch{};
 }
 
 void TCollectionPoll::DoRepaint() {
@@ -140,6 +140,10 @@ bool TCollectionPoll::AnyHeld(int kind) const {
     return false;
 }
 
+bool TCollectionPoll::SaveFailing() const {
+    return AnyHeld(0) || AnyHeld(1) || copyFailing_[0] || copyFailing_[1];
+}
+
 bool TCollectionPoll::Holds(int spindle, int kind) const {
     return spindle >= 1 && spindle <= kSpindles && (kind == 0 || kind == 1) &&
            held_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)].held;
@@ -178,9 +182,9 @@ bool TCollectionPoll::File(TDBase& store, int spindle, int kind, bool held, int 
     return true;
 }
 
-void TCollectionPoll::Hold(TWinComms& comms, int spindle, int kind, int mode) {
+void TCollectionPoll::Hold(int spindle, int kind, int mode) {
     // Message 87 once per run of failures: when the first record is held.
-    const bool first = !AnyHeld(0) && !AnyHeld(1);
+    const bool first = !SaveFailing();
     const auto s = static_cast<size_t>(spindle - 1);
     Held& h = held_[s][static_cast<size_t>(kind)];
     h = Held{};
@@ -194,26 +198,76 @@ void TCollectionPoll::Hold(TWinComms& comms, int spindle, int kind, int mode) {
             heldWaves_[s] = std::make_unique<WaveRecord>();
         std::swap(heldWaves_[s], wave_);
     }
-    if (WatchRing(comms, spindle, kind))
-        overrun_[kind] = spindle;
     if (first && ShowWarning)
         ShowWarning(87);
 }
 
-bool TCollectionPoll::WatchRing(TWinComms& comms, int spindle, int kind) {
-    Held& h = held_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
+void TCollectionPoll::NoteCopy(int kind, bool failed) {
+    if (!failed) {
+        copyFailing_[kind] = false;
+        return;
+    }
+    if (copyFailing_[kind])
+        return;
+    // Message 87 once per run of failures, as for records that wait.
+    const bool first = !SaveFailing();
+    copyFailing_[kind] = true;
+    if (first && ShowWarning)
+        ShowWarning(87);
+}
+
+bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity, int write,
+                            int read) {
+    RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
+    if (capacity < 1 || write < 0 || write >= capacity || read < 0 || read >= capacity) {
+        w.write = -1; // a confused ring (the accessor sets it right) is seen afresh
+        return false;
+    }
+    int passed = 0;
+    if (w.write >= 0) {
+        // The read index moves only by what this program reads, the write
+        // index by what the controller writes (modulo whole turns of the
+        // ring, which cannot be told apart: the count is the least it can be).
+        const int unread = (w.write - w.read + capacity) % capacity;
+        const int written = (write - w.write + capacity) % capacity;
+        const int taken = (read - w.read + capacity) % capacity;
+        const int total = unread + written - taken;
+        // The ring tells at most capacity - 1 unread records from an empty
+        // ring: one more, and the controller has written over records not
+        // yet read. Those it still tells are the newest.
+        if (total >= capacity)
+            passed = total - (write - read + capacity) % capacity;
+    }
+    w.write = write;
+    w.read = read;
+    if (passed <= 0)
+        return false;
+    overrun_[kind] = spindle;
+    if (w.overrun)
+        return true; // one history line for each run of overruns
+    w.overrun = true;
+    store.LogOperationText(HistoryCaption, spindle, OverrunHistoryText(kind, passed));
+    return true;
+}
+
+void TCollectionPoll::WatchRing(TWinComms& comms, TDBase& store, int spindle, int kind) {
     int write = 0, read = 0;
     if (!comms.ReadRingIndexes(spindle, kind, &write, &read))
-        return false; // not seen this time: counted on the next turn
-    const int capacity = kind == 0 ? comms.NumeCount : comms.WaveCount;
-    if (h.lastWrite < 0)
-        h.backlog = (write - read + capacity) % capacity;
-    else
-        h.backlog += (write - h.lastWrite + capacity) % capacity;
-    h.lastWrite = write;
-    // The ring tells at most capacity - 1 unread records from an empty ring:
-    // one more, and the controller has written over records not yet read.
-    return h.backlog >= capacity;
+        return; // not seen this time: counted on the next turn
+    Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount, write, read);
+}
+
+void TCollectionPoll::EndOverrun(int spindle, int kind) {
+    watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)].overrun = false;
+    if (overrun_[kind] != spindle)
+        return;
+    overrun_[kind] = 0;
+    // Another spindle whose ring overran and is not read to its end yet.
+    for (int s = 1; s <= kSpindles; ++s)
+        if (watch_[static_cast<size_t>(s - 1)][static_cast<size_t>(kind)].overrun) {
+            overrun_[kind] = s;
+            break;
+        }
 }
 
 std::string TCollectionPoll::CollectKind(TWinComms& comms, TDBase& store, int spindle, int kind,
@@ -223,26 +277,37 @@ std::string TCollectionPoll::CollectKind(TWinComms& comms, TDBase& store, int sp
     bool filed = false;
     if (h.held) {
         // Nothing more is read from this ring until its record is filed.
-        if (WatchRing(comms, spindle, kind))
-            overrun_[kind] = spindle;
+        WatchRing(comms, store, spindle, kind);
         filed = File(store, spindle, kind, true, h.waveMode);
         if (filed)
             h = Held{};
     } else {
-        outcome = kind == 0 ? comms.ReceiveResult(spindle, &result_)
-                            : comms.ReceiveWave(spindle, wave_.get());
-        if (outcome == 3 && overrun_[kind] == spindle)
-            overrun_[kind] = 0; // the ring that overran is read to its end
+        // The accessor reads the ring's indexes anyway: they are watched
+        // without a frame of their own.
+        TWinComms::RingSeen seen;
+        outcome = kind == 0 ? comms.ReceiveResult(spindle, &result_, &seen)
+                            : comms.ReceiveWave(spindle, wave_.get(), &seen);
+        const bool overran =
+            seen.seen && Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount,
+                               seen.write, seen.read);
+        // The ring read to its end: an overrun found only now stays in view
+        // until the next turn.
+        if (outcome == 3 && !overran)
+            EndOverrun(spindle, kind);
         if (outcome == 0) {
             filed = File(store, spindle, kind, false, mode);
             if (!filed)
-                Hold(comms, spindle, kind, mode);
+                Hold(spindle, kind, mode);
         }
     }
+    if (filed)
+        NoteCopy(kind, store.CsvCopyFailed);
+    if (store.CsvSave[kind] == 0)
+        copyFailing_[kind] = false; // no copies are made now
     if (overrun_[kind] != 0)
         return OverrunText(overrun_[kind]);
-    if (AnyHeld(kind) && !filed)
-        return SaveErrorText(); // until every record of this kind is filed
+    if ((AnyHeld(kind) && !filed) || copyFailing_[kind])
+        return SaveErrorText(); // until every record of this kind is filed and copied
     if (filed && store.FiledUnderPcDate && !pcDateNoted_) {
         // Once per run: a controller whose clock was never set dates every
         // record so.
@@ -303,6 +368,13 @@ std::string TCollectionPoll::OverrunText(int spindle) {
     const std::string text = Language ? Language->GetText("Main", "StatusRingOverrun", kOverrunText)
                                       : std::string(kOverrunText);
     return text + Format(" %2.2d", spindle);
+}
+
+std::string TCollectionPoll::OverrunHistoryText(int kind, int passed) {
+    const int n = kOverrunHistoryMessage[kind == 0 ? 0 : 1];
+    if (Msge && n < Msge->Count())
+        return Msge->FormattedText(n, passed);
+    return Format(kOverrunHistoryText[kind == 0 ? 0 : 1], passed);
 }
 
 void TCollectionPoll::ClockTick(TDBase& store, TDateTime now) {

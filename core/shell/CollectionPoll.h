@@ -42,12 +42,22 @@ public:
     // when there is none.
     static constexpr const char* kSaveErrorText = "Save error";
     static std::string SaveErrorText();
-    // Panel 3 / 4 when a spindle's ring overran while one of its records
-    // waited to be filed (records were lost), followed by the spindle
-    // number; shown until that ring has been read to its end ("Main"
-    // "StatusRingOverrun" in the language file).
+    // Panel 3 / 4 when the controller wrote over records of a spindle's ring
+    // before they were read (the link did not keep up, or a record waited
+    // to be filed), followed by the spindle number; shown until that ring
+    // has been read to its end ("Main" "StatusRingOverrun" in the language
+    // file).
     static constexpr const char* kOverrunText = "Ring overrun";
     static std::string OverrunText(int spindle);
+    // The operation history's line for a run of overruns of a spindle's
+    // result ring (kind 0) or wave ring (kind 1): message 89 or 90 with
+    // about how many records were passed over; these texts when the message
+    // table has none.
+    static constexpr int kOverrunHistoryMessage[2] = {89, 90};
+    static constexpr const char* kOverrunHistoryText[2] = {
+        "Ring overrun: about %d results were written over before they were collected.",
+        "Ring overrun: about %d waves were written over before they were collected."};
+    static std::string OverrunHistoryText(int kind, int passed);
     // Panel 3 / 4, once per run, when a record whose controller date does
     // not decode was filed under the PC's date (the text of "Main"
     // "StatusPcDate" in the language file).
@@ -84,12 +94,19 @@ public:
     std::function<void(TDBase&)> RunMaintenance;
     // The error code file; empty: "ErrorCode.gls" beside the executable.
     std::string ErrorCodeFile;
+    // The window the poll's operation history lines name (the main
+    // window's caption).
+    std::string HistoryCaption;
 
     // True while a result / a wave of some spindle waits to be filed. A
     // record that could not be filed is held for its spindle and ring, no
     // further record is read from that ring, and the spindle's turns try to
-    // file it again until that succeeds. Message 87 is shown once for each
-    // run of failures: from the first record held to the last one filed.
+    // file it again until that succeeds. A filed record whose CSV copy could
+    // not be written is not held: its kind shows the save error text until
+    // a copy of that kind is written again (or CSV saving of it is switched
+    // off). Message 87 is shown once for each run of failures: from the
+    // first record held or copy refused to the time nothing waits and no
+    // copy is refused.
     bool ResultSaveFailing() const { return AnyHeld(0); }
     bool WaveSaveFailing() const { return AnyHeld(1); }
     bool Holds(int spindle, int kind) const;
@@ -106,13 +123,17 @@ private:
         int code = 0;
         std::string texts[3]; // panels 5, 6, 7
     };
-    // A record of one ring that waits to be filed, and what became of the
-    // ring meanwhile.
+    // A record of one ring that waits to be filed.
     struct Held {
         bool held = false;
-        int waveMode = 0;   // the wave switch the wave was read with
-        int lastWrite = -1; // the ring's write index when last seen
-        int backlog = 0;    // records written behind the held one since
+        int waveMode = 0; // the wave switch the wave was read with
+    };
+    // One ring's indexes when last seen, to tell what the controller wrote
+    // between two looks.
+    struct RingWatch {
+        int write = -1; // -1: not seen since collection started
+        int read = 0;
+        bool overrun = false; // a run of overruns: until the ring is read to its end
     };
     std::string ErrorText(const std::string& section, int code) const;
     void ShowAlarm(TWinComms& comms, int spindle, int code, uint32_t extra);
@@ -120,11 +141,22 @@ private:
     // filed again, or the next record read and filed. The panel text.
     std::string CollectKind(TWinComms& comms, TDBase& store, int spindle, int kind, int mode);
     bool File(TDBase& store, int spindle, int kind, bool held, int mode);
-    void Hold(TWinComms& comms, int spindle, int kind, int mode);
-    // Counts what the controller wrote into a held ring since it was last
-    // seen; true when the ring has overrun its unread records.
-    bool WatchRing(TWinComms& comms, int spindle, int kind);
+    void Hold(int spindle, int kind, int mode);
+    // Compares a ring's indexes with those seen last: when the records
+    // unread then and those written since reach the ring's size, the
+    // controller wrote over records not yet read. The first overrun of a
+    // run writes a line in the operation history. True when the ring
+    // overran.
+    bool Watch(TDBase& store, int spindle, int kind, int capacity, int write, int read);
+    // Reads the indexes of a ring whose record is held and watches them.
+    void WatchRing(TWinComms& comms, TDBase& store, int spindle, int kind);
+    // The spindle's ring was read to its end: its run of overruns is over.
+    void EndOverrun(int spindle, int kind);
+    // After a record was filed: whether its CSV copy was written.
+    void NoteCopy(int kind, bool failed);
     bool AnyHeld(int kind) const;
+    // Something waits to be filed or a copy is refused.
+    bool SaveFailing() const;
     void DoRepaint();
 
     int position_ = 0;
@@ -133,12 +165,15 @@ private:
     // Per kind: the spindle whose ring overran, until that ring is read to
     // its end (0: none).
     int overrun_[2] = {0, 0};
+    // Per kind: the last CSV copy could not be written.
+    bool copyFailing_[2] = {false, false};
     // Per spindle: the alarm code whose texts were shown last and the texts.
     std::array<AlarmTexts, kSpindles> alarm_{};
     ResultRecord result_{};
     std::unique_ptr<WaveRecord> wave_;
     // Per spindle and kind (0 results, 1 waves).
     std::array<std::array<Held, 2>, kSpindles> held_{};
+    std::array<std::array<RingWatch, 2>, kSpindles> watch_{};
     std::array<ResultRecord, kSpindles> heldResults_{};
     std::array<std::unique_ptr<WaveRecord>, kSpindles> heldWaves_;
 };

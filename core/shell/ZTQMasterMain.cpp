@@ -157,6 +157,7 @@ void TMain::FormCreate(TObject*) {
 
     LoadIcons();
     Language->TranslateForm(this);
+    poll_.HistoryCaption = Caption();
     RegisterCoreWindows(this);
     RegisterResetCommands();
     RebuildToolBar();

@@ -126,6 +126,9 @@ public:
     // ---- Operation history and fixed-width text fields (DBaseHistory.cpp) ----
     // Appends one line to "OperationHistory.txt"; never fails the caller.
     void LogOperation(const std::string& caption, int spindle, const std::string& key);
+    // The same with the operation's own text rather than a key (a line the
+    // program writes by itself, such as a ring overrun found by collection).
+    void LogOperationText(const std::string& caption, int spindle, const std::string& text);
     static void PadAfterTerminator(char* field, char fill, int length);
     static void TrimTrailingBlanks(char* field, int length);
 

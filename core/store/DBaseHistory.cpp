@@ -34,7 +34,16 @@ void AppendOperationHistory(const std::string& exeDir, std::string_view caption,
         std::string operation = GetPrivateProfileString("DBase", key, "", exeDir + "Language.gls");
         if (operation.empty())
             operation.assign(key);
+        AppendOperationHistoryText(exeDir, caption, spindle, operation, dateText);
+    } catch (const std::exception&) {
+        // The controller has already taken the write; the history only misses
+        // this line.
+    }
+}
 
+void AppendOperationHistoryText(const std::string& exeDir, std::string_view caption, int spindle,
+                                std::string_view operation, std::string_view dateText) {
+    try {
         const std::string path = OperationHistoryPath(exeDir);
         std::vector<std::string> lines;
         if (!LoadTextLines(path, lines))
@@ -50,8 +59,7 @@ void AppendOperationHistory(const std::string& exeDir, std::string_view caption,
                         QuotedField(HistorySpindleText(spindle)) + "," + QuotedField(operation));
         SaveTextLinesAtomic(path, lines);
     } catch (const std::exception&) {
-        // The controller has already taken the write; the history only misses
-        // this line.
+        // The history only misses this line.
     }
 }
 
@@ -81,6 +89,10 @@ void TrimFieldTrailingBlanks(char* field, std::size_t length) {
 
 void TDBase::LogOperation(const std::string& caption, int spindle, const std::string& key) {
     AppendOperationHistory(ExeDir(), caption, spindle, key);
+}
+
+void TDBase::LogOperationText(const std::string& caption, int spindle, const std::string& text) {
+    AppendOperationHistoryText(ExeDir(), caption, spindle, text);
 }
 
 void TDBase::PadAfterTerminator(char* field, char fill, int length) {

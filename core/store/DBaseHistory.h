@@ -24,6 +24,9 @@ std::string OperationHistoryPath(const std::string& exeDir);
 // throws; a failure only loses this one line. `dateText` empty means "now".
 void AppendOperationHistory(const std::string& exeDir, std::string_view caption, int spindle,
                             std::string_view key, std::string_view dateText = {});
+// The same with the operation text as given (nothing looked up).
+void AppendOperationHistoryText(const std::string& exeDir, std::string_view caption, int spindle,
+                                std::string_view operation, std::string_view dateText = {});
 
 // The spindle field of a history line: "--" for 0, else "%02d".
 std::string HistorySpindleText(int spindle);

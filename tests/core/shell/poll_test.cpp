@@ -4,6 +4,10 @@
 #include "core/shell/CollectionNotices.h"
 #include "core/shell/CollectionPoll.h"
 #include "core/shell/Dispatcher.h"
+#include "core/store/DBaseHistory.h"
+#include "core/store/DBaseTextFiles.h"
+#include "platform/Format.h"
+#include "platform/Strings.h"
 #include "tests/core/shell/PollFixture.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -108,6 +112,15 @@ protected:
         model_->Push(p.spindle, Ring::Waves, p.wave);
     }
     fs::path Expected() const { return folder_->Dir() / "Expected"; }
+    // The operation history's lines, each as its four fields.
+    std::vector<std::vector<std::string>> History() const {
+        std::vector<std::string> lines;
+        LoadTextLines(OperationHistoryPath(folder_->Temp().Dir()), lines);
+        std::vector<std::vector<std::string>> out;
+        for (const std::string& line : lines)
+            out.push_back(SplitCommaText(line));
+        return out;
+    }
     // Every ring of the spindles read to its end.
     bool Drained(const std::vector<int>& spindles) {
         for (int s : spindles)
@@ -473,6 +486,187 @@ TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWri
     EXPECT_EQ(poll_.Panels[4], "Ring overrun 03");
     Tick();
     EXPECT_EQ(poll_.Panels[4], "No data");
+    ExpectDayFilesAsProduced({".ggd", ".ggi"});
+    EXPECT_EQ(warnings_, std::vector<int>{87});
+}
+
+// The link falls behind a spindle: between two of its turns the controller
+// writes more than its ring holds beside what was still unread. The status
+// bar says so until the ring is read to its end, and the operation history
+// gets one line for each such run (the spindle, the ring, the records passed
+// over: a whole ring). Both rings, each of its own size.
+TEST_F(PollTest, ARingWrittenOverBetweenTwoTurnsIsShownAndNotedOncePerRun) {
+    struct Case {
+        int spindle;
+        Ring ring;
+        int capacity;
+    } cases[] = {{3, Ring::Results, 6}, {4, Ring::Waves, 5}};
+    poll_.HistoryCaption = "Main";
+    size_t lines = 0;
+    for (const Case& c : cases) {
+        const int kind = c.ring == Ring::Results ? 0 : 1;
+        const size_t panel = kind == 0 ? 3 : 4;
+        SCOPED_TRACE(panel);
+        model_ = std::make_unique<emu::PressModel>(emulator_, c.capacity, c.capacity);
+        comms_->NumeCount = comms_->WaveCount = c.capacity;
+        store_->Receive = {};
+        Collect(c.spindle, kind == 0 ? 1 : 0, 0, kind == 1 ? 2 : 0, 0);
+        model_->SetState(c.spindle, 0x4000);
+        int k = 0;
+        auto produce = [&](int n) {
+            for (int i = 0; i < n; ++i, ++k) {
+                const Produced p = MakeCycle(c.spindle, k);
+                model_->Push(c.spindle, c.ring, kind == 0 ? p.result : p.wave);
+            }
+        };
+        auto drain = [&] {
+            for (int tick = 0; tick < 3 * c.capacity && poll_.Panels[panel] != "No data"; ++tick)
+                Tick();
+            EXPECT_EQ(poll_.Panels[panel], "No data");
+        };
+        const std::string overrun = TCollectionPoll::OverrunText(c.spindle);
+        const std::vector<std::string> line{"", "Main", Format("%2.2d", c.spindle),
+                                            TCollectionPoll::OverrunHistoryText(kind, c.capacity)};
+        auto lastLine = [&] {
+            auto history = History();
+            EXPECT_EQ(history.size(), lines);
+            if (history.empty())
+                return std::vector<std::string>{};
+            history.back()[0].clear(); // the date
+            return history.back();
+        };
+
+        produce(c.capacity - 1); // a full ring
+        Tick();
+        EXPECT_EQ(poll_.Panels[panel], "OK");
+        produce(c.capacity - 1); // more than the ring holds beside the unread ones
+        Tick();
+        EXPECT_EQ(poll_.Panels[panel], overrun);
+        ++lines;
+        EXPECT_EQ(lastLine(), line);
+        produce(c.capacity - 1); // again, within the same run
+        Tick();
+        EXPECT_EQ(poll_.Panels[panel], overrun);
+        drain();
+        EXPECT_EQ(lastLine(), line);
+
+        // A new run, a new line.
+        produce(c.capacity - 2);
+        Tick();
+        EXPECT_EQ(poll_.Panels[panel], "OK");
+        produce(c.capacity - 1);
+        Tick();
+        EXPECT_EQ(poll_.Panels[panel], overrun);
+        ++lines;
+        EXPECT_EQ(lastLine(), line);
+        drain();
+        Collect(c.spindle, 0, 0, 0, 0);
+    }
+    EXPECT_TRUE(warnings_.empty());
+}
+
+// A spindle whose controller never gets a whole ring ahead of the link (up to
+// a full ring between two turns, the indexes wrapping around the ring many
+// times) shows no overrun and notes none, and every record is filed once.
+TEST_F(PollTest, RingsThatStayWithinTheirSizeOverALongRunShowNoOverrun) {
+    constexpr int kRing = 5;
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    comms_->NumeCount = comms_->WaveCount = kRing;
+    Collect(6, 1, 0, 2, 0);
+    model_->SetState(6, 0x4000);
+    // Cycles made before each turn: the unread ones go up to four, a full
+    // ring, and back to none every 14 turns.
+    const int perTurn[] = {1, 2, 0, 4, 0, 0, 0, 1, 3, 0, 0, 2, 1, 0};
+    int k = 0;
+    for (int turn = 0; turn < 70; ++turn) {
+        for (int i = 0; i < perTurn[turn % 14]; ++i)
+            Push(Expect(MakeCycle(6, k++)));
+        Tick();
+        EXPECT_EQ(poll_.Panels[3].rfind(TCollectionPoll::kOverrunText, 0), std::string::npos)
+            << turn;
+        EXPECT_EQ(poll_.Panels[4].rfind(TCollectionPoll::kOverrunText, 0), std::string::npos)
+            << turn;
+    }
+    EXPECT_TRUE(Drained({6}));
+    EXPECT_EQ(k, 70);
+    ExpectDayFilesAsProduced();
+    EXPECT_TRUE(History().empty());
+    EXPECT_TRUE(warnings_.empty());
+}
+
+// The CSV copies cannot be written (the numerical copy's name is taken by a
+// folder, the wave copies' day folder by a file) while the day files take
+// every record: the status bar shows the save error and message 87 comes
+// once, until copies can be written again; a new run of failures warns
+// again. Each record is filed exactly once all along.
+TEST_F(PollTest, CsvCopiesThatCannotBeWrittenAreSaidOncePerRunOfFailures) {
+    Collect(2, 1, 0, 2, 0);
+    model_->SetState(2, 0x4000);
+    store_->CsvSave[0] = store_->CsvSave[1] = 1;
+    const std::string day = "2013-01-24"; // the day of spindle 2's cycles
+    const fs::path numCopy = folder_->Data() / ("NUM_" + day + ".csv");
+    const fs::path dayFolder = folder_->Data() / day;
+    fs::create_directory(numCopy);
+    folder_->Write("Data/" + day, "x");
+    int k = 0;
+    for (; k < 3; ++k) {
+        Push(Expect(MakeCycle(2, k)));
+        Tick();
+        EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText) << k;
+        EXPECT_EQ(poll_.Panels[4], TCollectionPoll::kSaveErrorText) << k;
+    }
+    EXPECT_EQ(warnings_, std::vector<int>{87});
+    Tick(); // nothing new: the failure stays in view
+    EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText);
+    EXPECT_EQ(poll_.Panels[4], TCollectionPoll::kSaveErrorText);
+    EXPECT_FALSE(poll_.ResultSaveFailing()); // nothing waits: the records are filed
+    EXPECT_FALSE(poll_.WaveSaveFailing());
+
+    fs::remove(numCopy);
+    fs::remove(dayFolder);
+    Push(Expect(MakeCycle(2, k++)));
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], "OK");
+    EXPECT_EQ(poll_.Panels[4], "OK");
+    const std::string copy = mainwin::ReadFile(numCopy);
+    EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), 2); // the header and one line
+    EXPECT_TRUE(fs::exists(dayFolder / ("WAV_" + day + "_02_00103.csv")));
+    EXPECT_EQ(warnings_, std::vector<int>{87});
+
+    fs::remove(numCopy);
+    fs::create_directory(numCopy);
+    Push(Expect(MakeCycle(2, k++)));
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText);
+    EXPECT_EQ(poll_.Panels[4], "OK");
+    EXPECT_EQ(warnings_, (std::vector<int>{87, 87}));
+    ExpectDayFilesAsProduced();
+}
+
+// The disk is full for the first wave of a new day: the wave goes into its
+// day files, its CSV copy does not fit, and the day folder made for the copy
+// is not left behind. Once there is room the next wave's copy is written.
+TEST_F(PollTest, AWaveCopyThatDoesNotFitLeavesNoNewDayFolder) {
+    Collect(5, 0, 0, 2, 0);
+    model_->SetState(5, 0x4000);
+    store_->CsvSave[1] = 1;
+    const std::string day = "2013-01-25";  // the day of spindle 5's cycles
+    constexpr std::uintmax_t kRoom = 5000; // a wave's day files fit, its copy does not
+    {
+        const ndtest::FileSizeLimit full(kRoom);
+        Push(Expect(MakeCycle(5, 0)));
+        Tick();
+        EXPECT_EQ(poll_.Panels[4], TCollectionPoll::kSaveErrorText);
+    }
+    EXPECT_EQ(warnings_, std::vector<int>{87});
+    EXPECT_FALSE(fs::exists(folder_->Data() / day));
+    Push(Expect(MakeCycle(5, 1)));
+    Tick();
+    EXPECT_EQ(poll_.Panels[4], "OK");
+    const fs::path copy = folder_->Data() / day / ("WAV_" + day + "_05_00101.csv");
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_GT(fs::file_size(copy), kRoom);
+    EXPECT_FALSE(fs::exists(folder_->Data() / day / ("WAV_" + day + "_05_00100.csv")));
     ExpectDayFilesAsProduced({".ggd", ".ggi"});
     EXPECT_EQ(warnings_, std::vector<int>{87});
 }
