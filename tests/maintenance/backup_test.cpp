@@ -267,6 +267,27 @@ TEST_F(BackupRestore, ASpindleThatDoesNotAnswerStopsTheRestoreAfterTheFirst) {
         EXPECT_NE(request.spindle, 7);
 }
 
+// A spindle named in the list after a choice in "Select" is the only one
+// restored: the earlier choice is cleared.
+TEST_F(BackupRestore, ASpindleOfTheListReplacesTheEarlierChoice) {
+    Fill(2, 2);
+    TCBack* w = Open(2);
+    Click(w->BitBtn4);
+    Choose(w, {1, 3});
+    EXPECT_EQ(w->TargetFlags[0], 1u);
+    EXPECT_EQ(w->TargetFlags[2], 1u);
+    emulator_.ClearLog();
+    w->TSNo->SetItemIndex(2);
+    Click(w->BitBtn3, {{IDYES, "memory of spindle 2"}, {IDOK, "transmission has finished"}});
+    const auto writes = Writes();
+    ASSERT_FALSE(writes.empty());
+    for (const auto& request : writes)
+        EXPECT_EQ(request.spindle, 2);
+    for (int s = 1; s <= 32; ++s)
+        EXPECT_EQ(w->TargetFlags[s - 1], s == 2 ? 1u : 0u) << s;
+    EXPECT_EQ(HistoryLines(), 1);
+}
+
 TEST_F(BackupRestore, ARestoredSpindleChecksWithoutACountedDifference) {
     Fill(2, 2);
     Fill(5, 5);
@@ -426,6 +447,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 true,
                                 {"\"Not counted\",2"},
                                 {"R000020,0000,0001", "R000030,0000,0001", "R000100,0000,0005"}},
+                      CheckCase{"the word after a listed region lies outside it",
+                                "R000013,025,1,\"Fieldbus block\"\r\n"
+                                "R000000,013,0,\"Other settings 1\"\r\n"
+                                "R000100,012,1,\"Serial ports\"\r\n",
+                                {{13, 1}, {37, 1}, {38, 1}},
+                                true,
+                                {"\"Serial ports\",1"},
+                                {"R000013,0000,0001", "R000037,0000,0001", "R000038,0000,0001"}},
+                      CheckCase{"the word after a listed region counts in the next region",
+                                "R000013,025,1,\"Fieldbus block\"\r\n"
+                                "R000000,013,0,\"Other settings 1\"\r\n"
+                                "R000038,062,0,\"Other settings 2\"\r\n",
+                                {{12, 1}, {13, 1}, {37, 1}, {38, 1}},
+                                false,
+                                {"\"Other settings 1\",1", "\"Other settings 2\",1"},
+                                {"R000012,0000,0001", "R000013,0000,0001", "R000037,0000,0001",
+                                 "R000038,0000,0001"}},
                       CheckCase{"an empty list counts every word in one row",
                                 "",
                                 {{7, 1}, {64575, 2}},
