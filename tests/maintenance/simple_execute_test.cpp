@@ -104,10 +104,26 @@ TEST_F(SimpleExecute, YesStartsTheProgramOfTheButtonsEditThroughTheRemoteInputs)
     seam.Box(IDYES, "Start program 12");
     w->BitBtn3->Click();
     EXPECT_TRUE(seam.Done());
+    // 1 and 31, the ends of the range, are asked and started like any other.
+    for (const int program : {1, 31}) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(execution_->WaitIdle(2, 10s));
+        emulator_.ClearLog();
+        w->Edit2->SetCaption(std::to_string(program));
+        seam.Box(IDYES, "Start program " + std::to_string(program) + " ");
+        w->BitBtn2->Click();
+        EXPECT_TRUE(seam.Done());
+        EXPECT_EQ(InputWrites(), (std::vector<WordWrite>{
+                                     {'D', kRemoteFlag, {1}},
+                                     {'C', kInputs, {0, static_cast<int16_t>(program << 8 | 8)}},
+                                     {'D', kRemoteFlag, {0}}}));
+    }
     const auto events = execution_->Events();
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(std::make_pair(events[0].spindle, events[0].program), std::make_pair(2, 3));
     EXPECT_EQ(std::make_pair(events[1].spindle, events[1].program), std::make_pair(2, 12));
+    EXPECT_EQ(std::make_pair(events[2].spindle, events[2].program), std::make_pair(2, 1));
+    EXPECT_EQ(std::make_pair(events[3].spindle, events[3].program), std::make_pair(2, 31));
 }
 
 TEST_F(SimpleExecute, ABusyOrSilentSpindleIsReported) {
@@ -135,17 +151,26 @@ TEST_F(SimpleExecute, ABusyOrSilentSpindleIsReported) {
     EXPECT_TRUE(execution_->Events().empty());
 }
 
-TEST_F(SimpleExecute, ASpindleThatIsNoNumberIsRefusedForEveryButton) {
+TEST_F(SimpleExecute, ASpindleThatIsNoneIsRefusedForEveryButton) {
     TCDebu3* w = Open();
-    w->Sp->SetCaption("xx");
-    for (TBitBtn* b : {w->BitBtn1, w->BitBtn5, w->BitBtn6}) {
-        SCOPED_TRACE(b->Name());
-        GTestSeam seam;
-        seam.Box(IDOK, "No spindle is selected.");
-        b->Click();
-        EXPECT_TRUE(seam.Done());
+    for (const char* spindle : {"xx", "0", "33"}) {
+        w->Sp->SetCaption(spindle);
+        for (TBitBtn* b : {w->BitBtn1, w->BitBtn5, w->BitBtn6}) {
+            SCOPED_TRACE(std::string(spindle) + " " + b->Name());
+            GTestSeam seam;
+            seam.Box(IDOK, "No spindle is selected.");
+            b->Click();
+            EXPECT_TRUE(seam.Done());
+        }
     }
     EXPECT_TRUE(emulator_.Log().empty());
+    // 32, the last spindle, is one.
+    w->Sp->SetCaption("32");
+    GTestSeam seam;
+    w->BitBtn6->Click();
+    EXPECT_EQ(InputWrites(), (std::vector<WordWrite>{{'C', kCommand, {4}}}));
+    for (const auto& r : Writes())
+        EXPECT_EQ(r.spindle, 32);
 }
 
 TEST_F(SimpleExecute, StopPulsesTheStopInputsForAbout200Ms) {
