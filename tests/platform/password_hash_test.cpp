@@ -75,7 +75,10 @@ TEST(PasswordHash, SameSecretComparesWholeTexts) {
         const char *a, *b;
         bool same;
     };
+    // Texts of one length that differ only before their last byte, at the
+    // first or in the middle, are not the same either.
     for (const Case& c : {Case{"", "", true}, Case{"1", "1", true}, Case{"1234", "1235", false},
+                          Case{"1234", "0234", false}, Case{"1234", "1334", false},
                           Case{"12", "123", false}, Case{"", "1", false}}) {
         SCOPED_TRACE(std::string(c.a) + "|" + c.b);
         EXPECT_EQ(SameSecret(c.a, c.b), c.same);
