@@ -328,6 +328,35 @@ TEST_F(Jog, AFailingStartGivesItsWarningAndAStopAttempt) {
     EXPECT_EQ(Sent().size(), 3u);
 }
 
+// A start lost at its first word (the relative word D008557): the relative
+// and acceleration words may not have arrived, so its stop is the whole
+// command, those words first.
+TEST_F(Jog, AStartLostAtItsFirstWordIsStoppedWithTheWholeCommand) {
+    TCMoto* w = OpenAndChoose();
+    ASSERT_NE(w, nullptr);
+    emulator_.ClearLog();
+    emulator_.Inject(emu::Fault::NoAnswer, 1, 'W'); // the link makes one attempt
+    GTestSeam seam;
+    seam.Box(IDOK, Msge->Text(6));
+    TestMouse mouse;
+    mouse.Press(w->SpeedButton3);
+    EXPECT_TRUE(seam.Done());
+    std::vector<std::pair<char, uint32_t>> writes;
+    for (const auto& r : emulator_.Writes())
+        writes.emplace_back(r.area, r.address);
+    EXPECT_EQ(writes, (std::vector<std::pair<char, uint32_t>>{
+                          {'D', 8557}, {'D', 8557}, {'D', 8561}, {'C', 310}}));
+    const auto motor = Sent();
+    ASSERT_EQ(motor.size(), 1u);
+    EXPECT_TRUE(IsStop(motor[0]));
+    EXPECT_TRUE(motor[0].answered);
+    EXPECT_FALSE(w->StopOutstanding());
+    EXPECT_EQ(w->JogButton(), nullptr);
+    EXPECT_FALSE(tool_->Moving(kSpindle));
+    mouse.Release(w->SpeedButton3);
+    EXPECT_EQ(Sent().size(), 1u);
+}
+
 TEST_F(Jog, AStopStillOutstandingIsTriedOnceMoreWhenTheWindowCloses) {
     TCMoto* w = OpenAndChoose();
     ASSERT_NE(w, nullptr);
