@@ -323,20 +323,29 @@ TEST_F(ToolFile, AReceivedRecordComesBackFromItsFileAsReceived) {
     const struct {
         const char* what;
         std::function<void(ToolRecord&)> edit;
+        std::vector<std::string> lines; // in the file as written
     } cases[] = {
         {"names with blanks at their ends",
          [](ToolRecord& r) {
              SetName(r.Tool_type_name, "  SP-50KN-A     ");
              SetName(r.Motor_type_name, "'M'");
              SetName(r.Model_number, "\"\"");
-         }},
+         },
+         {}},
+        {"names with a blank at one end only",
+         [](ToolRecord& r) {
+             SetName(r.Tool_type_name, "SP-50 ");
+             SetName(r.Motor_type_name, " M-3");
+         },
+         {"Tool_type_name=\"SP-50 \"", "Motor_type_name=\" M-3\""}},
         {"names that are not UTF-8",
          [](ToolRecord& r) {
              SetName(r.Tool_type_name, "Pr\xFC"
                                        "fkopf 50 kN \x80\x81");
              SetName(r.Motor_type_name, "M\xC3\xB6tor");     // UTF-8 beside them
              SetName(r.Model_number, "ABCDEFGHIJKLMNO\xC3"); // half a character
-         }},
+         },
+         {}},
         {"numbers at their fields' edges",
          [](ToolRecord& r) {
              r.Full_scale = std::numeric_limits<float>::max();
@@ -347,7 +356,8 @@ TEST_F(ToolFile, AReceivedRecordComesBackFromItsFileAsReceived) {
              r.LoadCorrectionA[0] = -32768;
              r.LoadCorrectionA[1] = 9;
              r.Encoder_Pulse = std::numeric_limits<int32_t>::min();
-         }},
+         },
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -357,6 +367,8 @@ TEST_F(ToolFile, AReceivedRecordComesBackFromItsFileAsReceived) {
         ToolRecord read{};
         ASSERT_TRUE(TCTool::ReadToolFile(dir_ / "t.gtl", &read));
         ExpectSameRecord(read, received);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(dir_.Read("t.gtl").find("\n" + line + "\r\n"), std::string::npos) << line;
         // Written again over itself, the file does not change.
         const std::string once = dir_.Read("t.gtl");
         ASSERT_TRUE(TCTool::WriteToolFile(dir_ / "t.gtl", &read));
