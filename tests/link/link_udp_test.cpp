@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -299,6 +301,34 @@ TEST_F(LinkUdp, ThePauseAfterAFrameHoldsBackTheNextFrameNotTheCall) {
     const auto retried = emulator.Log();
     ASSERT_EQ(retried.size(), 2u);
     EXPECT_GE(retried[1].when - retried[0].when, 2000ms);
+}
+
+// The pause is slept out with the finest timer slack; the calling thread
+// gets its own slack back after the frame, after a pause between frames
+// and one before a retry alike.
+TEST_F(LinkUdp, ThePauseLeavesTheCallingThreadsTimerSlackAsItWas) {
+    // The thread's slack is set back however the test ends.
+    struct SlackKept {
+        int before = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        ~SlackKept() { prctl(PR_SET_TIMERSLACK, before, 0, 0, 0); }
+    } kept;
+    ASSERT_GT(kept.before, 0);
+    constexpr int kOwnSlack = 123457; // ns, neither the default nor 1
+    ASSERT_EQ(prctl(PR_SET_TIMERSLACK, kOwnSlack, 0, 0, 0), 0);
+    Reopen({{"PacketSleepInterval", "200"}, {"ErrorSleepInterval", "200"}});
+    short word = 0;
+    ASSERT_TRUE(link.ZTQRead(3, 1, &word, "R000010", 1));
+    ASSERT_TRUE(link.ZTQRead(3, 1, &word, "R000010", 1));
+    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), kOwnSlack);
+    emulator.Inject(Fault::Nak, 1, 'W');
+    word = 5;
+    ASSERT_TRUE(link.ZTQWrite(3, 1, &word, "R000400", 1));
+    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), kOwnSlack);
+    // Each frame after the first waited out a pause.
+    const auto log = emulator.Log();
+    ASSERT_EQ(log.size(), 4u);
+    for (size_t i = 1; i < log.size(); ++i)
+        EXPECT_GE(log[i].when - log[i - 1].when, 150ms) << i;
 }
 
 TEST_F(LinkUdp, BroadcastWriteDoesNotWait) {
