@@ -50,6 +50,9 @@ TEST(PasswordHash, ClearTextIsNoHashAndMatchesNothing) {
         {"", false},
         {"$y$", false},
         {"$y$j9T$", false},
+        {"$y$$salt$hash", false}, // an empty field before the last
+        {"$y$j9T$$hash", false},
+        {"$y$j9T$salt$hash$more", false},
         {"$1$abc$def", false},
         {h.substr(0, h.size() - 1) + "!", false}, // outside the crypt alphabet
         {h, true},
