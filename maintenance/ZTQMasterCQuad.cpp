@@ -33,8 +33,6 @@ constexpr const char* kFileFilter = "Correction coefficient file (*.csv)|*.csv";
 constexpr int kFileLines = 20;
 constexpr int kHeaderLines = 5;
 constexpr double kPivotThreshold = 1e-7;
-// The chip takes a coefficient in a buffer of 16 bytes.
-constexpr std::size_t kCoefficientChars = 15;
 // Title top-centred, sub-header bottom-centred, data right and centred down.
 constexpr int kTitleFlags = 68;
 constexpr int kSubHeaderFlags = 132;
@@ -343,17 +341,19 @@ void TCQuad::Calculate() {
 
 void TCQuad::Transmit() {
     const std::string texts[3] = {CoeA->Text(), CoeB->Text(), CoeC->Text()};
-    // Nothing is sent that the chip cannot hold as it stands: an empty
-    // coefficient, or one that would be cut or read as another number.
-    for (const std::string& text : texts) {
-        if (text.empty()) {
-            kit::ShowWarning(kit::kInputError);
+    const TLabel* const names[3] = {Label10, Label12, Label14};
+    // Nothing is sent that the chip cannot hold as it stands: a coefficient
+    // that is no number (an empty one too) names itself in warning 12, one
+    // that would be cut or read as another number gives 13.
+    for (int i = 0; i < 3; ++i) {
+        if (TToolMCUCom::CheckCoefficient(texts[i], nullptr) ==
+            TToolMCUCom::CoefficientFit::NoNumber) {
+            kit::ShowFieldWarning(kit::kInputError, names[i]->Caption());
             return;
         }
     }
     for (const std::string& text : texts) {
-        if (text.size() > kCoefficientChars || !TryStrToFloat(text) ||
-            !TToolMCUCom::CoefficientItem(text, nullptr)) {
+        if (!TToolMCUCom::CoefficientItem(text, nullptr)) {
             kit::ShowWarning(kit::kOutOfRange);
             return;
         }

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 
 FormRef<TCToolC> CToolC;
 
@@ -355,12 +357,16 @@ void TCToolC::RecordToScreen(const ToolMcuProofreadFile& file) {
     Caa->SetText(IntToStr(file.CalAllowance));
 }
 
-bool TCToolC::CoefficientsFit() const {
-    for (const TEdit* e : {Lca, Lcb, Lcc})
-        if (!TToolMCUCom::CoefficientItem(e->Text(), nullptr)) {
-            kit::ShowWarning(kit::kInputError);
+bool TCToolC::CoefficientsFit(const ToolMcuRecord& r) const {
+    const std::pair<const char*, const TLabel*> coefficients[3] = {
+        {r.CoefficientA, Label16}, {r.CoefficientB, Label17}, {r.CoefficientC, Label18}};
+    for (const auto& [field, name] : coefficients) {
+        if (!TToolMCUCom::CoefficientItem(TToolMCUCom::FieldText(field, sizeof r.CoefficientA),
+                                          nullptr)) {
+            kit::ShowFieldWarning(kit::kInputError, name->Caption());
             return false;
         }
+    }
     return true;
 }
 
@@ -398,20 +404,22 @@ void TCToolC::BitBtnClick(TObject* Sender) {
 }
 
 void TCToolC::Regist() {
-    if (!CheckBox1->Checked() || !CoefficientsFit())
+    if (!CheckBox1->Checked())
         return;
     ToolMcuProofreadFile file;
     ScreenToRecord(file);
+    if (!CoefficientsFit(file.Record))
+        return;
     kit::ShowOutcome(link_->TransferRecord(file.Record, 1, true) == 0);
     kit::LogRegist(this, link_->Spindle());
 }
 
 void TCToolC::Transmit() {
-    if (!CoefficientsFit())
-        return;
     const int spindle = link_->Spindle();
     ToolMcuProofreadFile file;
     ScreenToRecord(file);
+    if (!CoefficientsFit(file.Record))
+        return;
     // The chip first; the tool block only after every item went through.
     bool ok = link_->TransferRecord(file.Record, 1, false) == 0;
     if (ok) {

@@ -164,8 +164,9 @@ private:
     void SwitchesOff();
     void SetAutoZero(bool on);
     void SetCal(bool on);
-    // Warning 12 when a coefficient text cannot be held by the chip.
-    bool CoefficientsFit() const;
+    // Warning 12, naming the coefficient, when a coefficient of the record
+    // is no number or cannot be held by the chip.
+    bool CoefficientsFit(const ToolMcuRecord& record) const;
     int Spindle() const;
 
     int kind_;

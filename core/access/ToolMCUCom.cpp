@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,39 @@ std::string ScaledText(int64_t v, int d) {
         digits.insert(0, static_cast<size_t>(d) + 1 - digits.size(), '0');
     digits.insert(digits.size() - static_cast<size_t>(d), 1, '.');
     return (v < 0 ? "-" : "") + digits;
+}
+
+// A coefficient text as the scaled digits and the count of digits after its
+// separator: an optional sign, then digits with at most one decimal point or
+// decimal comma, blanks around it ignored. Nothing for any other text.
+std::optional<std::pair<int64_t, int>> CoefficientDigits(const std::string& text) {
+    const std::string t = Trim(text);
+    std::size_t i = 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (!t.empty() && (t[0] == '-' || t[0] == '+'))
+        ++i;
+    int64_t value = 0;
+    int digits = 0, decimals = 0;
+    bool separated = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '.' || c == ',') {
+            if (separated)
+                return std::nullopt;
+            separated = true;
+        } else if (c >= '0' && c <= '9') {
+            // Past 17 digits the value stays above any the chip holds.
+            if (value < 100000000000000000)
+                value = value * 10 + (c - '0');
+            ++digits;
+            decimals += separated ? 1 : 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return std::make_pair(negative ? -value : value, decimals);
 }
 
 } // namespace
@@ -299,27 +334,24 @@ bool TToolMCUCom::TransferTotalMoved(float& value, int direction) {
 
 // --- coefficients ----------------------------------------------------------------
 
-bool TToolMCUCom::CoefficientItem(const std::string& text, std::string* data) {
-    // The record keeps the text in 16 bytes: a longer one would be cut.
-    if (text.size() > kMaxText)
-        return false;
-    // The text splits as a tool table file's scaled value does (the first
-    // point taken out, the rest read as an integer, 0 when it is no number),
-    // but the item's one hexadecimal digit takes up to 15 decimals.
-    std::string digits = text;
-    std::size_t decimals = 0;
-    const std::size_t point = digits.find('.');
-    if (point != std::string::npos) {
-        for (std::size_t i = point + 1; i < digits.size(); ++i)
-            decimals += (static_cast<unsigned char>(digits[i]) & 0xC0) != 0x80 ? 1 : 0;
-        digits.erase(point, 1);
-    }
-    const int64_t value = TryStrToInt64(digits).value_or(0);
-    if (decimals > kMaxDecimals || value < kMinScaled || value > kMaxScaled)
-        return false;
+TToolMCUCom::CoefficientFit TToolMCUCom::CheckCoefficient(const std::string& text,
+                                                          std::string* data) {
+    const auto number = CoefficientDigits(text);
+    if (!number)
+        return CoefficientFit::NoNumber;
+    const auto [value, decimals] = *number;
+    // The record keeps the text in 16 bytes: a longer one would be cut, and
+    // so would the text the item reads back as.
+    if (text.size() > kMaxText || decimals > static_cast<int>(kMaxDecimals) || value < kMinScaled ||
+        value > kMaxScaled || ScaledText(value, decimals).size() > kMaxText)
+        return CoefficientFit::OutOfRange;
     if (data)
-        *data = Format("%X%05d", static_cast<int>(decimals), static_cast<int>(value));
-    return true;
+        *data = Format("%X%05d", decimals, static_cast<int>(value));
+    return CoefficientFit::Fits;
+}
+
+bool TToolMCUCom::CoefficientItem(const std::string& text, std::string* data) {
+    return CheckCoefficient(text, data) == CoefficientFit::Fits;
 }
 
 bool TToolMCUCom::TransferCoefficient(char item, char (&field)[16], int direction) {

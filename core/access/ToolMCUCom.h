@@ -87,15 +87,22 @@ public:
                            int direction);
 
     // The chip form of a coefficient text ("%X%05d" of its decimal count and
-    // its digits without the point); false when the text cannot be held:
+    // its digits without the separator). A coefficient is written as an
+    // optional sign, then digits with at most one decimal point or decimal
+    // comma ("0,5" is 0.5), blanks around it ignored; any other text (empty
+    // too) is no number. A number the chip cannot hold is out of range:
     // longer than the record's field takes (15 characters), more than 15
-    // decimals (one hexadecimal digit), digits outside 16 bits, or below
-    // -9999 (the sign takes one of the five places). A text that is no
-    // number is 0.
+    // decimals (one hexadecimal digit), digits outside 16 bits or below
+    // -9999 (the sign takes one of the five places), or an item that would
+    // read back as a text longer than 15 characters.
     static constexpr std::size_t kMaxText = 15;
     static constexpr std::size_t kMaxDecimals = 15;
     static constexpr int64_t kMinScaled = -9999;
     static constexpr int64_t kMaxScaled = 32767;
+    enum class CoefficientFit { Fits, NoNumber, OutOfRange };
+    // With Fits the item's data go to `data` (when given).
+    static CoefficientFit CheckCoefficient(const std::string& text, std::string* data);
+    // True when the text fits.
     static bool CoefficientItem(const std::string& text, std::string* data);
 
     // A text field of the record (or of a file holding it) read to at most

@@ -213,6 +213,11 @@ void ShowFileWarning(const std::string& file) {
     Msge->ShowFileWarning(kFileError, names);
 }
 
+void ShowFieldWarning(int message, const std::string& field) {
+    if (Msge)
+        Msge->ShowFileWarning(message, field);
+}
+
 void ShowInfo(int message) {
     if (Msge)
         Msge->ShowInfoMessage(message);

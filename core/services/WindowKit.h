@@ -181,6 +181,9 @@ void ShowWarning(int message);
 // Warning 9 (the file could not be read or written), naming the file, and
 // below it every old file that a failed save of it left under another name.
 void ShowFileWarning(const std::string& file);
+// Warning `message` naming the field it is about (its label's caption) on a
+// line of its own, as a file warning names its file.
+void ShowFieldWarning(int message, const std::string& field);
 void ShowInfo(int message);
 // The operation-history line of a transmit from `window` to `spindle`.
 void LogTransmit(const TForm* window, int spindle);

@@ -262,6 +262,16 @@ TEST_F(Quadratic, TransmitWritesTheChipThenSetsTheCorrectionFlag) {
     EXPECT_EQ(tools_->Commands(1), (std::vector<int>{13, 3, 12}));
 }
 
+TEST_F(Quadratic, ACoefficientWithADecimalCommaGoesToTheChipAsItsValue) {
+    TCQuad* w = Open();
+    Coefficients(w, "-0,0001234", "0,05", "0");
+    ClickAnswering(w->BitBtn2, {{IDYES, "Transmit the data"}, {IDOK, "completed"}});
+    EXPECT_EQ(chip_->Item(1, 'N'), "7-1234");
+    EXPECT_EQ(chip_->Item(1, 'O'), "200005");
+    EXPECT_EQ(chip_->Item(1, 'P'), "000000");
+    EXPECT_EQ(ToolWord(1, 57), 1);
+}
+
 TEST_F(Quadratic, ARefusedChipWriteLeavesTheToolRecordAlone) {
     TCQuad* w = Open();
     Coefficients(w, "0.0001000", "0.05000", "0.00");
@@ -331,10 +341,17 @@ TEST_F(Quadratic, CoefficientsTheChipCannotHoldAreRefusedBeforeAnythingIsSent) {
         int message;
         const char* text;
     } cases[] = {
-        {"", 12, "A required input field"},
+        {"", 12, "invalid.\nCheck the input values.\nCoefficient b"},
         {"0.00000000001000", 13, "out of range"}, // the text of 1e-11
         {"123456", 13, "out of range"},
         {"-12345", 13, "out of range"},
+        {".00000000000001", 13, "out of range"}, // reads back as 16 characters
+        // No number: the coefficient is named.
+        {"abc", 12, "invalid.\nCheck the input values.\nCoefficient b"},
+        {"0.05 1", 12, "invalid.\nCheck the input values.\nCoefficient b"},
+        {"0,0,5", 12, "invalid.\nCheck the input values.\nCoefficient b"},
+        {"0.0-5", 12, "invalid.\nCheck the input values.\nCoefficient b"},
+        {"5e-2", 12, "invalid.\nCheck the input values.\nCoefficient b"},
     };
     EXPECT_EQ(TCQuad::FormatCoefficient(1e-11), cases[1].b);
     TCQuad* w = Open();

@@ -237,15 +237,33 @@ TEST_F(ToolChipWindow, ACoefficientTheChipCannotHoldIsRefusedBeforeAnything) {
     WritePrivateProfileString("Main", "MainMenu_Debug", "1", FormsFile());
     TCToolC* w = OpenReceived(1);
     w->CheckBox1->SetChecked(true);
-    for (const char* text : {"150000", "-10000", "0.0000000000001234"}) {
+    // Out of range, then no number: 12 names the coefficient either way.
+    for (const char* text : {"150000", "-10000", "0.0000000000001234", ".00000000000001", "abc",
+                             "1 5", "1,2.5", "1-5", "0,5x", ""}) {
         SCOPED_TRACE(text);
         w->Lcb->SetText(text);
         emulator_.ClearLog();
-        Click(w->BitBtn4, {{IDOK, "invalid"}});
-        Click(w->BitBtn1, {{IDOK, "invalid"}});
+        Click(w->BitBtn4, {{IDOK, "invalid.\nCheck the input values.\nCoefficient b"}});
+        Click(w->BitBtn1, {{IDOK, "invalid.\nCheck the input values.\nCoefficient b"}});
         EXPECT_EQ(emulator_.LogSize(), 0u);
     }
     EXPECT_TRUE(History().empty());
+    EXPECT_EQ(chip_->Item(1, 'O'), emu::ToolChipModel::SeedItem('O'));
+}
+
+TEST_F(ToolChipWindow, ACoefficientTypedWithADecimalCommaGoesToTheChipAsItsValue) {
+    TCToolC* w = OpenReceived(1);
+    w->Lca->SetText("0,5");
+    w->Lcb->SetText("-0,001");
+    w->Lcc->SetText("1,25");
+    Click(w->BitBtn4, {{IDOK, "completed"}, {IDOK, "tool settings of spindle 1"}});
+    EXPECT_EQ(chip_->Item(1, 'N'), "100005");
+    EXPECT_EQ(chip_->Item(1, 'O'), "3-0001");
+    EXPECT_EQ(chip_->Item(1, 'P'), "200125");
+    Click(w->BitBtn5, {{IDOK, "completed"}});
+    EXPECT_EQ(w->Lca->Text(), "0.5");
+    EXPECT_EQ(w->Lcb->Text(), "-0.001");
+    EXPECT_EQ(w->Lcc->Text(), "1.25");
 }
 
 TEST_F(ToolChipWindow, ACoefficientWithManyDecimalsIsSentAndShownAgainAsTyped) {

@@ -146,29 +146,87 @@ TEST_F(ToolMcuTest, ItemsTravelInTheirChipForm) {
 }
 
 TEST_F(ToolMcuTest, ACoefficientThatDoesNotFitIsRefusedBeforeAnyFrame) {
-    // Beyond 16 bits, below -9999.
-    for (const char* text : {"150000", "32768", "-10000", "1.0123456789"}) {
-        SCOPED_TRACE(text);
+    using Fit = TToolMCUCom::CoefficientFit;
+    const struct {
+        const char* text;
+        Fit fit;
+        const char* item; // the chip form when it fits
+    } cases[] = {
+        // A decimal comma stands for the point.
+        {"0,5", Fit::Fits, "100005"},
+        {"1,25", Fit::Fits, "200125"},
+        {"-0,001", Fit::Fits, "3-0001"},
+        {",5", Fit::Fits, "100005"},
+        // What already went through: the decimal count is one hexadecimal
+        // digit; the coefficients of ordinary cells and of the chip's seed.
+        {"-9999", Fit::Fits, "0-9999"},
+        {"32767", Fit::Fits, "032767"},
+        {"0.0000001170", Fit::Fits, "A01170"},
+        {"-0.00000001193", Fit::Fits, "B-1193"},
+        {"0.0000000001234", Fit::Fits, "D01234"},
+        {"0.0000001193", Fit::Fits, "A01193"},
+        {"-0.0001234", Fit::Fits, "7-1234"},
+        {"0.05000", Fit::Fits, "505000"},
+        {"0.00", Fit::Fits, "200000"},
+        {"0.00012", Fit::Fits, "500012"},
+        {"-0.50", Fit::Fits, "2-0050"},
+        {"+2.", Fit::Fits, "000002"},
+        {" 1.5 ", Fit::Fits, "100015"},
+        // No number.
+        {"", Fit::NoNumber, nullptr},
+        {"x", Fit::NoNumber, nullptr},
+        {"abc", Fit::NoNumber, nullptr},
+        {"1 5", Fit::NoNumber, nullptr},
+        {"1.2.3", Fit::NoNumber, nullptr},
+        {"1,2.5", Fit::NoNumber, nullptr},
+        {"1,,5", Fit::NoNumber, nullptr},
+        {"1-5", Fit::NoNumber, nullptr},
+        {"--1", Fit::NoNumber, nullptr},
+        {"-", Fit::NoNumber, nullptr},
+        {".", Fit::NoNumber, nullptr},
+        {"1e-5", Fit::NoNumber, nullptr},
+        {"0x10", Fit::NoNumber, nullptr},
+        {"1.5x", Fit::NoNumber, nullptr},
+        // Beyond 16 bits, below -9999, too many decimals.
+        {"150000", Fit::OutOfRange, nullptr},
+        {"32768", Fit::OutOfRange, nullptr},
+        {"-10000", Fit::OutOfRange, nullptr},
+        {"1.0123456789", Fit::OutOfRange, nullptr},
+        {"99999999999999999999", Fit::OutOfRange, nullptr},
+        {"12345678901234567890123456789", Fit::OutOfRange, nullptr},
+        // Longer than the record's field: it would be cut to another number;
+        // an item that would read back as 16 characters likewise.
+        {"0.00000000000000001", Fit::OutOfRange, nullptr},
+        {".000000000000001", Fit::OutOfRange, nullptr},
+        {"0.00000000000100", Fit::OutOfRange, nullptr},
+        {".00000000000001", Fit::OutOfRange, nullptr},
+        {"-,0000000000001", Fit::OutOfRange, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        std::string data = "old";
+        ASSERT_EQ(TToolMCUCom::CheckCoefficient(c.text, &data), c.fit);
+        EXPECT_EQ(TToolMCUCom::CoefficientItem(c.text, nullptr), c.fit == Fit::Fits);
+        if (std::strlen(c.text) > TToolMCUCom::kMaxText)
+            continue;
+        // Through the link: what fits goes as its item and reads back as a
+        // text that is sent as the same item; the rest sends no frame.
         chip_->ClearRequests();
         char field[16];
-        SetText(field, text);
-        EXPECT_FALSE(link_.TransferCoefficientB(field, 1));
-        EXPECT_FALSE(TToolMCUCom::CoefficientItem(text, nullptr));
-        EXPECT_TRUE(Requests().empty());
-    }
-    // A text longer than the record's field would be cut to another number.
-    for (const char* text : {"0.00000000000000001", ".000000000000001", "0.00000000000100"})
-        EXPECT_FALSE(TToolMCUCom::CoefficientItem(text, nullptr)) << text;
-    // The decimal count is one hexadecimal digit.
-    const std::pair<const char*, const char*> fits[] = {
-        {"-9999", "0-9999"},          {"x", "000000"},
-        {"32767", "032767"},          {"0.0000001170", "A01170"},
-        {"-0.00000001193", "B-1193"}, {".00000000000001", "E00001"},
-    };
-    for (const auto& [text, item] : fits) {
-        std::string data;
-        ASSERT_TRUE(TToolMCUCom::CoefficientItem(text, &data)) << text;
-        EXPECT_EQ(data, item);
+        SetText(field, c.text);
+        EXPECT_EQ(link_.TransferCoefficientB(field, 1), c.fit == Fit::Fits);
+        if (c.fit != Fit::Fits) {
+            EXPECT_EQ(data, "old");
+            EXPECT_TRUE(Requests().empty());
+            continue;
+        }
+        EXPECT_EQ(data, c.item);
+        EXPECT_EQ(chip_->Item(3, 'O'), c.item);
+        std::memset(field, 'x', sizeof field);
+        ASSERT_TRUE(link_.TransferCoefficientB(field, 0));
+        std::string again;
+        ASSERT_TRUE(TToolMCUCom::CoefficientItem(field, &again)) << field;
+        EXPECT_EQ(again, c.item) << field;
     }
 }
 
