@@ -8,6 +8,7 @@
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/DateTime.h"
+#include "platform/Encoding.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
@@ -40,10 +41,38 @@ double NumberOf(const std::string& text) {
 
 // A text into its field of the record: NUL-padded, and filling the field
 // when it is as long, as an opened file can hold it (the window shows every
-// byte up to the field's end), so a file saved again keeps it.
-template <size_t N> void PutText(char (&field)[N], const std::string& text) {
+// byte up to the field's end), so a file saved again keeps it. With
+// `singleByte` the text goes in as its Windows-1252 bytes where it has them;
+// a cut never splits a character.
+template <size_t N> void PutText(char (&field)[N], const std::string& text, bool singleByte) {
+    std::string bytes = text;
+    std::size_t n = Utf8Prefix(bytes, N).size();
+    if (singleByte) {
+        if (std::optional<std::string> single = Utf8ToWindows1252(text)) {
+            bytes = std::move(*single);
+            n = std::min(bytes.size(), N);
+        }
+    }
     std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(text.size(), N));
+    std::memcpy(field, bytes.data(), n);
+}
+
+// Texts of the record: an old single-byte record (one whose texts are not
+// all UTF-8) shows the Windows-1252 reading of their bytes.
+template <size_t N> std::string ShownText(const char (&field)[N], bool singleByte) {
+    const std::string bytes = TToolMCUCom::FieldText(field, N);
+    return singleByte ? Windows1252ToUtf8(bytes) : bytes;
+}
+
+bool SingleByteTexts(const ToolMcuRecord& r) {
+    for (const std::string& text : {TToolMCUCom::FieldText(r.ToolId, sizeof r.ToolId),
+                                    TToolMCUCom::FieldText(r.ToolType, sizeof r.ToolType),
+                                    TToolMCUCom::FieldText(r.CoefficientA, sizeof r.CoefficientA),
+                                    TToolMCUCom::FieldText(r.CoefficientB, sizeof r.CoefficientB),
+                                    TToolMCUCom::FieldText(r.CoefficientC, sizeof r.CoefficientC)})
+        if (!IsValidUtf8(text))
+            return true;
+    return false;
 }
 
 // A voltage of 0 .. 2.5 V as the chip's 12-bit count.
@@ -311,8 +340,8 @@ void TCToolC::EditKeyPress(TObject* Sender, char& Key) {
 void TCToolC::ScreenToRecord(ToolMcuProofreadFile& file) const {
     file = ToolMcuProofreadFile{};
     ToolMcuRecord& r = file.Record;
-    PutText(r.ToolId, Tid->Text());
-    PutText(r.ToolType, Tty->Caption());
+    PutText(r.ToolId, Tid->Text(), singleByteTexts_);
+    PutText(r.ToolType, Tty->Caption(), singleByteTexts_);
     r.FullScale = static_cast<int32_t>(kit::ScaledInteger(NumberOf(Fsc->Text()), 100,
                                                           std::numeric_limits<int32_t>::min(),
                                                           std::numeric_limits<int32_t>::max())
@@ -327,9 +356,9 @@ void TCToolC::ScreenToRecord(ToolMcuProofreadFile& file) const {
         kit::ScaledInteger(NumberOf(Tco->Text()), 100, 0, 0xFFFF).value_or(0));
     r.TotalOperations = StrToIntDef(Ton->Text(), 0);
     r.TotalMoved = static_cast<float>(NumberOf(Tmd->Text()));
-    PutText(r.CoefficientA, Lca->Text());
-    PutText(r.CoefficientB, Lcb->Text());
-    PutText(r.CoefficientC, Lcc->Text());
+    PutText(r.CoefficientA, Lca->Text(), singleByteTexts_);
+    PutText(r.CoefficientB, Lcb->Text(), singleByteTexts_);
+    PutText(r.CoefficientC, Lcc->Text(), singleByteTexts_);
     file.Override =
         static_cast<uint16_t>(kit::ScaledInteger(NumberOf(Ove->Text()), 10, 0, 0xFFFF).value_or(0));
     file.ZeroAllowance = kit::WordOrZero(Zea->Text());
@@ -338,8 +367,9 @@ void TCToolC::ScreenToRecord(ToolMcuProofreadFile& file) const {
 
 void TCToolC::RecordToScreen(const ToolMcuProofreadFile& file) {
     const ToolMcuRecord& r = file.Record;
-    Tid->SetText(TToolMCUCom::FieldText(r.ToolId, sizeof r.ToolId));
-    std::string type = TToolMCUCom::FieldText(r.ToolType, sizeof r.ToolType);
+    singleByteTexts_ = SingleByteTexts(r);
+    Tid->SetText(ShownText(r.ToolId, singleByteTexts_));
+    std::string type = ShownText(r.ToolType, singleByteTexts_);
     type.erase(type.find_last_not_of(' ') + 1);
     Tty->SetCaption(type);
     Fsc->SetText(Format("%1.2f", r.FullScale * 0.01));
@@ -349,9 +379,9 @@ void TCToolC::RecordToScreen(const ToolMcuProofreadFile& file) {
     Tco->SetText(Format("%1.2f", r.TorqueCoefficient * 0.01));
     Ton->SetText(IntToStr(r.TotalOperations));
     Tmd->SetText(Format("%1.3f", r.TotalMoved));
-    Lca->SetText(TToolMCUCom::FieldText(r.CoefficientA, sizeof r.CoefficientA));
-    Lcb->SetText(TToolMCUCom::FieldText(r.CoefficientB, sizeof r.CoefficientB));
-    Lcc->SetText(TToolMCUCom::FieldText(r.CoefficientC, sizeof r.CoefficientC));
+    Lca->SetText(ShownText(r.CoefficientA, singleByteTexts_));
+    Lcb->SetText(ShownText(r.CoefficientB, singleByteTexts_));
+    Lcc->SetText(ShownText(r.CoefficientC, singleByteTexts_));
     Ove->SetText(Format("%1.1f", file.Override * 0.1));
     Zea->SetText(IntToStr(file.ZeroAllowance));
     Caa->SetText(IntToStr(file.CalAllowance));

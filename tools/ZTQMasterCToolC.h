@@ -171,6 +171,9 @@ private:
 
     int kind_;
     int opened_ = -1;
+    // The texts shown are those of an old single-byte record: they go back
+    // into a record as their Windows-1252 bytes.
+    bool singleByteTexts_ = false;
     std::unique_ptr<TToolMCUCom> link_;
     TTimer* idleTimer_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/access/AccessWords.h"
 #include "core/access/WinComms.h"
 #include "platform/Convert.h"
+#include "platform/Encoding.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -68,6 +69,15 @@ std::optional<std::pair<int64_t, int>> CoefficientDigits(const std::string& text
     if (digits == 0)
         return std::nullopt;
     return std::make_pair(negative ? -value : value, decimals);
+}
+
+// A chip text item of `size` characters: the text cut to them, blanks after
+// it. A UTF-8 text is cut between its characters, any other one byte for
+// byte.
+std::string ChipText(const std::string& text, std::size_t size) {
+    std::string out(IsValidUtf8(text) ? Utf8Prefix(text, size) : text.substr(0, size));
+    out.resize(size, ' ');
+    return out;
 }
 
 } // namespace
@@ -225,8 +235,7 @@ bool TToolMCUCom::TransferNibbles(char item, uint16_t& value, int direction) {
 bool TToolMCUCom::TransferToolId(char (&field)[24], int direction) {
     if (direction == 0)
         return TransferText('G', 'A', field, sizeof field, 0);
-    const std::string id = Format("%-6.6s", FieldText(field, sizeof field));
-    return WriteItem('D', 'A', 0, id.c_str());
+    return WriteItem('D', 'A', 0, ChipText(FieldText(field, sizeof field), 6).c_str());
 }
 
 bool TToolMCUCom::TransferToolType(char (&field)[24], int direction) {
@@ -239,11 +248,13 @@ bool TToolMCUCom::TransferToolType(char (&field)[24], int direction) {
                 return false;
             std::memcpy(type + 6 * i, piece.data(), std::min<size_t>(piece.size(), 6));
         }
-        type[16] = '\0';
-        PutField(field, sizeof field, type);
+        // The record keeps 16 bytes of the 18, never half a character.
+        const std::string whole(type, strnlen(type, 18));
+        PutField(field, sizeof field,
+                 IsValidUtf8(whole) ? std::string(Utf8Prefix(whole, 16)) : whole.substr(0, 16));
         return true;
     }
-    const std::string type = Format("%-18.18s", FieldText(field, sizeof field));
+    const std::string type = ChipText(FieldText(field, sizeof field), 18);
     for (int i = 0; i < 3; ++i)
         if (!WriteItem('D', kItems[i], 0, type.substr(6 * static_cast<size_t>(i), 6).c_str()))
             return false;

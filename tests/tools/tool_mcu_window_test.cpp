@@ -529,6 +529,61 @@ TEST_F(ToolChipWindow, WhatIsOpenedIsSavedBackUnchanged) {
     SetDecimalSeparatorOverride(0);
 }
 
+// An old file's texts in Windows-1252 show as their characters and keep
+// their bytes through every save and on the chip; a text typed in the
+// window is never cut inside a character.
+TEST_F(ToolChipWindow, SingleByteTextsKeepTheirBytes) {
+    ToolMcuProofreadFile file{};
+    SetText(file.Record.ToolId, "WERKZEUG-\xC4"
+                                "1");
+    SetText(file.Record.ToolType, "MESSKOPF-\xDC"
+                                  "1");
+    file.Record.FullScale = 50000;
+    file.Record.FullScaleOutput = 3276;
+    file.Record.CalVoltage = 1638;
+    SetText(file.Record.ProofreadDate, "240513");
+    file.Record.TorqueCoefficient = 10000;
+    SetText(file.Record.CoefficientA, "0.00012");
+    SetText(file.Record.CoefficientB, "1.000");
+    SetText(file.Record.CoefficientC, "-0.50");
+    file.Override = 1000;
+    const std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    folder_.Write("old.gtm", bytes);
+    TCToolC* w = OpenReceived(1);
+    std::string from = "old.gtm";
+    for (const std::string to : {"first.gtm", "second.gtm"}) {
+        SCOPED_TRACE(to);
+        {
+            GTestSeam seam;
+            seam.File(Path(from));
+            w->BitBtn2->Click();
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(w->Tid->Text(), "WERKZEUG-\xC3\x84"
+                                  "1");
+        EXPECT_EQ(w->Tty->Caption(), "MESSKOPF-\xC3\x9C"
+                                     "1");
+        SavedFile(w, to);
+        EXPECT_EQ(folder_.Read(to), bytes);
+        from = to;
+    }
+    chip_->ClearRequests();
+    Click(w->BitBtn4, {{IDOK, "completed"}, {IDOK, "tool settings of spindle 1"}});
+    EXPECT_EQ(chip_->Item(1, 'A'), "WERKZE");
+    EXPECT_EQ(chip_->Item(1, 'B') + chip_->Item(1, 'H') + chip_->Item(1, 'I'), "MESSKOPF-\xDC"
+                                                                               "1       ");
+    EXPECT_EQ(folder_.Read("second.gtm"), bytes);
+
+    // Typed texts are UTF-8: a 16-byte field keeps whole characters.
+    CloseDialog(w);
+    w = OpenDialogOn(1);
+    w->Tid->SetText("ABCDEFGHIJKLMNOPQRSTUVW\xC3\x84");
+    w->Lca->SetText("123456789012345\xC3\x84");
+    const ToolMcuProofreadFile typed = SavedFile(w, "typed.gtm");
+    EXPECT_EQ(std::string(typed.Record.ToolId, 24), std::string("ABCDEFGHIJKLMNOPQRSTUVW\0", 24));
+    EXPECT_EQ(std::string(typed.Record.CoefficientA, 16), std::string("123456789012345\0", 16));
+}
+
 // Saving to a disk that cannot take the file warns once; the file already
 // there stays as it was and no new or partial file appears.
 TEST_F(ToolChipWindow, SavingToAFullDiskWarnsOnceAndLeavesTheFolderAsItWas) {

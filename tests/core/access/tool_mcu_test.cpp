@@ -133,10 +133,38 @@ TEST_F(ToolMcuTest, ItemsTravelInTheirChipForm) {
     ASSERT_TRUE(link_.TransferCoefficientA(coefficient, 0));
     EXPECT_EQ(std::string(coefficient), "-1.25");
 
-    char id[24];
-    SetText(id, "T7");
-    ASSERT_TRUE(link_.TransferToolId(id, 1));
-    EXPECT_EQ(chip_->Item(3, 'A'), "T7    ");
+    // The ID's six characters, a UTF-8 text cut between its characters,
+    // any other byte for byte.
+    const std::pair<const char*, const char*> ids[] = {
+        {"T7", "T7    "},
+        {"\xC3\x84"
+         "BCDEFG",
+         "\xC3\x84"
+         "BCDE"},
+        {"ABCDE\xC3\x84", "ABCDE "},
+        {"\xC4"
+         "BCDEFG",
+         "\xC4"
+         "BCDEF"},
+    };
+    for (const auto& [text, item] : ids) {
+        char id[24];
+        SetText(id, text);
+        ASSERT_TRUE(link_.TransferToolId(id, 1)) << text;
+        EXPECT_EQ(chip_->Item(3, 'A'), item);
+    }
+    // The type likewise, and read back to 16 bytes without a broken
+    // character.
+    SetText(type, "ABCDEFGHIJKLMNO\xC3\x84Q");
+    ASSERT_TRUE(link_.TransferToolType(type, 1));
+    EXPECT_EQ(chip_->Item(3, 'B') + chip_->Item(3, 'H') + chip_->Item(3, 'I'),
+              "ABCDEFGHIJKLMNO\xC3\x84Q");
+    ASSERT_TRUE(link_.TransferToolType(type, 0));
+    EXPECT_EQ(std::string(type), "ABCDEFGHIJKLMNO");
+    SetText(type, "ABCDEFGHIJKLMNO\xC4Q");
+    ASSERT_TRUE(link_.TransferToolType(type, 1));
+    ASSERT_TRUE(link_.TransferToolType(type, 0));
+    EXPECT_EQ(std::string(type), "ABCDEFGHIJKLMNO\xC4");
     int32_t scale = 1234;
     ASSERT_TRUE(link_.TransferFullScale(scale, 1));
     EXPECT_EQ(chip_->Item(3, 'C'), "001234");
