@@ -17,12 +17,15 @@ run_suite() {
 
 # Only what the tests run is built (the target nd_tests): no benchmarks.
 export ND_BUILD_TARGETS=nd_tests
-# Both builds compile each library and test in batches of its source files,
-# one compiler run per batch: about half the compile time. The developer's
-# own build (scripts/run.sh, plain cmake) keeps one run per file.
-unity=-DCMAKE_UNITY_BUILD=ON
+# Both builds compile each library and test as one batch of all its source
+# files, one compiler run each: the headers are read once per library or
+# test, not once per file, and a name that two sources of one library both
+# keep file-local fails here, not in a later build that batches them
+# differently. The developer's own build (scripts/run.sh, plain cmake) keeps
+# one run per file.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0)
 
-if ! { "$root/scripts/setup.sh" "$root/build" "$unity" && run_suite "$root/build"; }; then
+if ! { "$root/scripts/setup.sh" "$root/build" "${unity[@]}" && run_suite "$root/build"; }; then
     if [ "${1:-}" != "--quick" ]; then
         echo "The normal build or suite failed: the sanitizer suite was skipped." >&2
     fi
@@ -30,7 +33,7 @@ if ! { "$root/scripts/setup.sh" "$root/build" "$unity" && run_suite "$root/build
 fi
 
 if [ "${1:-}" != "--quick" ]; then
-    "$root/scripts/setup.sh" "$root/build-asan" "$unity" -DND_SANITIZE=ON -DND_BUILD_BENCH=OFF \
+    "$root/scripts/setup.sh" "$root/build-asan" "${unity[@]}" -DND_SANITIZE=ON -DND_BUILD_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=Debug
     run_suite "$root/build-asan"
 fi
