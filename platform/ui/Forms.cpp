@@ -357,8 +357,11 @@ void TApplication::Run() {
     terminated_ = false;
     if (mainForm_ && !mainForm_->Visible())
         mainForm_->Show();
-    if (!terminated_)
+    if (!terminated_) {
+        running_ = true;
         QApplication::exec();
+        running_ = false;
+    }
     CompleteDeferredFrees();
 }
 
@@ -366,6 +369,10 @@ void TApplication::Terminate() {
     terminated_ = true;
     if (qApp)
         QCoreApplication::quit();
+}
+
+bool TApplication::AtMessageLoop() const {
+    return running_ && depth_ == 0 && QThread::currentThread()->loopLevel() <= 1;
 }
 
 void TApplication::ProcessMessages() {

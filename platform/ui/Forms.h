@@ -190,6 +190,10 @@ public:
     // Deletes the windows waiting for a deferred free (those whose events
     // are still being dispatched wait further).
     void CompleteDeferredFrees();
+    // True when the message loop of Run runs and nothing else beneath the
+    // caller: no handler, and no modal box or window waiting in a loop of
+    // its own (also none shown while Run shows the main window).
+    bool AtMessageLoop() const;
 
     // Idle handler: called when the message queue has run empty.
     TIdleEvent OnIdle;
@@ -224,6 +228,7 @@ private:
     std::vector<TForm*> busy_;
     int depth_ = 0;
     bool terminated_ = false;
+    bool running_ = false; // the message loop of Run
     bool hooked_ = false;
     bool freesScheduled_ = false;
     bool idleScheduled_ = false;
