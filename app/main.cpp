@@ -1,6 +1,6 @@
-// Program entry: the command line (serial devices), the application title,
-// the feature windows' registration, the shared objects, the main window and
-// the message loop.
+// Program entry: the command line (serial devices), the end the system asks
+// for, the application title, the feature windows' registration, the shared
+// objects, the main window and the message loop.
 #include "core/shell/AppServices.h"
 #include "core/shell/CommandLine.h"
 #include "core/shell/ZTQMasterMain.h"
@@ -21,6 +21,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nutdesk: %s\n", error.c_str());
         return 2;
     }
+    // A signal or the end of the desktop session closes the program as its
+    // window's close does, without asking.
+    toolkit.OnEndRequest([] {
+        if (Main)
+            Main->SystemClose();
+        else
+            Application->Terminate();
+    });
     try {
         Application->SetTitle("KX Viridaviruva");
         Application->SetIcon(ShippedFile("Icons/program.png"));

@@ -9,11 +9,15 @@
 #include "core/shell/StartDisplay.h"
 #include "core/store/DBase.h"
 #include "core/store/DBaseMaintenance.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/ui/Desktop.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -29,6 +33,11 @@ constexpr int kMaxFormSize = 20000;
 // Collected records could not be filed yet: close anyway? / saving failed.
 constexpr int kAskCloseWithHeldRecords = 113;
 constexpr int kCollectedSaveFailed = 87;
+// Collected records lost at a close the system asked for: the text of
+// message 88, this one when the message file has none.
+constexpr int kCollectedLost = 88;
+constexpr const char* kCollectedLostText =
+    "%d collected results and waves could not be written to the data folder and were lost";
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {
@@ -72,6 +81,32 @@ void RegisterResetCommands() {
         });
     }
 }
+
+// What a close the system asks for shows: nothing. A question takes the
+// answer that lets the close go on (Yes, OK), a dialog is cancelled and a
+// modal window closes as its Cancel closes it.
+class SystemCloseSeam : public TDialogSeam {
+public:
+    SystemCloseSeam() : previous_(SetDialogSeam(this)) {}
+    ~SystemCloseSeam() override { SetDialogSeam(previous_); }
+    SystemCloseSeam(const SystemCloseSeam&) = delete;
+    SystemCloseSeam& operator=(const SystemCloseSeam&) = delete;
+
+    int MessageBox(const std::string&, const std::string&, unsigned flags) override {
+        const unsigned kind = flags & 0xF;
+        return kind == MB_YESNO || kind == MB_YESNOCANCEL ? IDYES : IDOK;
+    }
+    void NoticeBox(const std::string&, const std::string&, unsigned) override {}
+    bool FileDialog(TFileDialogRequest&) override { return false; }
+    bool ColorDialog(TColor&) override { return false; }
+    bool FolderDialog(const std::string&, std::string&) override { return false; }
+    bool PrintDialog(TPrinter&) override { return false; }
+    TMenuItem* PopupMenu(TPopupMenu&, int, int) override { return nullptr; }
+    void RunModal(TForm& form) override { form.SetModalResult(mrCancel); }
+
+private:
+    TDialogSeam* previous_;
+};
 
 } // namespace
 
@@ -373,7 +408,8 @@ void TMain::FormIdle(TObject*, bool&) {
 }
 
 void TMain::FormCloseQuery(TObject*, bool& CanClose) {
-    if (!MayCloseWithHeldRecords()) {
+    // A system close has dealt with the held records before it came here.
+    if (!systemClose_ && !MayCloseWithHeldRecords()) {
         CanClose = false;
         return;
     }
@@ -418,6 +454,61 @@ void TMain::FormClose(TObject*, TCloseAction& Action) {
     Action = caFree;
 }
 
+void TMain::SystemClose() {
+    if (systemClose_)
+        return;
+    systemClose_ = true;
+    quietSeam_ = std::make_unique<SystemCloseSeam>();
+    // Neither the first idle moment's work nor another collection tick.
+    Application->OnIdle = nullptr;
+    Timer2->SetEnabled(false);
+    FileHeldAtSystemClose();
+    // From the message loop the close runs as the user's does; what holds
+    // it up there (a window that stays open) cannot hold up the system.
+    if (Application->AtMessageLoop()) {
+        Close();
+        if (Releasing())
+            return;
+    }
+    FinishSystemClose();
+}
+
+void TMain::FileHeldAtSystemClose() {
+    if (!DBase || poll_.HeldCount() == 0)
+        return;
+    const int lost = poll_.FileHeld(*DBase);
+    if (lost == 0)
+        return;
+    std::string text = Msge && Msge->Count() > kCollectedLost
+                           ? Msge->FormattedText(kCollectedLost, lost)
+                           : Format(kCollectedLostText, lost);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::fprintf(stderr, "nutdesk: %s\n", text.c_str());
+    DBase->LogOperation(Caption(), 0, text);
+}
+
+void TMain::FinishSystemClose() {
+    // Under a box or a modal window, or with a window's work letting
+    // messages run, nothing may return to what waits there. A modal window
+    // saves what its close saves, the other windows close as the close
+    // closes them.
+    std::vector<TForm*> modal;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->Modal())
+            modal.push_back(Screen->Forms(i));
+    for (TForm* f : modal)
+        f->CloseQuery();
+    AllClose();
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
+    if (WinComms)
+        WinComms->Close();
+    LoadSaveLayout(1);
+    FormDestroy(this);
+    std::fflush(nullptr);
+    _exit(0);
+}
+
 void TMain::FormDestroy(TObject*) {
     if (destroyed_)
         return;
@@ -439,6 +530,7 @@ void TMain::FormDestroy(TObject*) {
         services_->Stop();
     services_ = nullptr;
     ownServices_.reset();
+    quietSeam_.reset();
 }
 
 // ---- timers ----------------------------------------------------------------

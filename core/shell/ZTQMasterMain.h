@@ -62,6 +62,15 @@ public:
     void UpdateCommandStates();
     // Copies the poll's texts into the status bar.
     void ShowStatusTexts();
+    // The close the system asks for (a signal, the end of the desktop
+    // session): the close the user's would be, without a question and
+    // without a box. Records that wait to be filed are tried once more and
+    // what still cannot be written is counted on standard error and in the
+    // operation history (message 88); the window, its children and the
+    // shared objects save their settings as a close saves them. From the
+    // message loop the loop then ends; under a box or a window's work that
+    // waits, the process ends here once all of that is done.
+    void SystemClose();
 
     bool CollectOn() const;
     TToolButton* CollectButton() const { return collectButton_; }
@@ -84,6 +93,12 @@ private:
     void ProgramEditorChosen(TMenuItem* item);
     void AllClose();
     bool MayCloseWithHeldRecords();
+    // Files what waits once more; what still cannot be written is counted
+    // on standard error and in the operation history.
+    void FileHeldAtSystemClose();
+    // The end of a system close that cannot return to its caller: what the
+    // close saves is saved, the shared objects stop, and the process ends.
+    [[noreturn]] void FinishSystemClose();
     void OpenHelp();
     void ToggleBar(TMenuItem* item, TControl* bar);
     bool CommandAvailable(int tag) const;
@@ -91,6 +106,9 @@ private:
 
     TToolButton* collectButton_ = nullptr;
     bool destroyed_ = false;
+    // The system is closing the program: nothing is asked, no box shows.
+    bool systemClose_ = false;
+    std::unique_ptr<TDialogSeam> quietSeam_;
     // The shared objects: the program's (made by main()), or, when none
     // exists, the window's own.
     TAppServices* services_ = nullptr;
