@@ -1,16 +1,20 @@
 // The program end to end: the real binary, started in a real window (Xvfb)
 // with a settings set of its own, collects from the emulator over UDP on
 // loopback or over the serial link on the emulator's pseudo-terminal; after
-// N cycles it is closed as a user would close it, and the day's files must
-// hold exactly what the emulator produced. The program also starts from what
-// a build of the run command's targets alone puts beside it.
+// N cycles it is closed as a user would close it, or ended by a signal as a
+// shutdown ends it, and the day's files must hold exactly what the emulator
+// produced. Records that the data folder refused are filed at the signal, or
+// counted as lost. The program also starts from what a build of the run
+// command's targets alone puts beside it.
 #include "tests/e2e/X11Window.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
 #include "tests/support/LoopbackLink.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -188,7 +193,10 @@ protected:
                   "[Main]\r\nTimer2Interval=100\r\n[StartDisplay]\r\nCollect=1\r\n");
     }
 
-    void Start(std::vector<std::string> args = {}) {
+    // Starts the program with the signals' default actions (whatever this
+    // process ignores or blocks); `errors` names the file its standard error
+    // goes to (empty: this process's).
+    void Start(std::vector<std::string> args = {}, const fs::path& errors = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
@@ -202,7 +210,41 @@ protected:
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t set;
+        sigemptyset(&set);
+        posix_spawnattr_setsigmask(&attr, &set);
+        for (int sig : {SIGTERM, SIGHUP, SIGINT})
+            sigaddset(&set, sig);
+        posix_spawnattr_setsigdefault(&attr, &set);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        const std::string errorFile = errors.string();
+        if (!errors.empty())
+            posix_spawn_file_actions_addopen(&files, 2, errorFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int spawned =
+            posix_spawn(&pid_, exe.c_str(), &files, &attr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attr);
+        ASSERT_EQ(spawned, 0);
+    }
+
+    // Sends the program signals while it is stopped: they are all pending
+    // when it goes on. `meanwhile` runs while it is stopped.
+    void SignalStopped(std::initializer_list<int> signals,
+                       const std::function<void()>& meanwhile = {}) {
+        ASSERT_EQ(kill(pid_, SIGSTOP), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid_, &status, WUNTRACED), pid_);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        if (meanwhile)
+            meanwhile();
+        for (int sig : signals)
+            ASSERT_EQ(kill(pid_, sig), 0);
+        ASSERT_EQ(kill(pid_, SIGCONT), 0);
     }
 
     int WaitExit(std::chrono::milliseconds timeout) {
@@ -216,6 +258,7 @@ protected:
         if (!exited)
             return -1;
         pid_ = 0;
+        exitedItself_ = WIFEXITED(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
@@ -227,49 +270,58 @@ protected:
         return false;
     }
 
-    // With the program started against the emulator: N cycles on each of
-    // the two spindles, as a press would make them (the words of every
-    // record are kept from the controller's rings), then the program closed
-    // as a user closes it. `shot`, unless empty, names a screenshot artifact
-    // of the main window with its status bar filled.
-    void CollectAndClose(const std::string& shot) {
+    // With the program started against the emulator: its main window up
+    // (`window`) and collection on.
+    void WaitForCollection(X11Windows& x, unsigned long& window) {
         model_ = std::make_unique<emu::PressModel>(emulator_);
         for (int s : kSpindles)
             model_->SetState(s, 0x4000);
-        X11Windows x;
         ASSERT_TRUE(x.Open());
-        unsigned long window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = x.Find(kCaption)) != 0; }, 20s))
             << "the main window did not appear";
         // Collection is on once the poll reads the spindles' state words.
         ASSERT_TRUE(WaitFor([&] { return StateWasRead(); }, 10s));
+    }
 
-        // N cycles per spindle, as a press would make them; the words of every
-        // record are taken from the controller's rings.
-        for (int k = 0; k < kCycles; ++k) {
-            for (int s : kSpindles) {
-                const int rslot = model_->Pointers(s, emu::Ring::Results)[0];
-                const int wslot = model_->Pointers(s, emu::Ring::Waves)[0];
-                model_->Produce(s, k % 2 ? emu::Judge::Ng : emu::Judge::Ok);
-                results_[s].push_back(
-                    emulator_.GetWords(s, 'R', emu::kResultBase + 60u * rslot, 60));
-                waves_[s].push_back(
-                    emulator_.GetWords(s, 'R', emu::kWaveBase + 8176u * wslot, emu::kWaveWords));
+    // Cycle k on each spindle, as a press would make it; the words of every
+    // record are taken from the controller's rings.
+    void ProduceCycle(int k) {
+        for (int s : kSpindles) {
+            const int rslot = model_->Pointers(s, emu::Ring::Results)[0];
+            const int wslot = model_->Pointers(s, emu::Ring::Waves)[0];
+            model_->Produce(s, k % 2 ? emu::Judge::Ng : emu::Judge::Ok);
+            results_[s].push_back(emulator_.GetWords(s, 'R', emu::kResultBase + 60u * rslot, 60));
+            waves_[s].push_back(
+                emulator_.GetWords(s, 'R', emu::kWaveBase + 8176u * wslot, emu::kWaveWords));
+        }
+    }
+
+    // Every ring read to its end.
+    bool Drained() {
+        for (int s : kSpindles)
+            for (emu::Ring r : {emu::Ring::Results, emu::Ring::Waves}) {
+                auto p = model_->Pointers(s, r);
+                if (p[0] != p[1])
+                    return false;
             }
+        return true;
+    }
+
+    // With the program started against the emulator: N cycles on each of
+    // the two spindles, as a press would make them (the words of every
+    // record are kept from the controller's rings), then the program closed
+    // as a user closes it, or by SIGTERM. `shot`, unless empty, names a
+    // screenshot artifact of the main window with its status bar filled.
+    void CollectAndClose(const std::string& shot, bool bySignal = false) {
+        X11Windows x;
+        unsigned long window = 0;
+        ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
+        for (int k = 0; k < kCycles; ++k) {
+            ProduceCycle(k);
             std::this_thread::sleep_for(300ms);
         }
         // Every ring read to its end, and the last records filed.
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                for (int s : kSpindles)
-                    for (emu::Ring r : {emu::Ring::Results, emu::Ring::Waves}) {
-                        auto p = model_->Pointers(s, r);
-                        if (p[0] != p[1])
-                            return false;
-                    }
-                return true;
-            },
-            30s));
+        ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
         std::this_thread::sleep_for(1500ms);
 
         if (!shot.empty()) {
@@ -281,13 +333,18 @@ protected:
             EXPECT_TRUE(fs::exists(path));
         }
 
-        x.RequestClose(window);
+        if (bySignal)
+            ASSERT_EQ(kill(pid_, SIGTERM), 0);
+        else
+            x.RequestClose(window);
         EXPECT_EQ(WaitExit(20s), 0) << "the program did not end normally";
+        EXPECT_TRUE(exitedItself_);
     }
 
     // The day's files hold exactly what the emulator produced, and the
     // settings were written on the way out.
     void CheckDayFiles() {
+        const int cycles = static_cast<int>(results_[kSpindles[0]].size());
         // The day's result file: the N results of each spindle, in the order the
         // poll takes turns, byte for byte.
         std::vector<fs::path> gnd, ggi;
@@ -300,13 +357,13 @@ protected:
         ASSERT_EQ(gnd.size(), 1u);
         ASSERT_EQ(ggi.size(), 1u);
         const std::string gndBytes = ReadFile(gnd[0]);
-        ASSERT_EQ(gndBytes.size(), 2u * kCycles * 120u);
+        ASSERT_EQ(gndBytes.size(), 2u * cycles * 120u);
         std::map<int, std::vector<std::string>> filed;
         for (size_t at = 0; at < gndBytes.size(); at += 120)
             filed[static_cast<uint8_t>(gndBytes[at + 1])].push_back(gndBytes.substr(at, 120));
         for (int s : kSpindles) {
-            ASSERT_EQ(filed[s].size(), static_cast<size_t>(kCycles)) << "spindle " << s;
-            for (int k = 0; k < kCycles; ++k)
+            ASSERT_EQ(filed[s].size(), static_cast<size_t>(cycles)) << "spindle " << s;
+            for (int k = 0; k < cycles; ++k)
                 EXPECT_EQ(filed[s][k], DecodedBytes(results_[s][k], 60))
                     << "spindle " << s << " cycle " << k;
         }
@@ -315,14 +372,14 @@ protected:
         // four channels in the data file.
         const std::string index = ReadFile(ggi[0]);
         const std::string data = ReadFile(fs::path(ggi[0]).replace_extension(".ggd"));
-        ASSERT_EQ(index.size(), 2u * kCycles * 136u);
+        ASSERT_EQ(index.size(), 2u * cycles * 136u);
         std::map<int, int> seen;
         uint64_t expectedOffset = 0;
         for (size_t at = 0; at < index.size(); at += 136) {
             const int s = static_cast<uint8_t>(index[at + 1]);
             ASSERT_TRUE(s == kSpindles[0] || s == kSpindles[1]);
             const int k = seen[s]++;
-            ASSERT_LT(k, kCycles);
+            ASSERT_LT(k, cycles);
             const std::vector<int16_t>& w = waves_[s][k];
             uint32_t count = 0, offset = 0, length = 0, mode = 0;
             std::memcpy(&count, &index[at + 120], 4);
@@ -368,6 +425,8 @@ protected:
     std::unique_ptr<TempDir> temp_;
     fs::path dir_;
     pid_t pid_ = 0;
+    // The program ended through exit (not killed by a signal).
+    bool exitedItself_ = false;
     emu::Emulator emulator_;
     std::unique_ptr<emu::PressModel> model_;
     std::map<int, std::vector<std::vector<int16_t>>> results_, waves_;
@@ -391,6 +450,114 @@ TEST_F(EndToEnd, CollectsOverTheSerialLinkFromTheEmulatorsPseudoTerminal) {
     Start({"--device", "COM3=" + emulator_.SerialPath()});
     ASSERT_NO_FATAL_FAILURE(CollectAndClose(""));
     CheckDayFiles();
+}
+
+// SIGTERM (a shutdown, `kill`) closes the program as its window's close
+// does: what it collected is filed, and its settings and those of its
+// windows (the numerical monitor opened at start) are written on the way out.
+TEST_F(EndToEnd, ATerminationSignalClosesTheProgramAsItsWindowsCloseDoes) {
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    WriteFile(dir_ / "Forms.gin",
+              "[Main]\r\nTimer2Interval=100\r\n[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\n");
+    Start({}, dir_ / "errors.txt");
+    ASSERT_NO_FATAL_FAILURE(CollectAndClose("", true));
+    CheckDayFiles();
+    const std::string forms = ReadFile(dir_ / "Forms.gin");
+    const size_t monitor = forms.find("[CNume]");
+    ASSERT_NE(monitor, std::string::npos) << forms;
+    EXPECT_NE(forms.find("DisplayMode=", monitor), std::string::npos) << forms;
+    EXPECT_EQ(ReadFile(dir_ / "errors.txt").find("were lost"), std::string::npos);
+}
+
+// A signal while a box waits for the user (here the one saying the data
+// folder was made, shown as the window first shows) closes the program as
+// well: nothing returns to the box, and the settings are written.
+TEST_F(EndToEnd, ATerminationSignalUnderABoxClosesTheProgram) {
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    fs::remove(dir_ / "Data");
+    Start({}, dir_ / "errors.txt");
+    X11Windows x;
+    ASSERT_TRUE(x.Open());
+    ASSERT_TRUE(WaitFor([&] { return x.Find("Information") != 0; }, 20s))
+        << "no box with the caption of message 102";
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(30s), 0) << "the program did not end normally";
+    EXPECT_TRUE(exitedItself_);
+    const std::string forms = ReadFile(dir_ / "Forms.gin");
+    EXPECT_NE(forms.find("FormWidth="), std::string::npos) << forms;
+    EXPECT_NE(forms.find("WindowState=0"), std::string::npos) << forms;
+    const std::string settings = ReadFile(dir_ / "nutdesk.gin");
+    EXPECT_NE(settings.find("[Maintenance]"), std::string::npos);
+    EXPECT_NE(settings.find("[TWinComms]"), std::string::npos);
+}
+
+// Records read while the data folder refuses them wait in the program, one
+// result and one wave per spindle. SIGTERM tries the folder once more: one
+// that takes writes again gets every record exactly once; one that still
+// refuses leaves the count on standard error and in the operation history.
+class HeldRecordsAtASignal : public EndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldRecordsAtASignal, AreFiledOnceMoreOrCountedAsLost) {
+    const bool writableAgain = GetParam();
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    Start({}, dir_ / "errors.txt");
+    X11Windows x;
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
+    auto refusing = std::make_unique<ndtest::ReadOnlyFolder>(dir_ / "Data");
+    ProduceCycle(0);
+    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+    // Stopped, the program cannot file what waits on a spindle's turn before
+    // the signal comes.
+    ASSERT_NO_FATAL_FAILURE(SignalStopped({SIGTERM}, [&] {
+        if (writableAgain)
+            refusing.reset();
+    }));
+    EXPECT_EQ(WaitExit(30s), 0) << "the program did not end normally";
+    EXPECT_TRUE(exitedItself_);
+    refusing.reset();
+
+    const std::string errors = ReadFile(dir_ / "errors.txt");
+    const std::string history = ReadFile(dir_ / "OperationHistory.txt");
+    const std::string lost =
+        "4 collected results and waves could not be written to the data folder and were lost";
+    if (writableAgain) {
+        CheckDayFiles();
+        EXPECT_EQ(errors.find("were lost"), std::string::npos) << errors;
+        EXPECT_EQ(history.find("were lost"), std::string::npos) << history;
+    } else {
+        EXPECT_NE(errors.find("nutdesk: " + lost + "\n"), std::string::npos) << errors;
+        EXPECT_NE(history.find(lost), std::string::npos) << history;
+        EXPECT_TRUE(fs::is_empty(dir_ / "Data"));
+        EXPECT_NE(ReadFile(dir_ / "Forms.gin").find("FormWidth="), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, HeldRecordsAtASignal, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FolderWritableAgain" : "FolderStillRefusing";
+                         });
+
+// A second signal once the program is asked to end ends it at once: SIGHUP
+// and SIGTERM together, as a closed terminal and a shutdown would send them.
+TEST_F(EndToEnd, ASecondSignalEndsTheProgramAtOnce) {
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    Start();
+    X11Windows x;
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
+    ASSERT_NO_FATAL_FAILURE(SignalStopped({SIGHUP, SIGTERM}));
+    const int code = WaitExit(30s);
+    EXPECT_TRUE(exitedItself_);
+    EXPECT_TRUE(code == 128 + SIGHUP || code == 128 + SIGTERM) << code;
 }
 
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {

@@ -11,6 +11,7 @@
 #include "tests/core/shell/PollFixture.h"
 #include "tests/emulator/MaintenanceModel.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <unistd.h>
@@ -346,50 +347,7 @@ TEST_F(MainTest, FailedCollectionWriteWarnsWithoutHoldingThePoll) {
     EXPECT_EQ(seam.Log[0].flags & MB_ICONWARNING, MB_ICONWARNING);
 }
 
-// The data folder refuses every write while this lives: it and its files
-// are read-only, and where permissions do not stop this process (root) a
-// plain file stands in its place, which nothing can be written into either.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(fs::path folder) : folder_(std::move(folder)) {
-        SetWritable(false);
-        if (!WritesPass())
-            return;
-        SetWritable(true);
-        aside_ = folder_.string() + ".aside";
-        fs::rename(folder_, aside_);
-        std::ofstream(folder_) << "x";
-    }
-    ~ReadOnlyFolder() {
-        if (aside_.empty()) {
-            SetWritable(true);
-            return;
-        }
-        fs::remove(folder_);
-        fs::rename(aside_, folder_);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-private:
-    void SetWritable(bool on) {
-        const auto mode = on ? fs::perm_options::add : fs::perm_options::remove;
-        const auto write =
-            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-        for (const auto& e : fs::directory_iterator(folder_))
-            fs::permissions(e.path(), write, mode);
-        fs::permissions(folder_, write, mode);
-    }
-    bool WritesPass() const {
-        const fs::path probe = folder_ / "probe";
-        if (!std::ofstream(probe))
-            return false;
-        fs::remove(probe);
-        return true;
-    }
-    fs::path folder_;
-    fs::path aside_;
-};
+using ndtest::ReadOnlyFolder;
 
 // Collection of results and waves on spindles 1 and 2, switched on in the
 // main window, into the data folder.
