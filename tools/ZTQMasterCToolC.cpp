@@ -292,7 +292,7 @@ void TCToolC::Monitor() {
     const auto output = TryStrToFloat(Adf->Text());
     std::string torque;
     if (output && *output != 1.25) {
-        const double k = NumberOf(Fsc->Text()) * 1.25 / (*output - 1.25);
+        const double k = FullScale() * 1.25 / (*output - 1.25);
         const double raw = n / 2047.0 * k * factor;
         if (std::isfinite(raw)) {
             torque = Format("%1.2f", raw);
@@ -342,7 +342,7 @@ void TCToolC::ScreenToRecord(ToolMcuProofreadFile& file) const {
     ToolMcuRecord& r = file.Record;
     PutText(r.ToolId, Tid->Text(), singleByteTexts_);
     PutText(r.ToolType, Tty->Caption(), singleByteTexts_);
-    r.FullScale = static_cast<int32_t>(kit::ScaledInteger(NumberOf(Fsc->Text()), 100,
+    r.FullScale = static_cast<int32_t>(kit::ScaledInteger(FullScale(), 100,
                                                           std::numeric_limits<int32_t>::min(),
                                                           std::numeric_limits<int32_t>::max())
                                            .value_or(0));
@@ -385,6 +385,12 @@ void TCToolC::RecordToScreen(const ToolMcuProofreadFile& file) {
     Ove->SetText(Format("%1.1f", file.Override * 0.1));
     Zea->SetText(IntToStr(file.ZeroAllowance));
     Caa->SetText(IntToStr(file.CalAllowance));
+}
+
+double TCToolC::FullScale() const {
+    const std::string text = Fsc->Text();
+    return !toolFullScaleText_.empty() && text == toolFullScaleText_ ? toolFullScale_
+                                                                     : NumberOf(text);
 }
 
 bool TCToolC::CoefficientsFit(const ToolMcuRecord& r) const {
@@ -509,7 +515,10 @@ void TCToolC::ChooseToolTable() {
     switch (TDBase::ChooseToolTable(nullptr, &tool)) {
     case 0:
         Tty->SetCaption(TToolMCUCom::FieldText(tool.Tool_type_name, sizeof tool.Tool_type_name));
-        Fsc->SetText(kit::FormatValue(DBase ? DBase->LoadFormat : std::string(), tool.Full_scale));
+        toolFullScaleText_ =
+            kit::FormatValue(DBase ? DBase->LoadFormat : std::string(), tool.Full_scale);
+        toolFullScale_ = tool.Full_scale;
+        Fsc->SetText(toolFullScaleText_);
         Adf->SetText(Format("%1.2f", tool.Full_scale_out * 0.01));
         Cal->SetText(Format("%1.2f", tool.CAL_voltage * 0.01));
         Tco->SetText(Format("%1.2f", tool.TrqCoef * 0.01));

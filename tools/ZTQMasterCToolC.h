@@ -167,6 +167,10 @@ private:
     // Warning 12, naming the coefficient, when a coefficient of the record
     // is no number or cannot be held by the chip.
     bool CoefficientsFit(const ToolMcuRecord& record) const;
+    // The full scale shown, as a number: the tool table's own value while
+    // its text (in the load display format, which may carry a unit or fewer
+    // decimals) is still shown.
+    double FullScale() const;
     int Spindle() const;
 
     int kind_;
@@ -174,6 +178,9 @@ private:
     // The texts shown are those of an old single-byte record: they go back
     // into a record as their Windows-1252 bytes.
     bool singleByteTexts_ = false;
+    // The full scale last taken from the tool table, and its text.
+    std::string toolFullScaleText_;
+    double toolFullScale_ = 0;
     std::unique_ptr<TToolMCUCom> link_;
     TTimer* idleTimer_ = nullptr;
 };

@@ -649,6 +649,23 @@ TEST_F(ToolChipWindow, TheToolTableFillsTypeScaleOutputsAndCoefficient) {
     EXPECT_TRUE(seam.Done());
 }
 
+TEST_F(ToolChipWindow, AFullScaleFromTheToolTableGoesToTheChipAsItsValueWhateverTheLoadFormat) {
+    WritePrivateProfileString("Main", "MainMenu_Debug", "1", FormsFile());
+    DBase->LoadFormat = "%1.0f kN";
+    TCToolC* w = OpenReceived(1);
+    GTestSeam seam;
+    seam.File(Path("ToolTable/NDT-050.tlst"));
+    w->BitBtn10->Click();
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(w->Fsc->Text(), "5 kN");
+    Click(w->BitBtn4, {{IDOK, "completed"}, {IDOK, "tool settings of spindle 1"}});
+    EXPECT_EQ(chip_->Item(1, 'C'), "000500");
+    // A value typed over it is the value sent.
+    w->Fsc->SetText("12.50");
+    Click(w->BitBtn4, {{IDOK, "completed"}, {IDOK, "tool settings of spindle 1"}});
+    EXPECT_EQ(chip_->Item(1, 'C'), "001250");
+}
+
 TEST_F(ToolChipWindow, KeypadFieldsTakeTheirLabelAndRange) {
     TCToolC* w = OpenDialogOn(1);
     struct Case {
