@@ -484,7 +484,7 @@ void TMain::FileHeldAtSystemClose() {
                            : Format(kCollectedLostText, lost);
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::fprintf(stderr, "nutdesk: %s\n", text.c_str());
-    DBase->LogOperation(Caption(), 0, text);
+    DBase->LogOperationText(Caption(), 0, text);
 }
 
 void TMain::FinishSystemClose() {
