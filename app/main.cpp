@@ -22,12 +22,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     // A signal or the end of the desktop session closes the program as its
-    // window's close does, without asking.
+    // window's close does, without asking; the session's save before a
+    // logout saves what that close saves, and the program goes on.
     toolkit.OnEndRequest([] {
         if (Main)
             Main->SystemClose();
         else
-            Application->Terminate();
+            Application->Exit();
+    });
+    toolkit.OnSessionSave([] {
+        if (Main)
+            Main->SaveForSession();
     });
     try {
         Application->SetTitle("KX Viridaviruva");

@@ -33,6 +33,10 @@ TAWait* TAWait::Create(TComponent* owner, int parts) {
 
 void TAWait::BeginProgress(int max) {
     Pb1->SetMax(max);
+    if (!locked_ && Application) {
+        loopLevel_ = Application->LoopLevel();
+        handlerDepth_ = Application->DispatchDepth();
+    }
     LockOwner();
     Show();
     BringToFront();

@@ -58,12 +58,20 @@ public:
     // The window whose transfer this is (null when the owner is no window).
     TForm* OwnerForm() const { return ownerForm_; }
     bool Locked() const { return locked_; }
+    // Where the transfer runs, taken by BeginProgress: the message loops
+    // running one inside the other (a higher level now means a box or a
+    // modal window waits above the transfer) and the handlers running
+    // beneath it (fewer once the one that runs the transfer has returned).
+    int LoopLevel() const { return loopLevel_; }
+    int HandlerDepth() const { return handlerDepth_; }
 
 private:
     void LockOwner();
     void UnlockOwner();
     TForm* ownerForm_ = nullptr;
     bool locked_ = false;
+    int loopLevel_ = 0;
+    int handlerDepth_ = 0;
     bool ownerWasEnabled_ = true;
     bool closeAsked_ = false;
     TCloseQueryEvent ownerCloseQuery_;

@@ -4,6 +4,7 @@
 
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/services/ZTQMasterAWait.h"
 #include "core/shell/AppServices.h"
 #include "core/shell/Commands.h"
 #include "core/shell/StartDisplay.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 FormRef<TMain> Main;
+void (*TMain::EndProcess)(int) = _exit;
 
 namespace {
 
@@ -38,6 +40,11 @@ constexpr int kCollectedSaveFailed = 87;
 constexpr int kCollectedLost = 88;
 constexpr const char* kCollectedLostText =
     "%d collected results and waves could not be written to the data folder and were lost";
+// A transfer stopped because the system ended the program: the text of
+// message 93, this one when the message file has none.
+constexpr int kEndedDuringTransfer = 93;
+constexpr const char* kEndedDuringTransferText =
+    "The system ended the program during this transfer, which was stopped.";
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {
@@ -84,7 +91,8 @@ void RegisterResetCommands() {
 
 // What a close the system asks for shows: nothing. A question takes the
 // answer that lets the close go on (Yes, OK), a dialog is cancelled and a
-// modal window closes as its Cancel closes it.
+// modal window closes as its Cancel closes it. While a transfer stops, what
+// it would tell the user (its warnings and notices) goes to `told`.
 class SystemCloseSeam : public TDialogSeam {
 public:
     SystemCloseSeam() : previous_(SetDialogSeam(this)) {}
@@ -92,11 +100,14 @@ public:
     SystemCloseSeam(const SystemCloseSeam&) = delete;
     SystemCloseSeam& operator=(const SystemCloseSeam&) = delete;
 
-    int MessageBox(const std::string&, const std::string&, unsigned flags) override {
+    int MessageBox(const std::string& text, const std::string&, unsigned flags) override {
         const unsigned kind = flags & 0xF;
-        return kind == MB_YESNO || kind == MB_YESNOCANCEL ? IDYES : IDOK;
+        if (kind == MB_YESNO || kind == MB_YESNOCANCEL)
+            return IDYES;
+        Tell(text);
+        return IDOK;
     }
-    void NoticeBox(const std::string&, const std::string&, unsigned) override {}
+    void NoticeBox(const std::string& text, const std::string&, unsigned) override { Tell(text); }
     bool FileDialog(TFileDialogRequest&) override { return false; }
     bool ColorDialog(TColor&) override { return false; }
     bool FolderDialog(const std::string&, std::string&) override { return false; }
@@ -104,7 +115,13 @@ public:
     TMenuItem* PopupMenu(TPopupMenu&, int, int) override { return nullptr; }
     void RunModal(TForm& form) override { form.SetModalResult(mrCancel); }
 
+    std::function<void(const std::string&)> told;
+
 private:
+    void Tell(const std::string& text) {
+        if (told)
+            told(text);
+    }
     TDialogSeam* previous_;
 };
 
@@ -458,19 +475,75 @@ void TMain::SystemClose() {
     if (systemClose_)
         return;
     systemClose_ = true;
-    quietSeam_ = std::make_unique<SystemCloseSeam>();
+    auto seam = std::make_unique<SystemCloseSeam>();
+    SystemCloseSeam* quiet = seam.get();
+    quietSeam_ = std::move(seam);
     // Neither the first idle moment's work nor another collection tick.
     Application->OnIdle = nullptr;
     Timer2->SetEnabled(false);
+    if (TAWait* wait = AWait) {
+        const TForm* owner = wait->OwnerForm();
+        stoppedTransfer_ = owner ? owner->Caption() : Caption();
+        // Asked between two of the transfer's steps (not under a box or a
+        // window opened above it): the transfer stops as its Cancel stops
+        // it, and the close runs once the handler that ran it has returned.
+        if (Application->LoopLevel() <= wait->LoopLevel()) {
+            wait->cancelled = true;
+            quiet->told = [this](const std::string& text) {
+                LogHistoryText(stoppedTransfer_, text);
+            };
+            const int depth = wait->HandlerDepth();
+            Application->RunWhen(
+                [depth] { return !AWait && (depth == 0 || Application->DispatchDepth() < depth); },
+                [this] { ContinueSystemClose(); });
+            return;
+        }
+    }
+    ContinueSystemClose();
+}
+
+void TMain::ContinueSystemClose() {
+    if (auto* quiet = dynamic_cast<SystemCloseSeam*>(quietSeam_.get()))
+        quiet->told = nullptr;
+    if (!stoppedTransfer_.empty())
+        LogHistoryText(stoppedTransfer_, Msge && Msge->Count() > kEndedDuringTransfer
+                                             ? Msge->Text(kEndedDuringTransfer)
+                                             : kEndedDuringTransferText);
     FileHeldAtSystemClose();
     // From the message loop the close runs as the user's does; what holds
     // it up there (a window that stays open) cannot hold up the system.
     if (Application->AtMessageLoop()) {
         Close();
-        if (Releasing())
+        if (Releasing()) {
+            // A notice box still up does not keep the program.
+            Application->Exit();
             return;
+        }
     }
     FinishSystemClose();
+}
+
+void TMain::SaveForSession() {
+    if (systemClose_ || destroyed_)
+        return;
+    // Records that wait are tried once more; those the data folder still
+    // refuses keep waiting, as the program goes on.
+    if (DBase && poll_.HeldCount() > 0)
+        poll_.FileHeld(*DBase);
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TForm* f = Screen->Forms(i);
+        if (f != this && f->OnSaveSettings && !f->Destroying())
+            f->OnSaveSettings(f);
+    }
+    LoadSaveLayout(1);
+    if (DBase)
+        DBase->SaveSettings();
+}
+
+void TMain::LogHistoryText(const std::string& caption, std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (DBase)
+        DBase->LogOperationText(caption, 0, text);
 }
 
 void TMain::FileHeldAtSystemClose() {
@@ -484,7 +557,7 @@ void TMain::FileHeldAtSystemClose() {
                            : Format(kCollectedLostText, lost);
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::fprintf(stderr, "nutdesk: %s\n", text.c_str());
-    DBase->LogOperationText(Caption(), 0, text);
+    LogHistoryText(Caption(), text);
 }
 
 void TMain::FinishSystemClose() {
@@ -506,6 +579,7 @@ void TMain::FinishSystemClose() {
     LoadSaveLayout(1);
     FormDestroy(this);
     std::fflush(nullptr);
+    EndProcess(0);
     _exit(0);
 }
 

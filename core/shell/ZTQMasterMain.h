@@ -68,9 +68,24 @@ public:
     // what still cannot be written is counted on standard error and in the
     // operation history (message 88); the window, its children and the
     // shared objects save their settings as a close saves them. From the
-    // message loop the loop then ends; under a box or a window's work that
-    // waits, the process ends here once all of that is done.
+    // message loop the loop then ends; under a box or a modal window, the
+    // process ends here once all of that is done.
+    //
+    // A transfer that holds the wait dialog is stopped first, where its
+    // Cancel stops it (one without a Cancel after the step in hand): what it
+    // would show on stopping goes into the operation history instead, with
+    // a line saying the system ended the program (message 93), and the
+    // close runs once the transfer has returned.
     void SystemClose();
+    // How the process ends where a system close cannot return to its caller
+    // (_exit; a test makes it fail instead).
+    static void (*EndProcess)(int status);
+    // The desktop session's save before a logout or at a checkpoint: what
+    // the close saves is saved (every window's settings, the layout, the
+    // store's settings; records that wait are tried once more and keep
+    // waiting when they still cannot be written), nothing is asked, and the
+    // program goes on as it was.
+    void SaveForSession();
 
     bool CollectOn() const;
     TToolButton* CollectButton() const { return collectButton_; }
@@ -96,6 +111,10 @@ private:
     // Files what waits once more; what still cannot be written is counted
     // on standard error and in the operation history.
     void FileHeldAtSystemClose();
+    // The system close once no transfer holds it.
+    void ContinueSystemClose();
+    // One line of the operation history under the caption of a window.
+    void LogHistoryText(const std::string& caption, std::string text);
     // The end of a system close that cannot return to its caller: what the
     // close saves is saved, the shared objects stop, and the process ends.
     [[noreturn]] void FinishSystemClose();
@@ -109,6 +128,8 @@ private:
     // The system is closing the program: nothing is asked, no box shows.
     bool systemClose_ = false;
     std::unique_ptr<TDialogSeam> quietSeam_;
+    // The caption of the window whose transfer a system close stopped.
+    std::string stoppedTransfer_;
     // The shared objects: the program's (made by main()), or, when none
     // exists, the window's own.
     TAppServices* services_ = nullptr;

@@ -45,6 +45,10 @@ public:
 
     // ---- Settings (DBaseSettings.cpp) ----
     void LoadSaveSettings(int mode);
+    // Writes what the store keeps in its settings files, as its deletion
+    // does: the collection table (unless it was refused at load), the data
+    // folder and the main settings.
+    void SaveSettings();
     bool LoadSaveFolderSetting(std::string& folder, int mode);
     bool LoadSaveReceiveSetting(ReceiveSetting* table, int mode);
     bool IsUserLevel1() const { return UserLevel == 1; }

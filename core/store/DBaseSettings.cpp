@@ -63,12 +63,16 @@ TDBase::TDBase() {
 }
 
 TDBase::~TDBase() {
+    SaveSettings();
+    ReadRecord({}, 7, 0);
+}
+
+void TDBase::SaveSettings() {
     // A collection table that was refused at load stays as the user has it.
     if (!keepReceiveFile_)
         LoadSaveReceiveSetting(&Receive, 1);
     LoadSaveFolderSetting(DataFolder, 1);
     LoadSaveSettings(1);
-    ReadRecord({}, 7, 0);
 }
 
 void TDBase::LoadSaveSettings(int mode) {

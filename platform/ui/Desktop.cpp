@@ -1,11 +1,13 @@
 #include "platform/ui/Desktop.h"
 
+#include "platform/ui/Forms.h"
 #include "platform/ui/QtBridge.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -22,35 +24,54 @@ namespace desktop_end {
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
-// Set by the first request to end; a signal that finds it set ends the
-// process.
+// Set by the first request to end; later SIGTERM and SIGHUP find it set and
+// are absorbed.
 std::atomic_flag gRequested;
+// SIGINTs received: the second one ends the process.
+std::atomic<int> gInterrupts{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 // The write end of the pipe through which a signal wakes the message loop.
 volatile sig_atomic_t gWakeFd = -1;
 
-void OnSignal(int sig) {
-    if (gRequested.test_and_set())
-        _exit(128 + sig);
-    const int saved = errno;
+void Wake() {
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(gWakeFd, &byte, 1);
+    const int fd = gWakeFd;
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    }
+}
+
+void OnSignal(int sig) {
+    const int saved = errno;
+    if (sig == SIGINT && gInterrupts.fetch_add(1) > 0) {
+        // Ctrl+C once more while the close runs: the person wants it gone
+        // now. The signal is blocked while this handler runs, so the raised
+        // one waits and ends the process, with its default action, as the
+        // handler returns; the parent sees a death by SIGINT.
+        struct sigaction dfl = {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(SIGINT, &dfl, nullptr);
+        raise(SIGINT);
+    } else if (!gRequested.test_and_set()) {
+        Wake();
+    }
     errno = saved;
 }
 
 } // namespace desktop_end
 
-struct TToolkitSession::EndRequests {
+struct TToolkitSession::EndRequests : QObject {
     std::function<void()> end;
+    std::function<void()> save;
     bool ran = false;
     int pipe[2] = {-1, -1};
     struct sigaction previous[desktop_end::kSignalCount] = {};
     bool installed[desktop_end::kSignalCount] = {};
-    // Ends the connections to the application's session requests with this.
-    QObject context;
     std::unique_ptr<QSocketNotifier> notifier;
 
     void Run() {
-        if (ran)
+        if (ran || !end)
             return;
         ran = true;
         try {
@@ -59,66 +80,102 @@ struct TToolkitSession::EndRequests {
             std::fprintf(stderr, "%s\n", e.what());
         } catch (...) {
         }
-        // Whatever is still up (a notice box) does not keep the loop going.
-        QCoreApplication::exit(0);
     }
 
-    ~EndRequests() {
-        for (int i = 0; i < desktop_end::kSignalCount; ++i)
-            if (installed[i])
-                sigaction(desktop_end::kSignals[i], &previous[i], nullptr);
+    // The session's request to quit, once it really ends (a Quit event that
+    // the program did not send itself while its main window is up), is an
+    // end request like a signal: the close runs without questions instead
+    // of the toolkit closing every window.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Quit || watched != qApp || !Application ||
+            Application->Terminated())
+            return false;
+        TForm* main = Application->MainForm();
+        if (!main || !main->Visible())
+            return false;
+        if (!desktop_end::gRequested.test_and_set()) {
+            if (desktop_end::gWakeFd >= 0)
+                desktop_end::Wake();
+            else
+                QTimer::singleShot(0, this, [this] { Run(); });
+        }
+        return true;
+    }
+
+    ~EndRequests() override {
         desktop_end::gWakeFd = -1;
+        // Once the end has begun, a signal that comes while the process
+        // winds down is absorbed (a second SIGINT still ends it) rather than
+        // ending it by its default action.
+        if (!desktop_end::gRequested.test())
+            for (int i = 0; i < desktop_end::kSignalCount; ++i)
+                if (installed[i])
+                    sigaction(desktop_end::kSignals[i], &previous[i], nullptr);
         notifier.reset();
         for (int fd : pipe)
             if (fd >= 0)
                 close(fd);
+        if (qApp)
+            qApp->removeEventFilter(this);
     }
 };
 
 TToolkitSession::TToolkitSession(int& argc, char** argv)
-    : app_(std::make_unique<QApplication>(argc, argv)) {}
+    : app_(std::make_unique<QApplication>(argc, argv)), end_(std::make_unique<EndRequests>()) {
+    EndRequests* r = end_.get();
+    app_->installEventFilter(r);
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, r,
+                     [this](QSessionManager&) { SaveForSession(); });
+#endif
+}
 
 TToolkitSession::~TToolkitSession() {
     end_.reset();
 }
 
 void TToolkitSession::OnEndRequest(std::function<void()> end) {
-    if (end_)
+    EndRequests* r = end_.get();
+    if (r->end)
         return;
-    auto requests = std::make_unique<EndRequests>();
-    EndRequests* r = requests.get();
     r->end = std::move(end);
-    if (pipe2(r->pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        r->notifier = std::make_unique<QSocketNotifier>(r->pipe[0], QSocketNotifier::Read);
-        QObject::connect(r->notifier.get(), &QSocketNotifier::activated, &r->context, [r] {
-            char bytes[16];
-            while (read(r->pipe[0], bytes, sizeof bytes) > 0) {
-            }
-            r->Run();
-        });
-        desktop_end::gWakeFd = r->pipe[1];
-        struct sigaction action = {};
-        action.sa_handler = desktop_end::OnSignal;
-        sigemptyset(&action.sa_mask);
-        for (int sig : desktop_end::kSignals)
-            sigaddset(&action.sa_mask, sig);
-        action.sa_flags = SA_RESTART;
-        for (int i = 0; i < desktop_end::kSignalCount; ++i) {
-            const int sig = desktop_end::kSignals[i];
-            if (sigaction(sig, nullptr, &r->previous[i]) != 0 ||
-                r->previous[i].sa_handler == SIG_IGN)
-                continue;
-            r->installed[i] = sigaction(sig, &action, nullptr) == 0;
+    if (pipe2(r->pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    r->notifier = std::make_unique<QSocketNotifier>(r->pipe[0], QSocketNotifier::Read);
+    QObject::connect(r->notifier.get(), &QSocketNotifier::activated, r, [r] {
+        char bytes[16];
+        while (read(r->pipe[0], bytes, sizeof bytes) > 0) {
         }
+        r->Run();
+    });
+    desktop_end::gWakeFd = r->pipe[1];
+    struct sigaction action = {};
+    action.sa_handler = desktop_end::OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : desktop_end::kSignals)
+        sigaddset(&action.sa_mask, sig);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < desktop_end::kSignalCount; ++i) {
+        const int sig = desktop_end::kSignals[i];
+        if (sigaction(sig, nullptr, &r->previous[i]) != 0 || r->previous[i].sa_handler == SIG_IGN)
+            continue;
+        r->installed[i] = sigaction(sig, &action, nullptr) == 0;
     }
-#ifndef QT_NO_SESSIONMANAGER
-    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, &r->context,
-                     [r](QSessionManager&) {
-                         desktop_end::gRequested.test_and_set();
-                         r->Run();
-                     });
-#endif
-    end_ = std::move(requests);
+}
+
+void TToolkitSession::OnSessionSave(std::function<void()> save) {
+    end_->save = std::move(save);
+}
+
+void TToolkitSession::SaveForSession() {
+    if (!end_->save)
+        return;
+    try {
+        end_->save();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+    }
 }
 
 void DesktopBeep() {

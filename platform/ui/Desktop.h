@@ -21,15 +21,30 @@ public:
 
     // The system asks the program to end: SIGTERM, SIGHUP or SIGINT (a
     // shutdown, `kill`, a closed terminal, Ctrl+C), or the desktop session's
-    // request to save what it holds before a logout. `end` runs once, on
-    // this thread: for a signal from the message loop (the signal handler
-    // only wakes the loop), for the session within its request. It must ask
-    // the user nothing; when it returns, the message loop ends, whatever
-    // window is still up. Once the end has been asked for, a further signal
-    // ends the process at once, without any of it. A signal ignored when the
-    // program started (nohup) stays ignored. Called once, before the loop
-    // runs.
+    // request to quit once it really ends. `end` runs once, on this thread,
+    // from the message loop (the signal handler only wakes the loop). It
+    // must ask the user nothing and see to it that the program ends: at
+    // once, or once the work under way has stopped (TApplication::Exit ends
+    // the loop whatever window is still up).
+    //
+    // Signals come in pairs from a shutdown or the end of a login session
+    // (SIGTERM, then SIGHUP) and from a closed terminal (SIGHUP, SIGCONT,
+    // SIGHUP): once the end has begun, further SIGTERM and SIGHUP are
+    // absorbed and the close goes on. Only a person's repeated Ctrl+C (a
+    // second SIGINT) ends the process at once, by that signal. A signal
+    // ignored when the program started (nohup) stays ignored. Called once,
+    // before the loop runs.
     void OnEndRequest(std::function<void()> end);
+
+    // The desktop session asks the program to save what it holds: before a
+    // logout, which another program may still cancel, or at a checkpoint.
+    // `save` runs within the request, asks nothing, and the program goes on;
+    // it ends only when the session really ends it (OnEndRequest).
+    void OnSessionSave(std::function<void()> save);
+
+    // What the session manager's save request runs (also for tests, which
+    // have no session manager).
+    void SaveForSession();
 
 private:
     struct EndRequests;

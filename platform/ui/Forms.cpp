@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 TApplication* Application = new TApplication;
 TScreen* Screen = new TScreen;
@@ -373,6 +374,37 @@ void TApplication::Terminate() {
 
 bool TApplication::AtMessageLoop() const {
     return running_ && depth_ == 0 && QThread::currentThread()->loopLevel() <= 1;
+}
+
+int TApplication::LoopLevel() const {
+    return QThread::currentThread()->loopLevel();
+}
+
+void TApplication::Exit() {
+    terminated_ = true;
+    if (qApp)
+        QCoreApplication::exit(0);
+}
+
+void TApplication::RunWhen(std::function<bool()> ready, std::function<void()> f) {
+    if (!qApp)
+        return;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, ready = std::move(ready), f = std::move(f)] {
+                         if (!ready())
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         try {
+                             f();
+                         } catch (const std::exception& e) {
+                             std::fprintf(stderr, "%s\n", e.what());
+                         } catch (...) {
+                         }
+                     });
+    timer->start();
 }
 
 void TApplication::ProcessMessages() {

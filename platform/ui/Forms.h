@@ -3,6 +3,7 @@
 
 #include "platform/ui/Controls.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,11 @@ public:
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
     TNotifyEvent OnDestroy;
+    // Writes what the window keeps of itself in the settings (its place, its
+    // last choices) while it stays open, as its close writes them: the
+    // desktop session asks for that before a logout. Set by the windows that
+    // keep settings; nothing else runs it.
+    TNotifyEvent OnSaveSettings;
 
     bool EventBefore(QObject* receiver, QEvent* e) override;
     void EventAfter(QObject* receiver, QEvent* e) override;
@@ -181,6 +187,9 @@ public:
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Ends the message loop of Run now, whatever window is still up (a
+    // notice box): for an end the system asked for.
+    void Exit();
     // Lets pending messages run, then completes the deferred frees.
     void ProcessMessages();
     // Lets only what changes the state of the windows run (activation,
@@ -194,6 +203,14 @@ public:
     // caller: no handler, and no modal box or window waiting in a loop of
     // its own (also none shown while Run shows the main window).
     bool AtMessageLoop() const;
+    // How many message loops run one inside the other: 1 in the loop of
+    // Run, one more for each modal box or window waiting in a loop of its
+    // own (a handler letting messages run adds none).
+    int LoopLevel() const;
+    // Runs `f` once, from the message loop and outside any handler's
+    // dispatch, as soon as `ready` answers true (looked at every 20 ms while
+    // messages run, also beneath a handler that lets them run).
+    void RunWhen(std::function<bool()> ready, std::function<void()> f);
 
     // Idle handler: called when the message queue has run empty.
     TIdleEvent OnIdle;

@@ -6,6 +6,7 @@
 // produced. Records that the data folder refused are filed at the signal, or
 // counted as lost. The program also starts from what a build of the run
 // command's targets alone puts beside it.
+#include "tests/e2e/SessionManager.h"
 #include "tests/e2e/X11Window.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
@@ -194,13 +195,19 @@ protected:
     }
 
     // Starts the program with the signals' default actions (whatever this
-    // process ignores or blocks); `errors` names the file its standard error
-    // goes to (empty: this process's).
-    void Start(std::vector<std::string> args = {}, const fs::path& errors = {}) {
+    // process ignores or blocks), but for those of `ignored`, which it
+    // starts with ignored as nohup starts a program; `errors` names the file
+    // its standard error goes to (empty: this process's).
+    void Start(std::vector<std::string> args = {}, const fs::path& errors = {},
+               std::initializer_list<int> ignored = {}) {
         std::vector<std::string> env;
+        // No session manager but the test's own.
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+            if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 &&
+                std::strncmp(*e, "SESSION_MANAGER=", 16) != 0)
                 env.emplace_back(*e);
+        if (!sessionManager_.empty())
+            env.push_back("SESSION_MANAGER=" + sessionManager_);
         std::vector<char*> envp;
         for (auto& e : env)
             envp.push_back(e.data());
@@ -215,8 +222,18 @@ protected:
         sigset_t set;
         sigemptyset(&set);
         posix_spawnattr_setsigmask(&attr, &set);
-        for (int sig : {SIGTERM, SIGHUP, SIGINT})
-            sigaddset(&set, sig);
+        std::vector<std::pair<int, struct sigaction>> kept;
+        for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+            if (std::find(ignored.begin(), ignored.end(), sig) == ignored.end()) {
+                sigaddset(&set, sig);
+                continue;
+            }
+            // An ignored signal stays ignored across exec.
+            struct sigaction ignore = {}, previous = {};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(sig, &ignore, &previous);
+            kept.emplace_back(sig, previous);
+        }
         posix_spawnattr_setsigdefault(&attr, &set);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         posix_spawn_file_actions_t files;
@@ -229,6 +246,8 @@ protected:
             posix_spawn(&pid_, exe.c_str(), &files, &attr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
         posix_spawnattr_destroy(&attr);
+        for (auto& [sig, previous] : kept)
+            sigaction(sig, &previous, nullptr);
         ASSERT_EQ(spawned, 0);
     }
 
@@ -262,13 +281,16 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    bool StateWasRead() {
+    // How often the poll has read a spindle's state word.
+    int StateReads() {
+        int reads = 0;
         for (const auto& e : emulator_.Log())
             if (e.valid && e.request.command == 'R' && e.request.area == 'D' &&
                 e.request.address == 1)
-                return true;
-        return false;
+                ++reads;
+        return reads;
     }
+    bool StateWasRead() { return StateReads() > 0; }
 
     // With the program started against the emulator: its main window up
     // (`window`) and collection on.
@@ -424,6 +446,8 @@ protected:
 
     std::unique_ptr<TempDir> temp_;
     fs::path dir_;
+    // SESSION_MANAGER for the program (empty: none).
+    std::string sessionManager_;
     pid_t pid_ = 0;
     // The program ended through exit (not killed by a signal).
     bool exitedItself_ = false;
@@ -544,9 +568,61 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, HeldRecordsAtASignal, ::testing::Bool(),
                              return info.param ? "FolderWritableAgain" : "FolderStillRefusing";
                          });
 
-// A second signal once the program is asked to end ends it at once: SIGHUP
-// and SIGTERM together, as a closed terminal and a shutdown would send them.
-TEST_F(EndToEnd, ASecondSignalEndsTheProgramAtOnce) {
+// The signals a system sends come in a row: a shutdown or the end of a
+// login session sends SIGTERM and then SIGHUP to the session's processes, a
+// closed terminal SIGHUP, SIGCONT and SIGHUP to its foreground job. The first
+// begins the close and the others are absorbed: the records that waited for
+// the data folder are filed exactly once and the settings are written, as
+// for one signal.
+struct SignalRow {
+    const char* name;
+    std::vector<int> signals; // the first while the program is stopped
+};
+
+class SignalsInARow : public EndToEnd, public ::testing::WithParamInterface<SignalRow> {};
+
+TEST_P(SignalsInARow, CloseTheProgramOnceAsOneSignalDoes) {
+    const std::vector<int>& row = GetParam().signals;
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    Start({}, dir_ / "errors.txt");
+    X11Windows x;
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
+    auto refusing = std::make_unique<ndtest::ReadOnlyFolder>(dir_ / "Data");
+    ProduceCycle(0);
+    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+    // An exchange waits on a slow link when the signals come, so the close
+    // can only begin after all of them have arrived.
+    emulator_.SetLatency(1500ms);
+    const int reads = StateReads();
+    ASSERT_TRUE(WaitFor([&] { return StateReads() > reads; }, 10s));
+    // The records wait in the program when the first signal comes; the data
+    // folder takes them again from then on.
+    ASSERT_NO_FATAL_FAILURE(SignalStopped({row[0]}, [&] { refusing.reset(); }));
+    for (size_t i = 1; i < row.size(); ++i) {
+        // As the system spaces them.
+        std::this_thread::sleep_for(50ms);
+        ASSERT_EQ(kill(pid_, row[i]), 0);
+    }
+    EXPECT_EQ(WaitExit(60s), 0) << "the program did not end by its close";
+    EXPECT_TRUE(exitedItself_);
+    CheckDayFiles();
+    EXPECT_EQ(ReadFile(dir_ / "errors.txt").find("were lost"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, SignalsInARow,
+    ::testing::Values(SignalRow{"ShutdownTermThenHangup", {SIGTERM, SIGHUP}},
+                      SignalRow{"ClosedTerminalHangupContinueHangup", {SIGHUP, SIGCONT, SIGHUP}},
+                      SignalRow{"InterruptThenTerminate", {SIGINT, SIGTERM}}),
+    [](const ::testing::TestParamInfo<SignalRow>& info) { return info.param.name; });
+
+// Ctrl+C once more while the program closes (the link slow to answer holds
+// it up): the person wants it gone, and it ends at once, killed by SIGINT as
+// the shell sees a program that Ctrl+C ends.
+TEST_F(EndToEnd, ASecondInterruptEndsTheProgramAtOnceBySigint) {
     const int port = ndtest::FreeUdpPort();
     ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
     Install(ndtest::LoopbackLinkSection(port, 2));
@@ -554,10 +630,119 @@ TEST_F(EndToEnd, ASecondSignalEndsTheProgramAtOnce) {
     X11Windows x;
     unsigned long window = 0;
     ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
-    ASSERT_NO_FATAL_FAILURE(SignalStopped({SIGHUP, SIGTERM}));
-    const int code = WaitExit(30s);
+    // The next exchange waits on the link when the first Ctrl+C comes.
+    emulator_.SetLatency(3000ms);
+    const int reads = StateReads();
+    ASSERT_TRUE(WaitFor([&] { return StateReads() > reads; }, 10s));
+    ASSERT_EQ(kill(pid_, SIGINT), 0);
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(kill(pid_, SIGINT), 0);
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10s))
+        << "the second Ctrl+C did not end the program";
+    pid_ = 0;
+    ASSERT_TRUE(WIFSIGNALED(status)) << "ended with status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+
+// A program started with SIGHUP ignored (nohup) keeps it ignored: a hang-up
+// leaves it collecting, and it ends only at the signal it takes.
+TEST_F(EndToEnd, AHangupIgnoredAtStartStaysIgnored) {
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    Start({}, {}, {SIGHUP});
+    X11Windows x;
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
+    ASSERT_EQ(kill(pid_, SIGHUP), 0);
+    // The poll goes on reading the spindles' states well after the hang-up.
+    const int reads = StateReads();
+    ASSERT_TRUE(WaitFor([&] { return StateReads() >= reads + 6; }, 20s))
+        << "the program stopped collecting at SIGHUP";
+    ProduceCycle(0);
+    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(30s), 0);
     EXPECT_TRUE(exitedItself_);
-    EXPECT_TRUE(code == 128 + SIGHUP || code == 128 + SIGTERM) << code;
+    CheckDayFiles();
+}
+
+// The desktop session asks the program to save what it holds at a
+// checkpoint and before a logout that another program then cancels: each
+// time it saves what its close saves (its own and its monitor's settings,
+// the store's collection switches) and goes on collecting, its windows as
+// they were. When the session really ends, its request to quit closes the
+// program as a signal does, without a question.
+TEST_F(EndToEnd, TheSessionsSavesKeepTheProgramAndTheSessionsEndClosesIt) {
+    TestSessionManager session;
+    std::string error;
+    ASSERT_TRUE(session.Start(error)) << error;
+    sessionManager_ = session.Address();
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    WriteFile(dir_ / "Forms.gin",
+              "[Main]\r\nTimer2Interval=100\r\n[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\n");
+    Start({}, dir_ / "errors.txt");
+    X11Windows x;
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
+    ASSERT_TRUE(session.WaitForClient(20s)) << "the program did not join the session";
+
+    // What the program wrote so far is gone; each save writes it anew.
+    auto forget = [&] {
+        WriteFile(dir_ / "Forms.gin", "[Main]\r\nTimer2Interval=100\r\n");
+        fs::remove(dir_ / "ReceiveSetting.gdt");
+    };
+    auto expectSaved = [&](const char* when) {
+        const std::string forms = ReadFile(dir_ / "Forms.gin");
+        EXPECT_NE(forms.find("FormWidth="), std::string::npos) << when << "\n" << forms;
+        EXPECT_TRUE(fs::exists(dir_ / "ReceiveSetting.gdt") &&
+                    fs::file_size(dir_ / "ReceiveSetting.gdt") == 640u)
+            << when;
+        EXPECT_EQ(waitpid(pid_, nullptr, WNOHANG), 0) << when << ": the program ended";
+        EXPECT_NE(x.Find(kCaption), 0u) << when << ": the main window is gone";
+    };
+
+    forget();
+    ASSERT_TRUE(session.SaveYourself(false, 20s)) << "no answer to the checkpoint";
+    session.SaveComplete();
+    expectSaved("checkpoint");
+
+    forget();
+    ASSERT_TRUE(session.SaveYourself(true, 20s)) << "no answer to the save before a logout";
+    expectSaved("logout");
+    session.ShutdownCancelled();
+
+    // Still collecting after the cancelled logout.
+    ProduceCycle(0);
+    ProduceCycle(1);
+    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const auto& e : fs::directory_iterator(dir_ / "Data"))
+                if (e.path().extension() == ".gnd")
+                    return fs::file_size(e.path()) == 2u * 2u * 120u;
+            return false;
+        },
+        30s));
+    CheckDayFiles();
+
+    // The session ends while records wait for a data folder that refuses
+    // them: the close asks nothing about them, as a signal's does.
+    ndtest::ReadOnlyFolder refusing(dir_ / "Data");
+    ProduceCycle(2);
+    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+    ASSERT_TRUE(session.SaveYourself(true, 20s));
+    session.Die();
+    EXPECT_EQ(WaitExit(30s), 0) << "the program did not end by its close";
+    EXPECT_TRUE(exitedItself_);
+    EXPECT_NE(ReadFile(dir_ / "errors.txt")
+                  .find("4 collected results and waves could not be written to the data "
+                        "folder and were lost"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(dir_ / "Forms.gin").find("FormWidth="), std::string::npos);
 }
 
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {
