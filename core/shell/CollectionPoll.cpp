@@ -223,11 +223,12 @@ bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity, 
         w.write = -1; // a confused ring (the accessor sets it right) is seen afresh
         return false;
     }
-    int passed = 0;
+    bool overran = false;
     if (w.write >= 0) {
         // The read index moves only by what this program reads, the write
         // index by what the controller writes (modulo whole turns of the
-        // ring, which cannot be told apart: the count is the least it can be).
+        // ring, which cannot be told apart: so no count of what was written
+        // over is known).
         const int unread = (w.write - w.read + capacity) % capacity;
         const int written = (write - w.write + capacity) % capacity;
         const int taken = (read - w.read + capacity) % capacity;
@@ -235,18 +236,17 @@ bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity, 
         // The ring tells at most capacity - 1 unread records from an empty
         // ring: one more, and the controller has written over records not
         // yet read. Those it still tells are the newest.
-        if (total >= capacity)
-            passed = total - (write - read + capacity) % capacity;
+        overran = total >= capacity;
     }
     w.write = write;
     w.read = read;
-    if (passed <= 0)
+    if (!overran)
         return false;
     overrun_[kind] = spindle;
     if (w.overrun)
         return true; // one history line for each run of overruns
     w.overrun = true;
-    store.LogOperationText(HistoryCaption, spindle, OverrunHistoryText(kind, passed));
+    store.LogOperationText(HistoryCaption, spindle, OverrunHistoryText(kind));
     return true;
 }
 
@@ -370,11 +370,11 @@ std::string TCollectionPoll::OverrunText(int spindle) {
     return text + Format(" %2.2d", spindle);
 }
 
-std::string TCollectionPoll::OverrunHistoryText(int kind, int passed) {
+std::string TCollectionPoll::OverrunHistoryText(int kind) {
     const int n = kOverrunHistoryMessage[kind == 0 ? 0 : 1];
     if (Msge && n < Msge->Count())
-        return Msge->FormattedText(n, passed);
-    return Format(kOverrunHistoryText[kind == 0 ? 0 : 1], passed);
+        return Msge->Text(n);
+    return kOverrunHistoryText[kind == 0 ? 0 : 1];
 }
 
 void TCollectionPoll::ClockTick(TDBase& store, TDateTime now) {

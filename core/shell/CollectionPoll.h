@@ -50,14 +50,15 @@ public:
     static constexpr const char* kOverrunText = "Ring overrun";
     static std::string OverrunText(int spindle);
     // The operation history's line for a run of overruns of a spindle's
-    // result ring (kind 0) or wave ring (kind 1): message 89 or 90 with
-    // about how many records were passed over; these texts when the message
-    // table has none.
+    // result ring (kind 0) or wave ring (kind 1): message 89 or 90; these
+    // texts when the message table has none. The line gives no count: the
+    // indexes tell that the ring went round past what was unread, not how
+    // many times.
     static constexpr int kOverrunHistoryMessage[2] = {89, 90};
     static constexpr const char* kOverrunHistoryText[2] = {
-        "Ring overrun: about %d results were written over before they were collected.",
-        "Ring overrun: about %d waves were written over before they were collected."};
-    static std::string OverrunHistoryText(int kind, int passed);
+        "Ring overrun: results were written over before they were collected.",
+        "Ring overrun: waves were written over before they were collected."};
+    static std::string OverrunHistoryText(int kind);
     // Panel 3 / 4, once per run, when a record whose controller date does
     // not decode was filed under the PC's date (the text of "Main"
     // "StatusPcDate" in the language file).

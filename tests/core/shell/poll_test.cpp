@@ -493,14 +493,19 @@ TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWri
 // The link falls behind a spindle: between two of its turns the controller
 // writes more than its ring holds beside what was still unread. The status
 // bar says so until the ring is read to its end, and the operation history
-// gets one line for each such run (the spindle, the ring, the records passed
-// over: a whole ring). Both rings, each of its own size.
+// gets one line for each such run (the spindle and the ring, with no count:
+// the indexes cannot tell how many turns were written). Both rings, each of
+// its own size.
 TEST_F(PollTest, ARingWrittenOverBetweenTwoTurnsIsShownAndNotedOncePerRun) {
     struct Case {
         int spindle;
         Ring ring;
         int capacity;
-    } cases[] = {{3, Ring::Results, 6}, {4, Ring::Waves, 5}};
+        const char* text;
+    } cases[] = {
+        {3, Ring::Results, 6,
+         "Ring overrun: results were written over before they were collected."},
+        {4, Ring::Waves, 5, "Ring overrun: waves were written over before they were collected."}};
     poll_.HistoryCaption = "Main";
     size_t lines = 0;
     for (const Case& c : cases) {
@@ -525,8 +530,7 @@ TEST_F(PollTest, ARingWrittenOverBetweenTwoTurnsIsShownAndNotedOncePerRun) {
             EXPECT_EQ(poll_.Panels[panel], "No data");
         };
         const std::string overrun = TCollectionPoll::OverrunText(c.spindle);
-        const std::vector<std::string> line{"", "Main", Format("%2.2d", c.spindle),
-                                            TCollectionPoll::OverrunHistoryText(kind, c.capacity)};
+        const std::vector<std::string> line{"", "Main", Format("%2.2d", c.spindle), c.text};
         auto lastLine = [&] {
             auto history = History();
             EXPECT_EQ(history.size(), lines);
