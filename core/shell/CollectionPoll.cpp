@@ -216,12 +216,34 @@ void TCollectionPoll::NoteCopy(int kind, bool failed) {
         ShowWarning(87);
 }
 
-bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity, int write,
-                            int read) {
+bool TCollectionPoll::StartedAgain(const RingWatch& w, int capacity,
+                                   const TWinComms::RingSeen& seen) {
+    // The read index moves only by what this program moves it.
+    const int left = (w.read + (w.moved > 0 ? w.moved : 0)) % capacity;
+    const bool asLeft = seen.read == left || (w.moved < 0 && seen.read == (w.read + 1) % capacity);
+    if (!asLeft)
+        return true;
+    // A running controller sets the wrapped word when its write index goes
+    // round the ring and never clears it.
+    return seen.wrapped == 0 && (w.wrapped != 0 || seen.write < w.write);
+}
+
+bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity,
+                            const TWinComms::RingSeen& seen) {
     RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
+    const int write = seen.write;
+    const int read = seen.read;
     if (capacity < 1 || write < 0 || write >= capacity || read < 0 || read >= capacity) {
         w.write = -1; // a confused ring (the accessor sets it right) is seen afresh
         return false;
+    }
+    if (w.write >= 0 && StartedAgain(w, capacity, seen)) {
+        // Its indexes started again at 0 (the controller was switched off
+        // and on): nothing can be told of what it wrote before, and its
+        // records are collected from the indexes seen now, as at the start
+        // of collection.
+        w = RingWatch{};
+        EndOverrun(spindle, kind);
     }
     bool overran = false;
     if (w.write >= 0) {
@@ -240,6 +262,8 @@ bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity, 
     }
     w.write = write;
     w.read = read;
+    w.wrapped = seen.wrapped;
+    w.moved = seen.moved;
     if (!overran)
         return false;
     overrun_[kind] = spindle;
@@ -251,10 +275,11 @@ bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity, 
 }
 
 void TCollectionPoll::WatchRing(TWinComms& comms, TDBase& store, int spindle, int kind) {
-    int write = 0, read = 0;
-    if (!comms.ReadRingIndexes(spindle, kind, &write, &read))
-        return; // not seen this time: counted on the next turn
-    Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount, write, read);
+    TWinComms::RingSeen seen;
+    if (!comms.ReadRingIndexes(spindle, kind, &seen.write, &seen.read, &seen.wrapped))
+        return;       // not seen this time: counted on the next turn
+    seen.seen = true; // and moved 0: nothing is read from the ring
+    Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount, seen);
 }
 
 void TCollectionPoll::EndOverrun(int spindle, int kind) {
@@ -288,8 +313,8 @@ std::string TCollectionPoll::CollectKind(TWinComms& comms, TDBase& store, int sp
         outcome = kind == 0 ? comms.ReceiveResult(spindle, &result_, &seen)
                             : comms.ReceiveWave(spindle, wave_.get(), &seen);
         const bool overran =
-            seen.seen && Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount,
-                               seen.write, seen.read);
+            seen.seen &&
+            Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount, seen);
         // The ring read to its end: an overrun found only now stays in view
         // until the next turn.
         if (outcome == 3 && !overran)
