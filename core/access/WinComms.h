@@ -80,16 +80,20 @@ public:
     // --- rings ---
     bool ResetRings(int spindle);
     // The write and read index of a spindle's result ring (ring 0) or normal
-    // wave ring (ring 1); false when the words cannot be read or an index lies
-    // outside the ring.
-    bool ReadRingIndexes(int spindle, int ring, int* write, int* read);
+    // wave ring (ring 1), and with `wrapped` its wrapped word; false when the
+    // words cannot be read or an index lies outside the ring.
+    bool ReadRingIndexes(int spindle, int ring, int* write, int* read, int* wrapped = nullptr);
     // The ring words a ring accessor read on its way (before it moved the
     // read index): `seen` is false when it read none. The indexes are as the
-    // controller holds them, possibly outside the ring.
+    // controller holds them, possibly outside the ring. `moved` is how far
+    // the accessor then moved the read index: 0 or 1, or -1 when the answer
+    // to its write was lost and the controller may hold either.
     struct RingSeen {
         bool seen = false;
         int write = 0;
         int read = 0;
+        int wrapped = 0;
+        int moved = 0;
     };
     int ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen = nullptr);
     static bool DecodeResult(ResultRecord* record);

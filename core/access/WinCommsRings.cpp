@@ -240,7 +240,7 @@ bool TWinComms::FilterResult(const ResultRecord* record, int kind) {
     return true;
 }
 
-bool TWinComms::ReadRingIndexes(int spindle, int ring, int* write, int* read) {
+bool TWinComms::ReadRingIndexes(int spindle, int ring, int* write, int* read, int* wrapped) {
     if (!ValidSpindle(spindle) || (ring != 0 && ring != 1))
         return false;
     const int capacity = ring == 0 ? NumeCount : WaveCount;
@@ -251,6 +251,8 @@ bool TWinComms::ReadRingIndexes(int spindle, int ring, int* write, int* read) {
         return false;
     *write = w[0];
     *read = w[1];
+    if (wrapped)
+        *wrapped = w[2];
     return true;
 }
 
@@ -282,7 +284,7 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen) {
     if (!ReadWords(spindle, 1, w, "R047210", 3))
         return 1;
     if (seen)
-        *seen = {true, w[0], w[1]};
+        *seen = {true, w[0], w[1], w[2], 0};
     HeldRecord& held = heldResult_[spindle - 1];
     if (held.held) {
         // Settle the record held from an earlier tick first: the controller
@@ -317,9 +319,13 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen) {
         default:
             held = {true, next};
             std::memcpy(&heldResults_[spindle - 1], out, sizeof *out);
+            if (seen)
+                seen->moved = -1;
             return 1;
         }
     }
+    if (seen)
+        seen->moved = 1;
     return FinishResult(out);
 }
 
@@ -423,7 +429,7 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen) {
     if (!ReadWords(spindle, 1, w, "R047213", 3))
         return 1;
     if (seen)
-        *seen = {true, w[0], w[1]};
+        *seen = {true, w[0], w[1], w[2], 0};
     HeldRecord& held = heldWave_[spindle - 1];
     if (held.held) {
         // As for results: settle the held wave before anything new is read.
@@ -466,10 +472,15 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen) {
     if (!WriteWords(spindle, 1, &next, "R047214", 1)) {
         // A wave that is not to be filed needs no settling: read again or
         // not, nothing is kept of it.
-        if (code != 0)
+        if (code != 0) {
+            if (seen)
+                seen->moved = -1;
             return 1;
+        }
         switch (ReadBackIndex(spindle, "R047213", next)) {
         case 1:
+            if (seen)
+                seen->moved = 1;
             return 0; // taken: the wave is ours
         case 0:
             return 1; // not taken: read again next time
@@ -480,8 +491,12 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen) {
         if (!heldWaves_[spindle - 1])
             heldWaves_[spindle - 1] = std::make_unique<WaveRecord>();
         std::memcpy(heldWaves_[spindle - 1].get(), out, sizeof *out);
+        if (seen)
+            seen->moved = -1;
         return 1;
     }
+    if (seen)
+        seen->moved = 1;
     return code;
 }
 

@@ -216,18 +216,41 @@ void TCollectionPoll::NoteCopy(int kind, bool failed) {
         ShowWarning(87);
 }
 
-bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity, int write,
-                            int read) {
+bool TCollectionPoll::StartedAgain(const RingWatch& w, int capacity,
+                                   const TWinComms::RingSeen& seen) {
+    // The read index moves only by what this program moves it.
+    const int left = (w.read + (w.moved > 0 ? w.moved : 0)) % capacity;
+    const bool asLeft = seen.read == left || (w.moved < 0 && seen.read == (w.read + 1) % capacity);
+    if (!asLeft)
+        return true;
+    // A running controller sets the wrapped word when its write index goes
+    // round the ring and never clears it.
+    return seen.wrapped == 0 && (w.wrapped != 0 || seen.write < w.write);
+}
+
+bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity,
+                            const TWinComms::RingSeen& seen) {
     RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
+    const int write = seen.write;
+    const int read = seen.read;
     if (capacity < 1 || write < 0 || write >= capacity || read < 0 || read >= capacity) {
         w.write = -1; // a confused ring (the accessor sets it right) is seen afresh
         return false;
     }
-    int passed = 0;
+    if (w.write >= 0 && StartedAgain(w, capacity, seen)) {
+        // Its indexes started again at 0 (the controller was switched off
+        // and on): nothing can be told of what it wrote before, and its
+        // records are collected from the indexes seen now, as at the start
+        // of collection.
+        w = RingWatch{};
+        EndOverrun(spindle, kind);
+    }
+    bool overran = false;
     if (w.write >= 0) {
         // The read index moves only by what this program reads, the write
         // index by what the controller writes (modulo whole turns of the
-        // ring, which cannot be told apart: the count is the least it can be).
+        // ring, which cannot be told apart: so no count of what was written
+        // over is known).
         const int unread = (w.write - w.read + capacity) % capacity;
         const int written = (write - w.write + capacity) % capacity;
         const int taken = (read - w.read + capacity) % capacity;
@@ -235,26 +258,28 @@ bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity, 
         // The ring tells at most capacity - 1 unread records from an empty
         // ring: one more, and the controller has written over records not
         // yet read. Those it still tells are the newest.
-        if (total >= capacity)
-            passed = total - (write - read + capacity) % capacity;
+        overran = total >= capacity;
     }
     w.write = write;
     w.read = read;
-    if (passed <= 0)
+    w.wrapped = seen.wrapped;
+    w.moved = seen.moved;
+    if (!overran)
         return false;
     overrun_[kind] = spindle;
     if (w.overrun)
         return true; // one history line for each run of overruns
     w.overrun = true;
-    store.LogOperationText(HistoryCaption, spindle, OverrunHistoryText(kind, passed));
+    store.LogOperationText(HistoryCaption, spindle, OverrunHistoryText(kind));
     return true;
 }
 
 void TCollectionPoll::WatchRing(TWinComms& comms, TDBase& store, int spindle, int kind) {
-    int write = 0, read = 0;
-    if (!comms.ReadRingIndexes(spindle, kind, &write, &read))
-        return; // not seen this time: counted on the next turn
-    Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount, write, read);
+    TWinComms::RingSeen seen;
+    if (!comms.ReadRingIndexes(spindle, kind, &seen.write, &seen.read, &seen.wrapped))
+        return;       // not seen this time: counted on the next turn
+    seen.seen = true; // and moved 0: nothing is read from the ring
+    Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount, seen);
 }
 
 void TCollectionPoll::EndOverrun(int spindle, int kind) {
@@ -288,8 +313,8 @@ std::string TCollectionPoll::CollectKind(TWinComms& comms, TDBase& store, int sp
         outcome = kind == 0 ? comms.ReceiveResult(spindle, &result_, &seen)
                             : comms.ReceiveWave(spindle, wave_.get(), &seen);
         const bool overran =
-            seen.seen && Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount,
-                               seen.write, seen.read);
+            seen.seen &&
+            Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount, seen);
         // The ring read to its end: an overrun found only now stays in view
         // until the next turn.
         if (outcome == 3 && !overran)
@@ -370,11 +395,11 @@ std::string TCollectionPoll::OverrunText(int spindle) {
     return text + Format(" %2.2d", spindle);
 }
 
-std::string TCollectionPoll::OverrunHistoryText(int kind, int passed) {
+std::string TCollectionPoll::OverrunHistoryText(int kind) {
     const int n = kOverrunHistoryMessage[kind == 0 ? 0 : 1];
     if (Msge && n < Msge->Count())
-        return Msge->FormattedText(n, passed);
-    return Format(kOverrunHistoryText[kind == 0 ? 0 : 1], passed);
+        return Msge->Text(n);
+    return kOverrunHistoryText[kind == 0 ? 0 : 1];
 }
 
 void TCollectionPoll::ClockTick(TDBase& store, TDateTime now) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/access/Records.h"
+#include "core/access/WinComms.h"
 #include "platform/DateTime.h"
 
 #include <array>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <string>
 
-class TWinComms;
 class TDBase;
 
 // The text of a numbered code in "ErrorCode.gls" beside the executable: the
@@ -45,19 +45,20 @@ public:
     // Panel 3 / 4 when the controller wrote over records of a spindle's ring
     // before they were read (the link did not keep up, or a record waited
     // to be filed), followed by the spindle number; shown until that ring
-    // has been read to its end ("Main" "StatusRingOverrun" in the language
-    // file).
+    // has been read to its end or its controller started again ("Main"
+    // "StatusRingOverrun" in the language file).
     static constexpr const char* kOverrunText = "Ring overrun";
     static std::string OverrunText(int spindle);
     // The operation history's line for a run of overruns of a spindle's
-    // result ring (kind 0) or wave ring (kind 1): message 89 or 90 with
-    // about how many records were passed over; these texts when the message
-    // table has none.
+    // result ring (kind 0) or wave ring (kind 1): message 89 or 90; these
+    // texts when the message table has none. The line gives no count: the
+    // indexes tell that the ring went round past what was unread, not how
+    // many times.
     static constexpr int kOverrunHistoryMessage[2] = {89, 90};
     static constexpr const char* kOverrunHistoryText[2] = {
-        "Ring overrun: about %d results were written over before they were collected.",
-        "Ring overrun: about %d waves were written over before they were collected."};
-    static std::string OverrunHistoryText(int kind, int passed);
+        "Ring overrun: results were written over before they were collected.",
+        "Ring overrun: waves were written over before they were collected."};
+    static std::string OverrunHistoryText(int kind);
     // Panel 3 / 4, once per run, when a record whose controller date does
     // not decode was filed under the PC's date (the text of "Main"
     // "StatusPcDate" in the language file).
@@ -133,6 +134,8 @@ private:
     struct RingWatch {
         int write = -1; // -1: not seen since collection started
         int read = 0;
+        int wrapped = 0;      // the ring's wrapped word
+        int moved = 0;        // how far this program moved the read index at that look (-1: 0 or 1)
         bool overrun = false; // a run of overruns: until the ring is read to its end
     };
     std::string ErrorText(const std::string& section, int code) const;
@@ -145,9 +148,13 @@ private:
     // Compares a ring's indexes with those seen last: when the records
     // unread then and those written since reach the ring's size, the
     // controller wrote over records not yet read. The first overrun of a
-    // run writes a line in the operation history. True when the ring
-    // overran.
-    bool Watch(TDBase& store, int spindle, int kind, int capacity, int write, int read);
+    // run writes a line in the operation history. A controller that started
+    // again since is no overrun: its ring is watched afresh from the indexes
+    // seen now. True when the ring overran.
+    bool Watch(TDBase& store, int spindle, int kind, int capacity, const TWinComms::RingSeen& seen);
+    // Whether the indexes seen now can only come from a controller that
+    // started again since the look `w`.
+    static bool StartedAgain(const RingWatch& w, int capacity, const TWinComms::RingSeen& seen);
     // Reads the indexes of a ring whose record is held and watches them.
     void WatchRing(TWinComms& comms, TDBase& store, int spindle, int kind);
     // The spindle's ring was read to its end: its run of overruns is over.

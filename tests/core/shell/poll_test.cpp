@@ -493,14 +493,19 @@ TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWri
 // The link falls behind a spindle: between two of its turns the controller
 // writes more than its ring holds beside what was still unread. The status
 // bar says so until the ring is read to its end, and the operation history
-// gets one line for each such run (the spindle, the ring, the records passed
-// over: a whole ring). Both rings, each of its own size.
+// gets one line for each such run (the spindle and the ring, with no count:
+// the indexes cannot tell how many turns were written). Both rings, each of
+// its own size.
 TEST_F(PollTest, ARingWrittenOverBetweenTwoTurnsIsShownAndNotedOncePerRun) {
     struct Case {
         int spindle;
         Ring ring;
         int capacity;
-    } cases[] = {{3, Ring::Results, 6}, {4, Ring::Waves, 5}};
+        const char* text;
+    } cases[] = {
+        {3, Ring::Results, 6,
+         "Ring overrun: results were written over before they were collected."},
+        {4, Ring::Waves, 5, "Ring overrun: waves were written over before they were collected."}};
     poll_.HistoryCaption = "Main";
     size_t lines = 0;
     for (const Case& c : cases) {
@@ -525,8 +530,7 @@ TEST_F(PollTest, ARingWrittenOverBetweenTwoTurnsIsShownAndNotedOncePerRun) {
             EXPECT_EQ(poll_.Panels[panel], "No data");
         };
         const std::string overrun = TCollectionPoll::OverrunText(c.spindle);
-        const std::vector<std::string> line{"", "Main", Format("%2.2d", c.spindle),
-                                            TCollectionPoll::OverrunHistoryText(kind, c.capacity)};
+        const std::vector<std::string> line{"", "Main", Format("%2.2d", c.spindle), c.text};
         auto lastLine = [&] {
             auto history = History();
             EXPECT_EQ(history.size(), lines);
@@ -563,6 +567,148 @@ TEST_F(PollTest, ARingWrittenOverBetweenTwoTurnsIsShownAndNotedOncePerRun) {
         Collect(c.spindle, 0, 0, 0, 0);
     }
     EXPECT_TRUE(warnings_.empty());
+}
+
+// The controller is switched off and on between two turns of a spindle,
+// with records still unread: its rings start again at 0 (their wrapped words
+// cleared, or kept by a controller that keeps them) and it may have written
+// new records since. Neither ring shows or notes an overrun, and the day
+// files hold what was read before and every record written since, each
+// once.
+TEST_F(PollTest, AControllerThatStartedAgainIsNoOverrunAndItsNewRecordsAreFiled) {
+    constexpr int kRing = 5;
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    comms_->NumeCount = comms_->WaveCount = kRing;
+    poll_.HistoryCaption = "Main";
+    struct Case {
+        int spindle;
+        // The indexes the turn before the restart reads (it reads one
+        // record, the others stay unread) and the ring's wrapped flag.
+        int write, read, wrapped;
+        int written;       // records written after the restart
+        bool keepsWrapped; // the restart leaves the wrapped word as it was
+    } cases[] = {
+        {3, 2, 0, 0, 0, false}, {4, 1, 4, 1, 0, false}, {5, 3, 0, 0, 1, false},
+        {6, 1, 4, 1, 2, false}, {7, 2, 0, 0, 2, false}, {8, 0, 3, 1, 4, false},
+        {9, 2, 0, 1, 0, true},  {10, 3, 0, 1, 1, true},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spindle);
+        store_->Receive = {};
+        Collect(c.spindle, 1, 0, 2, 0);
+        model_->SetState(c.spindle, 0x4000);
+        for (Ring ring : {Ring::Results, Ring::Waves})
+            model_->SetPointers(c.spindle, ring, static_cast<int16_t>(c.read),
+                                static_cast<int16_t>(c.read), static_cast<int16_t>(c.wrapped));
+        Push(Expect(MakeCycle(c.spindle, k++)));
+        while (model_->Pointers(c.spindle, Ring::Results)[0] != c.write)
+            Push(MakeCycle(c.spindle, k++)); // left unread by the restart
+        ASSERT_EQ(model_->Pointers(c.spindle, Ring::Waves)[0], c.write);
+        Tick();
+        ASSERT_EQ(poll_.Panels[3], "OK");
+        ASSERT_EQ(poll_.Panels[4], "OK");
+
+        for (Ring ring : {Ring::Results, Ring::Waves})
+            model_->SetPointers(c.spindle, ring, 0, 0,
+                                static_cast<int16_t>(c.keepsWrapped ? c.wrapped : 0));
+        for (int i = 0; i < c.written; ++i)
+            Push(Expect(MakeCycle(c.spindle, k++)));
+        for (int tick = 0; tick < 3 * kRing; ++tick) {
+            Tick();
+            EXPECT_EQ(poll_.Panels[3].rfind(TCollectionPoll::kOverrunText, 0), std::string::npos)
+                << tick;
+            EXPECT_EQ(poll_.Panels[4].rfind(TCollectionPoll::kOverrunText, 0), std::string::npos)
+                << tick;
+            if (poll_.Panels[3] == "No data" && poll_.Panels[4] == "No data")
+                break;
+        }
+        EXPECT_EQ(poll_.Panels[3], "No data");
+        EXPECT_EQ(poll_.Panels[4], "No data");
+        EXPECT_TRUE(Drained({c.spindle}));
+    }
+    ExpectDayFilesAsProduced();
+    EXPECT_TRUE(History().empty());
+    EXPECT_TRUE(warnings_.empty());
+}
+
+// A ring that overran and then started again with new records: the overrun
+// is noted once and shown until the restart, not over the new records, which
+// are filed.
+TEST_F(PollTest, AControllerThatStartedAgainEndsTheRunOfOverrunsShown) {
+    constexpr int kRing = 5;
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    comms_->NumeCount = kRing;
+    Collect(11, 1, 0, 0, 0);
+    model_->SetState(11, 0x4000);
+    std::vector<Produced> cycles;
+    for (int k = 0; k < 9; ++k)
+        cycles.push_back(MakeCycle(11, k));
+    auto push = [&](int k) {
+        model_->Push(11, Ring::Results, cycles[static_cast<size_t>(k)].result);
+    };
+    for (int k : {0, 6, 7, 8}) // what the day file is to hold
+        Expect(cycles[static_cast<size_t>(k)]);
+    for (int k = 0; k < 3; ++k)
+        push(k);
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], "OK");
+    for (int k = 3; k < 7; ++k) // two unread and four more: written over
+        push(k);
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], "Ring overrun 11");
+    EXPECT_EQ(History().size(), 1u);
+
+    model_->SetPointers(11, Ring::Results, 0, 0, 0);
+    push(7);
+    push(8);
+    for (const char* shown : {"OK", "OK", "No data"}) {
+        Tick();
+        EXPECT_EQ(poll_.Panels[3], shown);
+    }
+    EXPECT_EQ(History().size(), 1u);
+    ExpectDayFilesAsProduced({".gnd"});
+}
+
+// During a run of overruns the controller takes a read-index write whose
+// answers are all lost, and so is the read that would tell: its read index
+// has moved by one record more than the poll knew. That is no restart: the
+// run goes on being shown until the ring is read to its end.
+TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
+    constexpr int kRing = 5;
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    comms_->NumeCount = kRing;
+    Collect(12, 1, 0, 0, 0);
+    model_->SetState(12, 0x4000);
+    std::vector<Produced> cycles;
+    for (int k = 0; k < 9; ++k)
+        cycles.push_back(MakeCycle(12, k));
+    auto push = [&](int from, int to) {
+        for (int k = from; k < to; ++k)
+            model_->Push(12, Ring::Results, cycles[static_cast<size_t>(k)].result);
+    };
+    for (int k : {0, 6, 7, 8}) // what the day file is to hold
+        Expect(cycles[static_cast<size_t>(k)]);
+    push(0, 3);
+    Tick();
+    push(3, 7); // two unread and four more: written over
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], "Ring overrun 12");
+    push(7, 9);
+    // The state, the indexes and the record are read; the index write is
+    // taken without an answer, and the read-back is not answered either.
+    emulator_.FaultWritesTo('R', 47211, emu::Fault::AppliedNoAnswer);
+    emulator_.Inject(emu::Fault::NoAnswer, 10, 'R', 3);
+    Tick();
+    emulator_.ClearFaults();
+    EXPECT_EQ(model_->Pointers(12, Ring::Results)[1], 3);
+    EXPECT_EQ(poll_.Panels[3], "Ring overrun 12");
+    for (const char* shown : {"Ring overrun 12", "Ring overrun 12", "No data"}) {
+        Tick();
+        EXPECT_EQ(poll_.Panels[3], shown);
+    }
+    EXPECT_EQ(History().size(), 1u);
+    ExpectDayFilesAsProduced({".gnd"});
 }
 
 // A spindle whose controller never gets a whole ring ahead of the link (up to
