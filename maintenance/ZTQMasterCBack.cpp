@@ -39,7 +39,10 @@ constexpr const char* kDetailFile = "BackupErrorAddress.txt";
 constexpr int kCancelled = 14;
 constexpr int kRestored = 86;
 constexpr int kPartlyRestored = 112;    // the spindles, as a list
+constexpr int kFullyRestored = 114;     // the spindles, as a list
 constexpr int kRestoreNotReached = 117; // the spindles, as a list
+constexpr int kRestoreFailedAt = 118;   // the spindle
+constexpr int kRestoreRefusedAt = 119;  // the spindle
 constexpr int kAskRestoreOne = 106;
 constexpr int kAskRestoreMany = 107;
 constexpr int kWrongVersion = 149;
@@ -119,36 +122,49 @@ private:
     bool& flag_;
 };
 
-// Warning 112 naming the spindles whose restore stopped part way, with the
-// text of 117 beneath it naming the chosen spindles it never reached.
-void WarnPartlyRestored(const std::vector<int>& spindles, const std::vector<int>& notReached) {
+// What opens the box of a stopped restore: Cancel, the spindle whose
+// software was refused or at which an exchange failed, or (before any
+// spindle) a failed exchange.
+int RestoreStopMessage(int result, const BackupRestoreOutcome& outcome) {
+    if (result == 1)
+        return kCancelled;
+    if (outcome.failedAt == 0)
+        return kit::kCommError;
+    return outcome.unsupported ? kRestoreRefusedAt : kRestoreFailedAt;
+}
+
+// The one box of a stopped restore.
+void WarnRestoreStopped(int result, const BackupRestoreOutcome& outcome) {
     if (!Msge || !Application)
         return;
-    auto fill = [](int n, const std::vector<int>& numbers) {
-        std::string list;
-        for (int s : numbers)
-            list += (list.empty() ? "" : ", ") + std::to_string(s);
-        const std::string text = Msge->Text(n);
-        return FormatOr(text, text, list);
-    };
-    std::string text = fill(kPartlyRestored, spindles);
-    if (!notReached.empty())
-        text += "\n" + fill(kRestoreNotReached, notReached);
-    Application->MessageBox(text, Msge->Caption(kPartlyRestored),
+    Application->MessageBox(RestoreStopText(result, outcome),
+                            Msge->Caption(RestoreStopMessage(result, outcome)),
                             MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
-// The flagged spindles after `stoppedAt`: a restore that stopped there never
-// reached them.
-std::vector<int> SpindlesNotReached(const uint8_t flags[32], int stoppedAt) {
-    std::vector<int> spindles;
-    for (int s = std::max(stoppedAt + 1, 1); s <= 32; ++s)
-        if (flags[s - 1])
-            spindles.push_back(s);
-    return spindles;
-}
-
 } // namespace
+
+std::string RestoreStopText(int result, const BackupRestoreOutcome& outcome) {
+    if (!Msge)
+        return {};
+    const int first = RestoreStopMessage(result, outcome);
+    std::string text = first == kRestoreFailedAt || first == kRestoreRefusedAt
+                           ? Msge->FormattedText(first, outcome.failedAt)
+                           : Msge->Text(first);
+    auto add = [&text](int n, const std::vector<int>& spindles) {
+        if (spindles.empty())
+            return;
+        std::string list;
+        for (int s : spindles)
+            list += (list.empty() ? "" : ", ") + std::to_string(s);
+        const std::string format = Msge->Text(n);
+        text += "\n" + FormatOr(format, format, list);
+    };
+    add(kFullyRestored, outcome.restored);
+    add(kPartlyRestored, outcome.partly);
+    add(kRestoreNotReached, outcome.notReached);
+    return text;
+}
 
 TCBack::TCBack(TComponent* Owner) : TForm(Owner), image_(std::make_unique<BackupImage>()) {
     BuildCBack(this);
@@ -326,15 +342,20 @@ void TCBack::Transmit() {
     if (answer != IDYES)
         return;
     BusyGuard busy(busy_);
-    std::vector<int> partly;
-    const int result =
-        WinComms ? WinComms->TransferBackupImage(0, flags, 1, image_.get(), this, &partly) : 2;
+    BackupRestoreOutcome outcome;
+    int result = 2;
+    if (WinComms) {
+        result = WinComms->TransferBackupImage(0, flags, 1, image_.get(), this, &outcome);
+    } else {
+        for (int s = 1; s <= 32; ++s)
+            if (flags[s - 1])
+                outcome.notReached.push_back(s);
+    }
+    // Every other end says which chosen spindle holds what.
     if (result == 0)
         kit::ShowInfo(kRestored);
-    else if (!partly.empty())
-        WarnPartlyRestored(partly, SpindlesNotReached(flags, partly.back()));
     else
-        kit::ShowWarning(result == 1 ? kCancelled : kit::kCommError);
+        WarnRestoreStopped(result, outcome);
 }
 
 void TCBack::Check() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+struct BackupRestoreOutcome;
 class TBitBtn;
 class TComboBox;
 class TGroupBox;
@@ -106,5 +107,11 @@ private:
 };
 
 void BuildCBack(TCBack* f);
+
+// The text of the one warning that ends a restore that did not finish
+// (`result` 1 cancelled, 2 failure): why it stopped, then the chosen
+// spindles restored, the one left partly restored and those never reached,
+// each on a line of its own when there are any.
+std::string RestoreStopText(int result, const BackupRestoreOutcome& outcome);
 
 extern FormRef<TCBack> CBack;

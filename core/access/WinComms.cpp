@@ -82,19 +82,25 @@ bool TWinComms::CheckSpindle(int spindle) {
     }
     if (!ValidSpindle(spindle))
         return false;
-    int& entry = LinkCheck[spindle - 1];
-    if (entry == 0) {
-        entry = ReadVersionClass(spindle);
-        if (entry == 0) {
-            Warn(6);
-            return false;
-        }
-    }
-    if (entry == 2) {
+    switch (SpindleClass(spindle)) {
+    case 0:
+        Warn(6);
+        return false;
+    case 2:
         Warn(137);
         return false;
+    default:
+        return true;
     }
-    return true;
+}
+
+int TWinComms::SpindleClass(int spindle) {
+    if (!ValidSpindle(spindle))
+        return 0;
+    int& entry = LinkCheck[spindle - 1];
+    if (entry == 0)
+        entry = ReadVersionClass(spindle);
+    return entry;
 }
 
 bool TWinComms::FindWaveSelect(int code, int* scale, std::string* name) const {

@@ -35,6 +35,19 @@ public:
     virtual void StepSubProgress() {}
 };
 
+// Where a transmit of a backup image left the flagged spindles, each list in
+// ascending order, and what stopped it.
+struct BackupRestoreOutcome {
+    std::vector<int> restored;   // every write went through
+    std::vector<int> partly;     // writing began but did not all go through
+    std::vector<int> notReached; // nothing was written: the old memory stays
+    // The spindle at which a failure stopped the restore (0: no failure, or
+    // one before any spindle), and whether its controller software was
+    // refused there rather than an exchange failing.
+    int failedAt = 0;
+    bool unsupported = false;
+};
+
 class TWinComms : public Linkwire {
 public:
     static constexpr int kDefaultNumeCount = 3600;
@@ -54,6 +67,10 @@ public:
 
     // --- link check ---
     bool CheckSpindle(int spindle);
+    // The link check without its warning: 1 the spindle's software is
+    // supported, 2 it is not, 0 the spindle did not answer (asked again next
+    // time) or there is no such spindle.
+    int SpindleClass(int spindle);
     int ReadVersionClass(int spindle);
 
     bool FindWaveSelect(int code, int* scale, std::string* name) const;
@@ -196,10 +213,11 @@ public:
     // Receive from `spindle`, or transmit to every flagged spindle: 0 done,
     // 1 cancelled, 2 failure. A transmit goes from spindle 1 up and stops at
     // the first failure or Cancel, so the flagged spindles after that get
-    // nothing; it adds to `partlyRestored` each spindle whose writing began
-    // but did not all go through.
+    // nothing. With `outcome` it tells where each flagged spindle was left,
+    // and the spindle check does not show its own warning: the caller
+    // reports the whole stop.
     int TransferBackupImage(int spindle, const uint8_t flags[32], int direction, BackupImage* image,
-                            TComponent* owner, std::vector<int>* partlyRestored = nullptr);
+                            TComponent* owner, BackupRestoreOutcome* outcome = nullptr);
     // Mode 0 reads the areas of "BackupException.gls" into `keep`, mode 1
     // writes them back.
     bool PreserveBackupExceptions(int spindle, BackupImage* keep, int mode);

@@ -91,7 +91,9 @@ constexpr std::pair<int, int> kRingPointers[] = {{47193, 3}, {47210, 6}, {47233,
 
 int TWinComms::TransferBackupImage(int spindle, const uint8_t flags[32], int direction,
                                    BackupImage* image, TComponent* owner,
-                                   std::vector<int>* partlyRestored) {
+                                   BackupRestoreOutcome* outcome) {
+    if (outcome)
+        *outcome = BackupRestoreOutcome{};
     if (!image || (direction != 0 && direction != 1))
         return direction == 0 || direction == 1 ? 2 : 0;
     int result = 0;
@@ -128,21 +130,42 @@ int TWinComms::TransferBackupImage(int spindle, const uint8_t flags[32], int dir
 
     if (!flags)
         return 2;
+    // The flagged spindles from `from` on get nothing.
+    auto leaveUnreached = [flags, outcome](int from) {
+        for (int s = from; outcome && s <= 32; ++s)
+            if (flags[s - 1])
+                outcome->notReached.push_back(s);
+    };
     ProgressGuard progress(*this, owner, kTransmitParts);
-    if (progress.Refused())
+    if (progress.Refused()) {
+        leaveUnreached(1);
         return 2;
+    }
     progress.Begin(32);
     auto keep = std::make_unique<BackupImage>();
     const TForm* form = dynamic_cast<const TForm*>(owner);
     const std::string caption = form ? form->Caption() : std::string();
     const int16_t* w = image->Words;
-    // The first bar steps once for every spindle number, chosen or not.
-    for (int s = 1; s <= 32 && result == 0 && !progress.Cancelled(); ++s) {
+    // The first bar steps once for every spindle number, chosen or not. The
+    // loop ends with `s` at the first spindle it did not take up.
+    int s = 1;
+    for (; s <= 32 && result == 0 && !progress.Cancelled(); ++s) {
         if (!flags[s - 1]) {
             progress.Step();
             continue;
         }
-        if (!CheckSpindle(s)) {
+        // A caller that asks for the outcome shows the refusal with it.
+        bool accepted;
+        if (outcome) {
+            const int linkClass = SpindleClass(s);
+            accepted = linkClass != 0 && linkClass != 2;
+            outcome->unsupported = linkClass == 2;
+        } else {
+            accepted = CheckSpindle(s);
+        }
+        if (!accepted) {
+            if (outcome)
+                outcome->failedAt = s;
             result = 2;
             break;
         }
@@ -151,6 +174,10 @@ int TWinComms::TransferBackupImage(int spindle, const uint8_t flags[32], int dir
         // them: nothing is written to it.
         if (!PreserveBackupExceptions(s, keep.get(), 0)) {
             result = 2;
+            if (outcome) {
+                outcome->failedAt = s;
+                outcome->notReached.push_back(s);
+            }
         } else {
             // Every write of the restore that went through; a spindle that
             // did not get them all holds part of the image.
@@ -194,11 +221,15 @@ int TWinComms::TransferBackupImage(int spindle, const uint8_t flags[32], int dir
                 result = 2;
             if (DBase)
                 DBase->LogOperation(caption, s, "WOH_TRANSMIT");
-            if (written != writes && partlyRestored)
-                partlyRestored->push_back(s);
+            if (outcome) {
+                if (result != 0)
+                    outcome->failedAt = s;
+                (written == writes ? outcome->restored : outcome->partly).push_back(s);
+            }
         }
         progress.Step();
     }
+    leaveUnreached(s);
     return progress.Cancelled() ? 1 : result;
 }
 

@@ -181,7 +181,7 @@ TEST_F(BackupFiles, AFileThatCannotBeWrittenWarns) {
 class BackupRestore : public BackupTest {
 protected:
     // Chooses spindles with the number selection ("Select").
-    void Choose(TCBack* w, std::initializer_list<int> spindles) {
+    void Choose(TCBack* w, std::vector<int> spindles) {
         GTestSeam seam;
         seam.Modal([spindles](TForm& f) {
             auto& d = dynamic_cast<TASele&>(f);
@@ -232,8 +232,12 @@ TEST_F(BackupRestore, ASpindleThatDoesNotAnswerStopsTheRestoreAfterTheFirst) {
     emulator_.SilenceSpindle(7);
 
     Choose(w, {3, 7});
-    Click(w->BitBtn3,
-          {{IDYES, "the 2 chosen spindles"}, {IDOK, "Communication"}, {IDOK, "Communication"}});
+    // One box: nothing from the check of spindle 7 before it.
+    Click(w->BitBtn3, {{IDYES, "the 2 chosen spindles"},
+                       {IDOK, "The restore stopped at spindle 7: communication with it failed.\n"
+                              "Check the connection.\nThe restore of spindle 3 finished: its "
+                              "setting memory holds this backup.\nThe restore did not reach "
+                              "spindle 7: its setting memory is unchanged."}});
     emulator_.ClearFaults();
 
     // Spindle 3 holds the image but for the areas it keeps.
@@ -320,66 +324,203 @@ TEST_F(BackupRestore, ARestoredSpindleChecksWithoutACountedDifference) {
     EXPECT_EQ(CBackL->ListView1->Items()->Count(), 1);
 }
 
-// The warning names the spindle left partly restored and, on a line of its
-// own, the chosen spindles after it that the restore never reached.
-TEST_F(BackupRestore, ARestoreStoppedPartWayNamesTheSpindleLeftPartlyRestored) {
+// Every stop of a restore ends with one warning: why it stopped, then on
+// lines of their own the chosen spindles restored, the one left partly
+// restored and those never reached. The spindles' memory shows each line
+// true.
+TEST_F(BackupRestore, EveryStopOfARestoreNamesWhatEachChosenSpindleHolds) {
     Fill(2, 2);
     TCBack* w = Open(2);
     Click(w->BitBtn4);
-    Choose(w, {3, 5, 9});
     const int block5 = 200 + 469 * 5;
-    const std::string partly = "The restore of spindle 3 did not finish: its setting memory may "
-                               "hold only part of this backup.\nTransmit the backup to it again.";
+    const std::string failedAt3 =
+        "The restore stopped at spindle 3: communication with it failed.\nCheck the connection.";
+    const std::string failedAt5 =
+        "The restore stopped at spindle 5: communication with it failed.\nCheck the connection.";
+    const std::string cancelled = "The transfer has been cancelled.";
+    const std::string restored3 =
+        "The restore of spindle 3 finished: its setting memory holds this backup.";
+    auto partly = [](const char* s) {
+        return Format("The restore of spindle %s did not finish: its setting memory may hold only "
+                      "part of this backup.\nTransmit the backup to it again.",
+                      s);
+    };
+    auto notReached = [](const char* s) {
+        return Format("The restore did not reach spindle %s: its setting memory is unchanged.", s);
+    };
+    enum class Stop {
+        LostWrite,         // a block write of the first chosen spindle is lost
+        CancelInFirst,     // Cancel once its block 5 is written
+        LostWriteInSecond, // a block write of the second chosen spindle is lost
+        SilentSecond,      // the second does not answer its check
+        SilentAfterCheck,  // it answers the check, then not its pre-read
+        CancelBetween,     // Cancel once the first is done
+        SilentFirst,       // the first does not answer its check
+        RefusedSecond,     // the second's software is not supported
+    };
     const struct Case {
         const char* what;
-        bool cancel;      // else a block write of spindle 3 is lost
-        int index;        // the spindle list's choice; 0 the three chosen
-        const char* ask;  // a part of the question
-        std::string text; // the warning
+        std::vector<int> chosen; // one spindle: chosen from the list
+        Stop stop;
+        std::vector<int> restored, partly, notReached;
+        std::string caption, text;
     } cases[] = {
-        {"a lost block write", false, 0, "the 3 chosen spindles",
-         partly + "\nThe restore did not reach spindle 5, 9: its setting memory is unchanged."},
-        {"Cancel after block 5", true, 0, "the 3 chosen spindles",
-         partly + "\nThe restore did not reach spindle 5, 9: its setting memory is unchanged."},
-        {"a lost block write to the one spindle", false, 3, "memory of spindle 3", partly},
+        {"inside a spindle: a lost block write",
+         {3, 5, 9},
+         Stop::LostWrite,
+         {},
+         {3},
+         {5, 9},
+         "Communication error",
+         failedAt3 + "\n" + partly("3") + "\n" + notReached("5, 9")},
+        {"inside a spindle: Cancel",
+         {3, 5, 9},
+         Stop::CancelInFirst,
+         {},
+         {3},
+         {5, 9},
+         "Warning",
+         cancelled + "\n" + partly("3") + "\n" + notReached("5, 9")},
+        {"inside the one spindle chosen",
+         {3},
+         Stop::LostWrite,
+         {},
+         {3},
+         {},
+         "Communication error",
+         failedAt3 + "\n" + partly("3")},
+        {"inside a later spindle",
+         {3, 5, 32},
+         Stop::LostWriteInSecond,
+         {3},
+         {5},
+         {32},
+         "Communication error",
+         failedAt5 + "\n" + restored3 + "\n" + partly("5") + "\n" + notReached("32")},
+        {"at a later spindle's check",
+         {3, 5, 9},
+         Stop::SilentSecond,
+         {3},
+         {},
+         {5, 9},
+         "Communication error",
+         failedAt5 + "\n" + restored3 + "\n" + notReached("5, 9")},
+        {"at a later spindle's pre-read of the kept areas",
+         {3, 5, 9},
+         Stop::SilentAfterCheck,
+         {3},
+         {},
+         {5, 9},
+         "Communication error",
+         failedAt5 + "\n" + restored3 + "\n" + notReached("5, 9")},
+        {"Cancel between spindles",
+         {3, 5, 32},
+         Stop::CancelBetween,
+         {3},
+         {},
+         {5, 32},
+         "Warning",
+         cancelled + "\n" + restored3 + "\n" + notReached("5, 32")},
+        {"at the first spindle's check: nothing restored",
+         {3, 32},
+         Stop::SilentFirst,
+         {},
+         {},
+         {3, 32},
+         "Communication error",
+         failedAt3 + "\n" + notReached("3, 32")},
+        {"a later spindle's software refused",
+         {3, 5},
+         Stop::RefusedSecond,
+         {3},
+         {},
+         {5},
+         "Warning",
+         "The restore stopped at spindle 5: its controller software is not supported.\n" +
+             restored3 + "\n" + notReached("5")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Fill(3, 3);
-        Fill(5, 5);
+        for (int s : c.chosen)
+            Fill(s, s);
+        WinComms->CheckSpindle(0);
         std::filesystem::remove(folder_.Dir() / "OperationHistory.txt");
-        w->TSNo->SetItemIndex(c.index);
+        std::memset(w->TargetFlags, 0, sizeof w->TargetFlags);
+        if (c.chosen.size() == 1)
+            w->TSNo->SetItemIndex(c.chosen[0]);
+        else
+            Choose(w, std::vector<int>(c.chosen));
+        const int first = c.chosen[0];
+        const int second = c.chosen.size() > 1 ? c.chosen[1] : 0;
         ScriptedProgress& progress = Script();
-        if (c.cancel)
-            progress.onMessages = [this, w, &progress, block5](int) {
-                if (emulator_.Get(3, 'R', block5) == w->Image().Words[block5])
+        switch (c.stop) {
+        case Stop::LostWrite:
+            emulator_.FaultWritesTo('R', block5, emu::Fault::NoAnswer);
+            break;
+        case Stop::CancelInFirst:
+            progress.onMessages = [this, w, &progress, block5, first](int) {
+                if (emulator_.Get(first, 'R', block5) == w->Image().Words[block5])
                     progress.cancelAt = 0;
             };
-        else
-            emulator_.FaultWritesTo('R', block5, emu::Fault::NoAnswer);
+            break;
+        case Stop::LostWriteInSecond:
+            // The first bar has stepped past the first chosen spindle.
+            progress.onMessages = [this, first](int steps) {
+                if (steps >= first)
+                    emulator_.FaultWritesTo('R', block5, emu::Fault::NoAnswer);
+            };
+            break;
+        case Stop::SilentSecond:
+            emulator_.SilenceSpindle(second);
+            break;
+        case Stop::SilentAfterCheck:
+            emulator_.SilenceSpindle(second, 1); // the version read only
+            break;
+        case Stop::CancelBetween:
+            progress.cancelAt = first;
+            break;
+        case Stop::SilentFirst:
+            emulator_.SilenceSpindle(first);
+            break;
+        case Stop::RefusedSecond:
+            emulator_.SetVersion(second, 10205);
+            break;
+        }
         GTestSeam seam;
-        seam.Box(IDYES, c.ask).Box(IDOK, c.text);
+        seam.Box(IDYES).Box(IDOK, c.text);
         w->BitBtn3->Click();
         EXPECT_TRUE(seam.Done());
         emulator_.ClearFaults();
         ASSERT_EQ(seam.Log.size(), 2u);
         EXPECT_EQ(seam.Log[1].text, c.text);
-        EXPECT_EQ(seam.Log[1].caption, "Warning");
+        EXPECT_EQ(seam.Log[1].caption, c.caption);
         EXPECT_EQ(seam.Log[1].flags, MB_ICONWARNING | MB_SETFOREGROUND);
-        // Spindle 3 holds the head and blocks before the stop, the tail
-        // R047100 and D000294; its zones are its own; no other spindle got
-        // anything.
-        EXPECT_EQ(emulator_.Get(3, 'R', 200), w->Image().Words[200]);
-        EXPECT_EQ(emulator_.Get(3, 'R', block5 + 469), Expected(3, block5 + 469));
-        EXPECT_EQ(emulator_.Get(3, 'R', 47100), w->Image().Words[47100]);
-        EXPECT_EQ(emulator_.Get(3, 'R', 503000), Expected(3, 48000));
-        EXPECT_EQ(emulator_.Get(3, 'D', 294), 1);
-        EXPECT_EQ(emulator_.Get(5, 'D', 294), 0);
-        for (const auto& request : Writes())
-            EXPECT_EQ(request.spindle, 3);
-        EXPECT_EQ(HistoryLines(), 1);
-        emulator_.ClearLog();
-        emulator_.Set(3, 'D', 294, 0);
+        // A restored spindle holds the image up to its last zone; one left
+        // partly restored holds the head, the tail R047100 and D000294 but
+        // not the block that was lost or never sent; one not reached holds
+        // its own memory.
+        const int lastZone = 48000 + 518 * 30;
+        for (int s : c.restored) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(emulator_.Get(s, 'R', block5), w->Image().Words[block5]);
+            EXPECT_EQ(emulator_.Get(s, 'R', AddressOfWord(lastZone)), w->Image().Words[lastZone]);
+            EXPECT_EQ(emulator_.Get(s, 'D', 294), 1);
+        }
+        for (int s : c.partly) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(emulator_.Get(s, 'R', 200), w->Image().Words[200]);
+            EXPECT_EQ(emulator_.Get(s, 'R', block5 + 469), Expected(s, block5 + 469));
+            EXPECT_EQ(emulator_.Get(s, 'R', 47100), w->Image().Words[47100]);
+            EXPECT_EQ(emulator_.Get(s, 'D', 294), 1);
+        }
+        for (int s : c.notReached) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(emulator_.Get(s, 'R', 200), Expected(s, 200));
+            EXPECT_EQ(emulator_.Get(s, 'D', 294), 0);
+        }
+        EXPECT_EQ(HistoryLines(), static_cast<int>(c.restored.size() + c.partly.size()));
+        for (int s : c.chosen)
+            emulator_.Set(s, 'D', 294, 0);
     }
     WinComms->CreateProgress = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -104,9 +105,13 @@ TEST_F(BackupTest, TransmitKeepsTheListedAreasOfTheTarget) {
         flags_[s - 1] = 1;
     }
     progress_ = {};
-    std::vector<int> partly;
-    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &partly), 0);
-    EXPECT_TRUE(partly.empty());
+    BackupRestoreOutcome outcome;
+    outcome.partly = {9}; // what an earlier transfer left goes
+    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &outcome), 0);
+    EXPECT_EQ(outcome.restored, std::vector<int>({3, 5}));
+    EXPECT_TRUE(outcome.partly.empty());
+    EXPECT_TRUE(outcome.notReached.empty());
+    EXPECT_EQ(outcome.failedAt, 0);
     // One step for every spindle number, chosen or not.
     EXPECT_EQ(progress_.max, 32);
     EXPECT_EQ(progress_.steps, 32);
@@ -169,11 +174,14 @@ TEST_F(BackupTest, ARestoreStoppedAfterWritingBeganStillWritesTheTailAndTheKeptA
         else
             progress_.cancelAfterSub = c.blocksWritten;
         emulator_.ClearLog();
-        std::vector<int> partly;
-        EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &partly),
+        BackupRestoreOutcome outcome;
+        EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &outcome),
                   c.result);
         emulator_.ClearFaults();
-        EXPECT_EQ(partly, std::vector<int>({3}));
+        EXPECT_TRUE(outcome.restored.empty());
+        EXPECT_EQ(outcome.partly, std::vector<int>({3}));
+        EXPECT_EQ(outcome.notReached, std::vector<int>({5}));
+        EXPECT_EQ(outcome.failedAt, c.result == 2 ? 3 : 0);
         // Spindles 1 to 3 stepped the first bar; nothing reached spindle 5.
         EXPECT_EQ(progress_.steps, 3);
         EXPECT_TRUE(WritesTo('R', 0, 5).empty());
@@ -235,10 +243,104 @@ TEST_F(BackupTest, FailedExceptionReadWritesNothing) {
     // A cancel before the first spindle sends nothing either.
     progress_ = {};
     progress_.cancelAfter = 0;
-    std::vector<int> partly;
-    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &partly), 1);
+    BackupRestoreOutcome outcome;
+    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &outcome), 1);
     EXPECT_TRUE(WriteAddresses().empty());
-    EXPECT_TRUE(partly.empty());
+    EXPECT_TRUE(outcome.partly.empty());
+    EXPECT_EQ(outcome.notReached, std::vector<int>({3}));
+}
+
+// Where a stopped restore left each chosen spindle. With the outcome asked
+// for, the spindle check shows no box of its own: the caller reports the
+// stop; without it, the check warns as everywhere else.
+TEST_F(BackupTest, AStoppedRestoreTellsWhereItLeftEveryChosenSpindle) {
+    dir_.Write("BackupException.gls", "R047236,002\r\n");
+    FillMemory(2);
+    ASSERT_EQ(comms_->TransferBackupImage(2, nullptr, 0, image_.get(), nullptr), 0);
+    // Runs `arm` when the restore takes up its second chosen spindle.
+    struct SecondSpindle : FakeProgress {
+        std::function<void()> arm;
+        int spindles = 0;
+        void BeginSubProgress(int m) override {
+            FakeProgress::BeginSubProgress(m);
+            if (++spindles == 2 && arm)
+                arm();
+        }
+    } progress;
+    comms_->CreateProgress = [&progress](TComponent*) { return &progress; };
+    const uint32_t block3 = 200 + 469 * 3;
+    enum class Stop { Write, Check, Unsupported, PreRead, CancelBetween };
+    const struct Case {
+        const char* what;
+        Stop stop;
+        int result;
+        std::vector<int> restored, partly, notReached;
+        int failedAt;
+        bool unsupported;
+    } cases[] = {
+        {"a write inside spindle 5", Stop::Write, 2, {3}, {5}, {9, 32}, 5, false},
+        {"spindle 5's check", Stop::Check, 2, {3}, {}, {5, 9, 32}, 5, false},
+        {"spindle 5's software", Stop::Unsupported, 2, {3}, {}, {5, 9, 32}, 5, true},
+        {"spindle 5's pre-read", Stop::PreRead, 2, {3}, {}, {5, 9, 32}, 5, false},
+        {"Cancel after spindle 3", Stop::CancelBetween, 1, {3}, {}, {5, 9, 32}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s : {3, 5, 9, 32}) {
+            FillMemory(s);
+            emulator_.SetVersion(s, emu::kDefaultVersion);
+        }
+        comms_->CheckSpindle(0);
+        std::memset(flags_, 0, sizeof flags_);
+        flags_[2] = flags_[4] = flags_[8] = flags_[31] = 1;
+        progress = SecondSpindle{};
+        warnings_.clear();
+        switch (c.stop) {
+        case Stop::Write:
+            progress.arm = [this, block3] {
+                emulator_.FaultWritesTo('R', block3, emu::Fault::NoAnswer);
+            };
+            break;
+        case Stop::Check:
+            emulator_.SilenceSpindle(5);
+            break;
+        case Stop::Unsupported:
+            emulator_.SetVersion(5, 10205);
+            break;
+        case Stop::PreRead:
+            emulator_.SilenceSpindle(5, 1); // the version read, then nothing
+            break;
+        case Stop::CancelBetween:
+            progress.cancelAfter = 3; // the first bar stepped spindles 1 to 3
+            break;
+        }
+        BackupRestoreOutcome outcome;
+        EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr, &outcome),
+                  c.result);
+        emulator_.ClearFaults();
+        EXPECT_EQ(outcome.restored, c.restored);
+        EXPECT_EQ(outcome.partly, c.partly);
+        EXPECT_EQ(outcome.notReached, c.notReached);
+        EXPECT_EQ(outcome.failedAt, c.failedAt);
+        EXPECT_EQ(outcome.unsupported, c.unsupported);
+        EXPECT_TRUE(warnings_.empty());
+        EXPECT_EQ(emulator_.Get(3, 'D', 294), 1);
+        EXPECT_EQ(emulator_.Get(3, 'R', block3), ImageWord(2, static_cast<int>(block3)));
+        for (int s : c.notReached) {
+            EXPECT_EQ(emulator_.Get(s, 'D', 294), 0) << s;
+            EXPECT_EQ(emulator_.Get(s, 'R', 0), ImageWord(s, 0)) << s;
+        }
+        emulator_.Set(3, 'D', 294, 0);
+        emulator_.Set(5, 'D', 294, 0);
+    }
+    // Without the outcome the check warns itself.
+    comms_->CheckSpindle(0);
+    emulator_.SilenceSpindle(3);
+    progress = SecondSpindle{};
+    warnings_.clear();
+    EXPECT_EQ(comms_->TransferBackupImage(0, flags_, 1, image_.get(), nullptr), 2);
+    emulator_.ClearFaults();
+    EXPECT_EQ(warnings_, std::vector<int>({6}));
 }
 
 TEST_F(BackupTest, ExceptionListLinesAndClipping) {
