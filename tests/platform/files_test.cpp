@@ -755,6 +755,43 @@ TEST(Files, ASaveOverASymbolicLinkWritesTheFileItPointsTo) {
     EXPECT_FALSE(FileExists(dir / "a.gpg"));
 }
 
+// A relative link is followed from its own folder, also the second link of
+// a chain that lies in another folder: "p.gpg" points to "sub/q.gpg", which
+// points to "real/p.gpg" beside itself, so the file written is
+// "sub/real/p.gpg" and never the "real/p.gpg" beside the first link.
+TEST(Files, ASaveFollowsEachRelativeLinkFromItsOwnFolder) {
+    TempDir dir;
+    for (const char* ext : {"gpg", "gpc"}) {
+        const std::string name = std::string("p.") + ext;
+        dir.Write("sub/real/" + name, "old " + name);
+        dir.Write("real/" + name, "beside the first link");
+        ASSERT_EQ(::symlink(("sub/q." + std::string(ext)).c_str(), (dir / name).c_str()), 0);
+        ASSERT_EQ(::symlink(("real/" + name).c_str(), (dir / "sub/q." + ext).c_str()), 0);
+    }
+    const std::string pg = dir / "p.gpg", pc = dir / "p.gpc";
+    auto expectFiles = [&](const std::string& program, const std::string& comments) {
+        const std::map<std::string, std::string> expected = {
+            {"sub/real/p.gpg", program},
+            {"sub/real/p.gpc", comments},
+            {"real/p.gpg", "beside the first link"},
+            {"real/p.gpc", "beside the first link"}};
+        EXPECT_EQ(ndtest::FolderState(dir.path()), expected);
+        for (const char* link : {"p.gpg", "p.gpc", "sub/q.gpg", "sub/q.gpc"}) {
+            struct stat st {};
+            EXPECT_TRUE(::lstat((dir / link).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << link;
+        }
+    };
+    ASSERT_TRUE(WriteFileAtomic(pg, "program 1"));
+    expectFiles("program 1", "old p.gpc");
+    ASSERT_TRUE(WriteFilesAtomic({{pg, "program 2"}, {pc, "comments 2"}}));
+    expectFiles("program 2", "comments 2");
+    for (const int exchangeErrno : {0, EINVAL}) {
+        const files_refusing::Scope refusing(ENOSYS, {}, exchangeErrno);
+        ASSERT_TRUE(WriteFilesAtomic({{pg, "program 3"}, {pc, "comments 3"}}));
+    }
+    expectFiles("program 3", "comments 3");
+}
+
 TEST(Files, AppendsAreTakenBackTogether) {
     TempDir dir;
     const std::string index = dir / "w.ggi", data = dir / "w.ggd";
