@@ -283,6 +283,8 @@ namespace {
 
 std::atomic<FileLinkCall> gSaveLink{nullptr};
 std::atomic<FileLinkCall> gSaveRename{nullptr};
+std::atomic<FileLinkCall> gSaveExchange{nullptr};
+std::atomic<FileSaveStepHook> gSaveStep{nullptr};
 
 int SaveLink(const char* from, const char* to) {
     const FileLinkCall call = gSaveLink.load();
@@ -294,11 +296,91 @@ int SaveRename(const char* from, const char* to) {
     return call ? call(from, to) : ::rename(from, to);
 }
 
-// How a file system that has no hard links answers link(); any other
-// failure fails the save.
-bool HardLinksRefused(int error) {
-    static constexpr int kRefusals[] = {EPERM, ENOTSUP, EOPNOTSUPP, EXDEV, EMLINK};
-    return std::find(std::begin(kRefusals), std::end(kRefusals), error) != std::end(kRefusals);
+// The two files change places in one step (renameat2 with RENAME_EXCHANGE).
+// Where a test plays the renames and gives no exchange, the file system it
+// plays has none, so that every move goes through the renames it plays.
+int SaveExchange(const char* a, const char* b) {
+    if (const FileLinkCall call = gSaveExchange.load())
+        return call(a, b);
+    if (gSaveRename.load()) {
+        errno = EINVAL;
+        return -1;
+    }
+#ifdef SYS_renameat2
+    return static_cast<int>(
+        ::syscall(SYS_renameat2, AT_FDCWD, a, AT_FDCWD, b, 2 /* RENAME_EXCHANGE */));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// True when the save is to end after this step (see SetSaveStepHook).
+bool StopsAfter(const char* step, const std::string& file) {
+    const FileSaveStepHook hook = gSaveStep.load();
+    return hook && hook(step, file.c_str());
+}
+
+// The failures of link() or of an exchange that are faults of the disk or
+// the share itself, or of the folder changing under the save: the save fails
+// on them and leaves the folder as it was, as anything else it wrote there
+// would fail too. Any other failure (EPERM or EACCES from FAT, exFAT and many
+// shares, ENOTSUP, EXDEV, EMLINK, ENOSYS from FUSE mounts, EINVAL where an
+// exchange is not known, or whatever a FUSE daemon answers) says that this
+// file system cannot do it, and the save goes on the other way, which keeps
+// each file under its name just as well.
+bool DiskFault(int error) {
+    static constexpr int kFaults[] = {
+        // Full, over its quota, read-only, failing, or no memory left.
+        ENOSPC, EDQUOT, EROFS, EIO, ENOMEM,
+        // A share, or the daemon behind a FUSE mount, gone, out of reach or stale.
+        ESTALE, ENOTCONN, ETIMEDOUT, ECONNRESET, ECONNABORTED, EHOSTDOWN, EHOSTUNREACH, ENETDOWN,
+        ENETUNREACH, ENOLINK, ECOMM, EREMOTEIO,
+        // The old file went, or a name the save made is taken: something else
+        // is at work in the folder.
+        ENOENT, ENOTDIR, EEXIST, ELOOP, ENAMETOOLONG};
+    return std::find(std::begin(kFaults), std::end(kFaults), error) != std::end(kFaults);
+}
+
+// Which file a name holds.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool known = false;
+};
+
+FileId IdOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, true};
+}
+
+FileId IdOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? IdOf(st) : FileId{};
+}
+
+bool SameId(const FileId& a, const FileId& b) {
+    return a.known && b.known && a.dev == b.dev && a.ino == b.ino;
+}
+
+// Known to hold nothing: a name that another may still hold (the system
+// cannot tell) is not gone.
+bool Gone(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool HoldsBytes(const std::string& path, std::string_view data) {
+    std::string s;
+    return ReadFileText(path, s) && s == data;
+}
+
+// The same file under both names, or files of the same bytes (a share may
+// give a file another number each time it is looked up).
+bool SameContent(const std::string& a, const std::string& b) {
+    if (SameId(IdOf(a), IdOf(b)))
+        return true;
+    std::string x, y;
+    return ReadFileText(a, x) && ReadFileText(b, y) && x == y;
 }
 
 // The file a save to `path` writes: `path` itself, or the file its symbolic
@@ -334,9 +416,9 @@ bool MayReplace(const std::string& path, struct stat& old) {
 
 // The data in a temporary file beside `path`, flushed to disk, with the
 // permissions of the file it will replace; its name, empty on failure (and
-// nothing left behind).
+// nothing left behind). `id`, when given, receives which file it is.
 std::string WriteTemporary(const std::string& path, const struct stat& old, const void* data,
-                           std::size_t size) {
+                           std::size_t size, FileId* id = nullptr) {
     std::string tmpl = DirOf(path) + "." + ExtractFileName(path) + ".XXXXXX";
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
@@ -346,13 +428,49 @@ std::string WriteTemporary(const std::string& path, const struct stat& old, cons
         (void)::fchmod(fd, old.st_mode & 07777);
     else
         (void)::fchmod(fd, 0644);
-    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    struct stat st {};
+    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(tmpl.c_str());
         return {};
     }
+    if (id)
+        *id = IdOf(st);
     return tmpl;
+}
+
+// The bytes of the file `from` in a new file `kept` (never over another),
+// flushed to disk, with the permissions and times of `from`, so that it can
+// take the place of `from` whole. False, and nothing left behind, on any
+// failure.
+bool CopyAside(const std::string& from, const std::string& kept) {
+    const int in = OpenFd(from, O_RDONLY);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    std::string bytes;
+    bool ok = ::fstat(in, &st) == 0 && ReadAll(in, bytes);
+    ::close(in);
+    if (!ok)
+        return false;
+    const int out = OpenFd(kept, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (out < 0)
+        return false;
+    ok = WriteAll(out, bytes.data(), bytes.size());
+    if (ok) {
+        // A file system that keeps neither (FAT) takes the bytes all the same.
+        (void)::fchmod(out, st.st_mode & 07777);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        (void)::futimens(out, times);
+    }
+    ok = ok && ::fsync(out) == 0;
+    ok = (::close(out) == 0) && ok;
+    if (!ok) {
+        ::unlink(kept.c_str());
+        return false;
+    }
+    return true;
 }
 
 // What the last WriteFilesAtomic could not move back (see FilesLeftAside).
@@ -378,9 +496,14 @@ void NoteLeftAside(const std::vector<FileText>& files, std::vector<std::string> 
 
 } // namespace
 
-void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename) {
+void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename, FileLinkCall exchange) {
     gSaveLink.store(link);
     gSaveRename.store(rename);
+    gSaveExchange.store(exchange);
+}
+
+void SetSaveStepHook(FileSaveStepHook hook) {
+    gSaveStep.store(hook);
 }
 
 std::vector<std::string> FilesLeftAside(const std::string& path) {
@@ -411,42 +534,83 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
     return WriteFileAtomic(path, data.data(), data.size());
 }
 
+// Every real name holds its old file or its new one at each moment, also
+// after a crash or a power cut: no old file is ever moved away from its
+// name. Until the whole set is in, each old file is also kept under a second
+// name, and that one goes only once every real name is known to hold its new
+// file (a share may report a move as failed that it made all the same).
 bool WriteFilesAtomic(const std::vector<FileText>& files) {
     struct Step {
         std::string target; // the file written: the path, or where its link points
-        std::string tmp;
-        // The old file under a second name while the others go in: a hard
-        // link, or (aside) a place held for the old file itself.
-        std::string kept;
+        std::string tmp;    // where the new file was written
+        // The old file under a second name, while it has one: a hard link, a
+        // copy of its bytes, or the temporary name it went to when it
+        // changed places with the new file.
+        std::string old;
+        FileId newId; // the new file
+        FileId oldId; // the old file as it was found
         bool existed = false;
-        bool aside = false;
+        bool linked = false;
+        bool exchanged = false;
     };
     std::vector<Step> steps(files.size());
-    std::vector<std::string> leftAside;
-    auto discard = [&] {
-        for (const Step& s : steps) {
-            if (!s.tmp.empty())
-                ::unlink(s.tmp.c_str());
-            if (!s.kept.empty())
-                ::unlink(s.kept.c_str());
-        }
+    std::size_t in = 0; // the steps before this one have put their new file in
+    auto holdsNew = [&](std::size_t i) {
+        const Step& s = steps[i];
+        return SameId(IdOf(s.target), s.newId) || HoldsBytes(s.target, files[i].data);
     };
-    // The old file back in place of the new one (or the new one taken away
-    // where there was none). An old file that cannot be moved back stays
-    // under its second name: it may be the only copy.
-    auto putBack = [&](Step& s) {
-        if (!s.existed) {
-            ::unlink(s.target.c_str());
-        } else if (SaveRename(s.kept.c_str(), s.target.c_str()) != 0) {
-            leftAside.push_back(s.kept);
+    // The set did not go in. Back to front (a file named twice gets its
+    // first old content back), each old file goes back over its new one, or
+    // a new file that had no old one goes. Then the second names that are no
+    // longer needed go; an old file that could not go back stays under its
+    // second name, as the only copy, and is reported.
+    auto fail = [&]() -> bool {
+        while (in > 0) {
+            Step& s = steps[--in];
+            if (!s.existed) {
+                if (holdsNew(in))
+                    ::unlink(s.target.c_str());
+                if (StopsAfter("new file taken away", s.target))
+                    return false;
+                continue;
+            }
+            if ((s.linked || s.exchanged) && SameId(IdOf(s.target), s.oldId)) {
+                // The old file never left its name (a move reported as made
+                // that was not; its number cannot have gone to another file,
+                // as the second name holds it): what the second name holds
+                // is not needed. A copy just goes back over it.
+                ::unlink(s.old.c_str());
+                s.old.clear();
+            } else {
+                // Whether it went back is seen below, not taken from the report.
+                (void)SaveRename(s.old.c_str(), s.target.c_str());
+            }
+            if (StopsAfter("old file moved back", s.target))
+                return false;
         }
-        s.kept.clear();
-    };
-    auto fail = [&] {
-        discard();
+        std::vector<std::string> leftAside;
+        for (Step& s : steps) {
+            if (!s.tmp.empty() && !s.exchanged)
+                ::unlink(s.tmp.c_str()); // it never holds an old file
+            if (s.old.empty() || Gone(s.old))
+                continue;
+            if (SameContent(s.target, s.old)) {
+                ::unlink(s.old.c_str());
+                continue;
+            }
+            if (s.exchanged) {
+                // Under the name an old file kept aside has.
+                const std::string named = s.old + ".old";
+                (void)SaveRename(s.old.c_str(), named.c_str());
+                if (Gone(s.old))
+                    s.old = named;
+            }
+            leftAside.push_back(s.old);
+        }
         NoteLeftAside(files, std::move(leftAside));
         return false;
     };
+
     for (std::size_t i = 0; i < files.size(); ++i) {
         Step& s = steps[i];
         s.target = SaveTarget(files[i].path);
@@ -454,50 +618,80 @@ bool WriteFilesAtomic(const std::vector<FileText>& files) {
         if (s.target.empty() || !MayReplace(s.target, old))
             return fail();
         s.existed = old.st_mode != 0;
-        s.tmp = WriteTemporary(s.target, old, files[i].data.data(), files[i].data.size());
+        s.tmp = WriteTemporary(s.target, old, files[i].data.data(), files[i].data.size(), &s.newId);
         if (s.tmp.empty())
             return fail();
-        // The file as it is, under a second name: it comes back if a later
-        // file cannot be put in place (a link takes no room on the disk).
-        if (s.existed) {
-            const std::string kept = s.tmp + ".old";
-            if (SaveLink(s.target.c_str(), kept.c_str()) == 0) {
-                s.kept = kept;
-            } else {
-                if (!HardLinksRefused(errno))
-                    return fail();
-                // No hard links here: hold the name for the old file itself.
-                const int fd = OpenFd(kept, O_WRONLY | O_CREAT | O_EXCL, 0600);
-                if (fd < 0)
-                    return fail();
-                ::close(fd);
-                s.kept = kept;
-                s.aside = true;
+        if (StopsAfter("new file written", s.target))
+            return false;
+        if (!s.existed)
+            continue;
+        s.oldId = IdOf(old);
+        // The old file under a second name that takes no room on the disk:
+        // a hard link (also one that was reported as failed but is there).
+        const std::string kept = s.tmp + ".old";
+        const int linked = SaveLink(s.target.c_str(), kept.c_str());
+        const int error = errno;
+        if (linked == 0 || SameId(IdOf(kept), s.oldId)) {
+            s.old = kept;
+            s.linked = true;
+            if (StopsAfter("old file linked", s.target))
+                return false;
+        } else if (DiskFault(error)) {
+            return fail();
+        }
+    }
+    for (; in < files.size(); ++in) {
+        Step& s = steps[in];
+        if (s.existed && !s.linked) {
+            // No hard links: the new file and the old one change places in
+            // one step, and the old one is under the temporary name.
+            const int exchanged = SaveExchange(s.tmp.c_str(), s.target.c_str());
+            const int error = errno;
+            if (exchanged == 0 || SameId(IdOf(s.target), s.newId)) {
+                s.old = s.tmp;
+                s.exchanged = true;
+                if (StopsAfter("exchanged", s.target))
+                    return false;
+                continue;
             }
+            if (DiskFault(error))
+                return fail();
+            // Where the file system cannot, the old file's bytes are copied
+            // aside and the new file goes over the old one.
+            const std::string kept = s.tmp + ".old";
+            if (!CopyAside(s.target, kept))
+                return fail();
+            s.old = kept;
+            if (StopsAfter("old file copied", s.target))
+                return false;
         }
+        if (SaveRename(s.tmp.c_str(), s.target.c_str()) != 0 && !holdsNew(in))
+            return fail();
+        if (StopsAfter("new file moved in", s.target))
+            return false;
     }
-    std::size_t done = 0;
-    for (; done < files.size(); ++done) {
-        Step& s = steps[done];
-        if (s.aside && SaveRename(s.target.c_str(), s.kept.c_str()) != 0)
-            break;
-        if (SaveRename(s.tmp.c_str(), s.target.c_str()) != 0) {
-            if (s.aside)
-                putBack(s);
-            break;
-        }
-        s.tmp.clear();
+    // Each real name holds its new file (a file named twice, its last one)
+    // before any old file goes.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const bool namedAgain =
+            std::any_of(steps.begin() + static_cast<std::ptrdiff_t>(i) + 1, steps.end(),
+                        [&](const Step& later) { return later.target == steps[i].target; });
+        if (!namedAgain && !holdsNew(i))
+            return fail();
     }
-    if (done < files.size()) {
-        // Back to front: a file named twice gets its first old content back.
-        while (done > 0)
-            putBack(steps[--done]);
-        return fail();
-    }
-    discard();
-    NoteLeftAside(files, {});
     for (const Step& s : steps)
         FsyncDir(DirOf(s.target));
+    for (Step& s : steps) {
+        if (!s.exchanged)
+            ::unlink(s.tmp.c_str()); // left only by a move that went otherwise than reported
+        if (s.old.empty())
+            continue;
+        ::unlink(s.old.c_str());
+        s.old.clear();
+        if (StopsAfter("old file deleted", s.target))
+            return false;
+    }
+    NoteLeftAside(files, {});
     return true;
 }
 

@@ -57,30 +57,43 @@ bool AppendBytes(const std::string& path, std::string_view data);
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 // Several whole-file rewrites that belong together (a file and its
-// companion): every temporary file is written first, then each is renamed
-// over its file (symbolic links as WriteFileAtomic takes them). False, with
-// every file as it was, when any one cannot be written or replaced. Until all
-// are in place each old file is kept under a second name: a hard link, or
-// where the file system refuses those (FAT, exFAT, many network shares) the
-// old file itself, moved aside just before its new one comes in and moved
-// back if the set fails.
+// companion): every temporary file is written first, then each is put in
+// place of its file (symbolic links as WriteFileAtomic takes them). False,
+// with every file as it was, when any one cannot be written or replaced.
+// Each file's name holds its old file or its new one at every moment, also
+// when the program ends or the power goes in the middle. Until all are in
+// place each old file is kept under a second name: a hard link; or where the
+// file system refuses those (FAT, exFAT, FUSE mounts, many network shares),
+// the temporary name the old file goes to as it changes places with the new
+// one in one step, or where that cannot be done either, a copy of its bytes.
+// Those go only once every name is known to hold its new file.
 struct FileText {
     std::string path;
     std::string_view data;
 };
 bool WriteFilesAtomic(const std::vector<FileText>& files);
 // The old files that the last WriteFilesAtomic, when it failed and its set
-// held `path`, could not move back: each stays whole under the name answered
-// here, beside the file it belongs to (which then holds the new data or is
-// missing). Empty when every old file went back, or the last such save was of
-// other files.
+// held `path`, could not put back: each stays whole under the name answered
+// here (".<name>.XXXXXX.old"), beside the file it belongs to, which then
+// holds the new data. Empty when every old file went back, or the last such
+// save was of other files.
 std::vector<std::string> FilesLeftAside(const std::string& path);
 
-// The link and rename calls of the whole-file saves above, for tests that
-// play a file system refusing them: each answers 0, or -1 with errno set, as
-// the system calls do. Null puts the system's call back.
+// The link, rename and exchange calls of the whole-file saves above, for
+// tests that play a file system refusing them: each answers 0, or -1 with
+// errno set, as the system calls do (the exchange is renameat2 with
+// RENAME_EXCHANGE). Null puts the system's call back; but while a rename is
+// played and no exchange is given, the file system played has no exchange
+// (EINVAL), so that every move goes through the rename played.
 using FileLinkCall = int (*)(const char* from, const char* to);
-void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename);
+void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename, FileLinkCall exchange = nullptr);
+// Called by WriteFilesAtomic after each of its steps that changes the folder,
+// with the step's name and the file it is for (where its link points): when
+// it answers true the save ends right there, as a crash or a power cut would
+// end it, and answers false with every file as that step left it. Null: no
+// hook.
+using FileSaveStepHook = bool (*)(const char* step, const char* file);
+void SetSaveStepHook(FileSaveStepHook hook);
 
 // Appends to files that must be taken back together when a later one fails:
 // notes each file's size (or that it is missing) when created; Restore cuts

@@ -1,18 +1,22 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderState.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,72 +242,152 @@ TEST(Files, FilesThatBelongTogetherAreReplacedTogether) {
               (std::vector<std::string>{"p.gpc", "p.gpg", "r.gpc", "r.gpg"}));
 }
 
-// A file system that refuses hard links or some renames, played through the
-// calls the saves make. The renames of a set save come in three kinds: an old
-// file moved aside (to a name ending ".old"), a new file moved in, and an old
-// file moved back (from a name ending ".old").
+// A file system that refuses hard links, exchanges or some renames, played
+// through the calls the saves make. A set save makes these moves: an old
+// file linked to a second name (Link), a new file and an old one changing
+// places (Exchange), a new file moved in over its name (In), an old file
+// moved back over its name (Back, from a name ending ".old" or the name an
+// exchange gave it); an old file left aside taking a ".old" name is let be.
+// A move fails by being refused; or it goes otherwise than it is reported,
+// as on a network share: made but reported as failed, or reported as made
+// but not made.
 namespace files_refusing {
 
-enum class Move { Aside, In, Back };
+enum class Move { Link, Exchange, In, Back };
+enum class Fault { Refused, MadeButReported, ReportedButNotMade };
+struct Failing {
+    Move kind;
+    std::string file; // the real name the move is for
+    Fault fault = Fault::Refused;
+    int error = EIO;
+};
 
-int linkErrno = 0; // 0: the system's link
-std::vector<std::pair<Move, std::string>> failing;
+int linkErrno = 0;     // 0: links are made
+int exchangeErrno = 0; // 0: exchanges are made
+std::vector<Failing> failing;
+std::set<std::string> holdingOld;  // names an exchange gave an old file
+std::vector<std::string> movedOff; // names a rename took a file away from
 
 bool EndsWithOld(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0;
 }
 
+// What the move answers as played (-1 with errno set, or 0); `made` says
+// whether it is made.
+int Played(Move kind, const std::string& file, bool& made) {
+    made = true;
+    for (const Failing& f : failing)
+        if (f.kind == kind && f.file == file) {
+            made = f.fault == Fault::MadeButReported;
+            if (f.fault == Fault::ReportedButNotMade)
+                return 0;
+            errno = f.error;
+            return -1;
+        }
+    return 0;
+}
+
 int Link(const char* from, const char* to) {
-    if (linkErrno == 0)
-        return ::link(from, to);
-    errno = linkErrno;
-    return -1;
+    if (linkErrno != 0) {
+        errno = linkErrno;
+        return -1;
+    }
+    bool made;
+    const int r = Played(Move::Link, from, made);
+    const int error = errno;
+    if (made && ::link(from, to) != 0)
+        return -1;
+    errno = error;
+    return r;
+}
+
+int Exchange(const char* a, const char* b) {
+    if (exchangeErrno != 0) {
+        errno = exchangeErrno;
+        return -1;
+    }
+    bool made;
+    const int r = Played(Move::Exchange, b, made);
+    const int error = errno;
+    if (made) {
+        if (::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) != 0)
+            return -1;
+        holdingOld.insert(a);
+    }
+    errno = error;
+    return r;
 }
 
 int Rename(const char* from, const char* to) {
-    const Move kind = EndsWithOld(to) ? Move::Aside : EndsWithOld(from) ? Move::Back : Move::In;
-    const std::string file = kind == Move::Aside ? from : to;
-    for (const auto& [k, f] : failing)
-        if (k == kind && f == file) {
-            errno = EIO;
+    const Move kind = EndsWithOld(from) || holdingOld.count(from) != 0 ? Move::Back : Move::In;
+    bool made = true;
+    const int r = EndsWithOld(to) ? 0 : Played(kind, to, made);
+    const int error = errno;
+    if (made) {
+        if (::rename(from, to) != 0)
             return -1;
-        }
-    return ::rename(from, to);
+        movedOff.emplace_back(from);
+    }
+    errno = error;
+    return r;
 }
 
 // Installs the calls for one test and takes them away after.
 struct Scope {
-    explicit Scope(int errorOfLink, std::vector<std::pair<Move, std::string>> fail = {}) {
+    explicit Scope(int errorOfLink, std::vector<Failing> fail = {}, int errorOfExchange = 0) {
         linkErrno = errorOfLink;
+        exchangeErrno = errorOfExchange;
         failing = std::move(fail);
-        SetSaveFileCalls(Link, Rename);
+        holdingOld.clear();
+        movedOff.clear();
+        SetSaveFileCalls(Link, Rename, Exchange);
     }
     ~Scope() {
         SetSaveFileCalls(nullptr, nullptr);
         linkErrno = 0;
+        exchangeErrno = 0;
         failing.clear();
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 };
 
+// True when no rename took a file away from one of `names`.
+bool NoneMovedOff(const std::vector<std::string>& names) {
+    for (const std::string& from : movedOff)
+        if (std::find(names.begin(), names.end(), from) != names.end())
+            return false;
+    return true;
+}
+
 } // namespace files_refusing
 
-// Where link() is refused as FAT, exFAT and network shares refuse it, a pair
-// saved over an existing pair is still replaced whole; any other failure of
-// link() fails the save and leaves the folder as it was.
+// Where link() is refused as FAT, exFAT, FUSE mounts and network shares
+// refuse it, a pair saved over an existing pair is still replaced whole, by
+// exchanges where the file system has them and by copies where it has not,
+// and no old file leaves its name on the way; a link() that fails for a
+// fault of the disk itself fails the save and leaves the folder as it was.
 TEST(Files, APairIsReplacedWhereTheFileSystemRefusesHardLinks) {
     struct Case {
-        int linkErrno; // 0: the system's link
+        int linkErrno;     // 0: links are made
+        int exchangeErrno; // 0: exchanges are made
         bool saved;
     };
     const Case cases[] = {
-        {0, true},      {EPERM, true}, {ENOTSUP, true}, {EOPNOTSUPP, true}, {EXDEV, true},
-        {EMLINK, true}, {EIO, false},  {ENOSPC, false}, {EACCES, false},    {EEXIST, false},
+        {0, 0, true},           {EPERM, 0, true},          {EACCES, 0, true},
+        {ENOTSUP, 0, true},     {EOPNOTSUPP, 0, true},     {EXDEV, 0, true},
+        {EMLINK, 0, true},      {ENOSYS, 0, true},         {EINVAL, 0, true},
+        {EIO, 0, false},        {ENOSPC, 0, false},        {EROFS, 0, false},
+        {EDQUOT, 0, false},     {ENOTCONN, 0, false},      {ESTALE, 0, false},
+        {EEXIST, 0, false},     {ENOENT, 0, false},        {EPERM, EINVAL, true},
+        {ENOSYS, EINVAL, true}, {EACCES, EINVAL, true},    {EPERM, ENOSYS, true},
+        {EPERM, ENOTSUP, true}, {EPERM, EOPNOTSUPP, true}, {EPERM, EIO, false},
+        {EPERM, ENOSPC, false}, {EPERM, EROFS, false},
     };
     const std::string envelopeOld("old\0index", 9), envelopeNew("new\0\x01index", 10);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "link errno " << c.linkErrno);
+        SCOPED_TRACE(testing::Message()
+                     << "link errno " << c.linkErrno << ", exchange errno " << c.exchangeErrno);
         TempDir dir;
         const std::string pg = dir / "p.gpg", pc = dir / "p.gpc";
         const std::string wi = dir / "w.ggi", wd = dir / "w.ggd";
@@ -313,9 +397,10 @@ TEST(Files, APairIsReplacedWhereTheFileSystemRefusesHardLinks) {
         ASSERT_TRUE(WriteFileBytes(wd, "old data"));
         ::chmod(pc.c_str(), 0600);
         const auto before = ndtest::FolderState(dir.path());
-        const files_refusing::Scope refusing(c.linkErrno);
+        const files_refusing::Scope refusing(c.linkErrno, {}, c.exchangeErrno);
         EXPECT_EQ(WriteFilesAtomic({{pg, "new program"}, {pc, "new comments"}}), c.saved);
         EXPECT_EQ(WriteFilesAtomic({{wi, envelopeNew}, {wd, "new data"}}), c.saved);
+        EXPECT_TRUE(files_refusing::NoneMovedOff({pg, pc, wi, wd}));
         if (!c.saved) {
             EXPECT_EQ(ndtest::FolderState(dir.path()), before);
             continue;
@@ -332,26 +417,165 @@ TEST(Files, APairIsReplacedWhereTheFileSystemRefusesHardLinks) {
     }
 }
 
-// A set save that fails after some old files went aside moves them back; one
-// that cannot be moved back stays whole under its second name, which the
-// save reports, and nothing else is left behind.
+// A set save that fails after some new files went in puts their old files
+// back; one that cannot be put back stays whole under its second name (named
+// ".old"), which the save reports, and nothing else is left behind. A file
+// whose new one did not go in never left its name, so it is as it was.
 TEST(Files, AnOldFileThatCannotBeMovedBackStaysUnderItsSecondName) {
+    using files_refusing::Fault;
     using files_refusing::Move;
+    constexpr int kNoExchange = EINVAL;
+    struct Failing {
+        Move kind;
+        const char* who;
+        Fault fault = Fault::Refused;
+    };
     struct Case {
         const char* what;
         int linkErrno;
-        std::vector<std::pair<Move, const char*>> failing;
-        const char* a; // what a.gpg holds after; nullptr: missing
+        int exchangeErrno;
+        std::vector<Failing> failing;
+        const char* a; // what a.gpg holds after
         const char* b;
         const char* leftAside; // whose old file stays aside; nullptr: none
+        bool diskFull = false; // b's old file does not fit on the disk once more
     };
     const Case cases[] = {
-        {"b cannot go in", EPERM, {{Move::In, "b"}}, "A0", "B0", nullptr},
-        {"b cannot go aside", EPERM, {{Move::Aside, "b"}}, "A0", "B0", nullptr},
-        {"a cannot go back", EPERM, {{Move::In, "b"}, {Move::Back, "a"}}, "A1", "B0", "a"},
-        {"b cannot go back", EPERM, {{Move::In, "b"}, {Move::Back, "b"}}, "A0", nullptr, "b"},
-        {"linked, b cannot go in", 0, {{Move::In, "b"}}, "A0", "B0", nullptr},
-        {"linked, a cannot go back", 0, {{Move::In, "b"}, {Move::Back, "a"}}, "A1", "B0", "a"},
+        {"copied, b cannot go in", EPERM, kNoExchange, {{Move::In, "b"}}, "A0", "B0", nullptr},
+        {"copied, a cannot go back",
+         EPERM,
+         kNoExchange,
+         {{Move::In, "b"}, {Move::Back, "a"}},
+         "A1",
+         "B0",
+         "a"},
+        {"copied, b cannot go in nor back",
+         EPERM,
+         kNoExchange,
+         {{Move::In, "b"}, {Move::Back, "b"}},
+         "A0",
+         "B0",
+         nullptr},
+        {"b cannot be copied aside", EPERM, kNoExchange, {}, "A0", "B0", nullptr, true},
+        {"b cannot be exchanged", EPERM, 0, {{Move::Exchange, "b"}}, "A0", "B0", nullptr},
+        {"exchanged, a cannot go back",
+         EPERM,
+         0,
+         {{Move::Exchange, "b"}, {Move::Back, "a"}},
+         "A1",
+         "B0",
+         "a"},
+        {"linked, b cannot go in", 0, 0, {{Move::In, "b"}}, "A0", "B0", nullptr},
+        {"linked, a cannot go back", 0, 0, {{Move::In, "b"}, {Move::Back, "a"}}, "A1", "B0", "a"},
+        {"copied, a's move back reported but not made",
+         EPERM,
+         kNoExchange,
+         {{Move::In, "b"}, {Move::Back, "a", Fault::ReportedButNotMade}},
+         "A1",
+         "B0",
+         "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string a = dir / "a.gpg", b = dir / "a.gpc";
+        const std::string b0 = c.diskFull ? std::string(4096, 'b') : std::string("B0");
+        ASSERT_TRUE(WriteFileBytes(a, "A0"));
+        ASSERT_TRUE(WriteFileBytes(b, b0));
+        ::chmod(a.c_str(), 0640);
+        std::vector<files_refusing::Failing> failing;
+        for (const Failing& f : c.failing)
+            failing.push_back({f.kind, std::string(f.who) == "a" ? a : b, f.fault});
+        {
+            const files_refusing::Scope refusing(c.linkErrno, failing, c.exchangeErrno);
+            if (c.diskFull) {
+                const ndtest::FileSizeLimit full(1024);
+                EXPECT_FALSE(WriteFilesAtomic({{a, "A1"}, {b, "B1"}}));
+            } else {
+                EXPECT_FALSE(WriteFilesAtomic({{a, "A1"}, {b, "B1"}}));
+            }
+            EXPECT_TRUE(files_refusing::NoneMovedOff({a, b}));
+        }
+        std::map<std::string, std::string> expected;
+        expected["a.gpg"] = c.a;
+        expected["a.gpc"] = std::string(c.b) == "B0" ? b0 : c.b;
+        const std::vector<std::string> aside = FilesLeftAside(a);
+        EXPECT_EQ(FilesLeftAside(b), aside);
+        if (c.leftAside) {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(ExtractFilePath(aside[0]), dir.path());
+            const std::string name = ExtractFileName(aside[0]);
+            const std::string real = std::string(c.leftAside) == "a" ? "a.gpg" : "a.gpc";
+            EXPECT_EQ(name.rfind("." + real + ".", 0), 0u) << name;
+            EXPECT_EQ(ExtractFileExt(name), ".old");
+            expected[name] = std::string(c.leftAside) == "a" ? "A0" : b0;
+        } else {
+            EXPECT_TRUE(aside.empty());
+        }
+        EXPECT_EQ(ndtest::FolderState(dir.path()), expected);
+        struct stat st {};
+        ASSERT_EQ(::stat(a.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u); // also where a copy went back
+        EXPECT_TRUE(FilesLeftAside(dir / "other.gpg").empty());
+    }
+}
+
+// A link, exchange or move that a share reports as failed but made all the
+// same is taken as made, and one reported as made that was not is taken as
+// not made: the save goes on, or puts the old files back, and no old file is
+// deleted while its name does not hold the file that replaces it.
+TEST(Files, AMoveIsTakenAsItWentNotAsItWasReported) {
+    using files_refusing::Fault;
+    using files_refusing::Move;
+    constexpr int kNoExchange = EINVAL;
+    struct Failing {
+        Move kind;
+        const char* who;
+        Fault fault;
+    };
+    struct Case {
+        const char* what;
+        int linkErrno;
+        int exchangeErrno;
+        std::vector<Failing> failing;
+        bool saved;
+    };
+    const Fault made = Fault::MadeButReported, refused = Fault::Refused,
+                notMade = Fault::ReportedButNotMade;
+    const Case cases[] = {
+        {"a's link", 0, 0, {{Move::Link, "a", made}}, true},
+        {"linked, b's move in", 0, 0, {{Move::In, "b", made}}, true},
+        {"linked, b refused, a's move back",
+         0,
+         0,
+         {{Move::In, "b", refused}, {Move::Back, "a", made}},
+         false},
+        {"copied, a's move in", EPERM, kNoExchange, {{Move::In, "a", made}}, true},
+        {"copied, b's move in, then verified", ENOSYS, kNoExchange, {{Move::In, "b", made}}, true},
+        {"copied, b refused, a's move back",
+         EPERM,
+         kNoExchange,
+         {{Move::In, "b", refused}, {Move::Back, "a", made}},
+         false},
+        {"a's exchange", EPERM, 0, {{Move::Exchange, "a", made}}, true},
+        {"a's exchange, b's exchange refused",
+         EPERM,
+         0,
+         {{Move::Exchange, "a", made}, {Move::Exchange, "b", refused}},
+         false},
+        {"exchanged, b refused, a's move back",
+         EPERM,
+         0,
+         {{Move::Exchange, "b", refused}, {Move::Back, "a", made}},
+         false},
+        {"linked, b's move in not made", 0, 0, {{Move::In, "b", notMade}}, false},
+        {"copied, b's move in not made", EPERM, kNoExchange, {{Move::In, "b", notMade}}, false},
+        {"b's exchange not made", EPERM, 0, {{Move::Exchange, "b", notMade}}, false},
+        {"a's exchange not made, b refused",
+         EPERM,
+         0,
+         {{Move::Exchange, "a", notMade}, {Move::Exchange, "b", refused}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,30 +583,118 @@ TEST(Files, AnOldFileThatCannotBeMovedBackStaysUnderItsSecondName) {
         const std::string a = dir / "a.gpg", b = dir / "a.gpc";
         ASSERT_TRUE(WriteFileBytes(a, "A0"));
         ASSERT_TRUE(WriteFileBytes(b, "B0"));
-        std::vector<std::pair<Move, std::string>> failing;
-        for (const auto& [kind, who] : c.failing)
-            failing.emplace_back(kind, std::string(who) == "a" ? a : b);
+        std::vector<files_refusing::Failing> failing;
+        for (const Failing& f : c.failing)
+            failing.push_back({f.kind, std::string(f.who) == "a" ? a : b, f.fault});
         {
-            const files_refusing::Scope refusing(c.linkErrno, failing);
-            EXPECT_FALSE(WriteFilesAtomic({{a, "A1"}, {b, "B1"}}));
+            const files_refusing::Scope refusing(c.linkErrno, failing, c.exchangeErrno);
+            EXPECT_EQ(WriteFilesAtomic({{a, "A1"}, {b, "B1"}}), c.saved);
         }
-        std::map<std::string, std::string> expected;
-        if (c.a)
-            expected["a.gpg"] = c.a;
-        if (c.b)
-            expected["a.gpc"] = c.b;
-        const std::vector<std::string> aside = FilesLeftAside(a);
-        EXPECT_EQ(FilesLeftAside(b), aside);
-        if (c.leftAside) {
-            ASSERT_EQ(aside.size(), 1u);
-            EXPECT_EQ(ExtractFilePath(aside[0]), dir.path());
-            expected[ExtractFileName(aside[0])] = std::string(c.leftAside) == "a" ? "A0" : "B0";
-        } else {
-            EXPECT_TRUE(aside.empty());
-        }
+        const std::map<std::string, std::string> expected = {{"a.gpg", c.saved ? "A1" : "A0"},
+                                                             {"a.gpc", c.saved ? "B1" : "B0"}};
         EXPECT_EQ(ndtest::FolderState(dir.path()), expected);
-        EXPECT_TRUE(FilesLeftAside(dir / "other.gpg").empty());
+        EXPECT_TRUE(FilesLeftAside(a).empty());
     }
+}
+
+// Played ends of a save: the hook counts the steps and ends the save after
+// the one asked for.
+namespace files_stopping {
+
+int stopAfter = 0;
+int taken = 0;
+std::vector<std::string> steps;
+
+bool Step(const char* step, const char*) {
+    steps.emplace_back(step);
+    return ++taken == stopAfter;
+}
+
+} // namespace files_stopping
+
+// A save that ends after any one of its steps, as in a crash or a power cut,
+// leaves under each name the whole old file or the whole new one, never
+// nothing: with hard links, where the old and new files change places, and
+// where the old file's bytes are copied aside; over a pair, over a program
+// whose comments are new, and in a save that fails and puts the old files
+// back.
+TEST(Files, ASaveStoppedAfterAnyStepLeavesEachFileWholeUnderItsName) {
+    using files_refusing::Move;
+    struct Way {
+        const char* what;
+        int linkErrno;
+        int exchangeErrno;
+        const char* keptBy; // the step that keeps the old file
+    };
+    const Way ways[] = {
+        {"linked", 0, 0, "old file linked"},
+        {"exchanged", EPERM, 0, "exchanged"},
+        {"copied", ENOSYS, EINVAL, "old file copied"},
+    };
+    struct Set {
+        const char* what;
+        bool commentsExist;
+        bool commentsRefused; // the comments cannot go in: the save fails
+    };
+    const Set sets[] = {
+        {"a pair", true, false},
+        {"new comments", false, false},
+        {"comments refused", true, true},
+    };
+    for (const Way& w : ways)
+        for (const Set& set : sets) {
+            int stepsOfSave = 0;
+            for (int stop = 1; stop < 40; ++stop) {
+                SCOPED_TRACE(testing::Message()
+                             << w.what << ", " << set.what << ", stopped after " << stop);
+                TempDir dir;
+                const std::string a = dir / "a.gpg", b = dir / "a.gpc";
+                ASSERT_TRUE(WriteFileBytes(a, "A0"));
+                if (set.commentsExist) {
+                    ASSERT_TRUE(WriteFileBytes(b, "B0"));
+                }
+                std::vector<files_refusing::Failing> failing;
+                if (set.commentsRefused)
+                    failing.push_back({set.commentsExist && w.linkErrno != 0 && w.exchangeErrno == 0
+                                           ? Move::Exchange
+                                           : Move::In,
+                                       b});
+                files_stopping::stopAfter = stop;
+                files_stopping::taken = 0;
+                files_stopping::steps.clear();
+                bool saved;
+                {
+                    const files_refusing::Scope refusing(w.linkErrno, failing, w.exchangeErrno);
+                    SetSaveStepHook(files_stopping::Step);
+                    saved = WriteFilesAtomic({{a, "A1"}, {b, "B1"}});
+                    SetSaveStepHook(nullptr);
+                    EXPECT_TRUE(files_refusing::NoneMovedOff({a, b}));
+                }
+                std::map<std::string, std::string> state = ndtest::FolderState(dir.path());
+                const std::string underA = state.count("a.gpg") ? state["a.gpg"] : "(nothing)";
+                const std::string underB = state.count("a.gpc") ? state["a.gpc"] : "(nothing)";
+                EXPECT_TRUE(underA == "A0" || underA == "A1") << underA;
+                EXPECT_TRUE(underB == (set.commentsExist ? "B0" : "(nothing)") || underB == "B1")
+                    << underB;
+                if (files_stopping::taken < stop) {
+                    // Not stopped: the save ran to its end.
+                    EXPECT_EQ(saved, !set.commentsRefused);
+                    std::map<std::string, std::string> expected;
+                    expected["a.gpg"] = saved ? "A1" : "A0";
+                    if (saved || set.commentsExist)
+                        expected["a.gpc"] = saved ? "B1" : "B0";
+                    EXPECT_EQ(state, expected);
+                    EXPECT_NE(std::find(files_stopping::steps.begin(), files_stopping::steps.end(),
+                                        std::string(w.keptBy)),
+                              files_stopping::steps.end());
+                    stepsOfSave = files_stopping::taken;
+                    break;
+                }
+                EXPECT_FALSE(saved);
+            }
+            SCOPED_TRACE(testing::Message() << w.what << ", " << set.what);
+            EXPECT_GE(stepsOfSave, 4); // it ran to its end within the stops tried
+        }
 }
 
 // A save over a symbolic link writes the file it points to, beside that file,
@@ -441,6 +753,43 @@ TEST(Files, ASaveOverASymbolicLinkWritesTheFileItPointsTo) {
     EXPECT_EQ(pointsTo("l1"), "l2");
     EXPECT_EQ(pointsTo("l2"), "l1");
     EXPECT_FALSE(FileExists(dir / "a.gpg"));
+}
+
+// A relative link is followed from its own folder, also the second link of
+// a chain that lies in another folder: "p.gpg" points to "sub/q.gpg", which
+// points to "real/p.gpg" beside itself, so the file written is
+// "sub/real/p.gpg" and never the "real/p.gpg" beside the first link.
+TEST(Files, ASaveFollowsEachRelativeLinkFromItsOwnFolder) {
+    TempDir dir;
+    for (const char* ext : {"gpg", "gpc"}) {
+        const std::string name = std::string("p.") + ext;
+        dir.Write("sub/real/" + name, "old " + name);
+        dir.Write("real/" + name, "beside the first link");
+        ASSERT_EQ(::symlink(("sub/q." + std::string(ext)).c_str(), (dir / name).c_str()), 0);
+        ASSERT_EQ(::symlink(("real/" + name).c_str(), (dir / "sub/q." + ext).c_str()), 0);
+    }
+    const std::string pg = dir / "p.gpg", pc = dir / "p.gpc";
+    auto expectFiles = [&](const std::string& program, const std::string& comments) {
+        const std::map<std::string, std::string> expected = {
+            {"sub/real/p.gpg", program},
+            {"sub/real/p.gpc", comments},
+            {"real/p.gpg", "beside the first link"},
+            {"real/p.gpc", "beside the first link"}};
+        EXPECT_EQ(ndtest::FolderState(dir.path()), expected);
+        for (const char* link : {"p.gpg", "p.gpc", "sub/q.gpg", "sub/q.gpc"}) {
+            struct stat st {};
+            EXPECT_TRUE(::lstat((dir / link).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << link;
+        }
+    };
+    ASSERT_TRUE(WriteFileAtomic(pg, "program 1"));
+    expectFiles("program 1", "old p.gpc");
+    ASSERT_TRUE(WriteFilesAtomic({{pg, "program 2"}, {pc, "comments 2"}}));
+    expectFiles("program 2", "comments 2");
+    for (const int exchangeErrno : {0, EINVAL}) {
+        const files_refusing::Scope refusing(ENOSYS, {}, exchangeErrno);
+        ASSERT_TRUE(WriteFilesAtomic({{pg, "program 3"}, {pc, "comments 3"}}));
+    }
+    expectFiles("program 3", "comments 3");
 }
 
 TEST(Files, AppendsAreTakenBackTogether) {

@@ -100,7 +100,7 @@ TEST(WindowKitTransfer, AnotherTransferInTheWaitDialogIsSaidAndNothingIsSent) {
 }
 
 // Plays a file system without hard links on which nothing can be moved to
-// one file.
+// one file and no old file kept aside (".old") can be moved back.
 namespace window_kit_saves {
 
 std::string stuck;
@@ -111,7 +111,8 @@ int RefuseLink(const char*, const char*) {
 }
 
 int RenameExceptToStuck(const char* from, const char* to) {
-    if (stuck == to) {
+    const std::string kept(from);
+    if (stuck == to || (kept.size() > 4 && kept.compare(kept.size() - 4, 4, ".old") == 0)) {
         errno = EIO;
         return -1;
     }
@@ -120,9 +121,9 @@ int RenameExceptToStuck(const char* from, const char* to) {
 
 } // namespace window_kit_saves
 
-// A pair save whose second file could neither go in nor back leaves its old
-// file under a second name; warning 9 for the pair names that file below the
-// one the caller names.
+// A pair save whose second file cannot go in and whose first old file cannot
+// go back leaves that old file under a second name; warning 9 for the pair
+// names that file below the one the caller names.
 TEST(WindowKitFiles, AFileWarningNamesTheOldFileASaveLeftAside) {
     TMsge msge(std::string(ND_SOURCE_DIR) + "/data/Message.gls");
     Msge = &msge;
@@ -139,7 +140,7 @@ TEST(WindowKitFiles, AFileWarningNamesTheOldFileASaveLeftAside) {
     ASSERT_EQ(aside.size(), 1u);
     std::string kept;
     EXPECT_TRUE(ReadFileText(aside[0], kept));
-    EXPECT_EQ(kept, "old comments");
+    EXPECT_EQ(kept, "old program");
     {
         GTestSeam seam;
         seam.Box(IDOK, "could not be read or written.\n" + program + "\n" + aside[0]);
