@@ -65,15 +65,17 @@ TEST_F(ValueTables, TransmitPutsEachTableAtItsAddressInHundredthsCutTowardZero) 
     };
     for (const auto& k : cases)
         SetEntry(w, k.table, k.entry, k.text);
-    // A cell that shows no number refuses the whole transmit, named, before
-    // the question: nothing is sent and nothing logged.
+    // A cell that shows no number refuses the whole transmit, save or check,
+    // named, before the question or the file dialog: nothing is sent or
+    // read and nothing logged.
     SetEntry(w, 3, 2, "no number");
     emulator_.SetWords(2, 'R', kBase[3] + 2, Pair(777));
     emulator_.ClearLog();
-    {
+    for (TBitBtn* b : {w->BitBtn3, w->BitBtn2, w->BitBtn6}) { // Transmit, Save, Check
+        SCOPED_TRACE(b->Caption());
         GTestSeam seam;
         seam.Box(IDOK, "invalid.\nCheck the input values.\nHome 02");
-        w->BitBtn3->Click();
+        b->Click();
         EXPECT_TRUE(seam.Done());
     }
     EXPECT_EQ(emulator_.LogSize(), 0u);
