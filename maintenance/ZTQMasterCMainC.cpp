@@ -244,8 +244,24 @@ void TCMainC::Zero() {
         WinComms->WriteZeroCommand(Spindle(), SpeedButton2->Down() ? 1 : 3);
 }
 
+bool TCMainC::PanelsShowNumbers() const {
+    for (int n = 0; n < kChannels; ++n) {
+        for (const TPanel* p : {Ran[n], Dac[n], Das[n], Gai[n]}) {
+            const std::string& text = p->Caption();
+            const bool whole = p->Tag == kHardOffsetTag || p->Tag == kGainTag;
+            if (whole ? TryStrToInt(text).has_value() : TryStrToFloat(text).has_value())
+                continue;
+            const ValueRange& range = kRanges[static_cast<size_t>(p->Tag)];
+            kit::ShowFieldWarning(kit::kInputError, GroupBox[static_cast<size_t>(n)]->Caption() +
+                                                        " " + range.caption);
+            return false;
+        }
+    }
+    return true;
+}
+
 void TCMainC::Write() {
-    if (!kit::AskTransmit())
+    if (!PanelsShowNumbers() || !kit::AskTransmit())
         return;
     const int spindle = Spindle();
     AmpCalibrationRecord r = PanelRecord();

@@ -87,6 +87,9 @@ public:
     // spindle loaded before was left; warning 6 when it cannot be read.
     bool LoadCalibration(bool spindleChanged);
     void LeaveSpindle(int spindle);
+    // Warning 12 naming the first panel that shows no number (left empty by
+    // a load or a monitor reading that failed): Write stores nothing then.
+    bool PanelsShowNumbers() const;
     void Write();
     void Receive();
     void Preset();

@@ -307,7 +307,9 @@ void TCQuad::Calculate() {
         if (NumberOf(StringGrid->Cells(0, row)) != 0.0 &&
             NumberOf(StringGrid->Cells(1, row)) != 0.0)
             n = row;
-    const double toolMaxLoad = NumberOf(Trq->Text());
+    // The tool's load is shown in the load display format, which may add a
+    // unit.
+    const double toolMaxLoad = ShownNumber(Trq->Text()).value_or(0.0);
     // A full scale of 0 or below gives no counts to fit.
     if (n < 4 || !(toolMaxLoad > 0.0)) {
         EmptyResultColumns();

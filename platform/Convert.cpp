@@ -201,6 +201,51 @@ double StrToFloatDef(std::string_view s, double def) {
     return TryStrToFloat(s).value_or(def);
 }
 
+std::optional<double> ShownNumber(std::string_view s) {
+    auto digit = [&s](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+    auto separator = [&s](std::size_t i) { return i < s.size() && (s[i] == '.' || s[i] == ','); };
+    std::size_t i = 0;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-')
+            number += '-';
+        ++i;
+    }
+    bool digits = false;
+    for (; digit(i); ++i, digits = true)
+        number += s[i];
+    if (separator(i)) {
+        number += '.';
+        for (++i; digit(i); ++i, digits = true)
+            number += s[i];
+    }
+    if (!digits)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t at = i + 1;
+        if (at < s.size() && (s[at] == '+' || s[at] == '-'))
+            ++at;
+        if (digit(at)) {
+            number += 'e';
+            number.append(s.substr(i + 1, at - i - 1));
+            for (i = at; digit(i); ++i)
+                number += s[i];
+        }
+    }
+    // "1.2.3" or "1,234.5": which part is the number is not to be told.
+    if (separator(i) && digit(i + 1))
+        return std::nullopt;
+    double v = 0;
+    const char* b = number.data();
+    const char* e = b + number.size();
+    auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
+    if (ec != std::errc() || p != e || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 std::string IntToStr(std::int64_t v) {
     return fmt::format("{}", v);
 }

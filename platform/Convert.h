@@ -38,6 +38,17 @@ std::optional<double> TryStrToFloat(std::string_view s);
 double StrToFloat(std::string_view s);
 double StrToFloatDef(std::string_view s, double def);
 
+// The number a shown text shows, as a window reads back a value it put on
+// the screen with a display format: blanks, an optional sign, then digits
+// with at most one decimal point or decimal comma (either, whatever the
+// locale) and an exponent where it has one ("1.25e+01", as "%e" shows a
+// value); whatever follows the number, a unit or words, is ignored:
+// "-0.75 mm" is -0.75, "12,50 kN" 12.5. Nothing when the text does not
+// begin with a number ("", "abc", "kN 5", "-", ".") or when the number runs
+// on into a second separator and a digit ("1.2.3", "1,234.5"), where the
+// number shown cannot be told.
+std::optional<double> ShownNumber(std::string_view s);
+
 std::string IntToStr(std::int64_t v);
 // Shortest text that reads back to the same value, with the locale's decimal
 // separator; "INF", "-INF" and "NAN" for the special values.

@@ -234,7 +234,8 @@ ValueRange TCAPrg::EditRange(int tag) const {
                                                : nullptr;
     if (!limit)
         return range;
-    const auto max = TryStrToFloat(limit->Text());
+    // The limit is shown in a display format, which may add a unit.
+    const auto max = ShownNumber(limit->Text());
     if (!max)
         return range;
     range.max = *max;

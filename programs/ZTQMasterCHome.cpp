@@ -73,9 +73,14 @@ void TCHome::Transmit() {
         kit::ShowWarning(kit::kInputError);
         return;
     }
+    // The system home shown is the one sent: a unit after it is no part of
+    // it, and a field left empty by a failed Receive sends nothing.
+    const auto shown = kit::FieldNumber(Sys->Text(), GroupBox1->Caption());
+    if (!shown)
+        return;
     if (!kit::AskTransmit())
         return;
-    float system = static_cast<float>(StrToFloatDef(Sys->Text(), 0.0));
+    float system = static_cast<float>(*shown);
     float user = 0;
     const bool ok = WinComms && WinComms->TransferHomePosition(spindle, &system, 1, &user, &table);
     kit::ShowOutcome(ok);

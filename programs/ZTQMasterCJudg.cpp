@@ -161,7 +161,7 @@ void TCJudg::ShowHeldBlock() {
     TransferGrid(&backup_[t - 1], 0);
 }
 
-void TCJudg::TransferGrid(JudgeTableBlock* block, int direction) {
+bool TCJudg::TransferGrid(JudgeTableBlock* block, int direction) {
     if (direction == 1)
         std::memset(block, 0, sizeof *block);
     for (int i = 0; i < kJudgeItems; ++i) {
@@ -181,17 +181,23 @@ void TCJudg::TransferGrid(JudgeTableBlock* block, int direction) {
         auto byte = [this, row](int col) {
             return static_cast<uint8_t>(StrToIntDef(StringGrid->Cells(col, row), 0));
         };
-        auto limit = [this, row](int col) {
-            return static_cast<float>(StrToFloatDef(StringGrid->Cells(col, row), 0.0));
+        auto limit = [this, row](int col, float& value) {
+            const auto shown =
+                kit::CellNumber(StringGrid->Cells(col, row),
+                                StringGrid->Cells(0, row) + " " + StringGrid->Cells(col, 0));
+            if (shown)
+                value = static_cast<float>(*shown);
+            return shown.has_value();
         };
         item.Use = byte(kUseCol);
         item.LowerNgBit = byte(kLowerBitCol);
         item.UpperNgBit = byte(kUpperBitCol);
-        item.Lower = limit(kLowerCol);
-        item.Upper = limit(kUpperCol);
+        if (!limit(kLowerCol, item.Lower) || !limit(kUpperCol, item.Upper))
+            return false;
     }
     if (direction == 0)
         StringGrid->Invalidate();
+    return true;
 }
 
 std::string TCJudg::CellText(int col, int row) const {
@@ -299,13 +305,12 @@ void TCJudg::OpenTable() {
 }
 
 void TCJudg::SaveTable() {
-    if (!NgBitsValid())
+    JudgeTableBlock block;
+    if (!NgBitsValid() || !TransferGrid(&block, 1))
         return;
     SaveDialog1->FileName.clear();
     if (!SaveDialog1->Execute())
         return;
-    JudgeTableBlock block;
-    TransferGrid(&block, 1);
     if (!WriteFileAtomic(SaveDialog1->FileName, &block, sizeof block))
         kit::ShowFileWarning(SaveDialog1->FileName);
 }
@@ -316,10 +321,9 @@ void TCJudg::Transmit() {
         kit::ShowWarning(kit::kNoSpindle);
         return;
     }
-    if (!NgBitsValid() || !kit::AskTransmit())
-        return;
     JudgeTableBlock block;
-    TransferGrid(&block, 1);
+    if (!NgBitsValid() || !TransferGrid(&block, 1) || !kit::AskTransmit())
+        return;
     const bool ok = WinComms && WinComms->TransferJudgeTable(spindle, Table(), 1, &block);
     kit::ShowOutcome(ok);
     kit::LogTransmit(this, spindle);
@@ -358,13 +362,14 @@ void TCJudg::CheckTable() {
         kit::ShowWarning(kit::kNoSpindle);
         return;
     }
+    JudgeTableBlock shown;
+    if (!TransferGrid(&shown, 1))
+        return;
     JudgeTableBlock controller{};
     if (!WinComms || !WinComms->TransferJudgeTable(spindle, Table(), 0, &controller)) {
         kit::ShowWarning(kit::kCommError);
         return;
     }
-    JudgeTableBlock shown;
-    TransferGrid(&shown, 1);
     VerifyAgainstController(this, "JudgeTableCheck.gls", &shown, &controller, sizeof shown / 2,
                             &CompareList);
 }

@@ -42,8 +42,11 @@ public:
     void StringGridKeyPress(TObject* Sender, char& Key);
     void StringGridMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
-    // 0 shows the block in the grid, 1 collects the grid into it.
-    void TransferGrid(JudgeTableBlock* block, int direction);
+    // 0 shows the block in the grid, 1 collects the grid into it: a limit
+    // is the number its cell shows (a unit after it ignored), an empty cell
+    // 0. False, after warning 12 naming the item and the limit, when a limit
+    // cell shows something that is no number.
+    bool TransferGrid(JudgeTableBlock* block, int direction);
     // What a cell shows: "Yes"/"No" for use, the NG bit's name.
     std::string CellText(int col, int row) const;
     // Runs the edit of the current cell (toggle, NG bit dialog or keypad).

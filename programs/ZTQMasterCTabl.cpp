@@ -181,18 +181,25 @@ void TCTabl::EditCell(TStringGrid* grid) {
         grid->SetCells(col, row, result);
 }
 
-void TCTabl::TransferGrid(float* tables, int direction) {
+bool TCTabl::TransferGrid(float* tables, int direction) {
+    TGroupBox* const groups[kTables] = {GroupBox1, GroupBox2, GroupBox3, GroupBox4};
     for (int t = 0; t < kTables; ++t) {
         TStringGrid* g = Grid(t);
         const std::string format = TablFormatOf(t);
         for (int i = 0; i < kEntries; ++i) {
             float& v = tables[t * kEntries + i];
-            if (direction == 0)
+            if (direction == 0) {
                 g->SetCells(ValueCol(i), i % 8, kit::FormatValue(format, v));
-            else
-                v = static_cast<float>(StrToFloatDef(g->Cells(ValueCol(i), i % 8), 0.0));
+                continue;
+            }
+            const auto shown = kit::CellNumber(g->Cells(ValueCol(i), i % 8),
+                                               groups[t]->Caption() + Format(" %2.2d", i + 1));
+            if (!shown)
+                return false;
+            v = static_cast<float>(*shown);
         }
     }
+    return true;
 }
 
 bool TCTabl::ReceiveTable(int spindle) {
@@ -223,11 +230,12 @@ void TCTabl::OpenTable() {
 }
 
 void TCTabl::SaveTable() {
+    ValueTables buffer = {};
+    if (!TransferGrid(buffer, 1))
+        return;
     SaveDialog1->FileName.clear();
     if (!SaveDialog1->Execute())
         return;
-    ValueTables buffer = {};
-    TransferGrid(buffer, 1);
     if (!WriteFileAtomic(SaveDialog1->FileName, buffer, sizeof buffer))
         kit::ShowFileWarning(SaveDialog1->FileName);
 }
@@ -235,10 +243,9 @@ void TCTabl::SaveTable() {
 void TCTabl::Transmit() {
     if (Sp->ItemIndex() == 0 && kit::WarnIfTransferRunning())
         return;
-    if (!kit::AskTransmit())
-        return;
     ValueTables buffer = {};
-    TransferGrid(buffer, 1);
+    if (!TransferGrid(buffer, 1) || !kit::AskTransmit())
+        return;
     const int spindle = Sp->ItemIndex();
     if (spindle == 0) {
         TransmitToChosen(buffer);
@@ -305,13 +312,14 @@ void TCTabl::CheckTable() {
     const int spindle = Sp->ItemIndex();
     if (spindle < 1 || spindle > 32)
         return;
+    ValueTables shown = {};
+    if (!TransferGrid(shown, 1))
+        return;
     ValueTables controller = {};
     if (!WinComms || !WinComms->TransferValueTables(spindle, controller, 0)) {
         kit::ShowWarning(kit::kCommError);
         return;
     }
-    ValueTables shown = {};
-    TransferGrid(shown, 1);
     VerifyAgainstController(this, "TableCheck.gls", shown, controller, sizeof shown / 2,
                             &CompareList);
 }

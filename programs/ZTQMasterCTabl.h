@@ -51,8 +51,10 @@ public:
     // and shows them; warning 6 when the read fails.
     bool ReceiveTable(int spindle);
     // 0: the values into the value cells in the display formats; 1: the
-    // value cells into the buffer (a cell without a number gives 0).
-    void TransferGrid(float* tables, int direction);
+    // value cells into the buffer, each as the number it shows (a unit after
+    // it ignored) and an empty cell as 0. False, after warning 12 naming the
+    // cell, when a cell shows something that is no number.
+    bool TransferGrid(float* tables, int direction);
 
     // The grid of table t (0..3).
     TStringGrid* Grid(int table) const;

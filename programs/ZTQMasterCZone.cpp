@@ -601,7 +601,8 @@ void TCZone::PickOnChart(int x, int y) {
     if (!CZoneO)
         return;
     MarginHint(x, y);
-    const auto value = TryStrToFloat(HintLabel->Caption());
+    // The hint shows the value in a display format, which may add a unit.
+    const auto value = ShownNumber(HintLabel->Caption());
     if (!value)
         return; // "ERROR"
     ZoneOperation& op = Operation();

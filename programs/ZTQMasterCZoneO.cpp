@@ -1,6 +1,7 @@
 #include "programs/ZTQMasterCZoneO.h"
 
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
@@ -43,10 +44,6 @@ std::string Shown(const std::string& format, double v) {
     return FormatOr(format, "%1.2f", v);
 }
 
-float FieldValue(const TEdit* e) {
-    return static_cast<float>(StrToFloatDef(e->Text(), 0.0));
-}
-
 } // namespace
 
 TCZoneO::TCZoneO(TComponent* Owner, ZoneOperation* record) : TForm(Owner), record_(record) {
@@ -67,9 +64,9 @@ std::array<TSpeedButton*, TCZoneO::kModeButtons> TCZoneO::ModeButtons() const {
             SpeedButton5, SpeedButton6, SpeedButton7};
 }
 
-void ExchangeZoneOperation(TCZoneO* d, ZoneOperation* record, int direction) {
+bool ExchangeZoneOperation(TCZoneO* d, ZoneOperation* record, int direction) {
     if (!d || !record)
-        return;
+        return false;
     const std::string load = DBase ? DBase->LoadFormat : std::string();
     const std::string stroke = DBase ? DBase->StrokeFormat : std::string();
     if (direction == 0) {
@@ -83,15 +80,34 @@ void ExchangeZoneOperation(TCZoneO* d, ZoneOperation* record, int direction) {
         const int item = d->Poi->Items()->IndexOf(std::to_string(record->Dots));
         d->Poi->SetItemIndex(item >= 0 ? item : 0);
     } else if (direction == 1) {
+        // Each field is named by its group and its button.
+        const struct {
+            const TEdit* edit;
+            const TGroupBox* group;
+            const TSpeedButton* button;
+        } fields[4] = {{d->UppMgn, d->GroupBox1, d->SpeedButton2},
+                       {d->LowMgn, d->GroupBox1, d->SpeedButton3},
+                       {d->StaStrk, d->GroupBox3, d->SpeedButton6},
+                       {d->EndStrk, d->GroupBox3, d->SpeedButton7}};
+        float values[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            const auto shown =
+                kit::FieldNumber(fields[i].edit->Text(),
+                                 fields[i].group->Caption() + " " + fields[i].button->Caption());
+            if (!shown)
+                return false;
+            values[i] = static_cast<float>(*shown);
+        }
         std::memset(record, 0, sizeof *record);
         record->ScaleMode = std::max(0, d->Sca->ItemIndex());
         std::memcpy(record->Manual, d->Manual, sizeof record->Manual);
-        record->UpperMargin = FieldValue(d->UppMgn);
-        record->LowerMargin = FieldValue(d->LowMgn);
-        record->RangeStart = FieldValue(d->StaStrk);
-        record->RangeEnd = FieldValue(d->EndStrk);
+        record->UpperMargin = values[0];
+        record->LowerMargin = values[1];
+        record->RangeStart = values[2];
+        record->RangeEnd = values[3];
         record->Dots = StrToIntDef(d->Poi->Text(), kDefaultDots);
     }
+    return true;
 }
 
 void TCZoneO::SpeedButtonClick(TObject* Sender) {
@@ -137,8 +153,7 @@ void TCZoneO::EditKeyPress(TObject* Sender, char& Key) {
 }
 
 void TCZoneO::BitBtn1Click(TObject*) {
-    ExchangeZoneOperation(this, record_, 1);
-    if (CZone)
+    if (ExchangeZoneOperation(this, record_, 1) && CZone)
         CZone->RegenerateZone();
 }
 

@@ -65,8 +65,10 @@ private:
 };
 
 // Direction 0 shows the record in the dialog, 1 writes the dialog into the
-// record.
-void ExchangeZoneOperation(TCZoneO* dialog, ZoneOperation* record, int direction);
+// record: each margin and range end as the number its field shows (a unit
+// after it ignored). A field that shows no number leaves the record as it
+// was, after warning 12 naming it, and the answer is false.
+bool ExchangeZoneOperation(TCZoneO* dialog, ZoneOperation* record, int direction);
 
 // The form description (forms/CZoneO.cpp).
 void BuildCZoneO(TCZoneO* f);

@@ -27,9 +27,10 @@ bool FitsWord(double v) {
     return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
 }
 
-// A speed as its word: the mm/s in hundredths, rounded to the nearest.
+// A speed as its word: the mm/s in hundredths, rounded to the nearest, of
+// the number the field shows (a unit after it ignored).
 std::optional<int16_t> SpeedWord(const std::string& text) {
-    const auto v = TryStrToFloat(text);
+    const auto v = ShownNumber(text);
     if (!v || !std::isfinite(*v))
         return std::nullopt;
     const double hundredths = std::round(*v * 100);
@@ -91,18 +92,19 @@ void TCJogs::Transmit() {
     const int spindle = GetSelectedNumber(Sp);
     JogSettingsRecord record{};
     const auto edits = Speeds();
+    const TLabel* const labels[4] = {Label2, Label3, Label4, Label5};
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const auto word = SpeedWord(edits[i]->Text());
         // A speed the word cannot hold would arrive as another speed.
         if (!word) {
-            kit::ShowWarning(kit::kInputError);
+            kit::ShowFieldWarning(kit::kInputError, kit::FieldName(labels[i]->Caption()));
             return;
         }
         record.Speeds[i] = *word;
     }
     const auto thrust = ThrustWord(JogT->Text());
     if (!thrust) {
-        kit::ShowWarning(kit::kInputError);
+        kit::ShowFieldWarning(kit::kInputError, kit::FieldName(Label6->Caption()));
         return;
     }
     record.Word690 = *thrust;

@@ -359,7 +359,7 @@ bool TCMoto::SetupScales(int spindle) {
         bar->SetFrequency(
             static_cast<int>(std::max<int64_t>(1, (int64_t{bar->Max()} - bar->Min()) / 10)));
 
-    const double target = StrToFloatDef(Can->Text(), 0.0);
+    const double target = ShownNumber(Can->Text()).value_or(0.0);
     Can->SetText(toolAxis ? MotoShown(&TDBase::StrokeFormat, target) : Format("%1.0f", target));
 
     // The speed bars keep their place in the new range; every edit shows its
@@ -507,13 +507,16 @@ bool TCMoto::SendMotionCommand(int command, bool wordsOnly) {
         r.H = 4;
         break;
     case kPosition: {
+        // The target shown is the one sent (a unit after it is no part of
+        // it); a target that shows no number sends nothing.
+        const auto number = ShownNumber(Can->Text());
+        if (!number)
+            return false;
         r.A = static_cast<float>(instruction);
-        if (!toolAxis) {
-            const int64_t target = static_cast<int64_t>(StrToIntDef(Can->Text(), 0)) + zeroOffset_;
-            r.B = Truncate(static_cast<double>(target));
-        } else if (const auto number = TryStrToFloat(Can->Text())) {
+        if (!toolAxis)
+            r.B = Truncate(std::trunc(*number) + static_cast<double>(zeroOffset_));
+        else
             r.B = Truncate((*number + standardPosition_) * PulsesPerMillimetre());
-        }
         r.H = 3;
         break;
     }
@@ -556,6 +559,10 @@ bool TCMoto::SendStop(bool wordsOnly) {
 void TCMoto::StartPressed() {
     if (BarValue(SSpd) == 0) {
         kit::ShowWarning(kNoSpeed);
+        SpeedButton1->SetDown(false);
+        return;
+    }
+    if (!kit::FieldNumber(Can->Text(), Label8->Caption())) {
         SpeedButton1->SetDown(false);
         return;
     }

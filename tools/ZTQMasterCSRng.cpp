@@ -26,10 +26,10 @@ constexpr int kCrossedStrokes = 100;
 const std::array<ValueRange, 1> kSRngRanges = {
     kit::TwoDecimalRange(-999.99, 999.99, "Stroke", "mm")};
 
-// A stroke as it can travel: a number whose hundredths fit the 32-bit word
-// pair.
+// A stroke as it can travel: the number the field shows (a unit after it
+// ignored) whose hundredths fit the 32-bit word pair.
 std::optional<float> StrokeOf(const std::string& text) {
-    const auto v = TryStrToFloat(text);
+    const auto v = ShownNumber(text);
     if (!v || !std::isfinite(*v) || std::fabs(*v) > 21474836.47)
         return std::nullopt;
     return static_cast<float>(*v);
@@ -81,7 +81,8 @@ void TCSRng::Transmit() {
     const auto lower = StrokeOf(Low->Text());
     // A blank stroke would send a range of zero width with the output on.
     if (!upper || !lower) {
-        kit::ShowWarning(kit::kInputError);
+        kit::ShowFieldWarning(kit::kInputError,
+                              kit::FieldName((!upper ? Label2 : Label3)->Caption()));
         return;
     }
     if (*lower > *upper) {

@@ -34,9 +34,31 @@ constexpr const char* kToolCSection = "CToolC";
 constexpr int kReceiveFailed = 78;
 constexpr int kToolCToolChanged = 138;
 
-// A field that is no number counts as 0.
+using Int32 = std::numeric_limits<int32_t>;
+
+// What the chip's items hold: six digits of hundredths of the full scale,
+// a 12-bit count of the voltages.
+constexpr int64_t kMaxFullScale = 999999;
+constexpr int64_t kMaxVoltageCount = 4095;
+
+// What the monitor takes from a field: the number it shows, 0 when it shows
+// none.
 double NumberOf(const std::string& text) {
-    return StrToFloatDef(text, 0.0);
+    return ShownNumber(text).value_or(0.0);
+}
+
+// The number a field shows when the item it goes to holds it at `scale`
+// (cut as ScaledInteger cuts it): none after warning 12 or 13 naming the
+// field.
+std::optional<double> FittingNumber(const TEdit* edit, const TControl* label, double scale,
+                                    int64_t lo, int64_t hi) {
+    const std::string name = kit::FieldName(label->Caption());
+    const auto value = kit::FieldNumber(edit->Text(), name);
+    if (value && !kit::ScaledInteger(*value, scale, lo, hi)) {
+        kit::ShowFieldWarning(kit::kOutOfRange, name);
+        return std::nullopt;
+    }
+    return value;
 }
 
 // A text into its field of the record: NUL-padded, and filling the field
@@ -75,12 +97,19 @@ bool SingleByteTexts(const ToolMcuRecord& r) {
     return false;
 }
 
-// A voltage of 0 .. 2.5 V as the chip's 12-bit count.
-uint16_t VoltageCount(double volts) {
-    const double count = std::trunc(volts * 0.4 * 4095 + 0.5);
-    if (!(count > 0))
-        return 0;
-    return static_cast<uint16_t>(std::min(count, 4095.0));
+// A voltage as its count of 2.5 V in 4095 steps, at most `max`: none after
+// warning 12 or 13 naming the field when it shows no number or one beyond.
+std::optional<uint16_t> VoltageCount(const TEdit* edit, const TControl* label, double max) {
+    const std::string name = kit::FieldName(label->Caption());
+    const auto volts = kit::FieldNumber(edit->Text(), name);
+    if (!volts)
+        return std::nullopt;
+    const double count = std::trunc(*volts * 0.4 * 4095 + 0.5);
+    if (!(count >= 0 && count <= max)) {
+        kit::ShowFieldWarning(kit::kOutOfRange, name);
+        return std::nullopt;
+    }
+    return static_cast<uint16_t>(count);
 }
 
 // The proofreading date "yymmdd" as a date: month and day 1 when they are no
@@ -289,10 +318,10 @@ void TCToolC::Monitor() {
     Mo1->SetCaption(IntToStr(n));
     Mo2->SetCaption(Format("%1.3f", n / 2047.0 * 1.25 + 1.25));
     // A full-scale output of 1.25 V (the zero point) or none gives no torque.
-    const auto output = TryStrToFloat(Adf->Text());
+    const auto output = ShownNumber(Adf->Text());
     std::string torque;
     if (output && *output != 1.25) {
-        const double k = FullScale() * 1.25 / (*output - 1.25);
+        const double k = NumberOf(Fsc->Text()) * 1.25 / (*output - 1.25);
         const double raw = n / 2047.0 * k * factor;
         if (std::isfinite(raw)) {
             torque = Format("%1.2f", raw);
@@ -337,32 +366,76 @@ void TCToolC::EditKeyPress(TObject* Sender, char& Key) {
     EditClick(Sender);
 }
 
-void TCToolC::ScreenToRecord(ToolMcuProofreadFile& file) const {
+bool TCToolC::ScreenToRecord(ToolMcuProofreadFile& file, bool toChip) const {
+    // Every number first, in the order of the screen: a field that shows
+    // none, or one its item cannot hold, refuses the whole record.
+    const auto fullScale = FittingNumber(Fsc, Label4, 100, toChip ? 0 : Int32::min(),
+                                         toChip ? kMaxFullScale : Int32::max());
+    if (!fullScale)
+        return false;
+    const double maxCount = toChip ? kMaxVoltageCount : 0xFFFF;
+    const auto output = VoltageCount(Adf, Label6, maxCount);
+    if (!output)
+        return false;
+    const auto cal = VoltageCount(Cal, Label8, maxCount);
+    if (!cal)
+        return false;
+    const auto torque = FittingNumber(Tco, Label11, 100, 0, 0xFFFF);
+    if (!torque)
+        return false;
+    const auto operations = FittingNumber(Ton, Label13, 1, Int32::min(), Int32::max());
+    if (!operations)
+        return false;
+    // The chip counts the distance in millimetres; a file keeps the float.
+    const auto moved = toChip ? FittingNumber(Tmd, Label14, 1000, Int32::min(), Int32::max())
+                              : kit::FieldNumber(Tmd->Text(), kit::FieldName(Label14->Caption()));
+    if (!moved)
+        return false;
+    // A coefficient goes to the chip only as typed: it is checked before
+    // its field would cut it. A file keeps the text as it stands.
+    if (toChip) {
+        for (const auto& [edit, label] :
+             {std::pair{Lca, Label16}, {Lcb, Label17}, {Lcc, Label18}}) {
+            if (!TToolMCUCom::CoefficientItem(edit->Text(), nullptr)) {
+                kit::ShowFieldWarning(kit::kInputError, kit::FieldName(label->Caption()));
+                return false;
+            }
+        }
+    }
+    const auto zero = FittingNumber(Zea, Label24, 1, 0, 0xFFFF);
+    if (!zero)
+        return false;
+    const auto calAllowance = FittingNumber(Caa, Label27, 1, 0, 0xFFFF);
+    if (!calAllowance)
+        return false;
+    const auto overrideRate = FittingNumber(Ove, GroupBox5, 10, 0, 0xFFFF);
+    if (!overrideRate)
+        return false;
+
+    auto scaled = [](double value, double scale) {
+        return kit::ScaledInteger(value, scale, Int32::min(), Int32::max()).value_or(0);
+    };
     file = ToolMcuProofreadFile{};
     ToolMcuRecord& r = file.Record;
     PutText(r.ToolId, Tid->Text(), singleByteTexts_);
     PutText(r.ToolType, Tty->Caption(), singleByteTexts_);
-    r.FullScale = static_cast<int32_t>(kit::ScaledInteger(FullScale(), 100,
-                                                          std::numeric_limits<int32_t>::min(),
-                                                          std::numeric_limits<int32_t>::max())
-                                           .value_or(0));
-    r.FullScaleOutput = VoltageCount(NumberOf(Adf->Text()));
-    r.CalVoltage = VoltageCount(NumberOf(Cal->Text()));
+    r.FullScale = static_cast<int32_t>(scaled(*fullScale, 100));
+    r.FullScaleOutput = *output;
+    r.CalVoltage = *cal;
     int year = 0, month = 0, day = 0;
     DecodeDate(Dat->Date(), year, month, day);
     TToolMCUCom::PutField(r.ProofreadDate, sizeof r.ProofreadDate,
                           Format("%02d%02d%02d", year % 100, month, day));
-    r.TorqueCoefficient = static_cast<uint16_t>(
-        kit::ScaledInteger(NumberOf(Tco->Text()), 100, 0, 0xFFFF).value_or(0));
-    r.TotalOperations = StrToIntDef(Ton->Text(), 0);
-    r.TotalMoved = static_cast<float>(NumberOf(Tmd->Text()));
+    r.TorqueCoefficient = static_cast<uint16_t>(scaled(*torque, 100));
+    r.TotalOperations = static_cast<int32_t>(scaled(*operations, 1));
+    r.TotalMoved = static_cast<float>(*moved);
     PutText(r.CoefficientA, Lca->Text(), singleByteTexts_);
     PutText(r.CoefficientB, Lcb->Text(), singleByteTexts_);
     PutText(r.CoefficientC, Lcc->Text(), singleByteTexts_);
-    file.Override =
-        static_cast<uint16_t>(kit::ScaledInteger(NumberOf(Ove->Text()), 10, 0, 0xFFFF).value_or(0));
-    file.ZeroAllowance = kit::WordOrZero(Zea->Text());
-    file.CalAllowance = kit::WordOrZero(Caa->Text());
+    file.Override = static_cast<uint16_t>(scaled(*overrideRate, 10));
+    file.ZeroAllowance = static_cast<uint16_t>(scaled(*zero, 1));
+    file.CalAllowance = static_cast<uint16_t>(scaled(*calAllowance, 1));
+    return true;
 }
 
 void TCToolC::RecordToScreen(const ToolMcuProofreadFile& file) {
@@ -385,25 +458,6 @@ void TCToolC::RecordToScreen(const ToolMcuProofreadFile& file) {
     Ove->SetText(Format("%1.1f", file.Override * 0.1));
     Zea->SetText(IntToStr(file.ZeroAllowance));
     Caa->SetText(IntToStr(file.CalAllowance));
-}
-
-double TCToolC::FullScale() const {
-    const std::string text = Fsc->Text();
-    return !toolFullScaleText_.empty() && text == toolFullScaleText_ ? toolFullScale_
-                                                                     : NumberOf(text);
-}
-
-bool TCToolC::CoefficientsFit(const ToolMcuRecord& r) const {
-    const std::pair<const char*, const TLabel*> coefficients[3] = {
-        {r.CoefficientA, Label16}, {r.CoefficientB, Label17}, {r.CoefficientC, Label18}};
-    for (const auto& [field, name] : coefficients) {
-        if (!TToolMCUCom::CoefficientItem(TToolMCUCom::FieldText(field, sizeof r.CoefficientA),
-                                          nullptr)) {
-            kit::ShowFieldWarning(kit::kInputError, name->Caption());
-            return false;
-        }
-    }
-    return true;
 }
 
 // --- buttons -----------------------------------------------------------------------
@@ -443,8 +497,7 @@ void TCToolC::Regist() {
     if (!CheckBox1->Checked())
         return;
     ToolMcuProofreadFile file;
-    ScreenToRecord(file);
-    if (!CoefficientsFit(file.Record))
+    if (!ScreenToRecord(file, true))
         return;
     kit::ShowOutcome(link_->TransferRecord(file.Record, 1, true) == 0);
     kit::LogRegist(this, link_->Spindle());
@@ -453,8 +506,7 @@ void TCToolC::Regist() {
 void TCToolC::Transmit() {
     const int spindle = link_->Spindle();
     ToolMcuProofreadFile file;
-    ScreenToRecord(file);
-    if (!CoefficientsFit(file.Record))
+    if (!ScreenToRecord(file, true))
         return;
     // The chip first; the tool block only after every item went through.
     bool ok = link_->TransferRecord(file.Record, 1, false) == 0;
@@ -502,10 +554,11 @@ void TCToolC::OpenFile() {
 }
 
 void TCToolC::SaveFile() {
+    ToolMcuProofreadFile file;
+    if (!ScreenToRecord(file, false))
+        return;
     if (!SaveDialog->Execute())
         return;
-    ToolMcuProofreadFile file;
-    ScreenToRecord(file);
     if (!WriteFileAtomic(SaveDialog->FileName, &file, sizeof file))
         kit::ShowFileWarning(SaveDialog->FileName);
 }
@@ -515,10 +568,8 @@ void TCToolC::ChooseToolTable() {
     switch (TDBase::ChooseToolTable(nullptr, &tool)) {
     case 0:
         Tty->SetCaption(TToolMCUCom::FieldText(tool.Tool_type_name, sizeof tool.Tool_type_name));
-        toolFullScaleText_ =
-            kit::FormatValue(DBase ? DBase->LoadFormat : std::string(), tool.Full_scale);
-        toolFullScale_ = tool.Full_scale;
-        Fsc->SetText(toolFullScaleText_);
+        // The chip gets the full scale as shown.
+        Fsc->SetText(kit::FormatValue(DBase ? DBase->LoadFormat : std::string(), tool.Full_scale));
         Adf->SetText(Format("%1.2f", tool.Full_scale_out * 0.01));
         Cal->SetText(Format("%1.2f", tool.CAL_voltage * 0.01));
         Tco->SetText(Format("%1.2f", tool.TrqCoef * 0.01));

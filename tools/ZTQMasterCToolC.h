@@ -145,8 +145,13 @@ public:
     void ChooseToolTable();
     // One monitor reading into Mo1 .. Mo3.
     void Monitor();
-    // The screen as a record file, and back.
-    void ScreenToRecord(ToolMcuProofreadFile& file) const;
+    // The screen as a record file, and back. Each number is the one its
+    // field shows (a unit after it ignored). A field that shows no number,
+    // or one that its place cannot hold, gives false after warning 12 or 13
+    // naming it, and nothing is written or sent. `toChip`: the places are
+    // the chip's items, and each coefficient is checked as typed, before
+    // its field would cut it; otherwise they are the file's fields.
+    bool ScreenToRecord(ToolMcuProofreadFile& file, bool toChip) const;
     void RecordToScreen(const ToolMcuProofreadFile& file);
 
     int Kind() const { return kind_; }
@@ -164,13 +169,6 @@ private:
     void SwitchesOff();
     void SetAutoZero(bool on);
     void SetCal(bool on);
-    // Warning 12, naming the coefficient, when a coefficient of the record
-    // is no number or cannot be held by the chip.
-    bool CoefficientsFit(const ToolMcuRecord& record) const;
-    // The full scale shown, as a number: the tool table's own value while
-    // its text (in the load display format, which may carry a unit or fewer
-    // decimals) is still shown.
-    double FullScale() const;
     int Spindle() const;
 
     int kind_;
@@ -178,9 +176,6 @@ private:
     // The texts shown are those of an old single-byte record: they go back
     // into a record as their Windows-1252 bytes.
     bool singleByteTexts_ = false;
-    // The full scale last taken from the tool table, and its text.
-    std::string toolFullScaleText_;
-    double toolFullScale_ = 0;
     std::unique_ptr<TToolMCUCom> link_;
     TTimer* idleTimer_ = nullptr;
 };

@@ -280,8 +280,30 @@ void TCToolI::OpenFile() {
     RecordToScreen(record);
 }
 
+bool TCToolI::FieldsFitFile() const {
+    const struct {
+        const TEdit* edit;
+        const TControl* label;
+        bool fits;
+    } fields[] = {
+        {Fsc, Label2, kit::ScaledText(Fsc->Text(), 100, Int32::min(), Int32::max()).has_value()},
+        {Fso, Label4, OutputHundredths(Fso->Text()).has_value()},
+        {Cvo, Label6, VoltageHundredths(Cvo->Text()).has_value()},
+        {Zer, Label8, IsWord(Zer->Text())},
+        {Cal, Label10, IsWord(Cal->Text())},
+        {Ove, GroupBox2, OverrideTenths(Ove->Text()).has_value()},
+    };
+    for (const auto& f : fields) {
+        if (!f.fits) {
+            kit::ShowFieldWarning(kit::kInputError, kit::FieldName(f.label->Caption()));
+            return false;
+        }
+    }
+    return true;
+}
+
 void TCToolI::SaveFile() {
-    if (!SaveDialog->Execute())
+    if (!FieldsFitFile() || !SaveDialog->Execute())
         return;
     ToolProofreadRecord record;
     ScreenToRecord(record);

@@ -110,6 +110,10 @@ private:
     // Warning 12 unless every field that Transmit writes holds a number its
     // word can take.
     bool CheckFields() const;
+    // Warning 12 naming the first field that a record file would keep as 0
+    // or as another number: one left empty by a failed Receive, or one its
+    // field cannot hold.
+    bool FieldsFitFile() const;
     // Auto zero and CAL are pressed OFF where they are ON.
     void SwitchesOff();
     void SetAutoZero(bool on);

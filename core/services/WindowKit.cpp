@@ -161,6 +161,37 @@ std::uint16_t WordOrZero(const std::string& text) {
     return v >= 0 && v <= 0xFFFF ? static_cast<std::uint16_t>(v) : 0;
 }
 
+std::optional<double> FieldNumber(const std::string& text, const std::string& field) {
+    const auto value = ShownNumber(text);
+    if (!value)
+        ShowFieldWarning(kInputError, field);
+    return value;
+}
+
+std::optional<double> CellNumber(const std::string& text, const std::string& cell) {
+    if (Trim(text).empty())
+        return 0.0;
+    return FieldNumber(text, cell);
+}
+
+std::optional<std::int64_t> FieldScaled(const std::string& text, double scale, std::int64_t lo,
+                                        std::int64_t hi, const std::string& field) {
+    const auto value = FieldNumber(text, field);
+    if (!value)
+        return std::nullopt;
+    const auto scaled = ScaledInteger(*value, scale, lo, hi);
+    if (!scaled)
+        ShowFieldWarning(kOutOfRange, field);
+    return scaled;
+}
+
+std::string FieldName(const std::string& caption) {
+    std::string name = TrimRight(caption);
+    if (!name.empty() && name.back() == ':')
+        name.pop_back();
+    return TrimRight(name);
+}
+
 void OpenFieldKeypad(TComponent* owner, TObject* sender, std::span<const ValueRange> ranges) {
     auto* edit = dynamic_cast<TEdit*>(sender);
     if (!edit || edit->Tag < 0 || static_cast<std::size_t>(edit->Tag) >= ranges.size())

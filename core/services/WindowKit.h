@@ -159,6 +159,25 @@ std::optional<std::int64_t> ScaledText(const std::string& text, double scale, st
 // it is no number or does not fit.
 std::uint16_t WordOrZero(const std::string& text);
 
+// What a Transmit, Regist, Save or Check takes from a field it shows: the
+// number the text shows (ShownNumber: a unit or words that a display format
+// adds after it are ignored). A field that shows none, junk or empty because
+// nothing was received or opened, refuses the whole operation: these answer
+// none after warning 12 naming the field, before anything is sent or written,
+// so that nothing goes out as 0.
+std::optional<double> FieldNumber(const std::string& text, const std::string& field);
+// A value cell of a grid typed by hand: an empty cell stands for 0, as a
+// table that was never filled is sent; any other cell as FieldNumber.
+std::optional<double> CellNumber(const std::string& text, const std::string& cell);
+// The field's number as ScaledInteger takes it into an item that holds lo
+// .. hi: none after warning 12 (no number) or 13 (a number the item cannot
+// hold) naming the field.
+std::optional<std::int64_t> FieldScaled(const std::string& text, double scale, std::int64_t lo,
+                                        std::int64_t hi, const std::string& field);
+// A label's caption as the name of its field in a warning: without the colon
+// and blanks it ends with ("Upper stroke:" names "Upper stroke").
+std::string FieldName(const std::string& caption);
+
 // A keypad field is a read-only edit whose Tag picks its range in `ranges`:
 // a click opens the keypad owned by `owner` with the edit's text, and a
 // non-empty result replaces the text. A Tag outside the table opens nothing.

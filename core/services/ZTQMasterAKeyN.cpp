@@ -215,7 +215,9 @@ void TAKeyN::Reject() {
 void TAKeyN::Accept() {
     const std::string entry = Ans->Caption();
     if (range.decimals > 0) {
-        const double v = StrToFloatDef(entry, 0.0);
+        // An untouched entry is the field's text, which a display format may
+        // have given a unit: its number is the one it shows.
+        const double v = ShownNumber(entry).value_or(0.0);
         if (std::isnan(v) || v < range.min || v > range.max)
             return Reject();
         Ans->SetCaption(FormatValue(v));

@@ -270,6 +270,31 @@ TEST_F(AmpCalibration, WriteAsksFirstAndAFailureIsLoggedOnce) {
     EXPECT_EQ(monitors_test::Occurrences(History(), "Proofreading of I/V amp."), 1);
 }
 
+// Write stores nothing while a panel shows no number: after a load that
+// failed, or a monitor reading that emptied the measured soft offsets. The
+// panel is named; no question, no frame, no history line.
+TEST_F(AmpCalibration, WriteStoresNothingWhileAPanelShowsNoNumber) {
+    maint_.SetEepromBusy(true);
+    TCMainC* w = Show({{IDOK, "Communication"}});
+    maint_.SetEepromBusy(false);
+    emulator_.ClearLog();
+    Answer([w] { w->BitBtn2->Click(); },
+           {{IDOK, "invalid.\nCheck the input values.\nU phase current Range"}});
+    EXPECT_TRUE(Writes().empty());
+
+    SeedCapacity100W();
+    Answer([w] { w->BitBtn3->Click(); }, {{IDOK, "completed"}});
+    emulator_.Inject(emu::Fault::NoAnswer, 10, 'R');
+    w->TimerTimer(w->Timer);
+    emulator_.ClearFaults();
+    ASSERT_EQ(w->Das[1]->Caption(), "");
+    emulator_.ClearLog();
+    Answer([w] { w->BitBtn2->Click(); },
+           {{IDOK, "invalid.\nCheck the input values.\nU phase current Soft offset"}});
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(monitors_test::Occurrences(History(), "Proofreading of I/V amp."), 0);
+}
+
 TEST_F(AmpCalibration, ChangingTheSpindleLeavesThePreviousOneFirst) {
     TCMainC* w = Show();
     emulator_.SetWords(5, 'R', 24, Q16(0.5));

@@ -155,6 +155,24 @@ TEST_F(Quadratic, ExactQuadraticDataFitsWithoutDeviation) {
     EXPECT_EQ(w->CoeC->Text(), "0.00");
 }
 
+// The Tool MAX load is shown in the load display format: a unit after it
+// is no part of it.
+TEST_F(Quadratic, AToolLoadShownWithAUnitTakesPartInTheFit) {
+    DBase->LoadFormat = "%1.2f kN";
+    TCQuad* w = Open();
+    SetToolPair(1, 0, 1000 * 100); // full scale 1000 kN
+    ClickAsUser(w->BitBtn3);
+    ASSERT_EQ(w->Trq->Text(), "1000.00 kN");
+    Fill(w, kExact);
+    w->Adm->SetText("1000");
+    w->Ove->SetText("100");
+    w->Coe->SetText("100");
+    ClickAsUser(w->BitBtn1);
+    EXPECT_EQ(w->StringGrid->Cells(2, 5), "500");
+    EXPECT_NEAR(std::stod(w->CoeA->Text()), 0.0001, 1e-9);
+    EXPECT_NEAR(std::stod(w->CoeB->Text()), 0.05, 1e-6);
+}
+
 TEST_F(Quadratic, AnEmptyRowAboveTheLastFullOneTakesPartAsZero) {
     TCQuad* w = Open();
     Rows rows = kExact;

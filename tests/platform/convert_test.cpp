@@ -107,6 +107,47 @@ TEST(Convert, StrToFloatUsesTheDecimalSeparator) {
     SetDecimalSeparatorOverride(0);
 }
 
+TEST(Convert, ShownNumberIsTheNumberATextBeginsWith) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"-0.75 mm", -0.75},
+        {"12.50 kN", 12.5},
+        {"  12.50kN ", 12.5},
+        {"12,50 kN", 12.5},
+        {"+3", 3.0},
+        {"5.", 5.0},
+        {".5 mm/s", 0.5},
+        {"-,5", -0.5},
+        {"1.25e+01 kN", 12.5},
+        {"2E3", 2000.0},
+        {"7 e3", 7.0},
+        {"7em", 7.0},
+        {"12.5.", 12.5},
+        {"0x10", 0.0},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"kN 5", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"- 5", std::nullopt},
+        {"+-1", std::nullopt},
+        {"inf", std::nullopt},
+        {"1e999", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1,234.5 kN", std::nullopt},
+    };
+    // Either separator, whatever the locale's.
+    for (char decimal : {'.', ','}) {
+        SetDecimalSeparatorOverride(decimal);
+        for (const auto& c : cases)
+            EXPECT_EQ(ShownNumber(c.text), c.value) << c.text << " with " << decimal;
+    }
+    SetDecimalSeparatorOverride(0);
+}
+
 TEST(Convert, NumbersToText) {
     SetDecimalSeparatorOverride('.');
     EXPECT_EQ(FloatToStr(0.1), "0.1");

@@ -161,10 +161,13 @@ TEST_F(Home, TransmitWritesTheSystemHomeAndTheUserHomeEntry) {
     EXPECT_EQ(Mem(6, 'D', 8564, 2), Pair(-275));
     EXPECT_NE(History().find("Home"), std::string::npos);
 
-    // A system home that is no number goes as 0.00 mm.
+    // A system home that is no number is refused, named, before the
+    // question and before any frame: the home position keeps its value.
     w->Sys->SetText("abc");
-    Click(w->BitBtn1, {{IDYES, "Transmit"}, {IDOK, "completed"}});
-    EXPECT_EQ(Mem(6, 'R', 47100, 2), Pair(0));
+    emulator_.ClearLog();
+    Click(w->BitBtn1, {{IDOK, "invalid.\nCheck the input values.\nSys home"}});
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+    EXPECT_EQ(Mem(6, 'R', 47100, 2), Pair(125));
 }
 
 TEST_F(Home, ReceiveShowsTheValuesAndAFailureEmptiesTheSystemHome) {

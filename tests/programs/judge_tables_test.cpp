@@ -98,6 +98,22 @@ TEST_F(JudgeTables, OneUsedItemWithTheOtherRowsEmptySendsTheOthersAsZero) {
     EXPECT_EQ(Mem(1, 'R', kJudgeBase, 96), expected);
 }
 
+// A limit that shows no number refuses Transmit, Save and Check, named by
+// its item and column, before the question, any frame or any file.
+TEST_F(JudgeTables, ALimitThatShowsNoNumberRefusesEverythingThatReadsIt) {
+    TCJudg* w = Open(2, 1);
+    Set(w, 4, kLower, "1.00");
+    Set(w, 4, kUpper, "n/a");
+    emulator_.ClearLog();
+    const char* named = "invalid.\nCheck the input values.\nP_STRK Upper";
+    for (int button : {2, 1, 5}) { // Transmit, Save, Check
+        SCOPED_TRACE(button);
+        Click(w, button, {{IDOK, named}});
+    }
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+    EXPECT_EQ(History().find("Judge table"), std::string::npos);
+}
+
 TEST_F(JudgeTables, ReceiveShowsUseFlagsNgBitsAndFormattedLimits) {
     Words words(96, 0);
     words[0] = 0x0103; // item 0: used, lower NG bit 3

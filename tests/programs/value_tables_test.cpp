@@ -65,13 +65,29 @@ TEST_F(ValueTables, TransmitPutsEachTableAtItsAddressInHundredthsCutTowardZero) 
     };
     for (const auto& k : cases)
         SetEntry(w, k.table, k.entry, k.text);
+    // A cell that shows no number refuses the whole transmit, save or check,
+    // named, before the question or the file dialog: nothing is sent or
+    // read and nothing logged.
     SetEntry(w, 3, 2, "no number");
+    emulator_.SetWords(2, 'R', kBase[3] + 2, Pair(777));
+    emulator_.ClearLog();
+    for (TBitBtn* b : {w->BitBtn3, w->BitBtn2, w->BitBtn6}) { // Transmit, Save, Check
+        SCOPED_TRACE(b->Caption());
+        GTestSeam seam;
+        seam.Box(IDOK, "invalid.\nCheck the input values.\nHome 02");
+        b->Click();
+        EXPECT_TRUE(seam.Done());
+    }
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+    EXPECT_EQ(History().find("Table setting"), std::string::npos);
+    // An empty cell of the grid is 0.
+    SetEntry(w, 3, 2, "");
     Transmit(w, "completed");
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
         EXPECT_EQ(Mem(2, 'R', kBase[k.table] + 2 * (k.entry - 1), 2), Pair(k.hundredths));
     }
-    EXPECT_EQ(Mem(2, 'R', kBase[3] + 2, 2), Pair(0)); // not a number: 0
+    EXPECT_EQ(Mem(2, 'R', kBase[3] + 2, 2), Pair(0));
     EXPECT_NE(History().find("Table setting"), std::string::npos);
     // The grid keeps what was typed.
     EXPECT_EQ(Entry(w, 0, 1), "0.29");

@@ -59,6 +59,23 @@ TEST_F(Wizard, NextStaysDisabledUntilAToolIsPickedAndTheToolSetsTheMaxima) {
     EXPECT_TRUE(seam.Done());
 }
 
+// The maxima are shown in the display formats: a unit after the number
+// still bounds the keypad by the number.
+TEST_F(Wizard, MaximaShownWithAUnitStillBoundTheKeypad) {
+    DBase->LoadFormat = "%1.2f kN";
+    DBase->StrokeFormat = "%1.2f mm";
+    TCAPrg* w = Open("");
+    GTestSeam seam;
+    seam.File(folder_.Path("ToolTable/WZ.tlst"), 1);
+    w->BitBtn10->Click();
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(w->Initial_MaxLoad->Text(), "50.00 kN");
+    EXPECT_EQ(w->Initial_MaxStroke->Text(), "150.00 mm");
+    EXPECT_DOUBLE_EQ(w->EditRange(kTagPosition).max, 150);
+    EXPECT_DOUBLE_EQ(w->EditRange(kTagLoad).min, -50);
+    EXPECT_DOUBLE_EQ(w->EditRange(kTagLoad).max, 50);
+}
+
 TEST_F(Wizard, ACancelledToolPickChangesNothing) {
     TCAPrg* w = Open("");
     GTestSeam seam;

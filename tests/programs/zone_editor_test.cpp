@@ -422,6 +422,15 @@ TEST_F(ZoneMouse, RangeAndMarginPicksOnTheChart) {
     EXPECT_EQ(CZoneO->UppMgn->Text(), "25.00");
     // The zone was generated from the wave with the new margin.
     EXPECT_EQ(z->Model()->Zone.Line[0].Count, 3);
+
+    // A load format with a unit: the hint's number is picked.
+    store_->LoadFormat = "%1.2f kN";
+    z->Operation().UpperMargin = 0;
+    Mouse(z->CH1_Image, QEvent::MouseMove, 370, 168);
+    EXPECT_EQ(z->HintLabel->Caption(), "25.00 kN");
+    Mouse(z->CH1_Image, QEvent::MouseButtonPress, 370, 168);
+    EXPECT_FLOAT_EQ(z->Operation().UpperMargin, 25);
+    EXPECT_EQ(CZoneO->UppMgn->Text(), "25.00 kN");
 }
 
 // --- the dialogs ---------------------------------------------------------------
@@ -478,6 +487,21 @@ TEST_F(ZoneEditorTest, OperationDialogScaleDotsAndClose) {
     o->BitBtn1->Click();
     EXPECT_FLOAT_EQ(op.UpperMargin, 1.25f);
     EXPECT_EQ(op.Dots, 9);
+    // A unit after the number is no part of it; a field that shows no
+    // number is named and the operation settings keep their values.
+    o->LowMgn->SetText("0.75 kN");
+    o->BitBtn1->Click();
+    EXPECT_FLOAT_EQ(op.LowerMargin, 0.75f);
+    o->EndStrk->SetText("end");
+    o->UppMgn->SetText("2.5");
+    {
+        GTestSeam seam;
+        seam.Box(IDOK, "invalid.\nCheck the input values.\nStroke range End");
+        o->BitBtn1->Click();
+        EXPECT_TRUE(seam.Done());
+    }
+    EXPECT_FLOAT_EQ(op.UpperMargin, 1.25f);
+    ExchangeZoneOperation(o, &op, 0);
 
     // Closed while "Dot edit" "Upper" is down: mode 0 and default cursors.
     ClickAsUser(o->SpeedButton4);

@@ -252,7 +252,7 @@ TEST_F(Motor, PositioningSendsItsTargetAndArrivalReleasesStart) {
     EXPECT_EQ(w->Ran->Caption(), "1000"); // count 1050 less the zero offset
 
     // Tool axis: the target plus the standard position, in pulses (8192 a
-    // millimetre); a target that is no number gives 0.
+    // millimetre).
     emulator_.SetWords(3, 'R', 47100, {0, 1000}); // system home 10.00 mm
     {
         GTestSeam seam;
@@ -268,19 +268,31 @@ TEST_F(Motor, PositioningSendsItsTargetAndArrivalReleasesStart) {
     w->Standard = 1;
     ASSERT_TRUE(w->SetupScales(3));
     SetInstructionSpeed(w, 500); // 5.00 mm/s: 300 rpm
-    for (const auto& [text, target] :
-         {std::pair<const char*, int32_t>{"5.00", 15 * 8192}, {"none", 0}}) {
+    w->Can->SetText("5.00");
+    emulator_.ClearLog();
+    w->SpeedButton1->SetDown(true);
+    w->SpeedButton1->Click();
+    motor = Sent();
+    ASSERT_EQ(motor.size(), 1u);
+    EXPECT_EQ(motor[0].target, 15 * 8192);
+    EXPECT_NEAR(motor[0].rpm, 300.0, 0.01);
+    w->SpeedButton1->SetDown(false);
+    w->SpeedButton1->Click();
+
+    // A target that shows no number starts nothing: it is named, Start
+    // comes up again and no command goes out.
+    for (const char* text : {"none", ""}) {
         SCOPED_TRACE(text);
         w->Can->SetText(text);
         emulator_.ClearLog();
+        GTestSeam seam;
+        seam.Box(IDOK, "invalid.\nCheck the input values.\nInstructions");
         w->SpeedButton1->SetDown(true);
         w->SpeedButton1->Click();
-        motor = Sent();
-        ASSERT_EQ(motor.size(), 1u);
-        EXPECT_EQ(motor[0].target, target);
-        EXPECT_NEAR(motor[0].rpm, 300.0, 0.01);
-        w->SpeedButton1->SetDown(false);
-        w->SpeedButton1->Click();
+        EXPECT_TRUE(seam.Done());
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_FALSE(w->SpeedButton1->Down());
+        EXPECT_TRUE(Usable(w->BitBtn4));
     }
 }
 

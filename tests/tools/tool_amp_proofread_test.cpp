@@ -188,6 +188,28 @@ TEST_F(AmpProofread, FieldsTransmitWouldWriteMustHoldNumbers) {
     EXPECT_EQ(History().size(), 1u);
 }
 
+// Save keeps no field as 0: one that shows no number (left empty by a
+// Receive that failed) or one its field cannot hold is named, and no file
+// is asked for.
+TEST_F(AmpProofread, SaveNamesAFieldThatShowsNoNumberAndWritesNothing) {
+    TCToolI* w = OpenAmpReceived(1);
+    const struct {
+        TEdit* edit;
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {w->Fsc, "", "Full scale"},         {w->Fso, "x", "Full scale output"},
+        {w->Cvo, "-1", "CAL voltage"},      {w->Zer, "", "ZERO allowance"},
+        {w->Cal, "70000", "CAL allowance"}, {w->Ove, "abc", "Override"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        FillScreen(w);
+        c.edit->SetText(c.text);
+        Click(w->BitBtn2, {{IDOK, std::string("invalid.\nCheck the input values.\n") + c.field}});
+    }
+}
+
 TEST_F(AmpProofread, MonitorShowsVoltageAndTorqueWithTheOverride) {
     TCToolI* w = OpenAmpReceived(3);
     emulator_.Set(3, 'R', kToolBlock + 11, 250);

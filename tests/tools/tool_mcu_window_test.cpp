@@ -238,8 +238,10 @@ TEST_F(ToolChipWindow, ACoefficientTheChipCannotHoldIsRefusedBeforeAnything) {
     TCToolC* w = OpenReceived(1);
     w->CheckBox1->SetChecked(true);
     // Out of range, then no number: 12 names the coefficient either way.
+    // "00000000000000€" is 15 characters in 17 bytes: the field would cut it
+    // to a number.
     for (const char* text : {"150000", "-10000", "0.0000000000001234", ".00000000000001", "abc",
-                             "1 5", "1,2.5", "1-5", "0,5x", ""}) {
+                             "1 5", "1,2.5", "1-5", "0,5x", "", "00000000000000\xE2\x82\xAC"}) {
         SCOPED_TRACE(text);
         w->Lcb->SetText(text);
         emulator_.ClearLog();
@@ -249,6 +251,34 @@ TEST_F(ToolChipWindow, ACoefficientTheChipCannotHoldIsRefusedBeforeAnything) {
     }
     EXPECT_TRUE(History().empty());
     EXPECT_EQ(chip_->Item(1, 'O'), emu::ToolChipModel::SeedItem('O'));
+}
+
+// A number the chip's item cannot hold is refused and named before any
+// frame, not cut or turned into another number.
+TEST_F(ToolChipWindow, ANumberTheChipCannotHoldIsRefusedAndNamed) {
+    TCToolC* w = OpenReceived(1);
+    const struct {
+        TEdit* edit;
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {w->Fsc, "10000.00", "Full scale"},       {w->Fsc, "-0.01", "Full scale"},
+        {w->Adf, "2.600", "Full scale output"},   {w->Cal, "-1.000", "CAL voltage"},
+        {w->Tco, "655.36", "Torque coefficient"}, {w->Ton, "2147483648", "Total operation"},
+        {w->Tmd, "2147483.648", "Total moved"},   {w->Zea, "65536", "ZERO allowance"},
+        {w->Ove, "6553.6", "Override"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        const std::string before = c.edit->Text();
+        c.edit->SetText(c.text);
+        emulator_.ClearLog();
+        Click(w->BitBtn4, {{IDOK, std::string("out of range.\n") + c.field}});
+        EXPECT_EQ(emulator_.LogSize(), 0u);
+        c.edit->SetText(before);
+    }
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(chip_->Item(1, 'C'), emu::ToolChipModel::SeedItem('C'));
 }
 
 TEST_F(ToolChipWindow, ACoefficientTypedWithADecimalCommaGoesToTheChipAsItsValue) {
@@ -577,6 +607,8 @@ TEST_F(ToolChipWindow, SingleByteTextsKeepTheirBytes) {
     // Typed texts are UTF-8: a 16-byte field keeps whole characters.
     CloseDialog(w);
     w = OpenDialogOn(1);
+    w->RecordToScreen(ToolMcuProofreadFile{}); // numbers to save
+
     w->Tid->SetText("ABCDEFGHIJKLMNOPQRSTUVW\xC3\x84");
     w->Lca->SetText("123456789012345\xC3\x84");
     const ToolMcuProofreadFile typed = SavedFile(w, "typed.gtm");
@@ -649,17 +681,40 @@ TEST_F(ToolChipWindow, TheToolTableFillsTypeScaleOutputsAndCoefficient) {
     EXPECT_TRUE(seam.Done());
 }
 
-TEST_F(ToolChipWindow, AFullScaleFromTheToolTableGoesToTheChipAsItsValueWhateverTheLoadFormat) {
-    WritePrivateProfileString("Main", "MainMenu_Debug", "1", FormsFile());
-    DBase->LoadFormat = "%1.0f kN";
+// The chip's full scale is the number the field shows, in whatever load
+// format the tool table's value was put there: 12.345 kN shows "12.35 kN"
+// and goes as 001235.
+TEST_F(ToolChipWindow, TheFullScaleSentIsTheNumberShownWhateverTheLoadFormat) {
+    std::string table = folder_.Read("ToolTable/NDT-050.tlst");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"Full_scale          , 5.00",
+                                              "Full_scale          , 12.345"},
+          {"Full_scale_out      , 4.00", "Full_scale_out      , 2.00"}}) {
+        ASSERT_NE(table.find(from), std::string::npos) << from;
+        table.replace(table.find(from), from.size(), to);
+    }
+    folder_.Write("ToolTable/scale.tlst", table);
     TCToolC* w = OpenReceived(1);
-    GTestSeam seam;
-    seam.File(Path("ToolTable/NDT-050.tlst"));
-    w->BitBtn10->Click();
-    EXPECT_TRUE(seam.Done());
-    EXPECT_EQ(w->Fsc->Text(), "5 kN");
-    Click(w->BitBtn4, {{IDOK, "completed"}, {IDOK, "tool settings of spindle 1"}});
-    EXPECT_EQ(chip_->Item(1, 'C'), "000500");
+    const struct {
+        const char* format;
+        const char* shown;
+        const char* sent;
+    } cases[] = {{"%1.2f kN", "12.35 kN", "001235"},
+                 {"%1.0f kN", "12 kN", "001200"},
+                 {"%1.3f", "12.345", "001234"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        DBase->LoadFormat = c.format;
+        {
+            GTestSeam seam;
+            seam.File(Path("ToolTable/scale.tlst"));
+            w->BitBtn10->Click();
+            EXPECT_TRUE(seam.Done());
+        }
+        EXPECT_EQ(w->Fsc->Text(), c.shown);
+        Click(w->BitBtn4, {{IDOK, "completed"}, {IDOK, "tool settings of spindle 1"}});
+        EXPECT_EQ(chip_->Item(1, 'C'), c.sent);
+    }
     // A value typed over it is the value sent.
     w->Fsc->SetText("12.50");
     Click(w->BitBtn4, {{IDOK, "completed"}, {IDOK, "tool settings of spindle 1"}});

@@ -87,6 +87,9 @@ TEST_F(Keypad, OutOfRangeTurnsRedAndBeepsThenAnEditIsAccepted) {
 
 TEST_F(Keypad, EnterOnTheUntouchedValueChecksAndReformatsIt) {
     EXPECT_EQ(Run(Range(0, 10, 2, "X", "mm"), "3", [](TAKeyN& k) { Keys(k, "\r"); }), "3.00");
+    // A field shown with a unit keeps its number.
+    EXPECT_EQ(Run(Range(-2, 2, 2, "X", "mm"), "-0.75 mm", [](TAKeyN& k) { Keys(k, "\r"); }),
+              "-0.75");
     // Non-numeric text counts as 0 and is accepted when 0 lies in the range.
     EXPECT_EQ(Run(Range(-5, 5, 1, "X", ""), "abc", [](TAKeyN& k) { Keys(k, "\r"); }), "0.0");
 }
