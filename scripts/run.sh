@@ -13,13 +13,20 @@
 # ND_SPINDLES (pressing spindles, default 1,2,3), ND_PERIOD_MS (one cycle per
 # spindle every ND_PERIOD_MS, default 6000: the program collects three
 # spindles up to about one cycle every 2.7 s, see the collection benchmark).
+# ND_RUN_BUILD_DIR=DIR runs what an earlier build left in DIR (DIR/bin)
+# without installing or building anything.
 # Arguments go to the program (such as --device COM1=/dev/ttyUSB0).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# Only what this script starts: the program (with the files it ships), the
-# link library and the emulator; scripts/test.sh builds the rest.
-ND_BUILD_TARGETS="nutdesk linkwire ctrl-emulator" "$root/scripts/setup.sh" "$root/build"
-bin="$root/build/bin"
+if [ -n "${ND_RUN_BUILD_DIR:-}" ]; then
+    build=$(cd "$ND_RUN_BUILD_DIR" && pwd)
+else
+    build="$root/build"
+    # Only what this script starts: the program (with the files it ships),
+    # the link library and the emulator; scripts/test.sh builds the rest.
+    ND_BUILD_TARGETS="nutdesk linkwire ctrl-emulator" "$root/scripts/setup.sh" "$build"
+fi
+bin="$build/bin"
 exe="$bin/nutdesk"
 if [ ! -x "$exe" ]; then
     echo "The program was not built ($exe is missing)." >&2
@@ -34,7 +41,7 @@ period=${ND_PERIOD_MS:-6000}
 # stay and only the keys the demo owns (the emulator's port, the pressing
 # spindles' collection) follow the variables above.
 if [ -z "${ND_NO_EMULATOR:-}" ]; then
-    python3 "$root/scripts/demo/settings.py" "$bin" "$port" "$spindles" "$root/build/demo-spindles"
+    python3 "$root/scripts/demo/settings.py" "$bin" "$port" "$spindles" "$build/demo-spindles"
 fi
 
 emulator_pid=""
@@ -48,22 +55,21 @@ trap cleanup EXIT
 
 if [ -z "${ND_NO_EMULATOR:-}" ]; then
     "$bin/ctrl-emulator" --udp "$port" --address 127.0.0.2 --press "$spindles" --period "$period" \
-        > "$root/build/ctrl-emulator.log" 2>&1 &
+        > "$build/ctrl-emulator.log" 2>&1 &
     emulator_pid=$!
     sleep 0.5
     if ! kill -0 "$emulator_pid" 2>/dev/null; then
-        echo "The emulator did not start; see build/ctrl-emulator.log." >&2
+        echo "The emulator did not start; see $build/ctrl-emulator.log." >&2
         exit 1
     fi
-    echo "Emulator on 127.0.0.2:$port, spindles $spindles pressing every $period ms (log: build/ctrl-emulator.log)."
+    echo "Emulator on 127.0.0.2:$port, spindles $spindles pressing every $period ms (log: $build/ctrl-emulator.log)."
 fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "$exe" "$@"
 else
     # Nothing shows on screen, so say how to end it and where its work goes.
-    data=$(sed -n 's/^Folder=//p' "$bin/FolderSetting.gin" 2>/dev/null | tr -d '\r' | head -n 1)
-    data=${data%/}
-    echo "No display: running under Xvfb. Stop it with Ctrl+C; collected files go to ${data:-$bin/Data}/."
+    data=$(python3 "$root/scripts/demo/data_folder.py" "$exe")
+    echo "No display: running under Xvfb. Stop it with Ctrl+C; collected files go to ${data%/}/."
     xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" "$@"
 fi
