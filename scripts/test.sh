@@ -17,12 +17,14 @@ run_suite() {
 
 # Only what the tests run is built (the target nd_tests): no benchmarks.
 export ND_BUILD_TARGETS=nd_tests
-# Both builds compile each library and test as one batch of all its source
-# files, one compiler run each: the headers are read once per library or
-# test, not once per file, and a name that two sources of one library both
+# The normal build compiles each library and test as one batch of all its
+# source files, one compiler run each: the headers are read once per library
+# or test, not once per file, and a name that two sources of one library both
 # keep file-local fails here, not in a later build that batches them
-# differently. The developer's own build (scripts/run.sh, plain cmake) keeps
-# one run per file.
+# differently. The sanitizer build compiles every source file on its own, as
+# the run command's build (scripts/run.sh, plain cmake) does: a file that
+# uses a header it does not include fails there, where a batch would have
+# found the header included by the file before it.
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0)
 
 if ! { "$root/scripts/setup.sh" "$root/build" "${unity[@]}" && run_suite "$root/build"; }; then
@@ -33,7 +35,7 @@ if ! { "$root/scripts/setup.sh" "$root/build" "${unity[@]}" && run_suite "$root/
 fi
 
 if [ "${1:-}" != "--quick" ]; then
-    "$root/scripts/setup.sh" "$root/build-asan" "${unity[@]}" -DND_SANITIZE=ON -DND_BUILD_BENCH=OFF \
-        -DCMAKE_BUILD_TYPE=Debug
+    "$root/scripts/setup.sh" "$root/build-asan" -DCMAKE_UNITY_BUILD=OFF -DND_SANITIZE=ON \
+        -DND_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     run_suite "$root/build-asan"
 fi

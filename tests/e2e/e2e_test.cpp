@@ -6,6 +6,7 @@
 // produced. Records that the data folder refused are filed at the signal, or
 // counted as lost. The program also starts from what a build of the run
 // command's targets alone puts beside it.
+#include "tests/e2e/RunCommandBuild.h"
 #include "tests/e2e/SessionManager.h"
 #include "tests/e2e/X11Window.h"
 #include "tests/emulator/Emulator.h"
@@ -32,7 +33,6 @@
 #include <initializer_list>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,54 +95,6 @@ std::string DecodedBytes(const std::vector<int16_t>& words, size_t wordCount) {
     for (size_t w = 36; w <= 46; w += 2)
         scaled(w, 100);
     return bytes;
-}
-
-// The text between `open` and the next `close` at or after `from`; `from`
-// moves past it. Empty (and `from` at the end) when there is none.
-std::string Between(const std::string& text, const std::string& open, const std::string& close,
-                    size_t& from) {
-    const size_t begin = text.find(open, from);
-    const size_t end = begin == std::string::npos ? begin : text.find(close, begin + open.size());
-    if (end == std::string::npos) {
-        from = text.size();
-        return {};
-    }
-    from = end + close.size();
-    return text.substr(begin + open.size(), end - begin - open.size());
-}
-
-// The targets scripts/run.sh builds (its ND_BUILD_TARGETS).
-std::vector<std::string> RunCommandTargets() {
-    size_t at = 0;
-    std::istringstream words(Between(ReadFile(fs::path(ND_SOURCE_DIR) / "scripts/run.sh"),
-                                     "ND_BUILD_TARGETS=\"", "\"", at));
-    std::vector<std::string> targets;
-    for (std::string t; words >> t;)
-        targets.push_back(t);
-    return targets;
-}
-
-// The files a build of exactly `targets` makes in the runtime folder (paths
-// relative to it): the nodes of the build's own graph for those targets that
-// lie there.
-std::set<std::string> RuntimeFilesOf(const std::vector<std::string>& targets) {
-    std::string cmd = std::string("'") + ND_NINJA + "' -C '" + ND_BUILD_DIR + "' -t graph";
-    for (const std::string& t : targets)
-        cmd += " '" + t + "'";
-    const std::string graph = Shell(cmd);
-    const fs::path runtime = fs::path(ND_RUNTIME).lexically_normal();
-    std::set<std::string> files;
-    for (size_t at = 0; at < graph.size();) {
-        fs::path p = Between(graph, "[label=\"", "\"", at);
-        if (p.empty())
-            continue;
-        if (p.is_relative())
-            p = fs::path(ND_BUILD_DIR) / p;
-        const fs::path rel = p.lexically_normal().lexically_relative(runtime);
-        if (!rel.empty() && *rel.begin() != ".." && fs::is_regular_file(p))
-            files.insert(rel.string());
-    }
-    return files;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -748,10 +700,11 @@ TEST_F(EndToEnd, TheSessionsSavesKeepTheProgramAndTheSessionsEndClosesIt) {
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {
     if (std::string(ND_NINJA).empty())
         GTEST_SKIP() << "reads the graph of a Ninja build";
-    const std::vector<std::string> targets = RunCommandTargets();
+    const std::vector<std::string> targets = ndtest::RunCommandTargets(ND_SOURCE_DIR);
     ASSERT_NE(std::find(targets.begin(), targets.end(), "nutdesk"), targets.end())
         << "scripts/run.sh names no targets";
-    const std::set<std::string> files = RuntimeFilesOf(targets);
+    const std::set<std::string> files =
+        ndtest::RuntimeFilesOf(targets, ND_NINJA, ND_BUILD_DIR, ND_RUNTIME);
     // Messages, translations and the program editor's dictionary come with
     // the program.
     for (const char* f : {"nutdesk", "Message.gls", "Language.gls", "code.gin", "input.gin"})
