@@ -206,13 +206,13 @@ TEST_F(ShownValues, TheNumberShownWithAUnitIsTheNumberSent) {
         {"chip full scale from the tool table", "12.35 kN", 1235,
          [this] {
              // A table whose full scale has more decimals than the format
-             // shows, and a full-scale output the chip holds.
+             // shows.
              std::string table = folder_.Read("ToolTable/NDT-050.tlst");
-             for (const auto& [from, to] :
-                  {std::pair<std::string, std::string>{"Full_scale          , 5.00",
-                                                       "Full_scale          , 12.345"},
-                   {"Full_scale_out      , 4.00", "Full_scale_out      , 2.00"}})
-                 table.replace(table.find(from), from.size(), to);
+             const std::string from = "Full_scale          , 5.00";
+             const size_t at = table.find(from);
+             EXPECT_NE(at, std::string::npos);
+             if (at != std::string::npos)
+                 table.replace(at, from.size(), "Full_scale          , 12.345");
              folder_.Write("ToolTable/scale.tlst", table);
              TCToolC* w = OpenReceived(1);
              GTestSeam seam;

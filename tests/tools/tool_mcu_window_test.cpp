@@ -672,7 +672,7 @@ TEST_F(ToolChipWindow, TheToolTableFillsTypeScaleOutputsAndCoefficient) {
     w->BitBtn10->Click();
     EXPECT_EQ(w->Tty->Caption(), "NDT-050");
     EXPECT_EQ(w->Fsc->Text(), "5.00");
-    EXPECT_EQ(w->Adf->Text(), "4.00");
+    EXPECT_EQ(w->Adf->Text(), "2.00");
     EXPECT_EQ(w->Cal->Text(), "2.00");
     EXPECT_EQ(w->Tco->Text(), "1.50");
     w->Tty->SetCaption("kept");
@@ -686,13 +686,9 @@ TEST_F(ToolChipWindow, TheToolTableFillsTypeScaleOutputsAndCoefficient) {
 // and goes as 001235.
 TEST_F(ToolChipWindow, TheFullScaleSentIsTheNumberShownWhateverTheLoadFormat) {
     std::string table = folder_.Read("ToolTable/NDT-050.tlst");
-    for (const auto& [from, to] :
-         {std::pair<std::string, std::string>{"Full_scale          , 5.00",
-                                              "Full_scale          , 12.345"},
-          {"Full_scale_out      , 4.00", "Full_scale_out      , 2.00"}}) {
-        ASSERT_NE(table.find(from), std::string::npos) << from;
-        table.replace(table.find(from), from.size(), to);
-    }
+    const std::string from = "Full_scale          , 5.00";
+    ASSERT_NE(table.find(from), std::string::npos) << from;
+    table.replace(table.find(from), from.size(), "Full_scale          , 12.345");
     folder_.Write("ToolTable/scale.tlst", table);
     TCToolC* w = OpenReceived(1);
     const struct {
