@@ -15,6 +15,7 @@
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Waiting.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -49,23 +50,14 @@ constexpr int kSpindles[] = {3, 5};
 constexpr const char* kCaption = "VE_Zivoradizozo";
 
 std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ndtest::ReadWholeFile(p);
 }
 
 void WriteFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
-}
+using ndtest::WaitFor;
 
 // The bytes the program files for a record of controller words: the words as
 // they are, then the 32-bit values (high word first) in place as integers or
@@ -255,6 +247,25 @@ protected:
             << "the main window did not appear";
         // Collection is on once the poll reads the spindles' state words.
         ASSERT_TRUE(WaitFor([&] { return StateWasRead(); }, 10s));
+    }
+
+    // The program started against the emulator and collecting, one cycle
+    // read from each spindle's rings while the data folder refused it: the
+    // records wait in the program. The folder refuses until the answer goes.
+    std::unique_ptr<ndtest::ReadOnlyFolder> CollectWithRecordsHeld() {
+        const int port = ndtest::FreeUdpPort();
+        EXPECT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+        Install(ndtest::LoopbackLinkSection(port, 2));
+        Start({}, dir_ / "errors.txt");
+        X11Windows x;
+        unsigned long window = 0;
+        WaitForCollection(x, window);
+        if (HasFatalFailure())
+            return nullptr;
+        auto refusing = std::make_unique<ndtest::ReadOnlyFolder>(dir_ / "Data");
+        ProduceCycle(0);
+        EXPECT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+        return refusing;
     }
 
     // Cycle k on each spindle, as a press would make it; the words of every
@@ -479,16 +490,8 @@ class HeldRecordsAtASignal : public EndToEnd, public ::testing::WithParamInterfa
 
 TEST_P(HeldRecordsAtASignal, AreFiledOnceMoreOrCountedAsLost) {
     const bool writableAgain = GetParam();
-    const int port = ndtest::FreeUdpPort();
-    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
-    Install(ndtest::LoopbackLinkSection(port, 2));
-    Start({}, dir_ / "errors.txt");
-    X11Windows x;
-    unsigned long window = 0;
-    ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
-    auto refusing = std::make_unique<ndtest::ReadOnlyFolder>(dir_ / "Data");
-    ProduceCycle(0);
-    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+    auto refusing = CollectWithRecordsHeld();
+    ASSERT_FALSE(HasFatalFailure());
     // Stopped, the program cannot file what waits on a spindle's turn before
     // the signal comes.
     ASSERT_NO_FATAL_FAILURE(SignalStopped({SIGTERM}, [&] {
@@ -535,16 +538,8 @@ class SignalsInARow : public EndToEnd, public ::testing::WithParamInterface<Sign
 
 TEST_P(SignalsInARow, CloseTheProgramOnceAsOneSignalDoes) {
     const std::vector<int>& row = GetParam().signals;
-    const int port = ndtest::FreeUdpPort();
-    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
-    Install(ndtest::LoopbackLinkSection(port, 2));
-    Start({}, dir_ / "errors.txt");
-    X11Windows x;
-    unsigned long window = 0;
-    ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
-    auto refusing = std::make_unique<ndtest::ReadOnlyFolder>(dir_ / "Data");
-    ProduceCycle(0);
-    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+    auto refusing = CollectWithRecordsHeld();
+    ASSERT_FALSE(HasFatalFailure());
     // An exchange waits on a slow link when the signals come, so the close
     // can only begin after all of them have arrived.
     emulator_.SetLatency(1500ms);

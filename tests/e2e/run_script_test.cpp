@@ -11,6 +11,7 @@
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Waiting.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,19 +41,10 @@ using namespace std::chrono_literals;
 namespace {
 
 std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ndtest::ReadWholeFile(p);
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
-}
+using ndtest::WaitFor;
 
 // The processes (pid -> name) whose environment holds `mark`, zombies left
 // out: the run's processes, whichever session or group they moved to.
