@@ -156,6 +156,10 @@ void TCToolC::FormCloseQuery(TObject*, bool&) {
     ErrTimer->SetEnabled(false);
     SwitchesOff();
     CloseSession();
+    SaveSettings();
+}
+
+void TCToolC::SaveSettings() {
     SavePlacement(this, kToolCSection);
     TIniFile(FormsFile()).WriteBool(kToolCSection, "Debug", ErrGroup->Visible());
 }
