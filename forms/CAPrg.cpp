@@ -457,6 +457,7 @@ void BuildCAPrg(TCAPrg* f) {
     }
 
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
+    f->OnSaveSettings = [f](TObject*) { f->StoreControls(); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->Loaded();
 }

@@ -37,6 +37,7 @@ void BuildCCSmo(TCCSmo* f) {
     f->BitBtn1->OnClick = [f](TObject* s) { f->BitBtn1Click(s); };
 
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
+    f->OnSaveSettings = [f](TObject*) { f->FormSettings(1); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->Loaded();
 }

@@ -40,6 +40,7 @@ void BuildCCollationList(TCCollationList* f) {
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnCloseQuery = [f](TObject* s, bool& can) { f->FormCloseQuery(s, can); };
+    f->OnSaveSettings = [f](TObject*) { f->SaveSettings(); };
     f->OnDestroy = [f](TObject* s) { f->FormDestroy(s); };
     f->Loaded();
 }

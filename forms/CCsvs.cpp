@@ -22,5 +22,6 @@ void BuildCCsvs(TCCsvs* f) {
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnDestroy = [f](TObject* s) { f->FormDestroy(s); };
+    f->OnSaveSettings = [f](TObject*) { f->SaveSettings(); };
     f->Loaded();
 }

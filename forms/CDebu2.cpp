@@ -86,6 +86,7 @@ void BuildCDebu2(TCDebu2* f) {
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
+    f->OnSaveSettings = [f](TObject*) { f->FormSettings(1); };
     f->OnKeyPress = [f](TObject* s, char& k) { f->FormKeyPress(s, k); };
     f->Loaded();
 }

@@ -55,6 +55,7 @@ void BuildCDebu3(TCDebu3* f) {
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
+    f->OnSaveSettings = [f](TObject*) { f->FormSettings(1); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnKeyPress = [f](TObject* s, char& k) { f->FormKeyPress(s, k); };
     f->Loaded();

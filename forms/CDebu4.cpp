@@ -59,6 +59,7 @@ void BuildCDebu4(TCDebu4* f) {
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
+    f->OnSaveSettings = [f](TObject*) { f->FormSettings(1); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->Loaded();
 }

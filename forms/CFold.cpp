@@ -39,5 +39,6 @@ void BuildCFold(TCFold* f) {
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
+    f->OnSaveSettings = [f](TObject*) { f->SaveSettings(); };
     f->Loaded();
 }

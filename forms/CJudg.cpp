@@ -48,5 +48,6 @@ void BuildCJudg(TCJudg* f) {
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
+    f->OnSaveSettings = [f](TObject*) { f->SaveSettings(); };
     f->Loaded();
 }

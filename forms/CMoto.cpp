@@ -240,6 +240,7 @@ void BuildCMoto(TCMoto* f) {
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
+    f->OnSaveSettings = [f](TObject*) { f->SaveSettings(); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnDestroy = [f](TObject* s) { f->FormDestroy(s); };
     f->OnDeactivate = [f](TObject* s) { f->FormDeactivate(s); };

@@ -138,6 +138,7 @@ void BuildCNumeF(TCNumeF* f) {
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
+    f->OnSaveSettings = [f](TObject*) { f->LoadSaveSettings(1); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnKeyPress = [f](TObject* s, char& k) { f->FormKeyPress(s, k); };
     f->Loaded();

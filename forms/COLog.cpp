@@ -34,5 +34,6 @@ void BuildCOLog(TCOLog* f) {
 
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
+    f->OnSaveSettings = [f](TObject*) { f->LoadSaveSettings(1); };
     f->Loaded();
 }

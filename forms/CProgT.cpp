@@ -40,5 +40,6 @@ void BuildCProgT(TCProgT* f) {
     f->SaveDialog->Options |= ofOverwritePrompt;
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
+    f->OnSaveSettings = [f](TObject*) { f->SaveSettings(); };
     f->Loaded();
 }

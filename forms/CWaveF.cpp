@@ -122,5 +122,6 @@ void BuildCWaveF(TCWaveF* f) {
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnCloseQuery = [f](TObject* s, bool& c) { f->FormCloseQuery(s, c); };
+    f->OnSaveSettings = [f](TObject*) { f->FormSettings(1); };
     f->Loaded();
 }

@@ -136,5 +136,6 @@ void BuildCZone(TCZone* f) {
     f->OnShow = [f](TObject* s) { f->FormShow(s); };
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnCloseQuery = [f](TObject* s, bool& can) { f->FormCloseQuery(s, can); };
+    f->OnSaveSettings = [f](TObject*) { f->SaveSettings(); };
     f->Loaded();
 }

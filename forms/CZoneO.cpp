@@ -85,5 +85,6 @@ void BuildCZoneO(TCZoneO* f) {
 
     f->OnClose = [f](TObject* s, TCloseAction& a) { f->FormClose(s, a); };
     f->OnDestroy = [f](TObject* s) { f->FormDestroy(s); };
+    f->OnSaveSettings = [f](TObject*) { f->SaveSettings(); };
     f->Loaded();
 }

@@ -230,6 +230,10 @@ void TAMemory::FormCloseQuery(TObject*, bool& CanClose) {
         CanClose = false;
         return;
     }
+    SaveSettings();
+}
+
+void TAMemory::SaveSettings() {
     SaveAddressHistory();
     TransferFormSettings(1);
 }

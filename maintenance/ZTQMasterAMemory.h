@@ -114,6 +114,9 @@ public:
     bool Busy() const { return busy_; }
     // Entries the address history keeps.
     int AddressHistoryCount = 10;
+    // What the close keeps: the address history, then the window's entries
+    // of "Forms.gin".
+    void SaveSettings();
 
 private:
     void TransferFormSettings(int mode);

@@ -96,6 +96,10 @@ void TCAnybusMoni::FormShow(TObject*) {
 }
 
 void TCAnybusMoni::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCAnybusMoni::SaveSettings() {
     SavePlacement(this, kAnybusMoniSection);
     TIniFile ini(FormsFile());
     ini.WriteInteger(kAnybusMoniSection, "SNoItemIndex", SNo->ItemIndex());

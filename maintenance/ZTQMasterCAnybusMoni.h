@@ -58,6 +58,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place, spindle and interval.
+    void SaveSettings();
     void FormClose(TObject* Sender, TCloseAction& Action);
     void SpeedButtonClick(TObject* Sender);
     void ComboBox_IntervalClick(TObject* Sender);

@@ -87,9 +87,10 @@ public:
     // Lines "\"name\",count" of the last check.
     TStringList ResultList;
     std::string FileOpenFolder;
+    // 0 loads, 1 saves the window's entries of "Forms.gin".
+    void TransferFormSettings(int mode);
 
 private:
-    void TransferFormSettings(int mode);
     // Receives the spindle of RSNo: 0 done, 1 cancelled, 2 failure.
     int ReceiveInto(BackupImage* image);
     void EnableViews();

@@ -54,5 +54,9 @@ void TCBackL::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCBackL::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCBackL::SaveSettings() {
     SavePlacement(this, kBackLSection);
 }

@@ -99,6 +99,10 @@ void TCBackV::FormShow(TObject*) {
 }
 
 void TCBackV::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCBackV::SaveSettings() {
     SavePlacement(this, kBackVSection);
 }
 

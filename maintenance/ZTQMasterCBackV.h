@@ -101,6 +101,8 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     void ComboBoxChange(TObject* Sender);
     void RadioGroupClick(TObject* Sender);
     void BitBtnClick(TObject* Sender);

@@ -32,6 +32,10 @@ void TCM3jaPr::FormShow(TObject*) {
 }
 
 void TCM3jaPr::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCM3jaPr::SaveSettings() {
     SavePlacement(this, kM3jaPrSection);
     WritePrivateProfileString(kM3jaPrSection, "SpindleIndex", IntToStr(Sp->ItemIndex()),
                               FormsFile());

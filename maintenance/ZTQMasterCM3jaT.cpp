@@ -66,6 +66,10 @@ void TCM3jaT::FormCloseQuery(TObject*, bool&) {
         SpeedButton1->SetDown(false);
         StopMonitor();
     }
+    SaveSettings();
+}
+
+void TCM3jaT::SaveSettings() {
     SavePlacement(this, kM3jaTSection);
     WritePrivateProfileString(kM3jaTSection, "SpindleIndex", IntToStr(Sp->ItemIndex()),
                               FormsFile());

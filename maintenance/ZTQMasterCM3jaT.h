@@ -49,6 +49,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place and spindle.
+    void SaveSettings();
     void FormClose(TObject* Sender, TCloseAction& Action);
     void SpeedButtonClick(TObject* Sender);
     void TimerTimer(TObject* Sender);

@@ -102,9 +102,13 @@ void TCMainC::FormShow(TObject*) {
 
 void TCMainC::FormCloseQuery(TObject*, bool&) {
     Timer->SetEnabled(false);
+    SaveSettings();
+    LeaveSpindle(Spindle());
+}
+
+void TCMainC::SaveSettings() {
     SavePlacement(this, kMainCSection);
     WritePrivateProfileString(kMainCSection, "SpindleNo", IntToStr(Spindle() - 1), FormsFile());
-    LeaveSpindle(Spindle());
 }
 
 void TCMainC::FormClose(TObject*, TCloseAction& Action) {

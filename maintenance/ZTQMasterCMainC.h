@@ -65,6 +65,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place and spindle.
+    void SaveSettings();
     void FormClose(TObject* Sender, TCloseAction& Action);
     void ComboBoxChange(TObject* Sender);
     void UpDownChangingEx(TObject* Sender, bool& AllowChange, short NewValue,

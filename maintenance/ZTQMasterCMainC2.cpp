@@ -65,6 +65,10 @@ void TCMainC2::FormShow(TObject*) {
 }
 
 void TCMainC2::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCMainC2::SaveSettings() {
     ForEachSet([this](int i, int j) {
         for (TEdit* e : {Ran[i - 1][j - 1], Har[i - 1][j - 1], Gai[i - 1][j - 1]})
             WritePrivateProfileString(kMainC2Section, e->Name(), e->Text(), FormsFile());

@@ -43,6 +43,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": the contents of the fields.
+    void SaveSettings();
     void FormClose(TObject* Sender, TCloseAction& Action);
     void EditClick(TObject* Sender);
     void EditKeyPress(TObject* Sender, char& Key);

@@ -79,6 +79,10 @@ void TCMainI::FormShow(TObject*) {
 }
 
 void TCMainI::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCMainI::SaveSettings() {
     SavePlacement(this, kMainISection);
     if (Sp->ItemIndex() >= 0)
         WritePrivateProfileString(kMainISection, "SpindleIndex", IntToStr(Sp->ItemIndex()),

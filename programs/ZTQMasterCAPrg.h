@@ -142,9 +142,12 @@ public:
     // Windows the wizard opened and owns (editors, judge and table windows).
     std::vector<TForm*> OwnedWindows() const;
 
+    // What the close keeps in "Forms.gin": the place, the spindle, the tool
+    // type and the fields' contents.
+    void StoreControls();
+
 private:
     void RestoreControls();
-    void StoreControls();
     // The spindle chosen in the spindle dialog; false when cancelled.
     bool AskSpindle();
     // The keypad on the edit's range and text; a result becomes its text.

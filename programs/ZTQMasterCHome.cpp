@@ -41,6 +41,10 @@ void TCHome::FormShow(TObject*) {
 }
 
 void TCHome::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCHome::SaveSettings() {
     SavePlacement(this, kHomeSection);
     if (Sp->ItemIndex() >= 0)
         WritePrivateProfileString(kHomeSection, "SpindleIndex", IntToStr(Sp->ItemIndex()),

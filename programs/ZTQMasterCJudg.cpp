@@ -140,6 +140,10 @@ void TCJudg::FormShow(TObject*) {
 }
 
 void TCJudg::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCJudg::SaveSettings() {
     SavePlacement(this, kJudgSection);
     const std::string forms = FormsFile();
     if (Sp->ItemIndex() >= 0)

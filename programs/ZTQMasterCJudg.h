@@ -37,6 +37,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place, spindle and table.
+    void SaveSettings();
     void ComboBoxChange(TObject* Sender);
     void StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
     void StringGridKeyPress(TObject* Sender, char& Key);

@@ -45,6 +45,10 @@ TCProgClear::TCProgClear(TComponent* Owner) : TForm(Owner) {
 }
 
 void TCProgClear::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCProgClear::SaveSettings() {
     SavePlacement(this, kProgClearSection);
     WritePrivateProfileString(kProgClearSection, "SpindleIndex",
                               IntToStr(std::max(Sp->ItemIndex(), 0)), FormsFile());

@@ -20,6 +20,8 @@ public:
 
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place and spindle.
+    void SaveSettings();
     void BitBtnClick(TObject* Sender);
 
     // Question 1, then the flags and blocks of the chosen spindle set to

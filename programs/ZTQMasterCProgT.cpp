@@ -75,6 +75,10 @@ TCProgT::TCProgT(TCProg* editor, int mode, int count) : TForm(editor), editor_(e
 }
 
 TCProgT::~TCProgT() {
+    SaveSettings();
+}
+
+void TCProgT::SaveSettings() {
     SavePlacement(this, "CProgT", Placement::Position);
 }
 

@@ -42,6 +42,8 @@ public:
     void CheckBox_FileClick(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
+    // Its place in "Forms.gin", as its destruction keeps it.
+    void SaveSettings();
 
     // Saves the editor's recorded sequence of the mode; false (message
     // shown) when the file cannot be written.

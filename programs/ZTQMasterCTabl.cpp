@@ -110,6 +110,10 @@ void TCTabl::FormShow(TObject*) {
 }
 
 void TCTabl::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCTabl::SaveSettings() {
     SavePlacement(this, kTablSection);
     const int index = Sp->ItemIndex();
     // "Select" is never kept.

@@ -41,6 +41,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place and spindle.
+    void SaveSettings();
     void ComboBoxChange(TObject* Sender);
     void StringGridDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
     void StringGridKeyPress(TObject* Sender, char& Key);

@@ -164,6 +164,16 @@ void TCZone::FormShow(TObject*) {
 
 void TCZone::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = true;
+    SaveFormSettings();
+}
+
+void TCZone::SaveSettings() {
+    SaveFormSettings();
+    if (model_)
+        model_->Settings(1);
+}
+
+void TCZone::SaveFormSettings() {
     SavePlacement(this, kZoneSection);
     TIniFile ini(FormsFile());
     if (Sp->ItemIndex() >= 0)

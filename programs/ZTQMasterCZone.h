@@ -86,6 +86,11 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place, spindle and zone.
+    void SaveFormSettings();
+    // What the close keeps: those entries, then the model's display settings
+    // files, which the model writes as the window goes.
+    void SaveSettings();
     void BitBtnClick(TObject* Sender);
     void SpeedButtonClick(TObject* Sender);
     void ZoChange(TObject* Sender);

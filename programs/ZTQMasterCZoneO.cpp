@@ -166,5 +166,9 @@ void TCZoneO::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCZoneO::FormDestroy(TObject*) {
+    SaveSettings();
+}
+
+void TCZoneO::SaveSettings() {
     SavePlacement(this, kZoneOSection);
 }

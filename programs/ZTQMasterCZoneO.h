@@ -54,6 +54,8 @@ public:
     void BitBtn1Click(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormDestroy(TObject* Sender);
+    // Its place in "Forms.gin", as its destruction keeps it.
+    void SaveSettings();
 
     // The dialog's copy of the manual scale: load minimum, load maximum,
     // stroke minimum, stroke maximum.

@@ -36,8 +36,12 @@ void TCCofo::FormShow(TObject*) {
 }
 
 void TCCofo::FormClose(TObject*, TCloseAction& Action) {
-    SavePlacement(this, kCofoSection);
+    SaveSettings();
     Action = caFree;
+}
+
+void TCCofo::SaveSettings() {
+    SavePlacement(this, kCofoSection);
 }
 
 std::string TCCofo::CellText(int col, int row) const {

@@ -22,6 +22,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     void StringGrid1DrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
     void StringGrid1Click(TObject* Sender);
     void BitBtnClick(TObject* Sender);

@@ -35,6 +35,10 @@ void TCCsvs::FormClose(TObject*, TCloseAction& Action) {
 
 // This window keeps its place when it is destroyed, not when it closes.
 void TCCsvs::FormDestroy(TObject*) {
+    SaveSettings();
+}
+
+void TCCsvs::SaveSettings() {
     SavePlacement(this, kCsvsSection);
 }
 

@@ -22,6 +22,8 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormDestroy(TObject* Sender);
+    // Its place in "Forms.gin", as its destruction keeps it.
+    void SaveSettings();
     void BitBtnClick(TObject* Sender);
 };
 

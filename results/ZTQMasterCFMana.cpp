@@ -92,6 +92,11 @@ void TCFMana::FormClose(TObject*, TCloseAction& Action) {
     Action = caFree;
 }
 
+void TCFMana::SaveSettings() {
+    WriteMemoLists();
+    LoadSaveSettings(1);
+}
+
 void TCFMana::LoadSaveSettings(int mode) {
     TIniFile ini(FormsFile());
     if (mode == 0) {
@@ -121,6 +126,14 @@ void TCFMana::LoadMemoLists() {
 }
 
 bool TCFMana::SaveMemoLists() const {
+    const std::string lost = WriteMemoLists();
+    if (lost.empty())
+        return true;
+    kit::ShowFileWarning(lost);
+    return false;
+}
+
+std::string TCFMana::WriteMemoLists() const {
     std::string lost;
     for (int i = 0; i < kFileKindCount; ++i) {
         const TMemoList& list = memoLists[static_cast<std::size_t>(i)];
@@ -139,10 +152,7 @@ bool TCFMana::SaveMemoLists() const {
             continue;
         lost += (lost.empty() ? "" : "\n") + file;
     }
-    if (lost.empty())
-        return true;
-    kit::ShowFileWarning(lost);
-    return false;
+    return lost;
 }
 
 TMemoList* TCFMana::MemoList(unsigned kind) {

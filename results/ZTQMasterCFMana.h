@@ -76,10 +76,15 @@ public:
     // False, after one file warning naming them, when lists that their files
     // do not already hold could not be written (the files stay as they were).
     bool SaveMemoLists() const;
+    // The same without a word: the files that could not be written, one a
+    // line (empty when every list is written or held).
+    std::string WriteMemoLists() const;
     // The memo list of a kind; null for a bit that names no kind.
     TMemoList* MemoList(unsigned kind);
     // 0 loads, 1 saves the window's layout in "Forms.gin".
     void LoadSaveSettings(int mode);
+    // What the close keeps, without a word: the memo lists, then the layout.
+    void SaveSettings();
 
     std::array<TMemoList, kFileKindCount> memoLists;
 

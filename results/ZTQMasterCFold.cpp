@@ -28,8 +28,12 @@ void TCFold::FormShow(TObject*) {
 }
 
 void TCFold::FormClose(TObject*, TCloseAction& Action) {
-    SavePlacement(this, kFoldSection);
+    SaveSettings();
     Action = caFree;
+}
+
+void TCFold::SaveSettings() {
+    SavePlacement(this, kFoldSection);
 }
 
 bool TCFold::AcceptFolder() {

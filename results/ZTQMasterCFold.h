@@ -27,6 +27,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     void BitBtnClick(TObject* Sender);
 
     // Takes the field's folder, creating it when missing; false (message 29

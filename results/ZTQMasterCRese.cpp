@@ -50,8 +50,12 @@ void TCRese::FormShow(TObject*) {
 }
 
 void TCRese::FormClose(TObject*, TCloseAction& Action) {
-    SavePlacement(this, kReseSection);
+    SaveSettings();
     Action = caFree;
+}
+
+void TCRese::SaveSettings() {
+    SavePlacement(this, kReseSection);
 }
 
 std::string TCRese::CellText(int col, int row) const {

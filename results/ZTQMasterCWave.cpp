@@ -1236,6 +1236,12 @@ void TCWave::FormDestroy(TObject*) {
     model.reset();
 }
 
+void TCWave::SaveSettings() {
+    FormSettings(1);
+    if (model)
+        model->Settings(1);
+}
+
 void TCWave::FormSettings(int save) {
     TIniFile ini(FormsFile());
     const char* section = kModeSection[Tag == 1 ? 1 : 0];

@@ -125,6 +125,9 @@ public:
     static bool LoadZoneFile(const std::string& path, ZoneLines* zone);
     // 0 loads, 1 saves the window's entries of "Forms.gin".
     void FormSettings(int save);
+    // What the close keeps: the entries of "Forms.gin", then the model's
+    // display settings files, which the model writes as the window goes.
+    void SaveSettings();
     // "Parametor": the parameters dialog on the model's display settings;
     // after OK the zone file (when shown from a file), the list, the chart
     // colours and the charts follow them.

@@ -55,9 +55,13 @@ void TCWaveDb::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCWaveDb::FormCloseQuery(TObject*, bool& CanClose) {
+    SaveSettings();
+    CanClose = true;
+}
+
+void TCWaveDb::SaveSettings() {
     TIniFile ini(FormsFile());
     ini.WriteInteger(kWaveDbSection, "SpindleNo", SNo->ItemIndex());
-    CanClose = true;
 }
 
 void TCWaveDb::SNoChange(TObject*) {

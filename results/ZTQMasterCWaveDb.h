@@ -25,6 +25,8 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // The chosen spindle in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     // A spindle chosen: reads its two channels; both lists lose their
     // selection when the read fails or nothing is chosen.
     void SNoChange(TObject* Sender);

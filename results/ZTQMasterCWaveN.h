@@ -53,8 +53,10 @@ public:
     NumericColumnSet columnSet{};
     NumericColumnMasks masks;
 
-private:
+    // 0 loads, 1 saves the window's place and shown columns in "Forms.gin".
     void LoadSaveSettings(int save);
+
+private:
     void ApplyColumnVisibility();
     void OpenJudgeView(int gridRow);
 };

@@ -50,8 +50,12 @@ void TCWaveS::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCWaveS::FormCloseQuery(TObject*, bool& CanClose) {
-    SavePlacement(this, kWaveSSection);
+    SaveSettings();
     CanClose = true;
+}
+
+void TCWaveS::SaveSettings() {
+    SavePlacement(this, kWaveSSection);
 }
 
 void TCWaveS::SetButtons() {

@@ -31,6 +31,8 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     void BitBtnClick(TObject* Sender);
 
     void SetButtons();

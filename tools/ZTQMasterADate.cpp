@@ -35,6 +35,10 @@ void TADate::FormShow(TObject*) {
 }
 
 void TADate::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TADate::SaveSettings() {
     SavePlacement(this, kDateSection);
 }
 

@@ -45,6 +45,8 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     void ComboBoxClick(TObject* Sender);
     void BitBtnClick(TObject* Sender);
     void TimerTimer(TObject* Sender);

@@ -47,6 +47,10 @@ void TCADmo::FormShow(TObject*) {
 
 void TCADmo::FormCloseQuery(TObject*, bool&) {
     Timer->SetEnabled(false);
+    SaveSettings();
+}
+
+void TCADmo::SaveSettings() {
     SavePlacement(this, kADmoSection);
     TIniFile ini(FormsFile());
     ini.WriteInteger(kADmoSection, "TimerInterval", Timer->Interval());

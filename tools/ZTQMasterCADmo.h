@@ -42,6 +42,8 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place, poll interval and spindle.
+    void SaveSettings();
     void FormKeyPress(TObject* Sender, char& Key);
     void TimerTimer(TObject* Sender);
     void BitBtnClick(TObject* Sender);

@@ -54,6 +54,10 @@ void TCAnyb::FormShow(TObject*) {
 }
 
 void TCAnyb::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCAnyb::SaveSettings() {
     settings::SaveSettings(this, kAnybSection, Sp, "SpindleIndex");
 }
 

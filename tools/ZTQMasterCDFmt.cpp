@@ -25,6 +25,10 @@ void TCDFmt::FormShow(TObject*) {
 }
 
 void TCDFmt::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCDFmt::SaveSettings() {
     settings::SaveSettings(this, kDFmtSection, Sp, "SpindleIndex");
 }
 

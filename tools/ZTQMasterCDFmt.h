@@ -24,6 +24,8 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place and spindle.
+    void SaveSettings();
     void BitBtnClick(TObject* Sender);
 
     void Transmit(int spindle);

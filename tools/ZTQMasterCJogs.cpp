@@ -62,6 +62,10 @@ void TCJogs::FormShow(TObject*) {
 }
 
 void TCJogs::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCJogs::SaveSettings() {
     settings::SaveSettings(this, kJogsSection, Sp, "SpindleIndex");
 }
 

@@ -130,10 +130,11 @@ public:
     bool StopOutstanding() const { return stopOutstanding_; }
     // The JOG button held, or null.
     TSpeedButton* JogButton() const { return jogButton_; }
+    // What the close keeps in "Forms.gin": its place, interval and choices.
+    void SaveSettings();
 
 private:
     void LoadSettings();
-    void SaveSettings();
     // A bar's value (Max + Min - Position, a vertical bar's top is its Max)
     // and setting it, which runs the change handling.
     static int BarValue(const TTrackBar* bar);

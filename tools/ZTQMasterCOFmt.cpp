@@ -37,6 +37,10 @@ void TCOFmt::FormShow(TObject*) {
 }
 
 void TCOFmt::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCOFmt::SaveSettings() {
     settings::SaveSettings(this, kOFmtSection, SNo, "SpindleNo");
 }
 

@@ -51,6 +51,8 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place and spindle.
+    void SaveSettings();
     // The spindle (Tag 0) receives; a device (Tag 2) sets its port's baud box.
     void ComboBoxChange(TObject* Sender);
     void BitBtnClick(TObject* Sender);

@@ -30,6 +30,10 @@ void TCOthe::FormShow(TObject*) {
 }
 
 void TCOthe::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCOthe::SaveSettings() {
     settings::SaveSettings(this, kOtheSection, Sp, "SpindleIndex");
 }
 

@@ -35,6 +35,8 @@ public:
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place and spindle.
+    void SaveSettings();
     void EditClick(TObject* Sender);
     void EditKeyPress(TObject* Sender, char& Key);
     void BitBtnClick(TObject* Sender);

@@ -52,6 +52,10 @@ void TCPass::FormClose(TObject*, TCloseAction& Action) {
     Action = caFree;
 }
 
+void TCPass::SaveSettings() {
+    SavePlacement(this, kPassSection);
+}
+
 bool TCPass::LoadSaveSettings(int mode) {
     const std::string file = FormsFile();
     if (mode == 0) {
@@ -72,7 +76,7 @@ bool TCPass::LoadSaveSettings(int mode) {
         pas2Edited_ = false;
         return true;
     }
-    SavePlacement(this, kPassSection);
+    SaveSettings();
     if (!pas2Edited_)
         return true;
     const std::string hash = HashPassword(Pas2->Text());

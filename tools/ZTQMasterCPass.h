@@ -53,6 +53,9 @@ public:
     // "Forms.gin". Save writes a new password only when Pas2 was edited;
     // false when it could not be stored.
     bool LoadSaveSettings(int mode);
+    // The desktop session's save: the window's place. A password typed but
+    // not registered yet (it may be half typed) waits for OK or the close.
+    void SaveSettings();
     void SwitchLevel();
     void RegisterPassword();
     void StoreStartLevel();

@@ -54,6 +54,10 @@ void TCSRng::FormShow(TObject*) {
 }
 
 void TCSRng::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCSRng::SaveSettings() {
     settings::SaveSettings(this, kSRngSection, Sp, "SpindleIndex");
     WritePrivateProfileString(kSRngSection, "OutputBit", IntToStr(outputBit_), FormsFile());
 }

@@ -185,6 +185,10 @@ void TCToolC::FormCloseQuery(TObject*, bool&) {
     ErrTimer->SetEnabled(false);
     SwitchesOff();
     CloseSession();
+    SaveSettings();
+}
+
+void TCToolC::SaveSettings() {
     SavePlacement(this, kToolCSection);
     TIniFile(FormsFile()).WriteBool(kToolCSection, "Debug", ErrGroup->Visible());
 }

@@ -125,6 +125,9 @@ public:
 
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // What the close keeps in "Forms.gin": its place and whether the error
+    // counters show.
+    void SaveSettings();
     void FormClose(TObject* Sender, TCloseAction& Action);
     // The first idle moment after the window was shown: Receive, when a
     // spindle is chosen.

@@ -83,6 +83,10 @@ void TCToolI::FormCloseQuery(TObject*, bool&) {
     idleTimer_->SetEnabled(false);
     Timer->SetEnabled(false);
     SwitchesOff();
+    SaveSettings();
+}
+
+void TCToolI::SaveSettings() {
     SavePlacement(this, kToolISection);
 }
 

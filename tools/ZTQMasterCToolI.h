@@ -82,6 +82,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     void FormClose(TObject* Sender, TCloseAction& Action);
     // The first idle moment after the window was shown: auto zero OFF, then
     // Receive, when a spindle is chosen.

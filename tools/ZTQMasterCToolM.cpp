@@ -176,6 +176,10 @@ void TCToolM::FormShow(TObject*) {
 }
 
 void TCToolM::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCToolM::SaveSettings() {
     SavePlacement(this, kToolMSection);
 }
 

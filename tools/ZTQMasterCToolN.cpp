@@ -37,6 +37,10 @@ void TCToolN::FormShow(TObject*) {
 
 void TCToolN::FormCloseQuery(TObject*, bool&) {
     Timer->SetEnabled(false);
+    SaveSettings();
+}
+
+void TCToolN::SaveSettings() {
     SavePlacement(this, kToolNSection);
 }
 

@@ -48,6 +48,8 @@ public:
 
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     void FormClose(TObject* Sender, TCloseAction& Action);
     void SpeedButtonClick(TObject* Sender);
     void BitBtnClick(TObject* Sender);

@@ -55,6 +55,10 @@ void TCCollationList::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCCollationList::FormCloseQuery(TObject*, bool&) {
+    SaveSettings();
+}
+
+void TCCollationList::SaveSettings() {
     SavePlacement(this, kCollationListSection);
 }
 

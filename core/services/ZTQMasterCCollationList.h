@@ -35,6 +35,8 @@ public:
     void BitBtnClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     void FormDestroy(TObject* Sender);
 
     TStringList* List() const { return list_; }

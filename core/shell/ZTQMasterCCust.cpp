@@ -241,8 +241,12 @@ void TCCust::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCCust::FormCloseQuery(TObject*, bool& CanClose) {
-    SavePlacement(this, "CCust");
+    SaveSettings();
     CanClose = true;
+}
+
+void TCCust::SaveSettings() {
+    SavePlacement(this, "CCust");
 }
 
 void TCCust::FormKeyPress(TObject*, char&) {}

@@ -38,6 +38,8 @@ public:
     void BitBtnClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
     void FormKeyPress(TObject* Sender, char& Key);
 
     // The layout that the list of tool bar buttons describes now.

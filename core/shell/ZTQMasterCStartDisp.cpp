@@ -74,6 +74,10 @@ void TCStartDisp::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TCStartDisp::FormCloseQuery(TObject*, bool& CanClose) {
-    SavePlacement(this, "CStartDisp");
+    SaveSettings();
     CanClose = true;
+}
+
+void TCStartDisp::SaveSettings() {
+    SavePlacement(this, "CStartDisp");
 }

@@ -20,6 +20,8 @@ public:
     void BitBtnClick(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // Its place in "Forms.gin", as the close keeps it.
+    void SaveSettings();
 };
 
 // Mode 0 loads the four check boxes from "Forms.gin", mode 1 saves them.

@@ -645,6 +645,11 @@ TEST_F(EndToEnd, TheSessionsSavesKeepTheProgramAndTheSessionsEndClosesIt) {
     auto expectSaved = [&](const char* when) {
         const std::string forms = ReadFile(dir_ / "Forms.gin");
         EXPECT_NE(forms.find("FormWidth="), std::string::npos) << when << "\n" << forms;
+        const size_t monitor = forms.find("[CNume]");
+        EXPECT_NE(monitor, std::string::npos) << when << "\n" << forms;
+        if (monitor != std::string::npos) {
+            EXPECT_NE(forms.find("DisplayMode=", monitor), std::string::npos) << when;
+        }
         EXPECT_TRUE(fs::exists(dir_ / "ReceiveSetting.gdt") &&
                     fs::file_size(dir_ / "ReceiveSetting.gdt") == 640u)
             << when;
