@@ -8,11 +8,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
+# Many tests spend much of their time waiting on the emulator's answers and
+# on timers: with half as many tests again as processors the processors stay
+# busy (on two, the suites take a fifth less time).
+test_jobs=$((jobs + (jobs + 1) / 2))
+
 run_suite() {
     # One CTest run under Xvfb: offscreen tests ignore the display, the tests
     # labelled "xvfb" draw on it.
     xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir "$1" --output-on-failure -j "$jobs"
+        ctest --test-dir "$1" --output-on-failure -j "$test_jobs"
 }
 
 # Only what the tests run is built (the target nd_tests): no benchmarks.
