@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kMainCSection = "CMainC";
 constexpr int kStoreFailed = 24;
 constexpr int kBelowReference = 27;
+constexpr int kNothingLoaded = 126;
 
 const std::array<ValueRange, 4> kRanges = {
     kit::KeypadRange(0, 500, 2, "Range", ""),
@@ -92,6 +93,7 @@ void TCMainC::FormShow(TObject*) {
     SNo->SetItemIndex(kit::ReadListIndex(kMainCSection, "SpindleNo", 32, 0));
     BringToFront();
     LoadedSpindle = -1;
+    LoadedCapacity = -1;
     Cur->SetItemIndex(0);
     LoadCalibration(true);
     SendSwitch = true;
@@ -177,27 +179,41 @@ AmpCalibrationRecord TCMainC::PanelRecord() const {
 }
 
 bool TCMainC::SendCalibration(int channel) {
+    if (!PanelsCanGo())
+        return false;
     AmpCalibrationRecord r = PanelRecord();
     // Without a channel the settings are applied to all four.
     return WinComms &&
-           WinComms->TransferAmpCalibration(Spindle(), &r, 2, channel > 0 ? channel : -1);
+           WinComms->TransferAmpCalibration(LoadedSpindle, &r, 2, channel > 0 ? channel : -1);
 }
 
 bool TCMainC::LoadCalibration(bool spindleChanged) {
     if (LoadedSpindle != -1)
         LeaveSpindle(LoadedSpindle);
     const int spindle = Spindle();
+    const int capacity = Capacity();
+    // The reference belongs to the spindle whose values the panels show.
+    float reference = ReferenceValue;
     if (spindleChanged && WinComms) {
-        float reference = 0.0f;
-        if (WinComms->ReadAmpReference(spindle, &reference))
-            ReferenceValue = reference;
+        float read = 0.0f;
+        if (WinComms->ReadAmpReference(spindle, &read))
+            reference = read;
     }
     // The measured soft offsets are not stored: they stay as shown.
     AmpCalibrationRecord r = PanelRecord();
-    if (!WinComms || !WinComms->TransferAmpCalibration(spindle, &r, 3, Capacity())) {
+    if (!WinComms || !WinComms->TransferAmpCalibration(spindle, &r, 3, capacity)) {
+        // The panels still hold the values loaded before: the lists show
+        // again whose they are, and every send and Write goes there.
+        if (LoadedSpindle != -1) {
+            SNo->SetItemIndex(LoadedSpindle - 1);
+            Cur->SetItemIndex(LoadedCapacity);
+        }
         kit::ShowWarning(kit::kCommError);
         return false;
     }
+    ReferenceValue = reference;
+    LoadedSpindle = spindle;
+    LoadedCapacity = capacity;
     SendSwitch = false;
     for (int n = 0; n < kChannels; ++n) {
         const AmpCalibrationGroup& g = r.Group[n];
@@ -210,7 +226,6 @@ bool TCMainC::LoadCalibration(bool spindleChanged) {
     }
     SendSwitch = true;
     SendCalibration(0);
-    LoadedSpindle = spindle;
     return true;
 }
 
@@ -225,6 +240,11 @@ void TCMainC::SpeedButtonClick(TObject* Sender) {
         return;
     }
     const bool monitoring = SpeedButton1->Down();
+    // A monitor starts with the panels applied: none that cannot go.
+    if (monitoring && !PanelsCanGo()) {
+        SpeedButton1->SetDown(false);
+        return;
+    }
     SNo->SetEnabled(!monitoring);
     Cur->SetEnabled(!monitoring);
     Application->ProcessMessages();
@@ -248,9 +268,12 @@ void TCMainC::Zero() {
         WinComms->WriteZeroCommand(Spindle(), SpeedButton2->Down() ? 1 : 3);
 }
 
-bool TCMainC::PanelsShowNumbers() const {
+bool TCMainC::PanelsCanGo() const {
     for (int n = 0; n < kChannels; ++n) {
         for (const TPanel* p : {Ran[n], Dac[n], Das[n], Gai[n]}) {
+            // Channels 1 .. 3 show a measured soft offset, not a setting.
+            if (p->Tag == kSoftOffsetTag && n < kChannels - 1)
+                continue;
             const std::string& text = p->Caption();
             const bool whole = p->Tag == kHardOffsetTag || p->Tag == kGainTag;
             if (whole ? TryStrToInt(text).has_value() : TryStrToFloat(text).has_value())
@@ -261,15 +284,19 @@ bool TCMainC::PanelsShowNumbers() const {
             return false;
         }
     }
+    if (LoadedSpindle == -1) {
+        kit::ShowWarning(kNothingLoaded);
+        return false;
+    }
     return true;
 }
 
 void TCMainC::Write() {
-    if (!PanelsShowNumbers() || !kit::AskTransmit())
+    if (!PanelsCanGo() || !kit::AskTransmit())
         return;
-    const int spindle = Spindle();
+    const int spindle = LoadedSpindle;
     AmpCalibrationRecord r = PanelRecord();
-    if (WinComms && WinComms->TransferAmpCalibration(spindle, &r, 4, Capacity()))
+    if (WinComms && WinComms->TransferAmpCalibration(spindle, &r, 4, LoadedCapacity))
         kit::ShowInfo(kit::kDone);
     else
         kit::ShowWarning(kStoreFailed);

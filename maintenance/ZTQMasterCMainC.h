@@ -81,17 +81,23 @@ public:
     int Capacity() const;
     // The settings on the panels as a record (measured values zero).
     AmpCalibrationRecord PanelRecord() const;
-    // The panels' settings to the amplifier for a trial: with a channel
-    // (1 .. 4) as that channel's change, with 0 applied to all four.
+    // The panels' settings to the loaded spindle's amplifier for a trial:
+    // with a channel (1 .. 4) as that channel's change, with 0 applied to
+    // all four. Refused as Write is (PanelsCanGo) before any frame.
     bool SendCalibration(int channel);
     // The calibration of the chosen capacity from the EEPROM onto the panels
     // (the reference value read first when the spindle changed), after the
-    // spindle loaded before was left; warning 6 when it cannot be read.
+    // spindle loaded before was left. Warning 6 when it cannot be read: the
+    // panels keep what they show, and the lists show again the spindle and
+    // capacity whose values those are.
     bool LoadCalibration(bool spindleChanged);
     void LeaveSpindle(int spindle);
-    // Warning 12 naming the first panel that shows no number (left empty by
-    // a load or a monitor reading that failed): Write stores nothing then.
-    bool PanelsShowNumbers() const;
+    // Whether the panels may go to the amplifier: warning 12 naming the
+    // first panel the user sets that shows no number, then warning 126 while
+    // no load has succeeded yet. The measured soft offsets of channels 1 .. 3
+    // are no settings: Write does not store them, a trial sends them as
+    // shown (0 when a failed monitor reading emptied them).
+    bool PanelsCanGo() const;
     void Write();
     void Receive();
     void Preset();
@@ -100,7 +106,8 @@ public:
     // The state the handlers share.
     bool SendSwitch = false;     // panel changes go to the amplifier
     int LoadedSpindle = -1;      // the spindle whose calibration is shown
-    float ReferenceValue = 0.0f; // R000024: the lowest channel 1 range
+    int LoadedCapacity = -1;     // the capacity index whose calibration is shown
+    float ReferenceValue = 0.0f; // R000024 of the loaded spindle: the lowest channel 1 range
 
 private:
     TPanel* PanelOf(const TUpDown* upDown) const;

@@ -270,9 +270,10 @@ TEST_F(AmpCalibration, WriteAsksFirstAndAFailureIsLoggedOnce) {
     EXPECT_EQ(monitors_test::Occurrences(History(), "Proofreading of I/V amp."), 1);
 }
 
-// Write stores nothing while a panel shows no number: after a load that
-// failed, or a monitor reading that emptied the measured soft offsets. The
-// panel is named; no question, no frame, no history line.
+// Write stores nothing while a panel the user sets shows no number (after a
+// load that failed): the panel is named; no question, no frame, no history
+// line. The measured soft offsets of channels 1 .. 3, which a failed monitor
+// reading empties and Write never stores, do not stop it.
 TEST_F(AmpCalibration, WriteStoresNothingWhileAPanelShowsNoNumber) {
     maint_.SetEepromBusy(true);
     TCMainC* w = Show({{IDOK, "Communication"}});
@@ -281,6 +282,7 @@ TEST_F(AmpCalibration, WriteStoresNothingWhileAPanelShowsNoNumber) {
     Answer([w] { w->BitBtn2->Click(); },
            {{IDOK, "invalid.\nCheck the input values.\nU phase current Range"}});
     EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(monitors_test::Occurrences(History(), "Proofreading of I/V amp."), 0);
 
     SeedCapacity100W();
     Answer([w] { w->BitBtn3->Click(); }, {{IDOK, "completed"}});
@@ -289,10 +291,102 @@ TEST_F(AmpCalibration, WriteStoresNothingWhileAPanelShowsNoNumber) {
     emulator_.ClearFaults();
     ASSERT_EQ(w->Das[1]->Caption(), "");
     emulator_.ClearLog();
-    Answer([w] { w->BitBtn2->Click(); },
-           {{IDOK, "invalid.\nCheck the input values.\nU phase current Soft offset"}});
-    EXPECT_TRUE(Writes().empty());
+    Answer([w] { w->BitBtn2->Click(); }, {{IDYES, "Transmit"}, {IDOK, "completed"}});
+    EXPECT_EQ(Pages(2), std::vector<int>({5, 6, 4}));
+    EXPECT_EQ(monitors_test::Occurrences(History(), "Proofreading of I/V amp."), 1);
+}
+
+// A load that fails after a change of spindle or capacity keeps the panels,
+// and the lists show again whose values those are: every trial step, the
+// monitor and Write then go to that spindle and that capacity's pages.
+TEST_F(AmpCalibration, AFailedLoadShowsAgainWhoseValuesThePanelsHold) {
+    struct Case {
+        const char* change;
+        bool spindle; // SNo, else Cur
+    };
+    for (const Case& c : {Case{"spindle 02", true}, Case{"capacity 200W", false}}) {
+        SCOPED_TRACE(c.change);
+        SeedCapacity100W();
+        emulator_.SetWords(1, 'R', 24, Q16(10.0));
+        emulator_.SetWords(2, 'R', 24, Q16(300.0));
+        TCMainC* w = Show();
+        TComboBox* list = c.spindle ? w->SNo : w->Cur;
+        maint_.SetEepromBusy(true);
+        list->SetItemIndex(1);
+        Answer([w, list] { w->ComboBoxChange(list); }, {{IDOK, "Communication"}});
+        maint_.SetEepromBusy(false);
+        EXPECT_EQ(w->SNo->Text(), "01");
+        EXPECT_EQ(w->Cur->Text(), "100W");
+        EXPECT_EQ(w->Ran[0]->Caption(), "12.50");
+        EXPECT_FLOAT_EQ(w->ReferenceValue, 10.0f);
+
+        emulator_.ClearLog();
+        w->Rans[0]->ClickButton(btNext);
+        ClickAsUser(w->SpeedButton1);
+        w->TimerTimer(w->Timer);
+        ClickAsUser(w->SpeedButton1);
+        Answer([w] { w->BitBtn2->Click(); }, {{IDYES, "Transmit"}, {IDOK, "completed"}});
+        std::vector<std::string> sent = {"C380:25/1"};
+        sent.insert(sent.end(), kApplied.begin(), kApplied.end());
+        sent.insert(sent.end(), kApplied.begin(), kApplied.end());
+        EXPECT_EQ(Sends(), sent);
+        EXPECT_EQ(WritesTo('C', 365, 1), std::vector<Words>({{1}, {0}})); // the monitor
+        EXPECT_EQ(Pages(2), std::vector<int>({5, 6, 4}));
+        const auto page = maint_.GetPage(1, 5);
+        EXPECT_EQ(Words(page.begin(), page.begin() + 4), Channel(12.51, 2048, 100, 0x25));
+        for (const auto& r : Writes())
+            EXPECT_EQ(r.spindle, 1) << r.area << r.address;
+        CMainC->Free();
+        Application->ProcessMessages();
+    }
+}
+
+// With no load succeeded, nothing goes to the amplifier: a trial step, the
+// monitor and Write are refused before any frame, naming the first panel the
+// user sets that shows no number, and warning 126 once every panel shows one.
+TEST_F(AmpCalibration, NothingGoesOutUntilALoadSucceeds) {
+    maint_.SetEepromBusy(true);
+    TCMainC* w = Show({{IDOK, "Communication"}});
+    struct Case {
+        const char* action;
+        std::function<void()> act;
+    };
+    const Case actions[] = {
+        {"trial step", [w] { w->Rans[0]->ClickButton(btNext); }},
+        {"monitor", [w] { ClickAsUser(w->SpeedButton1); }},
+        {"write", [w] { w->BitBtn2->Click(); }},
+    };
+    struct State {
+        const char* panels;
+        const char* refusal;
+    };
+    // The step comes first and shows a range on channel 1: the hard offset
+    // is the first panel without a number from then on.
+    for (const State& state : {State{"empty", "U phase current Hard offset"},
+                               State{"filled", "No calibration has been received"}}) {
+        if (std::string(state.panels) == "filled")
+            for (int n = 0; n < 4; ++n)
+                for (TPanel* p : {w->Ran[n], w->Dac[n], w->Gai[n], w->Das[3]})
+                    p->SetCaption("1"); // the measured soft offsets stay empty
+        for (const Case& a : actions) {
+            SCOPED_TRACE(std::string(state.panels) + " panels, " + a.action);
+            emulator_.ClearLog();
+            Answer(a.act, {{IDOK, state.refusal}});
+            EXPECT_TRUE(Writes().empty());
+            EXPECT_FALSE(w->SpeedButton1->Down());
+            EXPECT_FALSE(w->Timer->Enabled());
+            EXPECT_TRUE(w->SNo->Enabled());
+        }
+    }
     EXPECT_EQ(monitors_test::Occurrences(History(), "Proofreading of I/V amp."), 0);
+
+    // A load that succeeds opens the way.
+    maint_.SetEepromBusy(false);
+    SeedCapacity100W();
+    Answer([w] { w->BitBtn3->Click(); }, {{IDOK, "completed"}});
+    emulator_.ClearLog();
+    w->Rans[0]->ClickButton(btNext);
+    EXPECT_EQ(Sends(), std::vector<std::string>({"C380:25/1"}));
 }
 
 TEST_F(AmpCalibration, ChangingTheSpindleLeavesThePreviousOneFirst) {
