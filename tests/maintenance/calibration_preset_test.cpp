@@ -201,4 +201,42 @@ TEST_F(CalibrationPreset, OkMakesTheCalibrationReloadItsCapacity) {
         EXPECT_FALSE(e.valid && e.request.command == 'R' && e.request.area == 'R');
 }
 
+// The preset stores its own prepared values, never a spindle's, on the
+// spindle its list shows; opened after a load that failed, it starts at the
+// spindle whose values the calibration shows, and OK reloads that one.
+TEST_F(CalibrationPreset, AfterAFailedLoadItStartsAtTheSpindleTheCalibrationShows) {
+    maint_.SetPage(1, 5, PageOf(Channel(12.5, 2048, 100)));
+    Set("Ran11", "7.00");
+    auto* w = new TCMainC(nullptr);
+    CMainC = w;
+    w->FormShow(w);
+    maint_.SetEepromBusy(true);
+    w->SNo->SetItemIndex(1);
+    {
+        GTestSeam seam;
+        seam.Box(IDOK, "Communication");
+        w->ComboBoxChange(w->SNo);
+        EXPECT_TRUE(seam.Done());
+    }
+    maint_.SetEepromBusy(false);
+    emulator_.ClearLog();
+    {
+        GTestSeam seam;
+        seam.Modal([](TForm& f) {
+                EXPECT_EQ(dynamic_cast<TCMainC2&>(f).Sp->Text(), "01");
+                ClickWrite(dynamic_cast<TCMainC2&>(f));
+            })
+            .Box(IDYES, "Transmit")
+            .Box(IDOK, "completed");
+        w->BitBtn5->Click();
+        EXPECT_TRUE(seam.Done());
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(w->SNo->Text(), "01");
+    EXPECT_EQ(w->Ran[0]->Caption(), "7.00");
+    EXPECT_EQ(ChannelAt(maint_.GetPage(1, 5), 0), std::vector<double>({7, 0, 0}));
+    for (const auto& r : Writes())
+        EXPECT_EQ(r.spindle, 1) << r.area << r.address;
+}
+
 } // namespace
