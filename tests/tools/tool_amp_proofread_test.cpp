@@ -291,6 +291,34 @@ TEST_F(AmpProofread, ASpindleLeftBehindHasItsSwitchesTurnedOff) {
     EXPECT_EQ(WriteTrace(3), (Trace{"C324=10"}));
 }
 
+// The list is the spindle everything goes to, and only the user changes it:
+// a Receive that fails for the spindle chosen keeps the list and the fields
+// as they were, and Transmit then writes the spindle the list shows, which
+// keeps its own calibration without the permission; the spindle received
+// before gets nothing.
+TEST_F(AmpProofread, AFailedReceiveKeepsTheChosenSpindleAndTransmitGoesThere) {
+    TCToolI* w = OpenAmpReceived(1);
+    const Words before = ToolMem(2, 0, 12);
+    w->SNo->SetItemIndex(1);
+    w->SNoChange(w->SNo);
+    emulator_.SilenceSpindle(2);
+    Click(w->BitBtn4, {{IDOK, "Communication"}});
+    emulator_.ClearFaults();
+    EXPECT_EQ(w->SNo->Text(), "02");
+    EXPECT_EQ(w->Zer->Text(), "20");
+    w->Zer->SetText("15");
+    emulator_.ClearLog();
+    Click(
+        w->BitBtn3,
+        {{IDYES, "Transmit the data"}, {IDOK, "completed"}, {IDOK, "tool settings of spindle 2"}});
+    EXPECT_TRUE(WriteTrace(1).empty());
+    EXPECT_EQ(ToolMem(2, 6, 1), Words{15});
+    Words after = ToolMem(2, 0, 12);
+    for (int i : {5, 6, 10})
+        after[static_cast<size_t>(i)] = before[static_cast<size_t>(i)];
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(AmpProofread, RecordFilesRoundTripAndShortFilesAreRefused) {
     TCToolI* w = OpenAmpReceived(1);
     FillScreen(w);
