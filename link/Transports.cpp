@@ -362,9 +362,18 @@ int TUdp::WaitFor(int ms) {
     Count(Errors, kUdpSelect);
     if (sockets_->ReceiveSocket < 0)
         return -1;
-    pollfd p{sockets_->ReceiveSocket, POLLIN, 0};
-    int r = poll(&p, 1, ms);
-    return r > 0 && (p.revents & POLLIN) ? 1 : (r < 0 ? -1 : 0);
+    // A signal that interrupts the wait (the system asking the program to
+    // end) is no answer and no failure: the wait goes on for what is left.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+    for (;;) {
+        pollfd p{sockets_->ReceiveSocket, POLLIN, 0};
+        const int r = poll(&p, 1, ms);
+        if (r < 0 && errno == EINTR) {
+            ms = RemainingMs(deadline);
+            continue;
+        }
+        return r > 0 && (p.revents & POLLIN) ? 1 : (r < 0 ? -1 : 0);
+    }
 }
 
 int TUdp::Wait() {
