@@ -30,6 +30,12 @@ FormRef<TAMemory> AMemory;
 namespace {
 
 constexpr const char* kMemorySection = "AMemory";
+
+// The system asked the program to end while a receive or a fill runs.
+bool EndRequested() {
+    return Application && Application->EndRequested();
+}
+
 constexpr const char* kItemsFile = "MemoryControlItems.gls";
 constexpr const char* kAddressFile = "MemoryControlAddress.gls";
 constexpr int kAskFill = 108;
@@ -396,7 +402,8 @@ void TAMemory::Receive() {
     {
         RunGuard run(busy_, [this] { EndRun(); });
         const std::string device = AddressText(b.Letter, b.Start);
-        for (; done < rows && !stop_ && !failed; ++done) {
+        // The program's end stops the receive as Cancel does.
+        for (; done < rows && !stop_ && !failed && !EndRequested(); ++done) {
             if (WinComms &&
                 WinComms->ReadWords(b.Spindle, done + 1, &b.At(done, 0), device.c_str(), columns)) {
                 StringGrid->SetCells(0, done + 1, AddressText(b.Letter, b.Start + columns * done));
@@ -457,7 +464,9 @@ void TAMemory::Fill() {
     BeginRun(rows);
     {
         RunGuard run(busy_, [this] { EndRun(); });
-        for (; done < rows && !stop_; ++done) {
+        // The program's end stops the fill as Cancel does, after the row in
+        // hand: each row goes out whole.
+        for (; done < rows && !stop_ && !EndRequested(); ++done) {
             if (WinComms &&
                 WinComms->WriteWords(spindle, done + 1, row.data(), device.c_str(), columns))
                 ProgressBar->StepIt();
@@ -467,7 +476,9 @@ void TAMemory::Fill() {
                 Application->ProcessMessages();
         }
     }
-    Receive();
+    // The area is read again to show what it holds, unless the program ends.
+    if (!EndRequested())
+        Receive();
     // Part of the area keeps its old words: the grid above shows which.
     if (failed) {
         ShowStatus(2, Translated("WriteError", "Write error"));

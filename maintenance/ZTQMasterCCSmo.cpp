@@ -88,7 +88,8 @@ void TCCSmo::SpeedButton1Click(TObject*) {
 void TCCSmo::Scan() {
     Scanning = true;
     StopRequest = false;
-    for (int s = 1; s <= kSpindles && !StopRequest; ++s) {
+    // The program's end stops the scan as its button does.
+    for (int s = 1; s <= kSpindles && !StopRequest && !Application->EndRequested(); ++s) {
         StringGrid->Tag = s;
         StringGrid->Repaint();
         ReadSpindle(s);

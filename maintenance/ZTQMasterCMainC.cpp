@@ -248,6 +248,8 @@ void TCMainC::SpeedButtonClick(TObject* Sender) {
     SNo->SetEnabled(!monitoring);
     Cur->SetEnabled(!monitoring);
     Application->ProcessMessages();
+    if (Application->EndRequested())
+        return; // the program ends: the monitor does not start
     SendCalibration(0);
     Timer->SetEnabled(monitoring);
 }

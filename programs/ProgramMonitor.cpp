@@ -106,6 +106,8 @@ void TCProg::OpenTraceDialog(int mode) {
     if (TCProgT* open = CProgT)
         open->Close();
     Application->ProcessMessages();
+    if (Application->EndRequested())
+        return; // the program ends: no new dialog
     auto* dialog = new TCProgT(this, mode, ShownTrace.Count);
     CProgT = dialog;
     dialog->Show();

@@ -87,7 +87,8 @@ bool TCProg::EncodeForController(ProgramBlock& block) {
     // The check clears the whole block, the name included.
     SetProgramToolType(block, ToolType());
     Application->ProcessMessages();
-    return true;
+    // The program ends: nothing is sent.
+    return !Application->EndRequested();
 }
 
 void TCProg::Transmit() {

@@ -250,6 +250,8 @@ void TCNume::ReceiveStoredResults() {
     if (TCNumeF* old = CNumeF) {
         old->Close();
         Application->ProcessMessages();
+        if (Application->EndRequested())
+            return; // the program ends: no new viewer
     }
     // Spindle 0 (nothing chosen) opens the viewer on files.
     const int chosen = spindle >= 1 && spindle <= 32 ? spindle : 0;

@@ -516,6 +516,8 @@ void TCNumeF::ShowWave(const ResultRecord& record, int index) {
     if (TCWave* old = CWave[1]) {
         old->Close();
         Application->ProcessMessages();
+        if (Application->EndRequested())
+            return; // the program ends: no new viewer
     }
     auto* viewer = new TCWave(this, 1);
     CWave[1] = viewer;

@@ -1070,6 +1070,8 @@ bool TCWave::SelectFromIndex() {
     if (CWaveS) {
         CWaveS->Close();
         Application->ProcessMessages();
+        if (Application->EndRequested())
+            return false; // the program ends: no file is read
     }
     int option = 0;
     auto* dlg = new TCWaveF(file, buffer.data(), &fileEntry, &option, this);

@@ -30,8 +30,11 @@ public:
         if (Application)
             Application->ProcessMessages();
     }
-    // A dialog closed by the user counts as Cancel.
-    bool Cancelled() const override { return !Alive() || wait_->cancelled; }
+    // A dialog closed by the user counts as Cancel, and so does the
+    // system's request to end the program.
+    bool Cancelled() const override {
+        return !Alive() || wait_->cancelled || (Application && Application->EndRequested());
+    }
     void Close() override {
         // The dialog frees itself when it closes.
         if (Alive())

@@ -24,7 +24,7 @@
 #include <vector>
 
 FormRef<TMain> Main;
-void (*TMain::EndProcess)(int) = _exit;
+void (*TMain::EndProcess)(int) = EndProcessAsAsked;
 
 namespace {
 
@@ -89,10 +89,11 @@ void RegisterResetCommands() {
     }
 }
 
-// What a close the system asks for shows: nothing. A question takes the
-// answer that lets the close go on (Yes, OK), a dialog is cancelled and a
-// modal window closes as its Cancel closes it. While a transfer stops, what
-// it would tell the user (its warnings and notices) goes to `told`.
+// What a close the system asks for shows: nothing. While the work under
+// way stops, a question takes its No or Cancel, as does every dialog and
+// modal window the work opens; what the work would tell the user on
+// stopping (its warnings and notices) goes to `told`. Then, as the close
+// runs, a question takes the answer that lets the close go on (Yes, OK).
 class SystemCloseSeam : public TDialogSeam {
 public:
     SystemCloseSeam() : previous_(SetDialogSeam(this)) {}
@@ -102,6 +103,8 @@ public:
 
     int MessageBox(const std::string& text, const std::string&, unsigned flags) override {
         const unsigned kind = flags & 0xF;
+        if (stopping && kind != MB_OK)
+            return CancelAnswer(flags);
         if (kind == MB_YESNO || kind == MB_YESNOCANCEL)
             return IDYES;
         Tell(text);
@@ -116,6 +119,7 @@ public:
     void RunModal(TForm& form) override { form.SetModalResult(mrCancel); }
 
     std::function<void(const std::string&)> told;
+    bool stopping = false;
 
 private:
     void Tell(const std::string& text) {
@@ -481,30 +485,32 @@ void TMain::SystemClose() {
     // Neither the first idle moment's work nor another collection tick.
     Application->OnIdle = nullptr;
     Timer2->SetEnabled(false);
-    if (TAWait* wait = AWait) {
-        const TForm* owner = wait->OwnerForm();
+    // Asked while a window's work lets messages run (a transfer between two
+    // of its steps, a handler at work, a box or a modal window above it):
+    // the work stops as its Cancel stops it, every box and window it has
+    // up or opens now takes its Cancel or No, and the close runs once the
+    // message loop has it back. The process never ends inside the work.
+    TAWait* wait = AWait;
+    if (Application->InRun() && (wait || !Application->AtMessageLoop())) {
+        const TForm* owner = wait ? wait->OwnerForm() : Application->WorkingForm();
         stoppedTransfer_ = owner ? owner->Caption() : Caption();
-        // Asked between two of the transfer's steps (not under a box or a
-        // window opened above it): the transfer stops as its Cancel stops
-        // it, and the close runs once the handler that ran it has returned.
-        if (Application->LoopLevel() <= wait->LoopLevel()) {
+        if (wait)
             wait->cancelled = true;
-            quiet->told = [this](const std::string& text) {
-                LogHistoryText(stoppedTransfer_, text);
-            };
-            const int depth = wait->HandlerDepth();
-            Application->RunWhen(
-                [depth] { return !AWait && (depth == 0 || Application->DispatchDepth() < depth); },
-                [this] { ContinueSystemClose(); });
-            return;
-        }
+        quiet->stopping = true;
+        quiet->told = [this](const std::string& text) { LogHistoryText(stoppedTransfer_, text); };
+        Application->RequestEnd();
+        Application->RunWhen([] { return !AWait && Application->AtMessageLoop(); },
+                             [this] { ContinueSystemClose(); });
+        return;
     }
     ContinueSystemClose();
 }
 
 void TMain::ContinueSystemClose() {
-    if (auto* quiet = dynamic_cast<SystemCloseSeam*>(quietSeam_.get()))
+    if (auto* quiet = dynamic_cast<SystemCloseSeam*>(quietSeam_.get())) {
         quiet->told = nullptr;
+        quiet->stopping = false;
+    }
     if (!stoppedTransfer_.empty())
         LogHistoryText(stoppedTransfer_, Msge && Msge->Count() > kEndedDuringTransfer
                                              ? Msge->Text(kEndedDuringTransfer)
@@ -580,7 +586,7 @@ void TMain::FinishSystemClose() {
     FormDestroy(this);
     std::fflush(nullptr);
     EndProcess(0);
-    _exit(0);
+    EndProcessAsAsked(0);
 }
 
 void TMain::FormDestroy(TObject*) {
@@ -765,4 +771,11 @@ void TMain::ProgramEditorChosen(TMenuItem* item) {
             return;
         }
     }
+}
+
+void SystemEndRequest() {
+    if (Main)
+        Main->SystemClose();
+    else if (Application)
+        Application->Exit();
 }

@@ -67,18 +67,22 @@ public:
     // without a box. Records that wait to be filed are tried once more and
     // what still cannot be written is counted on standard error and in the
     // operation history (message 88); the window, its children and the
-    // shared objects save their settings as a close saves them. From the
-    // message loop the loop then ends; under a box or a modal window, the
-    // process ends here once all of that is done.
+    // shared objects save their settings as a close saves them, and the
+    // message loop ends.
     //
-    // A transfer that holds the wait dialog is stopped first, where its
-    // Cancel stops it (one without a Cancel after the step in hand): what it
-    // would show on stopping goes into the operation history instead, with
-    // a line saying the system ended the program (message 93), and the
-    // close runs once the transfer has returned.
+    // Asked while a window's work lets messages run (a transfer that holds
+    // the wait dialog, a handler at work, a box or a modal window above
+    // it), the work stops first, where its Cancel stops it (work without a
+    // Cancel after the step in hand); boxes and modal windows up take their
+    // Cancel or No. What the work would show on stopping goes into the
+    // operation history instead, under the caption of the window at work,
+    // with a line saying the system ended the program (message 93), and
+    // the close runs once the message loop has the program back. Only
+    // where no message loop will run again does the process end here, once
+    // all of that is done.
     void SystemClose();
     // How the process ends where a system close cannot return to its caller
-    // (_exit; a test makes it fail instead).
+    // (EndProcessAsAsked; a test makes it fail instead).
     static void (*EndProcess)(int status);
     // The desktop session's save before a logout or at a checkpoint: what
     // the close saves is saved (every window's settings, the layout, the
@@ -153,3 +157,8 @@ public:
     explicit TFastLineSeriesEx(TComponent* AOwner) : TFastLineSeries(AOwner) {}
     int Spindle = 0;
 };
+
+// What the system's request to end the program runs (a signal, the end of
+// the desktop session): the main window's system close, or the end of the
+// message loop when there is no main window.
+void SystemEndRequest();

@@ -27,9 +27,11 @@ constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 // Set by the first request to end; later SIGTERM and SIGHUP find it set and
 // are absorbed.
 std::atomic_flag gRequested;
+// The signal that set it (0: the session's request).
+std::atomic<int> gFirstSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 // SIGINTs received: the second one ends the process.
 std::atomic<int> gInterrupts{0};
-static_assert(std::atomic<int>::is_always_lock_free);
 // The write end of the pipe through which a signal wakes the message loop.
 volatile sig_atomic_t gWakeFd = -1;
 
@@ -54,6 +56,7 @@ void OnSignal(int sig) {
         sigaction(SIGINT, &dfl, nullptr);
         raise(SIGINT);
     } else if (!gRequested.test_and_set()) {
+        gFirstSignal = sig;
         Wake();
     }
     errno = saved;
@@ -61,9 +64,8 @@ void OnSignal(int sig) {
 
 } // namespace desktop_end
 
-struct TToolkitSession::EndRequests : QObject {
+struct TSystemEnd::Requests : QObject {
     std::function<void()> end;
-    std::function<void()> save;
     bool ran = false;
     int pipe[2] = {-1, -1};
     struct sigaction previous[desktop_end::kSignalCount] = {};
@@ -102,7 +104,7 @@ struct TToolkitSession::EndRequests : QObject {
         return true;
     }
 
-    ~EndRequests() override {
+    ~Requests() override {
         desktop_end::gWakeFd = -1;
         // Once the end has begun, a signal that comes while the process
         // winds down is absorbed (a second SIGINT still ends it) rather than
@@ -120,22 +122,19 @@ struct TToolkitSession::EndRequests : QObject {
     }
 };
 
-TToolkitSession::TToolkitSession(int& argc, char** argv)
-    : app_(std::make_unique<QApplication>(argc, argv)), end_(std::make_unique<EndRequests>()) {
-    EndRequests* r = end_.get();
-    app_->installEventFilter(r);
-#ifndef QT_NO_SESSIONMANAGER
-    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, r,
-                     [this](QSessionManager&) { SaveForSession(); });
-#endif
+TSystemEnd::TSystemEnd() : r_(std::make_unique<Requests>()) {
+    // A new watch: no end has been asked of it yet.
+    desktop_end::gRequested.clear();
+    desktop_end::gFirstSignal = 0;
+    desktop_end::gInterrupts = 0;
+    if (qApp)
+        qApp->installEventFilter(r_.get());
 }
 
-TToolkitSession::~TToolkitSession() {
-    end_.reset();
-}
+TSystemEnd::~TSystemEnd() = default;
 
-void TToolkitSession::OnEndRequest(std::function<void()> end) {
-    EndRequests* r = end_.get();
+void TSystemEnd::OnEndRequest(std::function<void()> end) {
+    Requests* r = r_.get();
     if (r->end)
         return;
     r->end = std::move(end);
@@ -163,15 +162,51 @@ void TToolkitSession::OnEndRequest(std::function<void()> end) {
     }
 }
 
+int TSystemEnd::EndSignal() {
+    return desktop_end::gFirstSignal;
+}
+
+void EndProcessAsAsked(int status) {
+    std::fflush(nullptr);
+    if (TSystemEnd::EndSignal() == SIGINT) {
+        struct sigaction dfl = {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(SIGINT, &dfl, nullptr);
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+        raise(SIGINT);
+    }
+    _exit(status);
+}
+
+TToolkitSession::TToolkitSession(int& argc, char** argv)
+    : app_(std::make_unique<QApplication>(argc, argv)), end_(std::make_unique<TSystemEnd>()) {
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, app_.get(),
+                     [this](QSessionManager&) { SaveForSession(); });
+#endif
+}
+
+TToolkitSession::~TToolkitSession() {
+    end_.reset();
+}
+
+void TToolkitSession::OnEndRequest(std::function<void()> end) {
+    end_->OnEndRequest(std::move(end));
+}
+
 void TToolkitSession::OnSessionSave(std::function<void()> save) {
-    end_->save = std::move(save);
+    save_ = std::move(save);
 }
 
 void TToolkitSession::SaveForSession() {
-    if (!end_->save)
+    if (!save_)
         return;
     try {
-        end_->save();
+        save_();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     } catch (...) {

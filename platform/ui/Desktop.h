@@ -10,6 +10,47 @@
 
 class QApplication;
 
+// The system's request to end the program: SIGTERM, SIGHUP or SIGINT (a
+// shutdown, `kill`, a closed terminal, Ctrl+C), or the desktop session's
+// request to quit once it really ends. One watch at a time, made once the
+// application object exists; the toolkit session of main() keeps one.
+class TSystemEnd {
+public:
+    TSystemEnd();
+    ~TSystemEnd();
+    TSystemEnd(const TSystemEnd&) = delete;
+    TSystemEnd& operator=(const TSystemEnd&) = delete;
+
+    // `end` runs once, on this thread, from the message loop or from the
+    // messages a window's work lets run (the signal handler only wakes the
+    // loop). It must ask the user nothing and see to it that the program
+    // ends: at once, or once the work under way has stopped
+    // (TApplication::Exit ends the loop whatever window is still up).
+    //
+    // Signals come in pairs from a shutdown or the end of a login session
+    // (SIGTERM, then SIGHUP) and from a closed terminal (SIGHUP, SIGCONT,
+    // SIGHUP): once the end has begun, further SIGTERM and SIGHUP are
+    // absorbed and the close goes on. Only a person's repeated Ctrl+C (a
+    // second SIGINT) ends the process at once, by that signal. A signal
+    // ignored when the program started (nohup) stays ignored. Called once.
+    void OnEndRequest(std::function<void()> end);
+
+    // The signal that began the end (SIGINT, SIGTERM or SIGHUP); 0 when
+    // none did (not yet, or the desktop session's request).
+    static int EndSignal();
+
+    struct Requests;
+
+private:
+    std::unique_ptr<Requests> r_;
+};
+
+// A program that Ctrl+C began to end ends by SIGINT once its close is done,
+// as a calling shell expects of a program that Ctrl+C ended (a loop around
+// it stops); otherwise it ends with `status`. Standard output and error are
+// flushed first.
+[[noreturn]] void EndProcessAsAsked(int status);
+
 // The window toolkit for the life of main(): one per process, created
 // before the first window and destroyed after the last.
 class TToolkitSession {
@@ -19,21 +60,7 @@ public:
     TToolkitSession(const TToolkitSession&) = delete;
     TToolkitSession& operator=(const TToolkitSession&) = delete;
 
-    // The system asks the program to end: SIGTERM, SIGHUP or SIGINT (a
-    // shutdown, `kill`, a closed terminal, Ctrl+C), or the desktop session's
-    // request to quit once it really ends. `end` runs once, on this thread,
-    // from the message loop (the signal handler only wakes the loop). It
-    // must ask the user nothing and see to it that the program ends: at
-    // once, or once the work under way has stopped (TApplication::Exit ends
-    // the loop whatever window is still up).
-    //
-    // Signals come in pairs from a shutdown or the end of a login session
-    // (SIGTERM, then SIGHUP) and from a closed terminal (SIGHUP, SIGCONT,
-    // SIGHUP): once the end has begun, further SIGTERM and SIGHUP are
-    // absorbed and the close goes on. Only a person's repeated Ctrl+C (a
-    // second SIGINT) ends the process at once, by that signal. A signal
-    // ignored when the program started (nohup) stays ignored. Called once,
-    // before the loop runs.
+    // The system asks the program to end (see TSystemEnd::OnEndRequest).
     void OnEndRequest(std::function<void()> end);
 
     // The desktop session asks the program to save what it holds: before a
@@ -47,10 +74,10 @@ public:
     void SaveForSession();
 
 private:
-    struct EndRequests;
     std::unique_ptr<QApplication> app_;
     // Goes before the application object.
-    std::unique_ptr<EndRequests> end_;
+    std::unique_ptr<TSystemEnd> end_;
+    std::function<void()> save_;
 };
 
 // The desktop's warning sound.

@@ -6,7 +6,9 @@
 #include "platform/ui/QtBridge.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -221,6 +223,32 @@ QtSeam gQtSeam;
 TDialogSeam* gSeam = nullptr;
 
 } // namespace
+
+int CancelAnswer(unsigned flags) {
+    switch (flags & 0xF) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_YESNOCANCEL:
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
+
+void CloseOpenDialogs() {
+    if (!qApp)
+        return;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            break;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+}
 
 TDialogSeam& DialogSeam() {
     return gSeam ? *gSeam : gQtSeam;
@@ -486,7 +514,8 @@ bool TOpenDialog::Execute() {
         r.fileName = FileName;
         r.defaultExt = DefaultExt;
         EndHeldPresses(); // the dialog takes the mouse
-        if (!DialogSeam().FileDialog(r))
+        const int ends = Application->EndRequests();
+        if (!DialogSeam().FileDialog(r) || Application->EndRequests() != ends)
             return false;
         std::string name = r.fileName;
         if (name.empty())
@@ -527,7 +556,8 @@ bool TOpenDialog::Execute() {
 bool TColorDialog::Execute() {
     TColor c = Color;
     EndHeldPresses();
-    if (!DialogSeam().ColorDialog(c))
+    const int ends = Application->EndRequests();
+    if (!DialogSeam().ColorDialog(c) || Application->EndRequests() != ends)
         return false;
     Color = c;
     return true;
@@ -535,7 +565,8 @@ bool TColorDialog::Execute() {
 
 bool TPrintDialog::Execute() {
     EndHeldPresses();
-    return DialogSeam().PrintDialog(*Printer());
+    const int ends = Application->EndRequests();
+    return DialogSeam().PrintDialog(*Printer()) && Application->EndRequests() == ends;
 }
 
 std::string BrowseForFolder(const std::string& title, const std::string& startFolder) {
@@ -543,7 +574,9 @@ std::string BrowseForFolder(const std::string& title, const std::string& startFo
     if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\') && folder.size() > 1)
         folder.pop_back();
     EndHeldPresses();
-    if (!DialogSeam().FolderDialog(title, folder) || folder.empty())
+    const int ends = Application->EndRequests();
+    if (!DialogSeam().FolderDialog(title, folder) || folder.empty() ||
+        Application->EndRequests() != ends)
         return {};
     if (folder.back() != '/' && folder.back() != '\\')
         folder += '/';

@@ -50,6 +50,13 @@ public:
 
 // The seam in use (the Qt dialogs unless a test installed another).
 TDialogSeam& DialogSeam();
+// The answer of a box of this kind (flags MB_*) that is cancelled: No for
+// Yes/No, Cancel where the box has one, else OK.
+int CancelAnswer(unsigned flags);
+// Answers every box, dialog and pop-up menu that waits for the user in a
+// loop of its own as its Cancel or No answers it (the system ends the
+// program); notice boxes stay.
+void CloseOpenDialogs();
 // Installs a seam; null restores the Qt dialogs. Returns the previous one.
 TDialogSeam* SetDialogSeam(TDialogSeam* seam);
 

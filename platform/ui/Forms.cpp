@@ -356,6 +356,8 @@ void TApplication::DoIdle() {
 void TApplication::Run() {
     EnsureHooks();
     terminated_ = false;
+    endRequests_ = 0;
+    inRun_ = true;
     if (mainForm_ && !mainForm_->Visible())
         mainForm_->Show();
     if (!terminated_) {
@@ -363,6 +365,9 @@ void TApplication::Run() {
         QApplication::exec();
         running_ = false;
     }
+    inRun_ = false;
+    // The end that was asked for has come.
+    endRequests_ = 0;
     CompleteDeferredFrees();
 }
 
@@ -480,7 +485,28 @@ void TApplication::ShowException(const std::string& message) {
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     EndHeldPresses(); // the box takes the mouse
-    return DialogSeam().MessageBox(text, caption, flags);
+    const int ends = endRequests_;
+    const int answer = DialogSeam().MessageBox(text, caption, flags);
+    return endRequests_ != ends ? CancelAnswer(flags) : answer;
+}
+
+void TApplication::RequestEnd() {
+    ++endRequests_;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TForm* f = Screen->Forms(i);
+        if (f->Modal() && f->ModalResult() == mrNone)
+            f->SetModalResult(mrCancel);
+    }
+    CloseOpenDialogs();
+}
+
+TForm* TApplication::WorkingForm() const {
+    // The innermost window at work; a modal window's handler (the OK of a
+    // value entry) works for the window that opened it.
+    for (auto it = busy_.rbegin(); it != busy_.rend(); ++it)
+        if (*it && !(*it)->Modal())
+            return *it;
+    return nullptr;
 }
 
 void TApplication::NoticeBox(const std::string& text, const std::string& caption, unsigned flags) {
@@ -1089,23 +1115,30 @@ int TForm::ShowModal() {
     for (;;) {
         if (!*alive)
             return mrCancel;
-        if (modalResult_ == mrNone)
+        const int ends = Application->EndRequests();
+        if (modalResult_ == mrNone && !Application->EndRequested())
             DialogSeam().RunModal(*this);
         if (!*alive)
             return mrCancel;
-        if (modalResult_ == mrNone)
+        // Up while the system asked the program to end: its Cancel.
+        if (modalResult_ == mrNone || Application->EndRequests() != ends ||
+            Application->EndRequested())
             modalResult_ = mrCancel;
-        if (!CloseQuery()) {
+        // What holds the window up for the user cannot hold up the end.
+        const bool ending = Application->EndRequested();
+        if (!CloseQuery() && !ending) {
             modalResult_ = mrNone;
             continue;
         }
         action = caHide;
         if (OnClose)
             OnClose(this, action);
-        if (action == caNone) {
+        if (action == caNone && !ending) {
             modalResult_ = mrNone;
             continue;
         }
+        if (action == caNone)
+            action = caHide;
         break;
     }
     TModalResult result = modalResult_;

@@ -185,6 +185,9 @@ public:
 
     // Runs the message loop until Terminate.
     void Run();
+    // Run has begun and not yet returned (also while it shows the main
+    // window, before its loop runs).
+    bool InRun() const { return inRun_; }
     void Terminate();
     bool Terminated() const { return terminated_; }
     // Ends the message loop of Run now, whatever window is still up (a
@@ -211,6 +214,21 @@ public:
     // dispatch, as soon as `ready` answers true (looked at every 20 ms while
     // messages run, also beneath a handler that lets them run).
     void RunWhen(std::function<bool()> ready, std::function<void()> f);
+
+    // The system asked the program to end while a window's work lets
+    // messages run (a handler at work, a box or a modal window above it):
+    // every box, dialog and modal window up is answered as its Cancel or No
+    // answers it, and from then on EndRequested is true. Work that lets
+    // messages run looks at it after each step and stops there as its
+    // Cancel stops it.
+    void RequestEnd();
+    bool EndRequested() const { return endRequests_ > 0; }
+    // Counts the requests: a box, dialog or modal window that was up while
+    // the count changed takes its Cancel or No, whatever else answered it.
+    int EndRequests() const { return endRequests_; }
+    // The window whose work is under way: the innermost one whose handler
+    // runs, modal windows left out; null when no window's handler runs.
+    TForm* WorkingForm() const;
 
     // Idle handler: called when the message queue has run empty.
     TIdleEvent OnIdle;
@@ -244,8 +262,10 @@ private:
     std::vector<TForm*> pending_;
     std::vector<TForm*> busy_;
     int depth_ = 0;
+    int endRequests_ = 0;
     bool terminated_ = false;
     bool running_ = false; // the message loop of Run
+    bool inRun_ = false;
     bool hooked_ = false;
     bool freesScheduled_ = false;
     bool idleScheduled_ = false;

@@ -251,6 +251,7 @@ void TPopupMenu::Popup(int x, int y) {
     inPopup_ = true;
     TMenuItem* chosen = nullptr;
     EndHeldPresses(); // the menu takes the mouse
+    const int ends = Application->EndRequests();
     try {
         chosen = DialogSeam().PopupMenu(*this, x, y);
     } catch (...) {
@@ -258,6 +259,8 @@ void TPopupMenu::Popup(int x, int y) {
         throw;
     }
     inPopup_ = false;
+    if (Application->EndRequests() != ends)
+        chosen = nullptr; // the system ends the program: nothing was chosen
     if (chosen && chosen->Enabled())
         chosen->Click();
 }

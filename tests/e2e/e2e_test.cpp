@@ -528,7 +528,9 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, HeldRecordsAtASignal, ::testing::Bool(),
 // closed terminal SIGHUP, SIGCONT and SIGHUP to its foreground job. The first
 // begins the close and the others are absorbed: the records that waited for
 // the data folder are filed exactly once and the settings are written, as
-// for one signal.
+// for one signal. A close that Ctrl+C began ends by SIGINT once all of that
+// is done, as a shell expects of a program Ctrl+C ended; the others end
+// with status 0.
 struct SignalRow {
     const char* name;
     std::vector<int> signals; // the first while the program is stopped
@@ -546,17 +548,38 @@ TEST_P(SignalsInARow, CloseTheProgramOnceAsOneSignalDoes) {
     const int reads = StateReads();
     ASSERT_TRUE(WaitFor([&] { return StateReads() > reads; }, 10s));
     // The records wait in the program when the first signal comes; the data
-    // folder takes them again from then on.
-    ASSERT_NO_FATAL_FAILURE(SignalStopped({row[0]}, [&] { refusing.reset(); }));
+    // folder takes them again from then on. What the program wrote of its
+    // settings so far is gone: its close writes them anew.
+    ASSERT_NO_FATAL_FAILURE(SignalStopped({row[0]}, [&] {
+        refusing.reset();
+        fs::remove(dir_ / "Forms.gin");
+        // The link's section stays; the sections the close writes go.
+        const std::string settings = ReadFile(dir_ / "nutdesk.gin");
+        const size_t link = settings.find("[Communication]");
+        ASSERT_NE(link, std::string::npos);
+        const size_t next = settings.find("\n[", link);
+        WriteFile(dir_ / "nutdesk.gin",
+                  settings.substr(link, next == std::string::npos ? next : next + 1 - link));
+    }));
     for (size_t i = 1; i < row.size(); ++i) {
         // As the system spaces them.
         std::this_thread::sleep_for(50ms);
         ASSERT_EQ(kill(pid_, row[i]), 0);
     }
-    EXPECT_EQ(WaitExit(60s), 0) << "the program did not end by its close";
-    EXPECT_TRUE(exitedItself_);
+    const int status = WaitExit(60s);
+    if (row[0] == SIGINT) {
+        EXPECT_EQ(status, 128 + SIGINT) << "the program did not end by SIGINT";
+        EXPECT_FALSE(exitedItself_);
+    } else {
+        EXPECT_EQ(status, 0) << "the program did not end by its close";
+        EXPECT_TRUE(exitedItself_);
+    }
     CheckDayFiles();
     EXPECT_EQ(ReadFile(dir_ / "errors.txt").find("were lost"), std::string::npos);
+    const std::string forms = ReadFile(dir_ / "Forms.gin");
+    EXPECT_NE(forms.find("FormWidth="), std::string::npos) << forms;
+    EXPECT_NE(forms.find("WindowState="), std::string::npos) << forms;
+    EXPECT_NE(ReadFile(dir_ / "nutdesk.gin").find("[TWinComms]"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

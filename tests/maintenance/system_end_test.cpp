@@ -1,0 +1,215 @@
+// The system ends the program (SIGTERM through the program's own signal
+// path) while a maintenance window's work lets messages run: the work stops
+// where its Cancel stops it (after the step in hand where it has none), what
+// its stop would show and a line saying the system ended the program go
+// into the operation history under the window's caption, and then the
+// program closes as its window's close does, every window saving its
+// settings. The process never ends inside the work.
+#include "core/shell/Commands.h"
+#include "core/store/DBase.h"
+#include "maintenance/Register.h"
+#include "maintenance/ZTQMasterAMemory.h"
+#include "maintenance/ZTQMasterAMemoryI.h"
+#include "maintenance/ZTQMasterCBack.h"
+#include "maintenance/ZTQMasterCCSmo.h"
+#include "platform/ui/Buttons.h"
+#include "tests/support/SystemEndFixture.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ndtest::SystemEndTest;
+
+// One work of a window, ended by the signal at a moment its hooks choose.
+struct Work {
+    const char* name;
+    const char* caption;  // the window's
+    const char* section;  // its settings in "Forms.gin"
+    const char* stopText; // what its stop shows (empty: nothing)
+    // Opens the window and sets the work up; the signal's hook included.
+    void (*arrange)(SystemEndTest&, emu::Emulator&, GTestSeam&);
+    // Starts the work from the message loop, as a click does.
+    void (*start)();
+    // What the controller holds and was sent once the program has closed.
+    void (*check)(emu::Emulator&);
+};
+
+constexpr int kFillRows = 40;
+constexpr int kFillColumns = 4;
+constexpr uint32_t kFillAt = 500;
+constexpr int16_t kFillValue = 7;
+
+std::vector<int16_t> Seeded(int count) {
+    std::vector<int16_t> words(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        words[static_cast<size_t>(i)] = static_cast<int16_t>(1000 + i);
+    return words;
+}
+
+// Memory control fills 40 rows of spindle 2; the signal comes with the 5th
+// row's write.
+void ArrangeFill(SystemEndTest&, emu::Emulator& emulator, GTestSeam& seam) {
+    emulator.SetWords(2, 'D', kFillAt, Seeded(kFillRows * kFillColumns));
+    Main->RunCommand(cmd::DebugMemoryControl);
+    ASSERT_NE(AMemory, nullptr);
+    TAMemory* w = AMemory;
+    w->SNo->SetItemIndex(2);
+    w->Adr->SetText("D000500");
+    w->Col->SetText(std::to_string(kFillColumns));
+    w->Row->SetText(std::to_string(kFillRows));
+    {
+        GTestSeam receive;
+        w->BitBtn1->Click();
+        ASSERT_TRUE(receive.Done());
+    }
+    ASSERT_EQ(w->Buffer().Rows, kFillRows);
+    emulator.ClearLog();
+    auto writes = std::make_shared<std::atomic<int>>(0);
+    emulator.OnWrite('D', 0, emu::kAddressLimit - 1, [writes](emu::Memory&, const emu::Access&) {
+        if (++*writes == 5)
+            ndtest::SendTerminate();
+    });
+    seam.Popup("Fill memory")
+        .Modal([](TForm& f) {
+            auto& d = dynamic_cast<TAMemoryI&>(f);
+            d.Ans->SetText(std::to_string(kFillValue));
+            d.BitBtn1->Click();
+        })
+        .Box(IDYES, "spindle 2");
+}
+
+// A right click on the window's grid.
+void StartFill() {
+    Dispatch(AMemory, [] { AMemory->PopupMenu->Popup(0, 0); });
+}
+
+// Each row went out whole or not at all, and the fill stopped well before
+// the last: the rows after the stop keep their words.
+void CheckFill(emu::Emulator& emulator) {
+    const auto writes = emulator.Writes();
+    const int rows = static_cast<int>(writes.size());
+    EXPECT_GE(rows, 5);
+    EXPECT_LT(rows, kFillRows);
+    for (const auto& w : writes)
+        EXPECT_EQ(w.words, std::vector<int16_t>(kFillColumns, kFillValue));
+    const std::vector<int16_t> seeded = Seeded(kFillRows * kFillColumns);
+    const std::vector<int16_t> held = emulator.GetWords(2, 'D', kFillAt, kFillRows * kFillColumns);
+    for (int i = 0; i < kFillRows * kFillColumns; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        EXPECT_EQ(held[at], i < rows * kFillColumns ? kFillValue : seeded[at]) << "word " << i;
+    }
+}
+
+// Backup receives spindle 1 in the wait dialog; the signal comes with the
+// 20th read.
+void ArrangeBackupReceive(SystemEndTest&, emu::Emulator& emulator, GTestSeam&) {
+    DBase->UserLevel = 1;
+    Main->RunCommand(cmd::MaintenanceBackup);
+    ASSERT_NE(CBack, nullptr);
+    CBack->RSNo->SetItemIndex(0);
+    emulator.ClearLog();
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    emulator.OnRead('R', 0, emu::kAddressLimit - 1, [reads](emu::Memory&, const emu::Access&) {
+        if (++*reads == 20)
+            ndtest::SendTerminate();
+    });
+}
+
+void StartBackupReceive() {
+    ClickAsUser(CBack->BitBtn4);
+}
+
+// A receive writes nothing, and it stopped long before the image's end.
+void CheckBackupReceive(emu::Emulator& emulator) {
+    EXPECT_TRUE(emulator.Writes().empty());
+    int reads = 0;
+    for (const auto& e : emulator.Log())
+        if (e.valid && e.request.command == 'R')
+            ++reads;
+    EXPECT_LT(reads, 200);
+}
+
+// The connected spindle list scans spindles 1 to 32; the signal comes while
+// spindle 3's name is read.
+void ArrangeScan(SystemEndTest&, emu::Emulator& emulator, GTestSeam&) {
+    Main->RunCommand(cmd::MonitorConnectedSpindle);
+    ASSERT_NE(CCSmo, nullptr);
+    emulator.ClearLog();
+    emulator.OnRead('R', 218, 218, [](emu::Memory&, const emu::Access& a) {
+        if (a.spindle == 3)
+            ndtest::SendTerminate();
+    });
+}
+
+void StartScan() {
+    ClickAsUser(CCSmo->SpeedButton1);
+}
+
+// The spindle in hand is read to its end; no later one is asked.
+void CheckScan(emu::Emulator& emulator) {
+    int last = 0;
+    for (const auto& e : emulator.Log())
+        if (e.valid)
+            last = std::max(last, e.request.spindle);
+    EXPECT_GE(last, 3);
+    EXPECT_LE(last, 4);
+}
+
+const Work kWorks[] = {
+    {"MemoryControlFill", "Memory control", "[AMemory]", "The transfer has been cancelled.",
+     ArrangeFill, StartFill, CheckFill},
+    {"BackupReceive", "Backup", "[CBack]", "The transfer has been cancelled.", ArrangeBackupReceive,
+     StartBackupReceive, CheckBackupReceive},
+    {"ConnectedSpindleScan", "Connected spindle list", "[CCSmo]", "", ArrangeScan, StartScan,
+     CheckScan},
+};
+
+class SystemEndDuringWork : public SystemEndTest, public ::testing::WithParamInterface<Work> {};
+
+TEST_P(SystemEndDuringWork, StopsItAsItsCancelDoesThenCloses) {
+    const Work& work = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        StartMain({"Message.gls", "Language.gls", "ErrorCode.gls", "WaveSelect.gls",
+                   "MemoryControlItems.gls", "BackupCheck.gls", "BackupException.gls"},
+                  RegisterMaintenanceWindows));
+    GTestSeam seam;
+    ASSERT_NO_FATAL_FAILURE(work.arrange(*this, emulator_, seam));
+    ForgetWrittenFiles();
+
+    RunUntilClosed(work.start);
+    EXPECT_TRUE(seam.Done());
+    work.check(emulator_);
+
+    // The history: what the stop shows, then the end, under the caption.
+    const std::vector<std::string> history = HistoryLines();
+    ASSERT_FALSE(history.empty());
+    const std::string& last = history.back();
+    EXPECT_NE(last.find(work.caption), std::string::npos) << last;
+    EXPECT_NE(last.find("The system ended the program"), std::string::npos) << last;
+    std::string before;
+    for (size_t i = 0; i + 1 < history.size(); ++i)
+        before += history[i] + "\n";
+    if (*work.stopText) {
+        EXPECT_NE(before.find(work.caption), std::string::npos) << before;
+        EXPECT_NE(before.find(work.stopText), std::string::npos) << before;
+    } else {
+        EXPECT_EQ(before, "");
+    }
+    // The windows' settings were written as the close writes them.
+    const std::string forms = ReadText("Forms.gin");
+    EXPECT_NE(forms.find(work.section), std::string::npos) << forms;
+    EXPECT_NE(forms.find("FormWidth="), std::string::npos) << forms;
+}
+
+INSTANTIATE_TEST_SUITE_P(Maintenance, SystemEndDuringWork, ::testing::ValuesIn(kWorks),
+                         [](const ::testing::TestParamInfo<Work>& info) {
+                             return info.param.name;
+                         });
+
+} // namespace
