@@ -248,11 +248,16 @@ bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity,
     bool overran = false;
     if (w.write >= 0) {
         // The read index moves only by what this program reads, the write
-        // index by what the controller writes (modulo whole turns of the
-        // ring, which cannot be told apart: so no count of what was written
-        // over is known).
+        // index by what the controller writes, modulo whole turns of the
+        // ring: so no count of what was written over is known. Only the
+        // wrapped word set since the last look tells of a turn: the write
+        // index went past the ring's end, from where it was to the end and
+        // on from 0 to where it is now (the whole way round and more when
+        // that is not below where it was).
         const int unread = (w.write - w.read + capacity) % capacity;
-        const int written = (write - w.write + capacity) % capacity;
+        const bool firstWrap = w.wrapped == 0 && seen.wrapped != 0;
+        const int written =
+            firstWrap ? capacity - w.write + write : (write - w.write + capacity) % capacity;
         const int taken = (read - w.read + capacity) % capacity;
         const int total = unread + written - taken;
         // The ring tells at most capacity - 1 unread records from an empty

@@ -147,10 +147,12 @@ private:
     void Hold(int spindle, int kind, int mode);
     // Compares a ring's indexes with those seen last: when the records
     // unread then and those written since reach the ring's size, the
-    // controller wrote over records not yet read. The first overrun of a
-    // run writes a line in the operation history. A controller that started
-    // again since is no overrun: its ring is watched afresh from the indexes
-    // seen now. True when the ring overran.
+    // controller wrote over records not yet read (a wrapped word set since
+    // tells that the write index went past the ring's end, which may be the
+    // whole way round). The first overrun of a run writes a line in the
+    // operation history. A controller that started again since is no
+    // overrun: its ring is watched afresh from the indexes seen now. True
+    // when the ring overran.
     bool Watch(TDBase& store, int spindle, int kind, int capacity, const TWinComms::RingSeen& seen);
     // Whether the indexes seen now can only come from a controller that
     // started again since the look `w`.

@@ -72,17 +72,17 @@ protected:
 
     // Cycle k of a spindle as the controller keeps it: its result and wave
     // words (spindle 2 on the 24th, any other on the 25th: one day file per
-    // spindle).
+    // spindle; or on the given day of the month).
     struct Produced {
         int spindle;
         std::vector<int16_t> result, wave;
     };
-    static Produced MakeCycle(int spindle, int k) {
+    static Produced MakeCycle(int spindle, int k, int day = 0) {
         emu::Cycle c;
         c.spindle = spindle;
         c.program = 1 + k % 3;
         c.index = 100 + k;
-        c.day = spindle == 2 ? 24 : 25;
+        c.day = day != 0 ? day : spindle == 2 ? 24 : 25;
         c.pLoad = 1000 + 10 * k;
         c.pStroke = 500 + k;
         c.cycleMs = 900 + k;
@@ -709,6 +709,179 @@ TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
     }
     EXPECT_EQ(History().size(), 1u);
     ExpectDayFilesAsProduced({".gnd"});
+}
+
+// The wrapped word set between two turns of a spindle tells that the
+// controller's write index went past the ring's end since: what was written
+// reaches from the write index seen last to the ring's end and on from 0 to
+// the one seen now, a whole turn or more when that one is not below the last.
+// Rings of 5 as the last turn left them (the wrapped word clear), then
+// records written: more than the ring had free is an overrun, shown and
+// noted for each ring; fewer is none. Either way what the ring still tells
+// apart is filed, each record once.
+TEST_F(PollTest, TheFirstWrapOfARingCountsWhatWasWrittenPastItsEnd) {
+    constexpr int kRing = 5;
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    comms_->NumeCount = comms_->WaveCount = kRing;
+    poll_.HistoryCaption = "Main";
+    struct Case {
+        int spindle;
+        int write, read; // as the last turn left the rings
+        int written;     // records written since
+        int filed;       // of those, and of the unread ones, still told apart
+        bool overrun;
+    } cases[] = {
+        {3, 3, 1, 6, 3, true},  // seen next as (4, 1, wrapped): 2 unread, 6 written
+        {4, 2, 1, 5, 1, true},  // (2, 1, wrapped): 1 unread, 5 written
+        {5, 3, 1, 2, 4, false}, // (0, 1, wrapped): 2 unread, 2 written
+        {6, 4, 3, 3, 4, false}, // (2, 3, wrapped): 1 unread, 3 written
+    };
+    size_t lines = 0;
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spindle);
+        store_->Receive = {};
+        Collect(c.spindle, 1, 0, 2, 0);
+        model_->SetState(c.spindle, 0x4000);
+        for (Ring ring : {Ring::Results, Ring::Waves})
+            model_->SetPointers(c.spindle, ring, static_cast<int16_t>(c.read - 1),
+                                static_cast<int16_t>(c.read - 1), 0);
+        Push(Expect(MakeCycle(c.spindle, k++))); // read by the last turn
+        std::vector<Produced> later;
+        while (model_->Pointers(c.spindle, Ring::Results)[0] != c.write) {
+            later.push_back(MakeCycle(c.spindle, k++));
+            Push(later.back());
+        }
+        Tick();
+        ASSERT_EQ(poll_.Panels[3], "OK");
+        ASSERT_EQ(poll_.Panels[4], "OK");
+        for (int i = 0; i < c.written; ++i) {
+            later.push_back(MakeCycle(c.spindle, k++));
+            Push(later.back());
+        }
+        for (Ring ring : {Ring::Results, Ring::Waves}) {
+            const auto p = model_->Pointers(c.spindle, ring);
+            ASSERT_EQ(p[1], c.read);
+            ASSERT_EQ(p[2], 1); // the ring's first wrap
+        }
+        for (size_t i = later.size() - static_cast<size_t>(c.filed); i < later.size(); ++i)
+            Expect(later[i]);
+
+        Tick();
+        const std::string shown =
+            c.overrun ? TCollectionPoll::OverrunText(c.spindle) : std::string("OK");
+        EXPECT_EQ(poll_.Panels[3], shown);
+        EXPECT_EQ(poll_.Panels[4], shown);
+        auto history = History();
+        lines += c.overrun ? 2 : 0;
+        EXPECT_EQ(history.size(), lines);
+        if (c.overrun && history.size() == lines) {
+            for (int kind = 0; kind < 2; ++kind) {
+                auto line = history[lines - 2 + static_cast<size_t>(kind)];
+                line[0].clear(); // the date
+                EXPECT_EQ(line,
+                          (std::vector<std::string>{"", "Main", Format("%2.2d", c.spindle),
+                                                    TCollectionPoll::kOverrunHistoryText[kind]}));
+            }
+        }
+        for (int tick = 0; tick < 3 * kRing; ++tick) {
+            if (poll_.Panels[3] == "No data" && poll_.Panels[4] == "No data")
+                break;
+            Tick();
+            if (!c.overrun) {
+                EXPECT_EQ(poll_.Panels[3].rfind(TCollectionPoll::kOverrunText, 0),
+                          std::string::npos);
+                EXPECT_EQ(poll_.Panels[4].rfind(TCollectionPoll::kOverrunText, 0),
+                          std::string::npos);
+            }
+        }
+        EXPECT_EQ(poll_.Panels[3], "No data");
+        EXPECT_EQ(poll_.Panels[4], "No data");
+        EXPECT_EQ(History().size(), lines);
+    }
+    ExpectDayFilesAsProduced();
+    EXPECT_TRUE(warnings_.empty());
+}
+
+// A record that could not be filed waits, and nothing more is read from its
+// ring, while the controller writes over what was unread: the overrun is
+// shown and noted all the same, from the indexes alone. Rings of 5: one that
+// has gone round, whose waiting record was in its last slot, so that its read
+// index is back at 0 (and its write index comes to 0 too: the ring looks
+// empty); and one that goes round for the first time while its record waits.
+// Once filed, the waiting records are in the day files, each once.
+TEST_F(PollTest, ARingThatOverrunsWhileItsRecordWaitsIsNotedWhereverItsIndexesStand) {
+    constexpr int kRing = 5;
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    comms_->NumeCount = comms_->WaveCount = kRing;
+    poll_.HistoryCaption = "Main";
+    struct Case {
+        int spindle;
+        int write, read, wrapped; // as the turn that reads the record to wait finds them
+        int written;              // records written while it waits
+        int nowWrite, nowRead;    // as the next turn finds them
+        int day;                  // of January 2013: the cycles' day files
+    } cases[] = {
+        {7, 1, 4, 1, 4, 0, 0, 26}, // slot 4's record waits: 2 unread, 4 written
+        {8, 3, 2, 0, 5, 3, 3, 27}, // slot 2's record waits: 1 unread, 5 written
+    };
+    size_t lines = 0;
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spindle);
+        store_->Receive = {};
+        Collect(c.spindle, 1, 0, 2, 0);
+        model_->SetState(c.spindle, 0x4000);
+        for (Ring ring : {Ring::Results, Ring::Waves})
+            model_->SetPointers(c.spindle, ring, static_cast<int16_t>(c.read),
+                                static_cast<int16_t>(c.read), static_cast<int16_t>(c.wrapped));
+        Push(Expect(MakeCycle(c.spindle, k++, c.day))); // the record to wait
+        while (model_->Pointers(c.spindle, Ring::Results)[0] != c.write)
+            Push(MakeCycle(c.spindle, k++, c.day));
+        // The day files cannot be written while folders take their names
+        // (the history can).
+        const std::string day = Format("2013-01-%2.2d", c.day);
+        for (const char* ext : {".gnd", ".ggd"})
+            fs::create_directory(folder_->Data() / (day + ext));
+        Tick();
+        EXPECT_TRUE(poll_.Holds(c.spindle, 0));
+        EXPECT_TRUE(poll_.Holds(c.spindle, 1));
+        EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText);
+        EXPECT_EQ(poll_.Panels[4], TCollectionPoll::kSaveErrorText);
+        for (int i = 0; i < c.written; ++i)
+            Push(MakeCycle(c.spindle, k++, c.day));
+        for (Ring ring : {Ring::Results, Ring::Waves})
+            ASSERT_EQ(model_->Pointers(c.spindle, ring),
+                      (std::vector<int16_t>{static_cast<int16_t>(c.nowWrite),
+                                            static_cast<int16_t>(c.nowRead), 1}));
+        Tick();
+        const std::string overrun = TCollectionPoll::OverrunText(c.spindle);
+        EXPECT_EQ(poll_.Panels[3], overrun);
+        EXPECT_EQ(poll_.Panels[4], overrun);
+        lines += 2;
+        const auto history = History();
+        ASSERT_EQ(history.size(), lines);
+        for (int kind = 0; kind < 2; ++kind) {
+            auto line = history[lines - 2 + static_cast<size_t>(kind)];
+            line[0].clear(); // the date
+            EXPECT_EQ(line, (std::vector<std::string>{"", "Main", Format("%2.2d", c.spindle),
+                                                      TCollectionPoll::kOverrunHistoryText[kind]}));
+        }
+        for (const char* ext : {".gnd", ".ggd"})
+            fs::remove(folder_->Data() / (day + ext));
+
+        Tick(); // the waiting records are filed
+        EXPECT_FALSE(poll_.Holds(c.spindle, 0));
+        EXPECT_FALSE(poll_.Holds(c.spindle, 1));
+        EXPECT_EQ(poll_.Panels[3], overrun);
+        EXPECT_EQ(poll_.Panels[4], overrun);
+        Tick(); // nothing the ring tells apart is left
+        EXPECT_EQ(poll_.Panels[3], "No data");
+        EXPECT_EQ(poll_.Panels[4], "No data");
+    }
+    ExpectDayFilesAsProduced();
+    EXPECT_EQ(History().size(), lines);
+    EXPECT_EQ(warnings_, (std::vector<int>{87, 87}));
 }
 
 // A spindle whose controller never gets a whole ring ahead of the link (up to
