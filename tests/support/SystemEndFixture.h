@@ -42,6 +42,19 @@ inline void SendTerminate() {
     ::kill(::getpid(), SIGTERM);
 }
 
+// Sends the signal from inside a box or a window's work and lets messages
+// run until the program has taken it.
+inline void SendTerminateAndWait() {
+    SendTerminate();
+    EXPECT_TRUE(WaitFor(
+        [] {
+            Application->ProcessMessages();
+            return Application->EndRequested();
+        },
+        std::chrono::seconds(30)))
+        << "the end was not taken";
+}
+
 class SystemEndTest : public ::testing::Test {
 protected:
     // Copies the data files, starts the emulator, registers the windows and
@@ -73,19 +86,6 @@ protected:
         end_.reset();
         MainDispatcher().Clear();
         emulator_.Stop();
-    }
-
-    // Sends the signal from inside a box or a window's work and lets
-    // messages run until the program has taken it.
-    static void SendTerminateAndWait() {
-        SendTerminate();
-        EXPECT_TRUE(WaitFor(
-            [] {
-                Application->ProcessMessages();
-                return Application->EndRequested();
-            },
-            std::chrono::seconds(30)))
-            << "the end was not taken";
     }
 
     // Runs the message loop as the program does; `start` runs from it, as a
