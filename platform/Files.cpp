@@ -335,7 +335,8 @@ bool StopsAfter(const char* step, const std::string& file) {
 // shares, ENOTSUP, EXDEV, EMLINK, ENOSYS from FUSE mounts, EINVAL where an
 // exchange is not known, or whatever a FUSE daemon answers) says that this
 // file system cannot do it, and the save goes on the other way, which keeps
-// each file under its name just as well.
+// each file under its name just as well. RenameFileNoReplace takes the
+// failures of its link() the same way.
 bool DiskFault(int error) {
     static constexpr int kFaults[] = {
         // Full, over its quota, read-only, failing, or no memory left.
@@ -439,8 +440,9 @@ bool RenameOwnName(const std::string& from, const std::string& to) {
 }
 
 // Where the file system has neither a rename that refuses to replace nor
-// hard links: the new name is checked to be free right before the rename, so
-// that nothing else runs in between.
+// hard links: the new name is checked to be free right before the rename,
+// with nothing of ours in between. Another program that takes the name in
+// that moment is not seen; the file system offers no closer check.
 bool RenameCheckedFree(const std::string& from, const std::string& to) {
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0)
