@@ -110,25 +110,6 @@ bool ForceDirectories(const std::string& path) {
     return DirectoryExists(p);
 }
 
-bool RenameFileNoReplace(const std::string& from, const std::string& to) {
-#ifdef SYS_renameat2
-    long r = ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                       1 /* RENAME_NOREPLACE */);
-    if (r == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-    // File systems without renameat2: a hard link fails when `to` exists.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    if (::unlink(from.c_str()) != 0) {
-        ::unlink(to.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool DeleteFile(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
@@ -284,6 +265,7 @@ namespace {
 std::atomic<FileLinkCall> gSaveLink{nullptr};
 std::atomic<FileLinkCall> gSaveRename{nullptr};
 std::atomic<FileLinkCall> gSaveExchange{nullptr};
+std::atomic<FileLinkCall> gSaveNoReplace{nullptr};
 std::atomic<FileSaveStepHook> gSaveStep{nullptr};
 
 int SaveLink(const char* from, const char* to) {
@@ -315,6 +297,31 @@ int SaveExchange(const char* a, const char* b) {
 #endif
 }
 
+// A rename that fails where `to` exists (renameat2 with RENAME_NOREPLACE);
+// where a test plays the renames and gives none, the file system it plays
+// has none, as with the exchange.
+int NoReplaceRename(const char* from, const char* to) {
+    if (const FileLinkCall call = gSaveNoReplace.load())
+        return call(from, to);
+    if (gSaveRename.load()) {
+        errno = EINVAL;
+        return -1;
+    }
+#ifdef SYS_renameat2
+    return static_cast<int>(
+        ::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1 /* RENAME_NOREPLACE */));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// The failures of that rename that say the system or the file system has no
+// such rename (ENOTSUP is EOPNOTSUPP here).
+bool NoReplaceUnknown(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 // True when the save is to end after this step (see SetSaveStepHook).
 bool StopsAfter(const char* step, const std::string& file) {
     const FileSaveStepHook hook = gSaveStep.load();
@@ -328,7 +335,8 @@ bool StopsAfter(const char* step, const std::string& file) {
 // shares, ENOTSUP, EXDEV, EMLINK, ENOSYS from FUSE mounts, EINVAL where an
 // exchange is not known, or whatever a FUSE daemon answers) says that this
 // file system cannot do it, and the save goes on the other way, which keeps
-// each file under its name just as well.
+// each file under its name just as well. RenameFileNoReplace takes the
+// failures of its link() the same way.
 bool DiskFault(int error) {
     static constexpr int kFaults[] = {
         // Full, over its quota, read-only, failing, or no memory left.
@@ -381,6 +389,67 @@ bool SameContent(const std::string& a, const std::string& b) {
         return true;
     std::string x, y;
     return ReadFileText(a, x) && ReadFileText(b, y) && x == y;
+}
+
+// Whether the folder lists an entry of exactly this name; false also when
+// the folder cannot be read.
+bool Listed(const std::string& dir, const std::string& name) {
+    DIR* h = ::opendir(dir.c_str());
+    if (!h)
+        return false;
+    bool found = false;
+    while (dirent* e = ::readdir(h))
+        if (name == e->d_name) {
+            found = true;
+            break;
+        }
+    ::closedir(h);
+    return found;
+}
+
+// A rename that only changes the letter case of the file's own name, where
+// the file system finds the file under the new spelling too (FAT, exFAT, and
+// shares of systems that ignore case): it replaces nothing, as long as the
+// folder has no entry of exactly the new name nor another of that name in
+// other letters. Taken as made only when the folder then lists the new
+// spelling and not the old one, since some file systems answer such a
+// rename with success and change nothing.
+bool RenameOwnName(const std::string& from, const std::string& to) {
+    const std::string dir = DirOf(from);
+    const std::string oldName = ExtractFileName(from), newName = ExtractFileName(to);
+    if (DirOf(to) != dir || oldName == newName || !SameText(oldName, newName))
+        return false;
+    DIR* h = ::opendir(dir.c_str());
+    if (!h)
+        return false;
+    bool alone = false; // the old name is the one entry of the new name in any letters
+    bool other = false;
+    while (dirent* e = ::readdir(h)) {
+        if (!SameText(e->d_name, newName))
+            continue;
+        if (oldName == e->d_name)
+            alone = true;
+        else
+            other = true;
+    }
+    ::closedir(h);
+    if (!alone || other)
+        return false;
+    return SaveRename(from.c_str(), to.c_str()) == 0 && Listed(dir, newName) &&
+           !Listed(dir, oldName);
+}
+
+// Where the file system has neither a rename that refuses to replace nor
+// hard links: the new name is checked to be free right before the rename,
+// with nothing of ours in between. Another program that takes the name in
+// that moment is not seen; the file system offers no closer check.
+bool RenameCheckedFree(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0)
+        return RenameOwnName(from, to);
+    if (errno != ENOENT)
+        return false;
+    return SaveRename(from.c_str(), to.c_str()) == 0;
 }
 
 // The file a save to `path` writes: `path` itself, or the file its symbolic
@@ -496,10 +565,33 @@ void NoteLeftAside(const std::vector<FileText>& files, std::vector<std::string> 
 
 } // namespace
 
-void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename, FileLinkCall exchange) {
+void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename, FileLinkCall exchange,
+                      FileLinkCall noReplace) {
     gSaveLink.store(link);
     gSaveRename.store(rename);
     gSaveExchange.store(exchange);
+    gSaveNoReplace.store(noReplace);
+}
+
+bool RenameFileNoReplace(const std::string& from, const std::string& to) {
+    if (NoReplaceRename(from.c_str(), to.c_str()) == 0)
+        return true;
+    int error = errno;
+    if (NoReplaceUnknown(error)) {
+        // A hard link is refused where `to` exists.
+        if (SaveLink(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) == 0)
+                return true;
+            ::unlink(to.c_str());
+            return false;
+        }
+        error = errno;
+        // Refused as FAT, exFAT, FUSE mounts and many shares refuse hard links
+        // (the failures the two-file save takes the same way).
+        if (!DiskFault(error))
+            return RenameCheckedFree(from, to);
+    }
+    return error == EEXIST && RenameOwnName(from, to);
 }
 
 void SetSaveStepHook(FileSaveStepHook hook) {

@@ -21,7 +21,12 @@ bool FileExists(const std::string& path); // a file that is not a folder
 bool DirectoryExists(const std::string& path);
 // Creates the folder and every missing parent; true when it exists after.
 bool ForceDirectories(const std::string& path);
-// Never replaces an existing `to`: false when `to` exists or on any failure.
+// Never replaces an existing `to`: false, with nothing changed, when `to`
+// exists or on any failure. Where the file system has neither a rename that
+// refuses to replace nor hard links (FUSE mounts, many shares), `to` is
+// checked to be free right before a plain rename. A new spelling of the
+// file's own name (a.ggi to A.ggi) is a rename too, also where the file
+// system finds the file under both.
 bool RenameFileNoReplace(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& path);
 // Entries of `dir` whose names match `mask` ('*' any run, '?' one character,
@@ -79,14 +84,17 @@ bool WriteFilesAtomic(const std::vector<FileText>& files);
 // save was of other files.
 std::vector<std::string> FilesLeftAside(const std::string& path);
 
-// The link, rename and exchange calls of the whole-file saves above, for
-// tests that play a file system refusing them: each answers 0, or -1 with
-// errno set, as the system calls do (the exchange is renameat2 with
-// RENAME_EXCHANGE). Null puts the system's call back; but while a rename is
-// played and no exchange is given, the file system played has no exchange
-// (EINVAL), so that every move goes through the rename played.
+// The link, rename and exchange calls of the whole-file saves above and the
+// link, rename and no-replace rename of RenameFileNoReplace, for tests that
+// play a file system refusing them: each answers 0, or -1 with errno set, as
+// the system calls do (the exchange is renameat2 with RENAME_EXCHANGE, the
+// no-replace rename renameat2 with RENAME_NOREPLACE). Null puts the system's
+// call back; but while a rename is played and no exchange or no-replace
+// rename is given, the file system played has none (EINVAL), so that every
+// move goes through the rename played.
 using FileLinkCall = int (*)(const char* from, const char* to);
-void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename, FileLinkCall exchange = nullptr);
+void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename, FileLinkCall exchange = nullptr,
+                      FileLinkCall noReplace = nullptr);
 // Called by WriteFilesAtomic after each of its steps that changes the folder,
 // with the step's name and the file it is for (where its link points): when
 // it answers true the save ends right there, as a crash or a power cut would

@@ -122,6 +122,152 @@ TEST(Files, RenameNeverReplaces) {
     EXPECT_FALSE(RenameFileNoReplace(dir / "missing", dir / "c"));
 }
 
+// The no-replace rename, the link and the rename of RenameFileNoReplace as
+// a file system plays them: each refuses with its errno, 0 gives the
+// system's call; a plain rename to a name in `refusedRenames` fails (EIO).
+namespace renames_refusing {
+
+int noReplaceErrno = 0;
+int linkErrno = 0;
+std::set<std::string> refusedRenames;
+
+int NoReplace(const char* from, const char* to) {
+    if (noReplaceErrno != 0) {
+        errno = noReplaceErrno;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int Link(const char* from, const char* to) {
+    if (linkErrno != 0) {
+        errno = linkErrno;
+        return -1;
+    }
+    return ::link(from, to);
+}
+
+int Rename(const char* from, const char* to) {
+    if (refusedRenames.count(to) != 0) {
+        errno = EIO;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+struct Scope {
+    Scope(int errorOfNoReplace, int errorOfLink, std::set<std::string> refused = {}) {
+        noReplaceErrno = errorOfNoReplace;
+        linkErrno = errorOfLink;
+        refusedRenames = std::move(refused);
+        SetSaveFileCalls(Link, Rename, nullptr, NoReplace);
+    }
+    ~Scope() {
+        SetSaveFileCalls(nullptr, nullptr);
+        noReplaceErrno = 0;
+        linkErrno = 0;
+        refusedRenames.clear();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
+
+} // namespace renames_refusing
+
+// Where the file system has no rename that refuses to replace (EINVAL,
+// ENOSYS, EOPNOTSUPP) and refuses hard links as FUSE mounts, FAT and shares
+// do, a file still goes to a free name; a taken name is refused whatever the
+// file system has, and a fault of the disk refuses the rename and changes
+// nothing.
+TEST(Files, RenameToAFreeNameWorksWhereTheFileSystemRefusesHardLinks) {
+    struct Case {
+        int noReplaceErrno; // 0: the system's
+        int linkErrno;      // 0: the system's
+        bool renameRefused; // the plain rename fails
+        bool renamed;       // a free name is taken
+    };
+    const Case cases[] = {
+        {0, 0, false, true},
+        {EINVAL, 0, false, true},
+        {ENOSYS, 0, false, true},
+        {EOPNOTSUPP, 0, false, true},
+        {EINVAL, ENOSYS, false, true},
+        {EINVAL, EPERM, false, true},
+        {EINVAL, EACCES, false, true},
+        {ENOSYS, EOPNOTSUPP, false, true},
+        {EOPNOTSUPP, EXDEV, false, true},
+        {EINVAL, EMLINK, false, true},
+        {EINVAL, ENOSYS, true, false},
+        {EINVAL, EIO, false, false},
+        {EINVAL, ENOSPC, false, false},
+        {EINVAL, EROFS, false, false},
+        {EINVAL, EDQUOT, false, false},
+        {EINVAL, ENOTCONN, false, false},
+        {EINVAL, ESTALE, false, false},
+        {EIO, 0, false, false},
+        {EROFS, ENOSYS, false, false},
+        {EACCES, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "no-replace errno " << c.noReplaceErrno << ", link errno " << c.linkErrno
+                     << ", rename refused " << c.renameRefused);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir / "a.ggi", "A"));
+        ASSERT_TRUE(WriteFileBytes(dir / "b.ggi", "B"));
+        const auto before = ndtest::FolderState(dir.path());
+        const renames_refusing::Scope refusing(
+            c.noReplaceErrno, c.linkErrno,
+            c.renameRefused ? std::set<std::string>{dir / "c.ggi"} : std::set<std::string>{});
+
+        EXPECT_FALSE(RenameFileNoReplace(dir / "a.ggi", dir / "b.ggi"));
+        EXPECT_EQ(ndtest::FolderState(dir.path()), before);
+        EXPECT_FALSE(RenameFileNoReplace(dir / "missing.ggi", dir / "d.ggi"));
+        EXPECT_EQ(ndtest::FolderState(dir.path()), before);
+
+        EXPECT_EQ(RenameFileNoReplace(dir / "a.ggi", dir / "c.ggi"), c.renamed);
+        if (!c.renamed) {
+            EXPECT_EQ(ndtest::FolderState(dir.path()), before);
+            continue;
+        }
+        const std::map<std::string, std::string> after = {{"b.ggi", "B"}, {"c.ggi", "A"}};
+        EXPECT_EQ(ndtest::FolderState(dir.path()), after);
+    }
+}
+
+// A new spelling of the file's own name is a rename; a file of that name in
+// other letters, or a second name of the same file (a hard link), is a
+// taken name like any other.
+TEST(Files, OnlyTheFilesOwnNameTakesANewSpelling) {
+    struct Case {
+        int noReplaceErrno;
+        int linkErrno;
+    };
+    const Case cases[] = {{0, 0}, {EINVAL, 0}, {EINVAL, ENOSYS}, {ENOSYS, EPERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "no-replace errno " << c.noReplaceErrno << ", link errno " << c.linkErrno);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir / "w1.ggi", "index"));
+        ASSERT_TRUE(WriteFileBytes(dir / "w2.ggi", "two"));
+        ASSERT_EQ(::link((dir / "w2.ggi").c_str(), (dir / "W2.ggi").c_str()), 0);
+        ASSERT_TRUE(WriteFileBytes(dir / "w3.ggi", "three"));
+        ASSERT_TRUE(WriteFileBytes(dir / "W3.ggi", "THREE"));
+        const renames_refusing::Scope refusing(c.noReplaceErrno, c.linkErrno);
+
+        EXPECT_TRUE(RenameFileNoReplace(dir / "w1.ggi", dir / "W1.ggi"));
+        EXPECT_FALSE(RenameFileNoReplace(dir / "w2.ggi", dir / "W2.ggi"));
+        EXPECT_FALSE(RenameFileNoReplace(dir / "W2.ggi", dir / "W2.ggi"));
+        EXPECT_FALSE(RenameFileNoReplace(dir / "w3.ggi", dir / "W3.ggi"));
+        const std::map<std::string, std::string> after = {{"W1.ggi", "index"},
+                                                          {"w2.ggi", "two"},
+                                                          {"W2.ggi", "two"},
+                                                          {"w3.ggi", "three"},
+                                                          {"W3.ggi", "THREE"}};
+        EXPECT_EQ(ndtest::FolderState(dir.path()), after);
+    }
+}
+
 TEST(Files, FoldersExistenceAndDelete) {
     TempDir dir;
     EXPECT_TRUE(ForceDirectories(dir / "Data\\2026/12"));

@@ -15,6 +15,7 @@
 #include "results/ZTQMasterCFManaI.h"
 #include "results/ZTQMasterCFManaM.h"
 #include "results/ZTQMasterCFManaO.h"
+#include "tests/results/NoHardLinks.h"
 #include "tests/results/ResultsFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderState.h"
@@ -25,7 +26,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +196,60 @@ TEST_F(FileManagerTest, AHideWhoseCompanionTargetExistsChangesNothing) {
     EXPECT_EQ(Read(Data("W1.ggd_")), "older hidden data");
     EXPECT_FALSE(FileExists(Data("W1.ggi_")));
     EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"W1.ggi"}));
+}
+
+// On a file system without hard links and without a rename that refuses to
+// replace (FUSE mounts), Hide, Show, Rename and Delete work as anywhere else,
+// each file with its companion, and a rename onto a taken name changes
+// nothing.
+TEST_F(FileManagerTest, EveryRenameAndDeleteWorksWithoutHardLinks) {
+    Put(Data("W1.ggi"), "index 1");
+    Put(Data("W1.ggd"), "data 1");
+    Put(Data("W2.ggi"), "index 2");
+    Put(Data("W2.ggd"), "data 2");
+    const results_test::NoHardLinks noLinks(ENOSYS);
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    m->MemoList(kWaveMulti)->SetMemo(Data("W1.ggi"), "first");
+    GTestSeam seam; // no message: every step below succeeds or is refused silently
+    using State = std::map<std::string, std::string>;
+    auto folder = [&] { return ndtest::FolderState((dir_ / "Data").string()); };
+
+    Select(m, {"W1.ggi", "W2.ggi"});
+    Press(m, TCFMana::kHide);
+    EXPECT_EQ(folder(), (State{{"W1.ggi_", "index 1"},
+                               {"W1.ggd_", "data 1"},
+                               {"W2.ggi_", "index 2"},
+                               {"W2.ggd_", "data 2"}}));
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"W1.ggi_", "W2.ggi_"}));
+
+    Select(m, {"W1.ggi_", "W2.ggi_"});
+    Press(m, TCFMana::kShow);
+    const State shown = {
+        {"W1.ggi", "index 1"}, {"W1.ggd", "data 1"}, {"W2.ggi", "index 2"}, {"W2.ggd", "data 2"}};
+    EXPECT_EQ(folder(), shown);
+
+    Select(m, {"W1.ggi"});
+    seam.Modal(Answer("W2", "W1"));
+    Press(m, TCFMana::kRename);
+    EXPECT_EQ(folder(), shown);
+
+    Select(m, {"W1.ggi"});
+    seam.Modal(Answer("W7"));
+    Press(m, TCFMana::kRename);
+    EXPECT_EQ(folder(), (State{{"W7.ggi", "index 1"},
+                               {"W7.ggd", "data 1"},
+                               {"W2.ggi", "index 2"},
+                               {"W2.ggd", "data 2"}}));
+    EXPECT_EQ(Row(m, "W7.ggi")->ColumnText(3), "first");
+
+    Select(m, {"W7.ggi"});
+    seam.Box(IDYES, "Delete the selected data");
+    Press(m, TCFMana::kDelete);
+    EXPECT_EQ(folder(), (State{{"W2.ggi", "index 2"}, {"W2.ggd", "data 2"}}));
+    EXPECT_EQ(m->MemoList(kWaveMulti)->Find(Data("W7.ggi")), -1);
+    EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"W2.ggi"}));
+    EXPECT_TRUE(seam.Done());
 }
 
 TEST_F(FileManagerTest, RenameTakesTheCompanionAndTheMemoAndNeverReplaces) {

@@ -3,11 +3,16 @@
 #include "platform/Files.h"
 #include "platform/Locale.h"
 #include "results/ManagedFiles.h"
+#include "tests/results/NoHardLinks.h"
+#include "tests/support/FolderState.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,6 +184,68 @@ TEST_F(RenameTest, DeleteTakesTheCompanionAndTheMemoOnlyWhenTheFileWent) {
 
     EXPECT_FALSE(DeleteWithCompanion(dir / "W9.ggi", &memos));
     EXPECT_EQ(memos.Memo(dir / "W9.ggi"), "missing");
+}
+
+// On a file system without hard links and without a rename that refuses to
+// replace, a file and its companion go to free names together with the
+// memo; a taken name, for the file or for its companion, or a companion that
+// the file system does not rename, changes nothing: the file comes back.
+TEST_F(RenameTest, WithoutHardLinksAPairGoesWholeOrNotAtAll) {
+    using State = std::map<std::string, std::string>;
+    const State before = {{"W1.ggi", "index"},
+                          {"W1.ggd", "data"},
+                          {"W2.ggi", "other index"},
+                          {"W3.ggd", "other data"},
+                          {"P1.gpg", "prog"}};
+    auto with = [&](std::initializer_list<std::pair<const char*, const char*>> moves) {
+        State s = before;
+        for (const auto& [from, to] : moves) {
+            s[to] = s[from];
+            s.erase(from);
+        }
+        return s;
+    };
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* refusedRename; // the file system refuses a rename to it
+        bool renamed;
+        State after;
+    };
+    const Case cases[] = {
+        {"free name", "W1.ggi", "W5.ggi", nullptr, true,
+         with({{"W1.ggi", "W5.ggi"}, {"W1.ggd", "W5.ggd"}})},
+        {"hide", "W1.ggi", "W1.ggi_", nullptr, true,
+         with({{"W1.ggi", "W1.ggi_"}, {"W1.ggd", "W1.ggd_"}})},
+        {"new spelling", "W1.ggi", "w1.ggi", nullptr, true,
+         with({{"W1.ggi", "w1.ggi"}, {"W1.ggd", "w1.ggd"}})},
+        {"no companion", "P1.gpg", "P2.gpg", nullptr, true, with({{"P1.gpg", "P2.gpg"}})},
+        {"file's name taken", "W1.ggi", "W2.ggi", nullptr, false, before},
+        {"companion's name taken", "W1.ggi", "W3.ggi", nullptr, false, before},
+        {"companion refused", "W1.ggi", "W5.ggi", "W5.ggd", false, before},
+        {"file refused", "W1.ggi", "W5.ggi", "W5.ggi", false, before},
+    };
+    for (const int linkRefusal : {ENOSYS, EPERM, EACCES}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", link errno " << linkRefusal);
+            TempDir folder;
+            for (const auto& [name, bytes] : before)
+                folder.Write(name, bytes);
+            TMemoList list;
+            list.SetMemo(folder / c.from, "memo");
+            std::set<std::string> refused;
+            if (c.refusedRename)
+                refused.insert(folder / c.refusedRename);
+            const results_test::NoHardLinks noLinks(linkRefusal, refused);
+
+            EXPECT_EQ(RenameWithCompanion(folder / c.from, folder / c.to, &list), c.renamed);
+            EXPECT_EQ(ndtest::FolderState(folder.path()), c.after);
+            EXPECT_EQ(list.Count(), 1);
+            EXPECT_EQ(list.Lines()[0].path, folder / (c.renamed ? c.to : c.from));
+            EXPECT_EQ(list.Lines()[0].memo, "memo");
+        }
+    }
 }
 
 TEST(Collation, CaseIsToldApartAndEqualMeansEqual) {
