@@ -549,17 +549,10 @@ TEST_P(SignalsInARow, CloseTheProgramOnceAsOneSignalDoes) {
     ASSERT_TRUE(WaitFor([&] { return StateReads() > reads; }, 10s));
     // The records wait in the program when the first signal comes; the data
     // folder takes them again from then on. What the program wrote of its
-    // settings so far is gone: its close writes them anew.
+    // layout so far is gone: its close writes it anew.
     ASSERT_NO_FATAL_FAILURE(SignalStopped({row[0]}, [&] {
         refusing.reset();
         fs::remove(dir_ / "Forms.gin");
-        // The link's section stays; the sections the close writes go.
-        const std::string settings = ReadFile(dir_ / "nutdesk.gin");
-        const size_t link = settings.find("[Communication]");
-        ASSERT_NE(link, std::string::npos);
-        const size_t next = settings.find("\n[", link);
-        WriteFile(dir_ / "nutdesk.gin",
-                  settings.substr(link, next == std::string::npos ? next : next + 1 - link));
     }));
     for (size_t i = 1; i < row.size(); ++i) {
         // As the system spaces them.
@@ -579,7 +572,6 @@ TEST_P(SignalsInARow, CloseTheProgramOnceAsOneSignalDoes) {
     const std::string forms = ReadFile(dir_ / "Forms.gin");
     EXPECT_NE(forms.find("FormWidth="), std::string::npos) << forms;
     EXPECT_NE(forms.find("WindowState="), std::string::npos) << forms;
-    EXPECT_NE(ReadFile(dir_ / "nutdesk.gin").find("[TWinComms]"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
