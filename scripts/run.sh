@@ -138,9 +138,9 @@ fi
 # would end the program at its start: it is used as no display.
 if [ -n "${DISPLAY:-}" ] && [[ "${QT_QPA_PLATFORM:-xcb}" == xcb* ]] &&
     ! python3 "$root/scripts/demo/display.py" 2>/dev/null; then
-    echo "The display $DISPLAY does not answer (its X server or ssh forwarding is gone?):" \
-        "running on a virtual display instead. To see the window, set DISPLAY to a display" \
-        "that answers, or unset it."
+    echo "The display $DISPLAY does not answer (is its X server or ssh forwarding gone?):" \
+        "running on a virtual display instead; to see the window, set DISPLAY to a display" \
+        "that answers."
     unset DISPLAY
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
