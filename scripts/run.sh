@@ -17,14 +17,24 @@
 # without installing or building anything.
 # Arguments go to the program (such as --device COM1=/dev/ttyUSB0).
 #
-# Without a display the program runs on a virtual display (Xvfb) of its own.
+# One run at a time on a build folder: a second one is refused while the
+# first runs. Without a display, or when the display in DISPLAY does not
+# answer, the program runs on a virtual display (Xvfb) of its own, without a
+# desktop bus. The demo settings are written only once the emulator and the
+# display are up.
+#
 # Ctrl+C ends the program as closing its window does, without questions
-# (the program gets the terminal's signal itself); then the emulator and the
-# display are stopped. The script ends with the program's exit status; when
-# the program was ended by SIGINT, SIGTERM or SIGHUP, the script ends by the
-# same signal, so that whatever started it (a shell loop) sees it was
-# interrupted; by another signal (a crash), with 128 + its number, as a
-# shell reports it.
+# (the program gets the terminal's signal itself); SIGTERM or SIGHUP to this
+# script alone (kill PID, timeout, a service manager) is passed on to the
+# program and ends it the same way. Then the emulator and the display are
+# stopped. Should this script be killed outright (SIGKILL), a guard of its
+# own asks the program to close and then stops the rest.
+#
+# The script ends with the program's exit status; after Ctrl+C, and when the
+# program was ended by SIGINT, SIGTERM or SIGHUP, the script ends by that
+# signal once everything is closed, so that whatever started it (a shell
+# loop) sees it was interrupted; by another signal (a crash), with 128 + its
+# number, as a shell reports it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Ctrl+C and Ctrl+\ reach the program as they reach this script: with their
@@ -38,9 +48,24 @@ if [ -n "${ND_RUN_BUILD_DIR:-}" ]; then
     build=$(cd "$ND_RUN_BUILD_DIR" && pwd)
 else
     build="$root/build"
+    mkdir -p "$build"
+fi
+
+# Two runs on one build folder would write the same settings and day files
+# and each other's logs. The lock is held by this script and its guard (so
+# until everything of the run has ended), never by what they start.
+exec {lock}>>"$build/run.lock"
+if command -v flock > /dev/null && ! flock -n "$lock"; then
+    other=$(cat "$build/run.lock" 2>/dev/null || true)
+    echo "scripts/run.sh already runs on $build (process ${other:-unknown}): end that run first." >&2
+    exit 1
+fi
+echo "$$" > "$build/run.lock"
+
+if [ -z "${ND_RUN_BUILD_DIR:-}" ]; then
     # Only what this script starts: the program (with the files it ships),
     # the link library and the emulator; scripts/test.sh builds the rest.
-    ND_BUILD_TARGETS="nutdesk linkwire ctrl-emulator" "$root/scripts/setup.sh" "$build"
+    ND_BUILD_TARGETS="nutdesk linkwire ctrl-emulator" "$root/scripts/setup.sh" "$build" {lock}>&-
 fi
 bin="$build/bin"
 exe="$bin/nutdesk"
@@ -53,19 +78,20 @@ port=${ND_EMULATOR_PORT:-47808}
 spindles=${ND_SPINDLES:-1,2,3}
 period=${ND_PERIOD_MS:-6000}
 
-# The demo settings set: written on the first run; later the user's settings
-# stay and only the keys the demo owns (the emulator's port, the pressing
-# spindles' collection) follow the variables above.
-if [ -z "${ND_NO_EMULATOR:-}" ]; then
-    python3 "$root/scripts/demo/settings.py" "$bin" "$port" "$spindles" "$build/demo-spindles"
-fi
-
 # The emulator and the virtual display run in sessions of their own: the
 # terminal's Ctrl+C and hang-up reach the program only, and both serve its
-# close before they are stopped here, after it.
+# close before they are stopped here, after it. The guard, in a session of
+# its own too, learns what is started; it only acts when this script is
+# killed before it could stop everything (see scripts/demo/guard.py).
 emulator_pid=""
 xvfb_pid=""
 private=""
+exec {guard}> >(exec setsid python3 "$root/scripts/demo/guard.py")
+guard_pid=$!
+tell() {
+    # In a subshell: should the guard be gone, the write fails there.
+    (echo "$*" >&"$guard") 2>/dev/null || true
+}
 stop() {
     kill "$1" 2>/dev/null || return 0
     for _ in $(seq 50); do
@@ -79,33 +105,58 @@ cleanup() {
     [ -z "$emulator_pid" ] || stop "$emulator_pid"
     [ -z "$xvfb_pid" ] || stop "$xvfb_pid"
     [ -z "$private" ] || rm -rf "$private"
+    emulator_pid="" xvfb_pid="" private=""
+    if [ -n "$guard_pid" ]; then
+        tell done
+        exec {guard}>&-
+        wait "$guard_pid" 2>/dev/null || true
+        guard_pid=""
+    fi
 }
 trap cleanup EXIT
 
 if [ -z "${ND_NO_EMULATOR:-}" ]; then
+    log="$build/ctrl-emulator.log"
     setsid "$bin/ctrl-emulator" --udp "$port" --address 127.0.0.2 --press "$spindles" \
-        --period "$period" > "$build/ctrl-emulator.log" 2>&1 &
+        --period "$period" > "$log" 2>&1 {lock}>&- {guard}>&- &
     emulator_pid=$!
-    sleep 0.5
-    if ! kill -0 "$emulator_pid" 2>/dev/null; then
-        echo "The emulator did not start; see $build/ctrl-emulator.log." >&2
+    tell "helper $emulator_pid"
+    # It says its port once it listens, or ends (a port in use).
+    for _ in $(seq 100); do
+        grep -q "^UDP port " "$log" && break
+        kill -0 "$emulator_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q "^UDP port " "$log"; then
+        echo "The emulator did not start; see $log." >&2
         exit 1
     fi
-    echo "Emulator on 127.0.0.2:$port, spindles $spindles pressing every $period ms (log: $build/ctrl-emulator.log)."
+    echo "Emulator on 127.0.0.2:$port, spindles $spindles pressing every $period ms (log: $log)."
 fi
 
+# A display that does not answer (an ssh session whose forwarding is gone)
+# would end the program at its start: it is used as no display.
+if [ -n "${DISPLAY:-}" ] && [[ "${QT_QPA_PLATFORM:-xcb}" == xcb* ]] &&
+    ! python3 "$root/scripts/demo/display.py" 2>/dev/null; then
+    echo "The display $DISPLAY does not answer (is its X server or ssh forwarding gone?):" \
+        "running on a virtual display instead; to see the window, set DISPLAY to a display" \
+        "that answers."
+    unset DISPLAY
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # Xvfb picks a free display number itself and says it once it takes
     # connections; only a client with the key in the private folder may
     # connect.
     private=$(mktemp -d "${TMPDIR:-/tmp}/nutdesk-run.XXXXXX")
+    tell "folder $private"
     key=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
     : > "$private/auth"
     : > "$private/display"
     xauth -q -f "$private/auth" add :0 . "$key"
     setsid Xvfb -displayfd 3 -auth "$private/auth" -nolisten tcp -screen 0 1280x1024x24 \
-        3> "$private/display" > "$build/xvfb.log" 2>&1 &
+        3> "$private/display" > "$build/xvfb.log" 2>&1 {lock}>&- {guard}>&- &
     xvfb_pid=$!
+    tell "helper $xvfb_pid"
     number=""
     for _ in $(seq 300); do
         if IFS= read -r number < "$private/display"; then
@@ -121,6 +172,22 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     fi
     xauth -q -f "$private/auth" add ":$number" . "$key"
     export DISPLAY=":$number" XAUTHORITY="$private/auth"
+    # Without a session bus the toolkit would start one through dbus-launch
+    # (dbus-x11), which outlives the program by some seconds; on a virtual
+    # display nothing needs one.
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+        export DBUS_SESSION_BUS_ADDRESS=disabled:
+    fi
+fi
+
+# The demo settings set: written on the first run; later the user's settings
+# stay and only the keys the demo owns (the emulator's port, the pressing
+# spindles' collection) follow the variables above. They are touched only
+# now, once the emulator and the display are up.
+if [ -z "${ND_NO_EMULATOR:-}" ]; then
+    python3 "$root/scripts/demo/settings.py" "$bin" "$port" "$spindles" "$build/demo-spindles"
+fi
+if [ -n "$xvfb_pid" ]; then
     # Nothing shows on screen, so say how to end it and where its work goes.
     data=$(python3 "$root/scripts/demo/data_folder.py" "$exe")
     echo "No display: running under Xvfb. Stop it with Ctrl+C; collected files go to ${data%/}/."
@@ -128,10 +195,25 @@ fi
 
 # The program gets the terminal's Ctrl+C and hang-up, and a shutdown's
 # signals, itself (it runs in this script's process group) and ends by its
-# close; here they only interrupt the wait, and the script waits on: a
-# second signal from here could end the program at once.
-signalled=""
-trap 'signalled=1' INT TERM HUP
+# close; here Ctrl+C is only noted (a second SIGINT from here would end the
+# program at once). SIGTERM and SIGHUP are passed on: sent to this script
+# alone they would not reach the program otherwise, and a repeated one is
+# absorbed by it. The script waits on until the program has ended.
+interrupted=""
+woke=""
+pending=""
+program_pid=""
+pass() {
+    woke=1
+    if [ -z "$program_pid" ]; then
+        pending=$1
+    else
+        kill -s "$1" "$program_pid" 2>/dev/null || true
+    fi
+}
+trap 'woke=1 interrupted=1' INT
+trap 'pass TERM' TERM
+trap 'pass HUP' HUP
 # Started in the background, so that the wait below can be interrupted, with
 # the script's standard input and the signal actions above (a background
 # command of a script would otherwise ignore SIGINT and SIGQUIT).
@@ -139,22 +221,29 @@ restore=()
 if [ ${#defaults[@]} -gt 0 ]; then
     restore=("--default-signal=$(IFS=,; echo "${defaults[*]}")")
 fi
-env "${restore[@]}" "$exe" "$@" <&0 &
+env "${restore[@]}" "$exe" "$@" <&0 {lock}>&- {guard}>&- &
 program_pid=$!
+tell "program $program_pid"
+# One that came while the program was being started.
+[ -z "$pending" ] || kill -s "$pending" "$program_pid" 2>/dev/null || true
 while :; do
-    signalled=""
+    woke=""
     status=0
     wait "$program_pid" || status=$?
-    [ -n "$signalled" ] || break
+    [ -n "$woke" ] || break
 done
+signal=""
 if [ "$status" -gt 128 ]; then
     signal=$(kill -l "$status" 2>/dev/null || true)
-    case "$signal" in
-    INT | TERM | HUP)
-        cleanup
-        trap - EXIT INT TERM HUP
-        kill -s "$signal" $$
-        ;;
-    esac
 fi
+if [ -n "$interrupted" ] && [ "$status" -eq 0 ]; then
+    signal=INT # the program's close ran after Ctrl+C
+fi
+case "$signal" in
+INT | TERM | HUP)
+    cleanup
+    trap - EXIT INT TERM HUP
+    kill -s "$signal" $$
+    ;;
+esac
 exit "$status"
