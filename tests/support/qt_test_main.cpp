@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // No session bus of its own under a virtual display: where dbus-x11 is
+    // installed the toolkit would start one that outlives the test.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     QApplication app(argc, argv);
     // Under every test's own script: a box, dialog or modal window that no
     // test expects fails the running test at once and is answered No or
