@@ -52,6 +52,19 @@ protected:
                 static_cast<double>(static_cast<uint16_t>(p[at + 3]) >> 8)};
     }
     static void ClickWrite(TCMainC2& d) { d.BitBtn1->Click(); }
+    // The calibration's "Preset" opens the preset on `spindle`, whose Write
+    // stores its values there and closes it.
+    static void WriteFromPresetOpenedAt(TCMainC* w, const char* spindle) {
+        GTestSeam seam;
+        seam.Modal([spindle](TForm& f) {
+                EXPECT_EQ(dynamic_cast<TCMainC2&>(f).Sp->Text(), spindle);
+                ClickWrite(dynamic_cast<TCMainC2&>(f));
+            })
+            .Box(IDYES, "Transmit")
+            .Box(IDOK, "completed");
+        w->BitBtn5->Click();
+        EXPECT_TRUE(seam.Done());
+    }
 };
 
 TEST_F(CalibrationPreset, TheDefaultsStoreZerosForEveryCapacity) {
@@ -182,17 +195,7 @@ TEST_F(CalibrationPreset, OkMakesTheCalibrationReloadItsCapacity) {
     EXPECT_TRUE(Pages(1).empty());
 
     emulator_.ClearLog();
-    {
-        GTestSeam seam;
-        seam.Modal([](TForm& f) {
-                EXPECT_EQ(dynamic_cast<TCMainC2&>(f).Sp->Text(), "01");
-                ClickWrite(dynamic_cast<TCMainC2&>(f));
-            })
-            .Box(IDYES, "Transmit")
-            .Box(IDOK, "completed");
-        w->BitBtn5->Click();
-        EXPECT_TRUE(seam.Done());
-    }
+    WriteFromPresetOpenedAt(w, "01");
     Application->ProcessMessages();
     EXPECT_EQ(Pages(1), std::vector<int>({5, 6, 4}));
     EXPECT_EQ(w->Ran[0]->Caption(), "0.00");
@@ -220,17 +223,7 @@ TEST_F(CalibrationPreset, AfterAFailedLoadItStartsAtTheSpindleTheCalibrationShow
     }
     maint_.SetEepromBusy(false);
     emulator_.ClearLog();
-    {
-        GTestSeam seam;
-        seam.Modal([](TForm& f) {
-                EXPECT_EQ(dynamic_cast<TCMainC2&>(f).Sp->Text(), "01");
-                ClickWrite(dynamic_cast<TCMainC2&>(f));
-            })
-            .Box(IDYES, "Transmit")
-            .Box(IDOK, "completed");
-        w->BitBtn5->Click();
-        EXPECT_TRUE(seam.Done());
-    }
+    WriteFromPresetOpenedAt(w, "01");
     Application->ProcessMessages();
     EXPECT_EQ(w->SNo->Text(), "01");
     EXPECT_EQ(w->Ran[0]->Caption(), "7.00");
