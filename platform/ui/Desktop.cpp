@@ -17,6 +17,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace desktop_end {
@@ -182,8 +184,50 @@ void EndProcessAsAsked(int status) {
     _exit(status);
 }
 
+namespace {
+
+// While the toolkit starts: a display that does not answer (DISPLAY left
+// from an ssh session whose forwarding is gone) would end the program with
+// the toolkit's own advice to reinstall it. It is named instead, with what
+// to do, and the program ends with status 1.
+QtMessageHandler gStartMessages = nullptr;
+bool gDisplayRefused = false;
+const char* gProgramName = "";
+
+void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.contains(QLatin1String("could not connect to display"))) {
+        gDisplayRefused = true;
+        return; // said below, in the program's words
+    }
+    if (type == QtFatalMsg && gDisplayRefused) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "%s: the display %s does not answer (is its X server or ssh forwarding "
+                     "gone?). Set DISPLAY to a display that answers, or start the program "
+                     "through scripts/run.sh, which gives it a virtual display.\n",
+                     gProgramName, display && *display ? display : "(none)");
+        std::fflush(nullptr);
+        _exit(1);
+    }
+    if (gStartMessages)
+        gStartMessages(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
+    const char* slash = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') : nullptr;
+    gProgramName = slash ? slash + 1 : (argc > 0 && argv[0] ? argv[0] : "");
+    gStartMessages = qInstallMessageHandler(StartupMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(gStartMessages);
+    return app;
+}
+
+} // namespace
+
 TToolkitSession::TToolkitSession(int& argc, char** argv)
-    : app_(std::make_unique<QApplication>(argc, argv)), end_(std::make_unique<TSystemEnd>()) {
+    : app_(StartToolkit(argc, argv)), end_(std::make_unique<TSystemEnd>()) {
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, app_.get(),
                      [this](QSessionManager&) { SaveForSession(); });

@@ -712,6 +712,29 @@ TEST_F(EndToEnd, TheSessionsSavesKeepTheProgramAndTheSessionsEndClosesIt) {
     EXPECT_NE(ReadFile(dir_ / "Forms.gin").find("FormWidth="), std::string::npos);
 }
 
+// DISPLAY left from an ssh session whose forwarding is gone: the program
+// names the display that does not answer and what to do, writes nothing and
+// ends with status 1, instead of the toolkit's advice to reinstall it.
+TEST_F(EndToEnd, ADisplayThatDoesNotAnswerIsNamedAndTheProgramEndsWithStatusOne) {
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    fs::remove(dir_ / "Forms.gin");
+    int number = 90;
+    while (number < 200 && (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                            fs::exists("/tmp/.X" + std::to_string(number) + "-lock")))
+        ++number;
+    const std::string display = ":" + std::to_string(number);
+    int status = -1;
+    const std::string said =
+        Shell("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=" + display +
+                  " XAUTHORITY=/dev/null '" + (dir_ / "nutdesk").string() + "' 2>&1",
+              &status);
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_NE(said.find("nutdesk: the display " + display + " does not answer"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Reinstalling"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dir_ / "Forms.gin"));
+}
+
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {
     if (std::string(ND_NINJA).empty())
         GTEST_SKIP() << "reads the graph of a Ninja build";
