@@ -15,11 +15,8 @@ test_jobs=$((jobs + (jobs + 1) / 2))
 
 run_suite() {
     # One CTest run under Xvfb: offscreen tests ignore the display, the tests
-    # labelled "xvfb" draw on it. Without a session bus the toolkit on that
-    # display would start one through dbus-launch (dbus-x11), which outlives
-    # the suite by some seconds: the tests need none.
-    DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:} \
-        xvfb-run -a -s "-screen 0 1280x1024x24" \
+    # labelled "xvfb" draw on it.
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --test-dir "$1" --output-on-failure -j "$test_jobs"
 }
 

@@ -132,7 +132,7 @@ private:
     // The system is closing the program: nothing is asked, no box shows.
     bool systemClose_ = false;
     std::unique_ptr<TDialogSeam> quietSeam_;
-    // The caption of the window whose transfer a system close stopped.
+    // The caption of the window whose work a system close stopped.
     std::string stoppedTransfer_;
     // The shared objects: the program's (made by main()), or, when none
     // exists, the window's own.

@@ -45,6 +45,14 @@ void Wake() {
     }
 }
 
+// Gives the signal its default action back (also from a signal handler).
+void DefaultAction(int sig) {
+    struct sigaction dfl = {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+}
+
 void OnSignal(int sig) {
     const int saved = errno;
     if (sig == SIGINT && gInterrupts.fetch_add(1) > 0) {
@@ -52,10 +60,7 @@ void OnSignal(int sig) {
         // now. The signal is blocked while this handler runs, so the raised
         // one waits and ends the process, with its default action, as the
         // handler returns; the parent sees a death by SIGINT.
-        struct sigaction dfl = {};
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        sigaction(SIGINT, &dfl, nullptr);
+        DefaultAction(SIGINT);
         raise(SIGINT);
     } else if (!gRequested.test_and_set()) {
         gFirstSignal = sig;
@@ -171,10 +176,7 @@ int TSystemEnd::EndSignal() {
 void EndProcessAsAsked(int status) {
     std::fflush(nullptr);
     if (TSystemEnd::EndSignal() == SIGINT) {
-        struct sigaction dfl = {};
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        sigaction(SIGINT, &dfl, nullptr);
+        desktop_end::DefaultAction(SIGINT);
         sigset_t interrupt;
         sigemptyset(&interrupt);
         sigaddset(&interrupt, SIGINT);

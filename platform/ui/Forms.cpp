@@ -1115,17 +1115,15 @@ int TForm::ShowModal() {
     for (;;) {
         if (!*alive)
             return mrCancel;
-        const int ends = Application->EndRequests();
         if (modalResult_ == mrNone && !Application->EndRequested())
             DialogSeam().RunModal(*this);
         if (!*alive)
             return mrCancel;
-        // Up while the system asked the program to end: its Cancel.
-        if (modalResult_ == mrNone || Application->EndRequests() != ends ||
-            Application->EndRequested())
-            modalResult_ = mrCancel;
-        // What holds the window up for the user cannot hold up the end.
+        // Up while the system asked the program to end: its Cancel. What
+        // holds the window up for the user cannot hold up the end.
         const bool ending = Application->EndRequested();
+        if (modalResult_ == mrNone || ending)
+            modalResult_ = mrCancel;
         if (!CloseQuery() && !ending) {
             modalResult_ = mrNone;
             continue;

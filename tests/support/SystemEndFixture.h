@@ -30,7 +30,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,10 +109,7 @@ protected:
     }
 
     std::string ReadText(const std::string& name) const {
-        std::ifstream in(folder_.Dir() / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return ReadWholeFile(folder_.Dir() / name);
     }
     // The lines of the operation history, without line ends.
     std::vector<std::string> HistoryLines() const {
