@@ -192,8 +192,9 @@ bool TCMainC::LoadCalibration(bool spindleChanged) {
         LeaveSpindle(LoadedSpindle);
     const int spindle = Spindle();
     const int capacity = Capacity();
-    // The reference belongs to the spindle whose values the panels show.
-    float reference = ReferenceValue;
+    // A reference read belongs to its spindle, also when the load after it
+    // fails; a failed read leaves the one read from that spindle before.
+    std::optional<float>& reference = References[static_cast<size_t>(spindle - 1)];
     if (spindleChanged && WinComms) {
         float read = 0.0f;
         if (WinComms->ReadAmpReference(spindle, &read))
@@ -211,13 +212,13 @@ bool TCMainC::LoadCalibration(bool spindleChanged) {
         kit::ShowWarning(kit::kCommError);
         return false;
     }
-    ReferenceValue = reference;
+    ReferenceValue = reference.value_or(0.0f);
     LoadedSpindle = spindle;
     LoadedCapacity = capacity;
     SendSwitch = false;
     for (int n = 0; n < kChannels; ++n) {
         const AmpCalibrationGroup& g = r.Group[n];
-        if (n == 0 && Hundredths(g.A) < Hundredths(ReferenceValue))
+        if (n == 0 && reference && Hundredths(g.A) < Hundredths(*reference))
             kit::ShowWarning(kBelowReference);
         ShowValue(Rans[n], g.A);
         ShowValue(Dacs[n], static_cast<uint32_t>(g.R) & 0xFFFFu);

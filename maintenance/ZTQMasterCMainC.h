@@ -12,6 +12,7 @@
 #include "platform/ui/Forms.h"
 
 #include <array>
+#include <optional>
 
 class TBitBtn;
 class TComboBox;
@@ -86,10 +87,12 @@ public:
     // all four. Refused as Write is (PanelsCanGo) before any frame.
     bool SendCalibration(int channel);
     // The calibration of the chosen capacity from the EEPROM onto the panels
-    // (the reference value read first when the spindle changed), after the
-    // spindle loaded before was left. Warning 6 when it cannot be read: the
-    // panels keep what they show, and the lists show again the spindle and
-    // capacity whose values those are.
+    // (the spindle's reference value read first when the spindle changed),
+    // after the spindle loaded before was left. Warning 27 when channel 1's
+    // range is below the reference last read from that spindle, whether or
+    // not a load followed that read. Warning 6 when the calibration cannot be
+    // read: the panels keep what they show, and the lists show again the
+    // spindle and capacity whose values those are.
     bool LoadCalibration(bool spindleChanged);
     void LeaveSpindle(int spindle);
     // Whether the panels may go to the amplifier: warning 12 naming the
@@ -108,8 +111,13 @@ public:
     int LoadedSpindle = -1;      // the spindle whose calibration is shown
     int LoadedCapacity = -1;     // the capacity index whose calibration is shown
     float ReferenceValue = 0.0f; // R000024 of the loaded spindle: the lowest channel 1 range
+                                 // (0 while none could be read from it)
 
 private:
+    // R000024 as last read from each spindle (index spindle - 1); none
+    // while no read of it has succeeded.
+    std::array<std::optional<float>, 32> References{};
+
     TPanel* PanelOf(const TUpDown* upDown) const;
     TUpDown* UpDownOf(const TPanel* panel) const;
     // Sets the up-down to the value's position (0 when it cannot take it)

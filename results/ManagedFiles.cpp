@@ -160,7 +160,10 @@ bool IsAcceptableFileTitle(std::string_view title) {
     return true;
 }
 
-bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath, TMemoList* memos) {
+bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath, TMemoList* memos,
+                         std::optional<SplitPair>* split) {
+    if (split)
+        split->reset();
     if (oldPath == newPath || newPath.empty())
         return false;
     const std::string oldCompanion = CompanionPath(oldPath);
@@ -170,8 +173,14 @@ bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath,
     if (!RenameFileNoReplace(oldPath, newPath))
         return false;
     if (withCompanion && !RenameFileNoReplace(oldCompanion, newCompanion)) {
-        // Never leave a split pair behind.
-        RenameFileNoReplace(newPath, oldPath);
+        // Never leave a split pair behind while the disk lets us.
+        if (RenameFileNoReplace(newPath, oldPath))
+            return false;
+        // The memo stays with the file, so that its row shows it.
+        if (memos)
+            memos->MoveLine(oldPath, newPath);
+        if (split)
+            *split = SplitPair{newPath, oldCompanion};
         return false;
     }
     if (memos)

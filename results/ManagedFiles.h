@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -86,12 +87,24 @@ std::string CompanionPath(std::string_view path);
 // character.
 bool IsAcceptableFileTitle(std::string_view title);
 
+// Where the two files of a pair are when the companion could not follow the
+// file to its new name and the file could not be renamed back either.
+struct SplitPair {
+    std::string file;      // the file, under its new name
+    std::string companion; // the companion, under its old name
+};
+
 // Renames the file and then its companion when there is one, never replacing
 // an existing file. When the companion cannot be renamed the file is renamed
-// back and the answer is false. Only a complete rename moves the memo line to
-// the new path. Equal paths (compared exactly) do nothing: false. A companion
-// that does not exist is no part of the rename.
-bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath, TMemoList* memos);
+// back and the answer is false; the memo line moves to the new path only
+// with the file. Equal paths (compared exactly) do nothing: false. A
+// companion that does not exist is no part of the rename.
+// When the file cannot be renamed back either (a disk that refuses every
+// change from some moment on), the two stay apart: the answer is false,
+// `split` (when given) receives where each of them is, and the memo line
+// goes with the file to its new path. `split` is empty otherwise.
+bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath, TMemoList* memos,
+                         std::optional<SplitPair>* split = nullptr);
 
 // Deletes the file, then its companion when there is one; the memo line goes
 // only when the file itself was deleted. Answers whether the file was.

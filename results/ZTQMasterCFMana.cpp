@@ -17,6 +17,7 @@
 #include "results/ZTQMasterCFManaO.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 FormRef<TCFMana> CFMana;
@@ -28,6 +29,7 @@ constexpr const char* kFManaSection = "CFMana";
 constexpr int kDescending = 100;
 constexpr int kMessageDelete = 5;
 constexpr int kMessageRenameFailed = 99;
+constexpr int kMessagePairSplit = 127; // the file's path, its companion's
 constexpr const char* kProgramExtension = "gpg";
 // The sort data: the column in the low byte, this bit for descending.
 constexpr std::intptr_t kSortDescending = 0x100;
@@ -38,6 +40,20 @@ std::string DataFolder() {
 
 std::string KindText(int mode, unsigned kind) {
     return FileKindText(mode, kind, DataFolder(), ExeDir());
+}
+
+// The one box of a rename that left a file and its companion apart: where
+// each of the two now is (on lines of their own after a text that does not
+// take them).
+void WarnSplitPair(const SplitPair& split) {
+    if (!Msge || !Application)
+        return;
+    const std::string format = Msge->Text(kMessagePairSplit);
+    const std::string text = IsFormatOf(format, "ss")
+                                 ? Format(format, split.file, split.companion)
+                                 : format + "\n" + split.file + "\n" + split.companion;
+    Application->MessageBox(text, Msge->Caption(kMessagePairSplit),
+                            MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 int CompareRows(TListItem* a, TListItem* b, std::intptr_t data) {
@@ -324,8 +340,13 @@ void TCFMana::RenameSelected() {
             Msge->ShowWarningMessage(kMessageRenameFailed);
         return;
     }
-    // A failed rename shows nothing; the refreshed list shows the real state.
-    RenameWithCompanion(path, ExtractFilePath(path) + title + ext, MemoList(SelectedKind()));
+    // A failed rename shows nothing, but a pair left apart is named; the
+    // refreshed list shows the real state.
+    std::optional<SplitPair> split;
+    RenameWithCompanion(path, ExtractFilePath(path) + title + ext, MemoList(SelectedKind()),
+                        &split);
+    if (split)
+        WarnSplitPair(*split);
     FillList();
 }
 
@@ -337,7 +358,12 @@ void TCFMana::ShowOrHideSelected(bool hide) {
         if (path.empty() || IsHiddenFileName(path) == hide)
             continue;
         const std::string target = hide ? path + "_" : path.substr(0, path.size() - 1);
-        if (!RenameWithCompanion(path, target, memos) && Msge)
+        std::optional<SplitPair> split;
+        if (RenameWithCompanion(path, target, memos, &split))
+            continue;
+        if (split)
+            WarnSplitPair(*split);
+        else if (Msge)
             Msge->ShowWarningMessage(kMessageRenameFailed);
     }
     FillList();

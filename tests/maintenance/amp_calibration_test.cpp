@@ -134,6 +134,83 @@ TEST_F(AmpCalibration, AChannelOneRangeBelowTheReferenceWarnsAndLoads) {
     EXPECT_EQ(w->Ran[0]->Caption(), "12.50");
 }
 
+// The reference read from a spindle is that spindle's whether or not the load
+// after the read succeeded, and it is never another spindle's: warning 27
+// comes exactly when channel 1's range is below the reference of the spindle
+// loaded.
+TEST_F(AmpCalibration, ChannelOneIsCheckedAgainstTheReferenceOfItsOwnSpindle) {
+    struct Case {
+        const char* what;
+        bool openFails;      // the EEPROM is busy while the dialog opens
+        bool toSpindle2;     // then spindle 02 is chosen, else 200W
+        bool referenceFails; // and the read of its reference fails
+        const char* warning; // the box the choice brings, if any
+        float reference;     // the reference of the spindle loaded then
+    };
+    const Case cases[] = {
+        {"capacity after a failed open", true, false, false, "reference", 100.0f},
+        {"spindle after a failed open", true, true, false, nullptr, 5.0f},
+        {"spindle whose reference cannot be read", true, true, true, nullptr, 0.0f},
+        {"spindle whose reference cannot be read, after a load", false, true, true, nullptr, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emulator_.SetWords(1, 'R', 24, Q16(100.0));
+        emulator_.SetWords(2, 'R', 24, Q16(5.0));
+        // Channel 1 at 111.00 on 100W of spindle 1 (not below its reference),
+        // at 11.10 on 200W of spindle 1 and on 100W of spindle 2.
+        StoreCalibration(0, Channel(111.0, 1, 1), {}, {}, {}, 0.0);
+        StoreCalibration(1, Channel(11.1, 1, 1), {}, {}, {}, 0.0);
+        maint_.SetPage(2, 5, PageOf(Channel(11.1, 1, 1)));
+        maint_.SetEepromBusy(c.openFails);
+        TCMainC* w = c.openFails ? Show({{IDOK, "Communication"}}) : Show();
+        maint_.SetEepromBusy(false);
+        ASSERT_EQ(w->LoadedSpindle, c.openFails ? -1 : 1);
+
+        TComboBox* list = c.toSpindle2 ? w->SNo : w->Cur;
+        list->SetItemIndex(1);
+        emulator_.ClearLog();
+        if (c.referenceFails)
+            // The first read of the change: the link of these tests tries once.
+            emulator_.Inject(emu::Fault::WrongSpindle, 1, 'R', c.openFails ? 0 : 1);
+        if (c.warning)
+            Answer([w, list] { w->ComboBoxChange(list); }, {{IDOK, c.warning}});
+        else
+            Answer([w, list] { w->ComboBoxChange(list); }, {});
+        emulator_.ClearFaults();
+        EXPECT_EQ(w->Ran[0]->Caption(), "11.10");
+        EXPECT_EQ(w->LoadedSpindle, c.toSpindle2 ? 2 : 1);
+        EXPECT_FLOAT_EQ(w->ReferenceValue, c.reference);
+        CMainC->Free();
+        Application->ProcessMessages();
+    }
+}
+
+// A failed change to another spindle keeps the panels and the lists at the
+// spindle loaded: its next load is checked against its own reference, not
+// against the one just read from the spindle that could not be loaded.
+TEST_F(AmpCalibration, AFailedChangeOfSpindleKeepsTheReferenceOfTheSpindleLoaded) {
+    emulator_.SetWords(1, 'R', 24, Q16(10.0));
+    emulator_.SetWords(2, 'R', 24, Q16(300.0));
+    StoreCalibration(0, Channel(12.5, 1, 1), {}, {}, {}, 0.0);
+    StoreCalibration(1, Channel(9.5, 1, 1), {}, {}, {}, 0.0);
+    TCMainC* w = Show();
+    maint_.SetEepromBusy(true);
+    w->SNo->SetItemIndex(1);
+    Answer([w] { w->ComboBoxChange(w->SNo); }, {{IDOK, "Communication"}});
+    maint_.SetEepromBusy(false);
+    ASSERT_EQ(w->SNo->Text(), "01");
+
+    // 100W again: 12.50 is not below spindle 1's 10.00.
+    Answer([w] { w->ComboBoxChange(w->Cur); }, {});
+    EXPECT_EQ(w->Ran[0]->Caption(), "12.50");
+    // 200W: 9.50 is.
+    w->Cur->SetItemIndex(1);
+    Answer([w] { w->ComboBoxChange(w->Cur); }, {{IDOK, "reference"}});
+    EXPECT_EQ(w->Ran[0]->Caption(), "9.50");
+    EXPECT_FLOAT_EQ(w->ReferenceValue, 10.0f);
+}
+
 TEST_F(AmpCalibration, AStepOnTheWRangeSendsThatChannelOnly) {
     SeedCapacity100W();
     TCMainC* w = Show();

@@ -204,6 +204,37 @@ TEST_F(CalibrationPreset, OkMakesTheCalibrationReloadItsCapacity) {
         EXPECT_FALSE(e.valid && e.request.command == 'R' && e.request.area == 'R');
 }
 
+// The reload after OK checks channel 1 against the reference read from the
+// spindle when the calibration opened, also when the load at the opening
+// failed: the reference is not read again.
+TEST_F(CalibrationPreset, TheReloadAfterAFailedOpenWarnsBelowTheReferenceReadThen) {
+    emulator_.SetWords(1, 'R', 24, Q16(100.0));
+    Set("Ran11", "11.10");
+    maint_.SetEepromBusy(true);
+    auto* w = new TCMainC(nullptr);
+    CMainC = w;
+    {
+        GTestSeam seam;
+        seam.Box(IDOK, "Communication");
+        w->FormShow(w);
+        EXPECT_TRUE(seam.Done());
+    }
+    maint_.SetEepromBusy(false);
+    emulator_.ClearLog();
+    GTestSeam seam;
+    seam.Modal([](TForm& f) { ClickWrite(dynamic_cast<TCMainC2&>(f)); })
+        .Box(IDYES, "Transmit")
+        .Box(IDOK, "completed")
+        .Box(IDOK, "reference");
+    w->BitBtn5->Click();
+    EXPECT_TRUE(seam.Done());
+    Application->ProcessMessages();
+    EXPECT_EQ(w->Ran[0]->Caption(), "11.10");
+    EXPECT_FLOAT_EQ(w->ReferenceValue, 100.0f);
+    for (const auto& e : emulator_.Log())
+        EXPECT_FALSE(e.valid && e.request.command == 'R' && e.request.area == 'R');
+}
+
 // The preset stores its own prepared values, never a spindle's, on the
 // spindle its list shows; opened after a load that failed, it starts at the
 // spindle whose values the calibration shows, and OK reloads that one.

@@ -16,6 +16,7 @@
 #include "results/ZTQMasterCFManaM.h"
 #include "results/ZTQMasterCFManaO.h"
 #include "tests/results/NoHardLinks.h"
+#include "tests/results/RefusingDisk.h"
 #include "tests/results/ResultsFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderState.h"
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -250,6 +252,112 @@ TEST_F(FileManagerTest, EveryRenameAndDeleteWorksWithoutHardLinks) {
     EXPECT_EQ(m->MemoList(kWaveMulti)->Find(Data("W7.ggi")), -1);
     EXPECT_EQ(Column(m, 0), (std::vector<std::string>{"W2.ggi"}));
     EXPECT_TRUE(seam.Done());
+}
+
+// A disk that takes the file's rename and refuses every change after it: the
+// companion stays under its old name and the file cannot go back. Hide, Show
+// and Rename then say so in one box naming where each of the two is, never
+// that the file could not be renamed, and the list and the memo show the
+// folder as it is. No file is lost.
+TEST_F(FileManagerTest, APairLeftApartIsNamedAndListedAsItIs) {
+    struct Case {
+        const char* what;
+        TCFMana::Button button;
+        const char* answer; // the new name typed for Rename
+        const char* file;
+        const char* companion;
+        const char* fileAfter;
+        bool hiddenAfter;
+    };
+    const Case cases[] = {
+        {"hide", TCFMana::kHide, nullptr, "W1.ggi", "W1.ggd", "W1.ggi_", true},
+        {"show", TCFMana::kShow, nullptr, "W1.ggi_", "W1.ggd_", "W1.ggi", false},
+        {"rename", TCFMana::kRename, "W7", "W1.ggi", "W1.ggd", "W7.ggi", false},
+    };
+    using Kind = results_test::RefusingDisk::Kind;
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    TMemoList* memos = m->MemoList(kWaveMulti);
+    for (const Kind kind : {Kind::NoReplaceRename, Kind::NoHardLinks}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.what << ", " << results_test::RefusingDisk::Name(kind));
+            fs::remove_all(dir_ / "Data");
+            Put(Data(c.file), "index");
+            Put(Data(c.companion), "data");
+            Put(Data("W2.ggi"), "other");
+            memos->Clear();
+            memos->SetMemo(Data(c.file), "first");
+            m->FillList();
+            Select(m, {c.file});
+            GTestSeam seam;
+            if (c.answer)
+                seam.Modal(Answer(c.answer));
+            seam.Box(IDOK, "The file: " + Data(c.fileAfter) +
+                               "\nIts companion: " + Data(c.companion) + "\n");
+            {
+                const results_test::RefusingDisk disk(kind, 1);
+                Press(m, c.button);
+            }
+            EXPECT_TRUE(seam.Done());
+            ASSERT_EQ(seam.Log.size(), c.answer ? 2u : 1u);
+            EXPECT_EQ(seam.Log.back().caption, "Warning");
+            EXPECT_EQ(seam.Log.back().text.find("could not be renamed."), std::string::npos);
+
+            EXPECT_EQ(ndtest::FolderState((dir_ / "Data").string()),
+                      (std::map<std::string, std::string>{
+                          {c.fileAfter, "index"}, {c.companion, "data"}, {"W2.ggi", "other"}}));
+            std::vector<std::string> rows = Column(m, 0);
+            std::sort(rows.begin(), rows.end());
+            std::vector<std::string> listed = {c.fileAfter, "W2.ggi"};
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(rows, listed);
+            ASSERT_NE(Row(m, c.fileAfter), nullptr);
+            EXPECT_EQ(TCFMana::RowIsHidden(Row(m, c.fileAfter)), c.hiddenAfter);
+            EXPECT_EQ(Row(m, c.fileAfter)->ColumnText(3), "first");
+            EXPECT_EQ(memos->Find(Data(c.file)), -1);
+            EXPECT_EQ(memos->Count(), 1);
+        }
+    }
+    // What the folder shows is what is kept.
+    Close();
+    TMemoList kept;
+    ASSERT_TRUE(kept.Load(Exe("FileManage/ggi.gls")));
+    ASSERT_EQ(kept.Count(), 1);
+    EXPECT_EQ(kept.Lines()[0].path, Data("W7.ggi"));
+}
+
+// A message file whose text for a pair left apart has no place for the two
+// paths, or other places: the paths follow the text on lines of their own.
+TEST_F(FileManagerTest, APairLeftApartIsNamedWhateverTheMessageFileSays) {
+    for (const char* text : {"Apart.", "Apart %d of %s."}) {
+        SCOPED_TRACE(text);
+        std::string file;
+        for (int n = 0; n < 127; ++n)
+            file += "Message,Reserved.\r\n";
+        file += std::string("Warning,\"") + text + "\"\r\n";
+        Put(Exe("Edited.gls"), file);
+        TMsge edited(Exe("Edited.gls"));
+        Msge = &edited;
+        fs::remove_all(dir_ / "Data");
+        Put(Data("W1.ggi"), "index");
+        Put(Data("W1.ggd"), "data");
+        TCFMana* m = Open();
+        Choose(m, kWaveMulti);
+        Select(m, {"W1.ggi"});
+        GTestSeam seam;
+        seam.Box(IDOK);
+        {
+            const results_test::RefusingDisk disk(results_test::RefusingDisk::Kind::NoHardLinks, 1);
+            Press(m, TCFMana::kHide);
+        }
+        EXPECT_TRUE(seam.Done());
+        ASSERT_EQ(seam.Log.size(), 1u);
+        EXPECT_EQ(seam.Log[0].text,
+                  std::string(text) + "\n" + Data("W1.ggi_") + "\n" + Data("W1.ggd"));
+        Close();
+        Msge = messages_.get();
+    }
 }
 
 TEST_F(FileManagerTest, RenameTakesTheCompanionAndTheMemoAndNeverReplaces) {

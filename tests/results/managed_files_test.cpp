@@ -4,6 +4,7 @@
 #include "platform/Locale.h"
 #include "results/ManagedFiles.h"
 #include "tests/results/NoHardLinks.h"
+#include "tests/results/RefusingDisk.h"
 #include "tests/support/FolderState.h"
 #include "tests/support/TempDir.h"
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -244,6 +246,64 @@ TEST_F(RenameTest, WithoutHardLinksAPairGoesWholeOrNotAtAll) {
             EXPECT_EQ(list.Count(), 1);
             EXPECT_EQ(list.Lines()[0].path, folder / (c.renamed ? c.to : c.from));
             EXPECT_EQ(list.Lines()[0].memo, "memo");
+        }
+    }
+}
+
+// A disk that refuses every change from some call on: before the file
+// moves nothing changes; between the file and its companion the two stay
+// apart, since the file cannot go back either, and the answer names where
+// each is while the memo goes with the file; after both, the rename is whole.
+// No file is lost or changed in any case.
+TEST_F(RenameTest, ADiskRefusingFromSomeCallOnLeavesEveryFileAndSaysWhereItIs) {
+    struct Op {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* companion;    // of `from`
+        const char* newCompanion; // of `to`
+    };
+    const Op ops[] = {
+        {"hide", "W1.ggi", "W1.ggi_", "W1.ggd", "W1.ggd_"},
+        {"show", "W1.ggi_", "W1.ggi", "W1.ggd_", "W1.ggd"},
+        {"rename", "P1.gpg", "P2.gpg", "P1.gpc", "P2.gpc"},
+    };
+    using Kind = results_test::RefusingDisk::Kind;
+    for (const Kind kind : {Kind::NoReplaceRename, Kind::NoHardLinks}) {
+        for (const Op& op : ops) {
+            for (int taken = 0; taken <= 3; ++taken) {
+                SCOPED_TRACE(testing::Message()
+                             << op.what << ", " << results_test::RefusingDisk::Name(kind)
+                             << ", changes taken " << taken);
+                TempDir folder;
+                folder.Write(op.from, "file");
+                folder.Write(op.companion, "companion");
+                folder.Write("other.ggi", "other");
+                TMemoList list;
+                list.SetMemo(folder / op.from, "memo");
+                std::optional<SplitPair> split = SplitPair{"stale", "stale"};
+                bool renamed = false;
+                {
+                    const results_test::RefusingDisk disk(kind, taken);
+                    renamed = RenameWithCompanion(folder / op.from, folder / op.to, &list, &split);
+                }
+                const char* file = taken == 0 ? op.from : op.to;
+                const char* companion = taken < 2 ? op.companion : op.newCompanion;
+                EXPECT_EQ(renamed, taken >= 2);
+                EXPECT_EQ(ndtest::FolderState(folder.path()),
+                          (std::map<std::string, std::string>{
+                              {file, "file"}, {companion, "companion"}, {"other.ggi", "other"}}));
+                if (taken == 1) {
+                    ASSERT_TRUE(split.has_value());
+                    EXPECT_EQ(split->file, folder / op.to);
+                    EXPECT_EQ(split->companion, folder / op.companion);
+                } else {
+                    EXPECT_FALSE(split.has_value());
+                }
+                ASSERT_EQ(list.Count(), 1);
+                EXPECT_EQ(list.Lines()[0].path, folder / file);
+                EXPECT_EQ(list.Lines()[0].memo, "memo");
+            }
         }
     }
 }
