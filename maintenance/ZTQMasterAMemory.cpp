@@ -85,7 +85,8 @@ int Bounded(int value, int low, int high) {
 }
 
 // A receive or fill under way: the button cancels it and the window stays
-// open until it ends, also when a handler throws.
+// open until it ends, also when a handler throws. It is a transfer for the
+// system's end.
 class RunGuard {
 public:
     RunGuard(bool& busy, const std::function<void()>& end) : busy_(busy), end_(end) {
@@ -101,6 +102,7 @@ public:
 private:
     bool& busy_;
     std::function<void()> end_;
+    TransferUnderWay transfer_;
 };
 
 } // namespace

@@ -86,6 +86,7 @@ void TCCSmo::SpeedButton1Click(TObject*) {
 }
 
 void TCCSmo::Scan() {
+    const TransferUnderWay transfer;
     Scanning = true;
     StopRequest = false;
     // The program's end stops the scan as its button does.

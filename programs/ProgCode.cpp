@@ -140,12 +140,13 @@ std::optional<float> NumericOperand(std::string_view digits, std::uint8_t kind) 
 }
 
 // The wait dialog of a check, closed on every way out; none when another
-// transfer holds it or there are no windows.
+// transfer holds it or there are no windows. A check exchanges nothing with
+// the controller.
 class CheckProgress {
 public:
     explicit CheckProgress(TComponent* owner) {
         bool refused = false;
-        p_ = TWinComms::OpenWaitDialog(owner, 3, refused);
+        p_ = TWinComms::OpenWaitDialog(owner, 3, refused, false);
         if (p_)
             p_->Begin(kProgramSteps);
     }

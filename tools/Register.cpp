@@ -1,5 +1,6 @@
 #include "tools/Register.h"
 
+#include "core/services/WindowKit.h"
 #include "core/shell/BackupViews.h"
 #include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
@@ -25,10 +26,8 @@ void RegisterToolsWindows() {
     d.RegisterWindow(
         cmd::SettingTool, CTool, [](const OpenContext& c) { return new TCTool(c.owner); }, tool);
     BackupViews().tool = [](const ToolRecord& record, TComponent* owner) -> TForm* {
-        if (CTool) {
-            CTool->Close();
-            Application->ProcessMessages();
-        }
+        if (!kit::CloseForReplace(CTool))
+            return nullptr;
         return TCTool::CreateBackupView(&record, owner);
     };
     // One window for both commands: either brings an open one forward in the

@@ -35,6 +35,23 @@ public:
     virtual void StepSubProgress() {}
 };
 
+// A window's transfer that runs without the wait dialog (rows read or
+// written one after the other, the spindles scanned in turn) is under way
+// for as long as this mark lives; the wait dialog of a transfer marks the
+// others. The end the system asks for tells by it whether it stopped a
+// transfer.
+class TransferUnderWay {
+public:
+    TransferUnderWay() { ++count_; }
+    ~TransferUnderWay() { --count_; }
+    TransferUnderWay(const TransferUnderWay&) = delete;
+    TransferUnderWay& operator=(const TransferUnderWay&) = delete;
+    static bool Any() { return count_ > 0; }
+
+private:
+    static inline int count_ = 0;
+};
+
 // Where a transmit of a backup image left the flagged spindles, each list in
 // ascending order, and what stopped it.
 struct BackupRestoreOutcome {
@@ -297,11 +314,12 @@ public:
 
     // The wait dialog of a bulk transfer with the panels of `parts`
     // (kReceiveParts, kTransmitParts); null without windows (refused false) or
-    // while another wait-dialog transfer runs (refused true).
+    // while another wait-dialog transfer runs (refused true). Without
+    // `transfer` it shows work that exchanges nothing with the controller.
     static constexpr int kReceiveParts = 0x0B;  // message, first bar, Cancel
     static constexpr int kTransmitParts = 0x0F; // and the second bar
     static std::unique_ptr<TransferProgress> OpenWaitDialog(TComponent* owner, int parts,
-                                                            bool& refused);
+                                                            bool& refused, bool transfer = true);
 
 private:
     void Warn(int message);

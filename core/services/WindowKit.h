@@ -57,12 +57,18 @@ constexpr const char* kBackupViewSuffix = " (Backup view)";
 
 // The open window of a kind goes through its own close (pending messages
 // run, so it is gone before its successor comes); false, with the window
-// shown, when it stays open.
+// shown, when it stays open. False too, with nothing shown, once the system
+// has asked the program to end, before the close or while it ran: no
+// successor comes and nothing is exchanged for it.
 template <class T> bool CloseForReplace(FormRef<T>& window) {
+    if (Application->EndRequested())
+        return false;
     if (!window)
         return true;
     window->Close();
     Application->ProcessMessages();
+    if (Application->EndRequested())
+        return false;
     if (!window)
         return true;
     window->Show();

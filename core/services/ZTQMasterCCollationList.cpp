@@ -1,6 +1,7 @@
 #include "core/services/ZTQMasterCCollationList.h"
 
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/store/DBase.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -72,10 +73,9 @@ void TCCollationList::FormDestroy(TObject*) {
 bool VerifyAgainstController(TForm* editor, const std::string& checkFileName,
                              const void* editorRecord, const void* controllerRecord, int words,
                              TStringList* list) {
-    if (CCollationList) {
-        CCollationList->Close();
-        Application->ProcessMessages();
-    }
+    // Once the system has asked the program to end, no new list comes.
+    if (!kit::CloseForReplace(CCollationList))
+        return false;
     if (TDBase::CollateRecords(ShippedFile(checkFileName), editorRecord, controllerRecord, list,
                                words)) {
         if (Msge)

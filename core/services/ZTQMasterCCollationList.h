@@ -55,7 +55,8 @@ extern FormRef<TCCollationList> CCollationList;
 // `checkFileName` beside the executable ("ToolCheck.gls"), filling the
 // editor's `list`; no difference shows message 92, differences open a new
 // disagreement list owned by `editor` and store it in CCollationList. True
-// when there was no difference.
+// when there was no difference. Once the system has asked the program to
+// end, nothing is compared and no list opens (false).
 bool VerifyAgainstController(TForm* editor, const std::string& checkFileName,
                              const void* editorRecord, const void* controllerRecord, int words,
                              TStringList* list);

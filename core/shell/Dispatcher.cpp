@@ -93,6 +93,10 @@ DispatchOutcome TDispatcher::Dispatch(int tag, const OpenContext& context,
     auto it = entries_.find(tag);
     if (it == entries_.end())
         return DispatchOutcome::NotRegistered;
+    // Once the system has asked the program to end, no command opens a
+    // window or starts an exchange: the close is on its way.
+    if (Application->EndRequested())
+        return DispatchOutcome::Ending;
     // Copy: a window's constructor may register or unregister commands.
     const Entry e = it->second;
     if (e.action) {
@@ -113,6 +117,8 @@ DispatchOutcome TDispatcher::Dispatch(int tag, const OpenContext& context,
         // The window is on its way out: its deferred free completes (and its
         // destroy clears the pointer) before a new one takes the pointer.
         Application->ProcessMessages();
+        if (Application->EndRequested())
+            return DispatchOutcome::Ending;
     }
     TForm* open = Live(e.instance());
     if (e.rules.manual && !open && OpenManualWindowOtherThan(tag)) {
@@ -126,6 +132,9 @@ DispatchOutcome TDispatcher::Dispatch(int tag, const OpenContext& context,
         // takes the pointer. One that refuses to close stays and comes forward.
         open->Close();
         Application->ProcessMessages();
+        // The end taken while it closed: nothing comes in its place.
+        if (Application->EndRequested())
+            return DispatchOutcome::Ending;
         open = Live(e.instance());
     }
     if (open) {

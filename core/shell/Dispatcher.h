@@ -68,6 +68,7 @@ enum class DispatchOutcome {
     ManualRefused,  // another manual window is open: message 147 was shown
     ShownModal,     // a modal window ran and closed
     ActionRun,      // a registered action ran
+    Ending,         // the system is ending the program: nothing was opened or run
 };
 
 class TDispatcher {

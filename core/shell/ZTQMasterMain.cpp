@@ -45,6 +45,12 @@ constexpr const char* kCollectedLostText =
 constexpr int kEndedDuringTransfer = 93;
 constexpr const char* kEndedDuringTransferText =
     "The system ended the program during this transfer, which was stopped.";
+// The same while a window was at work or a box was up with no transfer
+// under way: the text of message 94, this one when the message file has
+// none.
+constexpr int kEndedDuringWork = 94;
+constexpr const char* kEndedDuringWorkText =
+    "The system ended the program while this window was at work; no transfer was under way.";
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {
@@ -493,11 +499,12 @@ void TMain::SystemClose() {
     TAWait* wait = AWait;
     if (Application->InRun() && (wait || !Application->AtMessageLoop())) {
         const TForm* owner = wait ? wait->OwnerForm() : Application->WorkingForm();
-        stoppedTransfer_ = owner ? owner->Caption() : Caption();
+        stoppedWork_ = owner ? owner->Caption() : Caption();
+        stoppedTransfer_ = (wait && wait->transfer) || TransferUnderWay::Any();
         if (wait)
             wait->cancelled = true;
         quiet->stopping = true;
-        quiet->told = [this](const std::string& text) { LogHistoryText(stoppedTransfer_, text); };
+        quiet->told = [this](const std::string& text) { LogHistoryText(stoppedWork_, text); };
         Application->RequestEnd();
         Application->RunWhen([] { return !AWait && Application->AtMessageLoop(); },
                              [this] { ContinueSystemClose(); });
@@ -511,10 +518,13 @@ void TMain::ContinueSystemClose() {
         quiet->told = nullptr;
         quiet->stopping = false;
     }
-    if (!stoppedTransfer_.empty())
-        LogHistoryText(stoppedTransfer_, Msge && Msge->Count() > kEndedDuringTransfer
-                                             ? Msge->Text(kEndedDuringTransfer)
-                                             : kEndedDuringTransferText);
+    if (!stoppedWork_.empty()) {
+        const int message = stoppedTransfer_ ? kEndedDuringTransfer : kEndedDuringWork;
+        LogHistoryText(stoppedWork_,
+                       Msge && Msge->Count() > message
+                           ? Msge->Text(message)
+                           : (stoppedTransfer_ ? kEndedDuringTransferText : kEndedDuringWorkText));
+    }
     FileHeldAtSystemClose();
     // From the message loop the close runs as the user's does; what holds
     // it up there (a window that stays open) cannot hold up the system.

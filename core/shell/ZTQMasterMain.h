@@ -76,8 +76,10 @@ public:
     // Cancel after the step in hand); boxes and modal windows up take their
     // Cancel or No. What the work would show on stopping goes into the
     // operation history instead, under the caption of the window at work,
-    // with a line saying the system ended the program (message 93), and
-    // the close runs once the message loop has the program back. Only
+    // with a line saying the system ended the program: during a transfer,
+    // which was stopped (message 93), or while the window was at work or a
+    // box was up, with no transfer under way (message 94). The close runs
+    // once the message loop has the program back. Only
     // where no message loop will run again does the process end here, once
     // all of that is done.
     void SystemClose();
@@ -132,8 +134,10 @@ private:
     // The system is closing the program: nothing is asked, no box shows.
     bool systemClose_ = false;
     std::unique_ptr<TDialogSeam> quietSeam_;
-    // The caption of the window whose work a system close stopped.
-    std::string stoppedTransfer_;
+    // The caption of the window whose work a system close stopped, and
+    // whether a transfer was under way there.
+    std::string stoppedWork_;
+    bool stoppedTransfer_ = false;
     // The shared objects: the program's (made by main()), or, when none
     // exists, the window's own.
     TAppServices* services_ = nullptr;

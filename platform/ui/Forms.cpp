@@ -366,8 +366,10 @@ void TApplication::Run() {
         running_ = false;
     }
     inRun_ = false;
-    // The end that was asked for has come.
+    // The end that was asked for has come: a later run, or a quit the
+    // desktop session asks for before it, starts with none taken.
     endRequests_ = 0;
+    terminated_ = false;
     CompleteDeferredFrees();
 }
 

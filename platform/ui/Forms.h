@@ -189,6 +189,8 @@ public:
     // window, before its loop runs).
     bool InRun() const { return inRun_; }
     void Terminate();
+    // Terminate or Exit was called in the run under way (false again once
+    // Run has returned).
     bool Terminated() const { return terminated_; }
     // Ends the message loop of Run now, whatever window is still up (a
     // notice box): for an end the system asked for.

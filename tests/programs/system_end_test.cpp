@@ -4,17 +4,21 @@
 // OK answers it, the run stops where Cancel stops it, and the spindles after
 // it get nothing. What the stop shows and a line saying the system ended the
 // program go into the operation history under the editor's caption, and then
-// the program closes.
+// the program closes. An end taken as a transmit to one spindle begins sends
+// nothing, and one taken while a command closes a window to open another in
+// its place opens nothing.
+#include "core/services/WindowKit.h"
+#include "core/shell/BackupViews.h"
+#include "core/shell/Commands.h"
 #include "core/shell/Dispatcher.h"
 #include "core/store/DBase.h"
+#include "programs/Register.h"
 #include "programs/ZTQMasterCProg.h"
+#include "programs/ZTQMasterCTabl.h"
 #include "tests/emulator/ToolModel.h"
 #include "tests/programs/ProgramTestSupport.h"
 #include "tests/support/SystemEndFixture.h"
 #include "tests/ui/UiTestSupport.h"
-
-#include <QDialog>
-#include <QTimer>
 
 #include <fmt/format.h>
 
@@ -26,31 +30,28 @@
 namespace {
 
 constexpr uint32_t kFlags = 47068; // R047068 + (program - 1)
+constexpr const char* kEndedWork =
+    "The system ended the program while this window was at work; no transfer was under way.";
 
-// A script under which the box whose text holds `part` waits in a loop of
-// its own, as a box on screen does, and the system ends the program while
-// it is up; the program must answer it. Then it is answered as scripted.
-class SeamEndingInBox : public GTestSeam {
+// A script under which the system's signal comes as the user answers the
+// box whose text holds `part`: the answer is given before the message loop
+// has taken the signal. The signal is raised on this thread, so its handler
+// has run when the box returns.
+class SeamSignalledAtBox : public GTestSeam {
 public:
-    explicit SeamEndingInBox(std::string part) : part_(std::move(part)) {}
+    explicit SeamSignalledAtBox(std::string part) : part_(std::move(part)) {}
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
-        if (!ended_ && text.find(part_) != std::string::npos) {
-            QDialog box;
-            box.setModal(true);
-            QTimer::singleShot(0, [] { ndtest::SendTerminate(); });
-            // Nobody answers it but the program.
-            QTimer::singleShot(30000, &box, &QDialog::accept);
-            answeredByTheProgram_ = box.exec() == QDialog::Rejected;
-            ended_ = true;
+        if (!signalled_ && text.find(part_) != std::string::npos) {
+            signalled_ = true;
+            ::raise(SIGTERM);
         }
         return GTestSeam::MessageBox(text, caption, flags);
     }
-    bool Ended() const { return ended_ && answeredByTheProgram_; }
+    bool Signalled() const { return signalled_; }
 
 private:
     std::string part_;
-    bool ended_ = false;
-    bool answeredByTheProgram_ = false;
+    bool signalled_ = false;
 };
 
 class ProgramSystemEnd : public ndtest::SystemEndTest {
@@ -102,7 +103,7 @@ TEST_F(ProgramSystemEnd, WithTheBoxOfASilentSpindleUpStopsTheTransmitThenCloses)
     for (int s : {3, 5, 11})
         editor_->SpindleFlags[s - 1] = 1;
     emulator_.SilenceSpindle(5);
-    SeamEndingInBox seam("Communication with spindle 5");
+    ndtest::SeamEndingInBox seam("Communication with spindle 5");
     seam.Box(IDYES, "Transmit the data to the controller").Box(IDOK, "spindle 5");
     ForgetWrittenFiles();
     emulator_.ClearLog();
@@ -135,6 +136,108 @@ TEST_F(ProgramSystemEnd, WithTheBoxOfASilentSpindleUpStopsTheTransmitThenCloses)
     EXPECT_NE(history.back().find("The system ended the program"), std::string::npos)
         << history.back();
     EXPECT_NE(ReadText("Forms.gin").find("FormWidth="), std::string::npos);
+}
+
+// The signal comes as the user answers Yes to the transmit to spindle 3:
+// the program is not sent, and the history says the system ended the program
+// while the editor was at work, with no transfer under way.
+TEST_F(ProgramSystemEnd, TakenAsATransmitToOneSpindleBeginsSendsNothing) {
+    editor_->Sp->SetItemIndex(3);
+    SeamSignalledAtBox seam("Transmit the data to spindle 3");
+    seam.Box(IDYES, "Transmit the data to spindle 3");
+    ForgetWrittenFiles();
+    emulator_.ClearLog();
+    const std::string caption = editor_->Caption();
+
+    RunUntilClosed([this] { Dispatch(editor_, [this] { editor_->BitBtn4->Click(); }); });
+    EXPECT_TRUE(seam.Signalled());
+    EXPECT_TRUE(seam.Done());
+    EXPECT_TRUE(emulator_.Writes().empty());
+    EXPECT_EQ(emulator_.Get(3, 'R', kFlags + 11), 0);
+    const std::vector<std::string> history = HistoryLines();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_NE(history[0].find(caption), std::string::npos) << history[0];
+    EXPECT_NE(history[0].find(kEndedWork), std::string::npos) << history[0];
+}
+
+class ReplaceAtTheEnd : public ndtest::SystemEndTest {
+protected:
+    void SetUp() override {
+        saved_ = BackupViews();
+        ASSERT_NO_FATAL_FAILURE(StartMain(
+            {"Message.gls", "Language.gls", "ErrorCode.gls", "WaveSelect.gls", "TableCheck.gls"},
+            RegisterProgramsWindows));
+    }
+    void TearDown() override {
+        SystemEndTest::TearDown();
+        BackupViews() = saved_;
+    }
+    BackupViewHooks saved_;
+};
+
+// A Tables backup view is open and the Tables command closes it to open a
+// normal Tables window; the signal comes as the view closes. No Tables
+// window comes in its place, and the program closes.
+TEST_F(ReplaceAtTheEnd, TheTablesCommandOpensNoWindowOnceTheEndIsTaken) {
+    GTestSeam seam;
+    float tables[128] = {};
+    TForm* view = BackupViews().tables(tables, main_);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Tag, kit::kBackupViewTag);
+    const TCloseEvent closed = view->OnClose;
+    view->OnClose = [closed](TObject* sender, TCloseAction& action) {
+        if (closed)
+            closed(sender, action);
+        ::raise(SIGTERM);
+    };
+    ForgetWrittenFiles();
+    int tablesWindows = -1;
+
+    RunUntilClosed([this, &tablesWindows] {
+        main_->RunCommand(cmd::ProgramTable);
+        tablesWindows = 0;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* w = dynamic_cast<TCTabl*>(Screen->Forms(i)); w && !w->Releasing())
+                ++tablesWindows;
+    });
+    EXPECT_EQ(tablesWindows, 0);
+    EXPECT_TRUE(seam.Done());
+    const std::vector<std::string> history = HistoryLines();
+    ASSERT_FALSE(history.empty());
+    EXPECT_NE(history.back().find(kEndedWork), std::string::npos) << history.back();
+}
+
+} // namespace
+
+namespace {
+
+// The backup window asks for a Tables view while a Tables window is open:
+// the open one closes first, and the signal comes as it closes. No view
+// comes in its place (nothing for the backup window to show), and the
+// program closes.
+TEST_F(ReplaceAtTheEnd, TheBackupsTablesViewComesNotOnceTheEndIsTaken) {
+    GTestSeam seam;
+    main_->RunCommand(cmd::ProgramTable);
+    ASSERT_NE(CTabl, nullptr);
+    TForm* open = CTabl;
+    const TCloseEvent closed = open->OnClose;
+    open->OnClose = [closed](TObject* sender, TCloseAction& action) {
+        if (closed)
+            closed(sender, action);
+        ::raise(SIGTERM);
+    };
+    ForgetWrittenFiles();
+    bool viewOpened = true;
+
+    RunUntilClosed([this, &viewOpened] {
+        float tables[128] = {};
+        viewOpened = BackupViews().tables(tables, main_) != nullptr;
+    });
+    EXPECT_FALSE(viewOpened);
+    EXPECT_TRUE(seam.Done());
+    const std::vector<std::string> history = HistoryLines();
+    ASSERT_FALSE(history.empty());
+    EXPECT_NE(history.back().find(kEndedWork), std::string::npos) << history.back();
 }
 
 } // namespace

@@ -23,6 +23,10 @@ using namespace std::chrono_literals;
 // also close the windows itself, so no window's own close runs and nothing
 // is asked.
 TEST(SystemEnd, TheSessionsQuitRunsTheProgramsEndAloneWithoutAWindowsClose) {
+    // An earlier run ended by the program itself leaves nothing behind: a
+    // new run starts with no end taken.
+    QTimer::singleShot(0, [] { Application->Exit(); });
+    Application->Run();
     GTestSeam seam; // a question would fail the test
     auto* main = new TForm(nullptr);
     int closeQueries = 0;
@@ -77,6 +81,24 @@ int Modal() {
     return result;
 }
 
+// A modal window whose close refuses (OnCloseQuery) or keeps it up
+// (OnClose: caNone), as one that asks about unsaved changes does: the end is
+// not held up by it. It is asked once; it would refuse many times over.
+int ModalThatRefuses(bool byCloseQuery) {
+    auto* form = new TForm(nullptr);
+    int asked = 0;
+    if (byCloseQuery)
+        form->OnCloseQuery = [&asked](TObject*, bool& can) { can = ++asked > 100; };
+    else
+        form->OnClose = [&asked](TObject*, TCloseAction& a) {
+            if (++asked <= 100)
+                a = caNone;
+        };
+    const int result = form->ShowModal();
+    form->Free();
+    return asked == 1 ? result : -asked;
+}
+
 class AnsweredAtTheEnd : public ::testing::TestWithParam<UpAtTheEnd> {};
 
 TEST_P(AnsweredAtTheEnd, AsItsCancelOrNoAnswersIt) {
@@ -115,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UpAtTheEnd{"YesNoCancel", [] { return Box(MB_YESNOCANCEL); }, IDCANCEL},
                       UpAtTheEnd{"OkCancel", [] { return Box(MB_OKCANCEL); }, IDCANCEL},
                       UpAtTheEnd{"Ok", [] { return Box(MB_OK); }, IDOK},
-                      UpAtTheEnd{"ModalWindow", Modal, mrCancel}),
+                      UpAtTheEnd{"ModalWindow", Modal, mrCancel},
+                      UpAtTheEnd{"ModalWindowWhoseCloseQueryRefuses",
+                                 [] { return ModalThatRefuses(true); }, mrCancel},
+                      UpAtTheEnd{"ModalWindowWhoseCloseKeepsItUp",
+                                 [] { return ModalThatRefuses(false); }, mrCancel}),
     [](const ::testing::TestParamInfo<UpAtTheEnd>& info) { return info.param.name; });
 
 } // namespace

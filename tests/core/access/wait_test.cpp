@@ -89,6 +89,22 @@ TEST_F(WaitDownloadTest, CancelStopsAfterTheStepInProgress) {
     EXPECT_EQ(AWait, nullptr);
 }
 
+// A download whose wait dialog opens once the system has asked the program
+// to end stops as Cancel stops it, before a second record is read.
+TEST_F(WaitDownloadTest, OneThatBeginsAfterTheEndWasAskedStopsAsCancelDoes) {
+    std::vector<ResultRecord> out(6);
+    int read = -2;
+    QTimer::singleShot(0, [&] {
+        Application->RequestEnd();
+        read = comms_->ReceiveStoredResults(2, out.data(), nullptr, 0);
+        Application->Exit();
+    });
+    Application->Run();
+    EXPECT_NE(read, -2);
+    EXPECT_EQ(out[1].Spindle, 0); // not read
+    EXPECT_EQ(AWait, nullptr);
+}
+
 TEST_F(WaitDownloadTest, FailureClosesTheDialog) {
     std::vector<ResultRecord> out(6);
     emulator_.Inject(emu::Fault::NoAnswer, 100, 'R', 2);

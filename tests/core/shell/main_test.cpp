@@ -3,6 +3,7 @@
 // with small stand-in windows registered by the test.
 #include "core/access/WinComms.h"
 #include "core/services/Language.h"
+#include "core/services/WindowKit.h"
 #include "core/shell/Dispatcher.h"
 #include "core/shell/ZTQMasterMain.h"
 #include "core/store/DBase.h"
@@ -14,6 +15,7 @@
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <QTimer>
 #include <unistd.h>
 
 #include <chrono>
@@ -577,6 +579,63 @@ TEST_F(MainTest, WindowOpenedForAnotherIsReplaced) {
     EXPECT_EQ(CTable->Tag, 0);
     EXPECT_EQ(TTestWindow::destroyed, 1);
     EXPECT_EQ(m.MDIChildCount(), 1);
+}
+
+// Runs `f` from the message loop of a run, which then ends: an end that `f`
+// asks for is gone with the run.
+void InARun(const std::function<void()>& f) {
+    QTimer::singleShot(0, [&f] {
+        f();
+        Application->Exit();
+    });
+    Application->Run();
+}
+
+// Once the system has asked the program to end, no command opens a window:
+// neither when nothing was open, nor in place of a window whose deferred
+// free asks for the end as it completes; and the shared close-and-replace
+// leaves the open window alone and answers false.
+TEST_F(MainTest, OnceTheEndIsAskedNoCommandOpensAWindow) {
+    RegisterTestWindow(3030, CTable, "CTabl");
+    GTestSeam seam;
+    TMain& m = Create();
+    DispatchOutcome outcome = DispatchOutcome::NotRegistered;
+    InARun([&] {
+        Application->RequestEnd();
+        outcome = MainDispatcher().Dispatch(3030, OpenContext{}, [](int) {});
+    });
+    EXPECT_EQ(outcome, DispatchOutcome::Ending);
+    EXPECT_EQ(CTable, nullptr);
+    EXPECT_EQ(m.MDIChildCount(), 0);
+
+    m.RunCommand(3030);
+    ASSERT_NE(CTable, nullptr);
+    TTestWindow* first = CTable;
+    bool replaced = true;
+    InARun([&] {
+        Application->RequestEnd();
+        replaced = kit::CloseForReplace(CTable);
+    });
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(CTable, first);
+    EXPECT_EQ(TTestWindow::destroyed, 0);
+
+    const TNotifyEvent destroy = first->OnDestroy;
+    first->OnDestroy = [destroy](TObject* sender) {
+        destroy(sender);
+        Application->RequestEnd();
+    };
+    bool releasing = false;
+    InARun([&] {
+        first->Close(); // its free waits for pending messages
+        releasing = first->Releasing();
+        outcome = MainDispatcher().Dispatch(3030, OpenContext{}, [](int) {});
+    });
+    EXPECT_TRUE(releasing);
+    EXPECT_EQ(outcome, DispatchOutcome::Ending);
+    EXPECT_EQ(TTestWindow::destroyed, 1);
+    EXPECT_EQ(CTable, nullptr);
+    EXPECT_EQ(m.MDIChildCount(), 0);
 }
 
 TEST_F(MainTest, ClosedWindowIsGoneBeforeItsSuccessorTakesThePointer) {
