@@ -232,6 +232,12 @@ cleanup() {
         tell done
         exec {guard}>&-
         wait "$guard_pid" 2>/dev/null || true
+        # The wait returns at once while this script ends by a signal (Ctrl+C
+        # before the program runs): the guard is gone in a moment.
+        for _ in $(seq 100); do
+            alive "$guard_pid" || break
+            sleep 0.1
+        done
         guard_pid=""
     fi
 }
@@ -262,7 +268,7 @@ fi
 # ends it, and then this script, by SIGINT.
 if [ -n "${DISPLAY:-}" ] && [[ "${QT_QPA_PLATFORM:-xcb}" == xcb* ]]; then
     answer=0
-    reason=$(python3 "$root/scripts/demo/display.py" 2>/dev/null) || answer=$?
+    reason=$(exec python3 "$root/scripts/demo/display.py" 2>/dev/null) || answer=$?
     if [ "$answer" -eq 3 ]; then
         echo "The display $DISPLAY refuses the connection ($reason): no key in" \
             "${XAUTHORITY:-~/.Xauthority} lets this user in; running on a virtual display" \
