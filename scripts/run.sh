@@ -18,10 +18,15 @@
 # Arguments go to the program (such as --device COM1=/dev/ttyUSB0).
 #
 # One run at a time on a build folder: a second one is refused while the
-# first runs. Without a display, or when the display in DISPLAY does not
-# answer, the program runs on a virtual display (Xvfb) of its own, without a
-# desktop bus. The demo settings are written only once the emulator and the
-# display are up.
+# first runs (and waits while the guard of a killed one, below, ends it).
+# Without a display, or when the display in DISPLAY does not answer or
+# refuses this user's key, the program runs on a virtual display (Xvfb) of
+# its own, without a desktop bus. The demo settings are written only once
+# the emulator and the display are up.
+#
+# While it builds (or installs packages), Ctrl+C, and SIGTERM or SIGHUP to
+# this script alone, end the build; the script ends by that signal once
+# nothing of the build runs any more.
 #
 # Ctrl+C ends the program as closing its window does, without questions
 # (the program gets the terminal's signal itself); SIGTERM or SIGHUP to this
@@ -44,6 +49,41 @@ defaults=()
 for sig in INT QUIT; do
     [ -n "$(trap -p "$sig")" ] || defaults+=("$sig")
 done
+
+# Whether the process runs (a zombie has ended).
+alive() {
+    local line
+    { read -r line < "/proc/$1/stat"; } 2>/dev/null || return 1
+    line=${line##*) }
+    [ "${line:0:1}" != Z ]
+}
+# The processes under $1, itself first, in `tree`, and those of them in this
+# script's process group (the ones the terminal's signals reach) in
+# `in_group`; read from /proc (before the build has installed its packages
+# there may be no python3).
+under() {
+    local -A children=() group_of=()
+    local stat line pid ppid pgid i=0 mine
+    for stat in /proc/[0-9]*/stat; do
+        { read -r line < "$stat"; } 2>/dev/null || continue
+        pid=${stat#/proc/}
+        pid=${pid%/stat}
+        read -r _ ppid pgid _ <<< "${line##*) }"
+        children[$ppid]+=" $pid"
+        group_of[$pid]=$pgid
+    done
+    mine=${group_of[$$]:-}
+    tree=("$1")
+    in_group=()
+    while [ "$i" -lt "${#tree[@]}" ]; do
+        pid=${tree[$i]}
+        i=$((i + 1))
+        [ "${group_of[$pid]:-}" != "$mine" ] || in_group+=("$pid")
+        # shellcheck disable=SC2206 # numbers only
+        tree+=(${children[$pid]:-})
+    done
+}
+
 if [ -n "${ND_RUN_BUILD_DIR:-}" ]; then
     build=$(cd "$ND_RUN_BUILD_DIR" && pwd)
 else
@@ -54,18 +94,100 @@ fi
 # Two runs on one build folder would write the same settings and day files
 # and each other's logs. The lock is held by this script and its guard (so
 # until everything of the run has ended), never by what they start.
-exec {lock}>>"$build/run.lock"
-if command -v flock > /dev/null && ! flock -n "$lock"; then
-    other=$(cat "$build/run.lock" 2>/dev/null || true)
-    echo "scripts/run.sh already runs on $build (process ${other:-unknown}): end that run first." >&2
+lockfile="$build/run.lock"
+if ! { exec {lock}>>"$lockfile"; } 2>/dev/null; then
+    # Another user's run left it (or the build folder is theirs).
+    owner=$(stat -c %U "$lockfile" 2>/dev/null || stat -c %U "$build" 2>/dev/null || echo "?")
+    echo "scripts/run.sh: the lock $lockfile belongs to the user $owner, and the user" \
+        "$(id -un 2>/dev/null || id -u) may not write it: run the script as $owner, or from a" \
+        "clone of your own." >&2
     exit 1
 fi
-echo "$$" > "$build/run.lock"
+if command -v flock > /dev/null && ! flock -n "$lock"; then
+    other=$(cat "$lockfile" 2>/dev/null || true)
+    if [[ "$other" =~ ^[0-9]+$ ]] && ! alive "$other"; then
+        # That script was killed; its guard holds the lock while it closes
+        # the program and stops the rest, which takes a few seconds.
+        if ! flock -w 30 "$lock"; then
+            echo "scripts/run.sh: the run on $build whose script (process $other) was killed" \
+                "is still ending: try again once its program has closed." >&2
+            exit 1
+        fi
+    else
+        echo "scripts/run.sh already runs on $build (process ${other:-unknown}): end that run first." >&2
+        exit 1
+    fi
+fi
+echo "$$" > "$lockfile"
+
+# Ctrl+C and Ctrl+\ reach what this script starts in the background (the
+# build, the program) with their default actions too.
+restore=()
+if [ ${#defaults[@]} -gt 0 ]; then
+    restore=("--default-signal=$(IFS=,; echo "${defaults[*]}")")
+fi
 
 if [ -z "${ND_RUN_BUILD_DIR:-}" ]; then
+    # The build runs in this script's process group, so the terminal's
+    # Ctrl+C and hang-up reach it as they reach this script. SIGTERM or
+    # SIGHUP to this script alone (kill PID, timeout) is passed on as the
+    # terminal would send it: to each process of the build in this group
+    # (ninja ends the compilers it started in groups of their own). The
+    # script waits until all of the build has ended, holding the lock, and
+    # then ends by the signal.
+    ended_by=""
+    build_pid=""
+    build_tree=()
+    end_build() {
+        woke=1
+        [ -n "$ended_by" ] || ended_by=$1
+        [ -n "$build_pid" ] || return 0
+        local pid
+        under "$build_pid"
+        build_tree+=("${tree[@]}")
+        if [ "$1" != INT ]; then # the terminal's Ctrl+C has reached the build
+            for pid in "${in_group[@]}"; do
+                kill -s "$1" "$pid" 2>/dev/null || true
+            done
+        fi
+    }
+    trap 'end_build INT' INT
+    trap 'end_build TERM' TERM
+    trap 'end_build HUP' HUP
     # Only what this script starts: the program (with the files it ships),
     # the link library and the emulator; scripts/test.sh builds the rest.
-    ND_BUILD_TARGETS="nutdesk linkwire ctrl-emulator" "$root/scripts/setup.sh" "$build" {lock}>&-
+    # In the background, so that the wait below can be interrupted, with the
+    # script's standard input.
+    ND_BUILD_TARGETS="nutdesk linkwire ctrl-emulator" env "${restore[@]}" \
+        "$root/scripts/setup.sh" "$build" <&0 {lock}>&- &
+    build_pid=$!
+    # One that came while the build was being started.
+    [ -z "$ended_by" ] || end_build "$ended_by"
+    while :; do
+        woke=""
+        status=0
+        wait "$build_pid" || status=$?
+        [ -n "$woke" ] || break
+    done
+    if [ -n "$ended_by" ]; then
+        # What got the signal may outlive the build's first process (ninja
+        # ends its compilers first); what is still there after 10 s is killed.
+        for _ in $(seq 100); do
+            left=()
+            for pid in "${build_tree[@]}"; do
+                ! alive "$pid" || left+=("$pid")
+            done
+            [ ${#left[@]} -gt 0 ] || break
+            sleep 0.1
+        done
+        for pid in "${left[@]}"; do
+            kill -KILL "$pid" 2>/dev/null || true
+        done
+        trap - INT TERM HUP
+        kill -s "$ended_by" $$
+    fi
+    trap - INT TERM HUP
+    [ "$status" -eq 0 ] || exit "$status"
 fi
 bin="$build/bin"
 exe="$bin/nutdesk"
@@ -110,6 +232,12 @@ cleanup() {
         tell done
         exec {guard}>&-
         wait "$guard_pid" 2>/dev/null || true
+        # The wait returns at once while this script ends by a signal (Ctrl+C
+        # before the program runs): the guard is gone in a moment.
+        for _ in $(seq 100); do
+            alive "$guard_pid" || break
+            sleep 0.1
+        done
         guard_pid=""
     fi
 }
@@ -135,13 +263,23 @@ if [ -z "${ND_NO_EMULATOR:-}" ]; then
 fi
 
 # A display that does not answer (an ssh session whose forwarding is gone)
-# would end the program at its start: it is used as no display.
-if [ -n "${DISPLAY:-}" ] && [[ "${QT_QPA_PLATFORM:-xcb}" == xcb* ]] &&
-    ! python3 "$root/scripts/demo/display.py" 2>/dev/null; then
-    echo "The display $DISPLAY does not answer (is its X server or ssh forwarding gone?):" \
-        "running on a virtual display instead; to see the window, set DISPLAY to a display" \
-        "that answers."
-    unset DISPLAY
+# or refuses this user's key (sudo from a desktop session) would end the
+# program at its start: it is used as no display. Ctrl+C during the check
+# ends it, and then this script, by SIGINT.
+if [ -n "${DISPLAY:-}" ] && [[ "${QT_QPA_PLATFORM:-xcb}" == xcb* ]]; then
+    answer=0
+    reason=$(exec python3 "$root/scripts/demo/display.py" 2>/dev/null) || answer=$?
+    if [ "$answer" -eq 3 ]; then
+        echo "The display $DISPLAY refuses the connection ($reason): no key in" \
+            "${XAUTHORITY:-~/.Xauthority} lets this user in; running on a virtual display" \
+            "instead. To see the window, run the script as the display's user (not through" \
+            "sudo), or set XAUTHORITY to that user's key file."
+    elif [ "$answer" -ne 0 ]; then
+        echo "The display $DISPLAY does not answer (is its X server or ssh forwarding gone?):" \
+            "running on a virtual display instead; to see the window, set DISPLAY to a display" \
+            "that answers."
+    fi
+    [ "$answer" -eq 0 ] || unset DISPLAY
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # Xvfb picks a free display number itself and says it once it takes
@@ -177,6 +315,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # display nothing needs one.
     if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
         export DBUS_SESSION_BUS_ADDRESS=disabled:
+    fi
+    # Without a login session (root in a container, sudo) there is no
+    # runtime folder, which the toolkit would say in a line of its own: the
+    # private folder serves (it is the user's alone).
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        export XDG_RUNTIME_DIR="$private"
     fi
 fi
 
@@ -217,10 +361,6 @@ trap 'pass HUP' HUP
 # Started in the background, so that the wait below can be interrupted, with
 # the script's standard input and the signal actions above (a background
 # command of a script would otherwise ignore SIGINT and SIGQUIT).
-restore=()
-if [ ${#defaults[@]} -gt 0 ]; then
-    restore=("--default-signal=$(IFS=,; echo "${defaults[*]}")")
-fi
 env "${restore[@]}" "$exe" "$@" <&0 {lock}>&- {guard}>&- &
 program_pid=$!
 tell "program $program_pid"

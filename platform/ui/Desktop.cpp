@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 
 namespace desktop_end {
 
@@ -189,41 +191,145 @@ void EndProcessAsAsked(int status) {
 namespace {
 
 // While the toolkit starts: a display that does not answer (DISPLAY left
-// from an ssh session whose forwarding is gone) would end the program with
-// the toolkit's own advice to reinstall it. It is named instead, with what
-// to do, and the program ends with status 1.
+// from an ssh session whose forwarding is gone) or that refuses this user's
+// key (sudo from a desktop session, XAUTHORITY naming no key) would end the
+// program with the toolkit's words and its advice to reinstall it. The
+// display is named instead in one line, with what to do, and the program
+// ends with status 1. The X library writes a display's refusal to file
+// descriptor 2 itself: what is written there while the toolkit starts,
+// other than the toolkit's messages, is kept aside, read as the display's
+// reason when the display fails, and otherwise passed on as it was once the
+// toolkit has started.
 QtMessageHandler gStartMessages = nullptr;
-bool gDisplayRefused = false;
+bool gNoDisplay = false;
 const char* gProgramName = "";
+int gErrors = -1; // the standard error itself while the toolkit starts
+int gKept = -1;   // what was written to descriptor 2 meanwhile
+
+std::string Kept() {
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    for (off_t at = 0; gKept >= 0 && (n = pread(gKept, buf, sizeof buf, at)) > 0; at += n)
+        text.append(buf, static_cast<size_t>(n));
+    return text;
+}
+
+void WriteErrors(const std::string& text) {
+    const int fd = gErrors >= 0 ? gErrors : 2;
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+}
+
+// Descriptor 2 is the standard error again, and what was kept is on it.
+void StopKeeping() {
+    if (gErrors < 0)
+        return;
+    std::fflush(stderr);
+    dup2(gErrors, 2);
+    const std::string kept = Kept();
+    close(gErrors);
+    close(gKept);
+    gErrors = gKept = -1;
+    WriteErrors(kept);
+}
+
+void StartKeeping() {
+    gErrors = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    gKept = memfd_create("nutdesk-start", MFD_CLOEXEC);
+    if (gErrors >= 0 && gKept >= 0 && dup2(gKept, 2) == 2)
+        return;
+    for (int* fd : {&gErrors, &gKept})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+}
+
+// The text with its runs of blanks and line ends made single spaces.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+        if (!blank)
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    if (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+void SayNoDisplay() {
+    const char* value = std::getenv("DISPLAY");
+    const std::string display = value && *value ? value : "(none)";
+    const std::string reason = OneLine(Kept());
+    std::string said = std::string(gProgramName) + ": the display " + display;
+    if (reason.empty()) {
+        said += " does not answer (is its X server or ssh forwarding gone?). Set DISPLAY to a "
+                "display that answers, or start the program through scripts/run.sh, which "
+                "gives it a virtual display.\n";
+    } else {
+        const char* keys = std::getenv("XAUTHORITY");
+        said += " refuses the connection (" + reason + "): no key in " +
+                (keys && *keys ? keys : "~/.Xauthority") +
+                " lets this user in. Start the program as the display's user (not through "
+                "sudo), or set XAUTHORITY to that user's key file.\n";
+    }
+    WriteErrors(said);
+}
 
 void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtWarningMsg && text.contains(QLatin1String("could not connect to display"))) {
-        gDisplayRefused = true;
+        gNoDisplay = true;
         return; // said below, in the program's words
     }
-    if (type == QtFatalMsg && gDisplayRefused) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr,
-                     "%s: the display %s does not answer (is its X server or ssh forwarding "
-                     "gone?). Set DISPLAY to a display that answers, or start the program "
-                     "through scripts/run.sh, which gives it a virtual display.\n",
-                     gProgramName, display && *display ? display : "(none)");
-        std::fflush(nullptr);
+    if (type == QtFatalMsg && gNoDisplay) {
+        SayNoDisplay();
         _exit(1);
     }
-    if (gStartMessages)
-        gStartMessages(type, context, text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    // The toolkit's words about the platform plugin that then failed.
+    if (gNoDisplay && context.category && std::strcmp(context.category, "qt.qpa.plugin") == 0)
+        return;
+    if (type == QtFatalMsg)
+        StopKeeping(); // nothing kept is lost when the toolkit aborts
+    if (!gStartMessages) {
+        WriteErrors(qFormatLogMessage(type, context, text).toStdString() + "\n");
+        return;
+    }
+    // The handler before this one writes to descriptor 2 (the toolkit's own
+    // does): what it writes is passed on at once, and not kept.
+    const off_t before = gKept >= 0 ? lseek(gKept, 0, SEEK_END) : -1;
+    gStartMessages(type, context, text);
+    if (before >= 0 && gKept >= 0) {
+        const std::string all = Kept();
+        const std::string written =
+            all.size() > static_cast<size_t>(before) ? all.substr(static_cast<size_t>(before)) : "";
+        if (ftruncate(gKept, before) == 0)
+            lseek(gKept, before, SEEK_SET);
+        WriteErrors(written);
+    }
 }
 
 std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
     const char* slash = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') : nullptr;
     gProgramName = slash ? slash + 1 : (argc > 0 && argv[0] ? argv[0] : "");
+    StartKeeping();
     gStartMessages = qInstallMessageHandler(StartupMessage);
-    auto app = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(gStartMessages);
-    return app;
+    struct Restore {
+        ~Restore() {
+            qInstallMessageHandler(gStartMessages);
+            StopKeeping();
+        }
+    } restore;
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 } // namespace

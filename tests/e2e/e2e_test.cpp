@@ -8,6 +8,7 @@
 // command's targets alone puts beside it.
 #include "tests/e2e/RunCommandBuild.h"
 #include "tests/e2e/SessionManager.h"
+#include "tests/e2e/TestDisplays.h"
 #include "tests/e2e/X11Window.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
@@ -712,27 +713,92 @@ TEST_F(EndToEnd, TheSessionsSavesKeepTheProgramAndTheSessionsEndClosesIt) {
     EXPECT_NE(ReadFile(dir_ / "Forms.gin").find("FormWidth="), std::string::npos);
 }
 
-// DISPLAY left from an ssh session whose forwarding is gone: the program
-// names the display that does not answer and what to do, writes nothing and
-// ends with status 1, instead of the toolkit's advice to reinstall it.
-TEST_F(EndToEnd, ADisplayThatDoesNotAnswerIsNamedAndTheProgramEndsWithStatusOne) {
+// A display the program cannot use: DISPLAY left from an ssh session whose
+// forwarding is gone (nobody serves it), or a display that refuses this
+// user's key (sudo from a desktop session, XAUTHORITY naming no key or
+// another one). The program names the display, the cause and what to do in
+// one line of its own, with no line from the toolkit or the X library (and
+// not the toolkit's advice to reinstall it), writes nothing and ends with
+// status 1.
+enum class UnusableDisplay { NotServed, NoKey, WrongKey };
+
+struct UnusableCase {
+    const char* name;
+    UnusableDisplay display;
+    const char* cause; // what the line says after the display's name
+    const char* todo;  // and what it says to do
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndToEndUnusableDisplay : public EndToEnd,
+                                public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(EndToEndUnusableDisplay, IsNamedInOneLineAndTheProgramEndsWithStatusOne) {
+    const UnusableCase& c = GetParam();
     Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
     fs::remove(dir_ / "Forms.gin");
-    int number = 90;
-    while (number < 200 && (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-                            fs::exists("/tmp/.X" + std::to_string(number) + "-lock")))
-        ++number;
-    const std::string display = ":" + std::to_string(number);
+    const TempDir keys;
+    ndtest::KeyedDisplay keyed(keys.Dir());
+    std::string display;
+    std::string keyFile = "/dev/null";
+    if (c.display == UnusableDisplay::NotServed) {
+        int number = 90;
+        while (number < 200 && (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                                fs::exists("/tmp/.X" + std::to_string(number) + "-lock")))
+            ++number;
+        display = ":" + std::to_string(number);
+    } else {
+        display = keyed.Name();
+        keyFile = c.display == UnusableDisplay::NoKey ? keyed.NoKeys() : keyed.WrongKeys();
+    }
+    ASSERT_FALSE(display.empty()) << "the test's display did not start";
     int status = -1;
     const std::string said =
-        Shell("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=" + display +
-                  " XAUTHORITY=/dev/null '" + (dir_ / "nutdesk").string() + "' 2>&1",
+        Shell("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=" + display + " XAUTHORITY='" +
+                  keyFile + "' '" + (dir_ / "nutdesk").string() + "' 2>&1",
               &status);
     EXPECT_EQ(status, 1) << said;
-    EXPECT_NE(said.find("nutdesk: the display " + display + " does not answer"), std::string::npos)
-        << said;
+    EXPECT_EQ(said.find("nutdesk: the display " + display + " " + c.cause), 0u) << said;
+    EXPECT_NE(said.find(c.todo), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.back(), '\n') << said;
     EXPECT_EQ(said.find("Reinstalling"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(dir_ / "Forms.gin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, EndToEndUnusableDisplay,
+                         ::testing::Values(UnusableCase{"NotServed", UnusableDisplay::NotServed,
+                                                        "does not answer", "Set DISPLAY"},
+                                           UnusableCase{"NoKey", UnusableDisplay::NoKey,
+                                                        "refuses the connection", "set XAUTHORITY"},
+                                           UnusableCase{"WrongKey", UnusableDisplay::WrongKey,
+                                                        "refuses the connection",
+                                                        "set XAUTHORITY"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// When the toolkit starts after all (here on its second platform, once the
+// display refused the key), what the X library wrote meanwhile is passed on
+// as it was: the program tells nothing of its own about the display, and
+// what it says later follows (a wrong argument ends it with status 2).
+TEST_F(EndToEnd, WhatTheXLibraryWroteWhileTheToolkitStartedIsPassedOnWhenItStarts) {
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    const TempDir keys;
+    ndtest::KeyedDisplay keyed(keys.Dir());
+    ASSERT_FALSE(keyed.Name().empty()) << "the test's display did not start";
+    int status = -1;
+    const std::string said =
+        Shell("env -u WAYLAND_DISPLAY QT_QPA_PLATFORM='xcb;offscreen' DISPLAY=" + keyed.Name() +
+                  " XAUTHORITY='" + keyed.NoKeys() + "' '" + (dir_ / "nutdesk").string() +
+                  "' --device COM1 2>&1",
+              &status);
+    EXPECT_EQ(status, 2) << said;
+    const size_t refused = said.find("Authorization required");
+    EXPECT_NE(refused, std::string::npos) << said;
+    EXPECT_LT(refused, said.find("nutdesk: --device")) << said;
+    EXPECT_EQ(said.find("the display"), std::string::npos) << said;
 }
 
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {
