@@ -9,6 +9,7 @@
 // signal comes with an exchange, it comes while the link waits for the
 // answer, which is then given late: the wait goes on and the exchange holds.
 #include "core/access/WinComms.h"
+#include "core/services/Language.h"
 #include "core/shell/Commands.h"
 #include "core/store/DBase.h"
 #include "maintenance/Register.h"
@@ -19,6 +20,8 @@
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/emulator/PressModel.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/SystemEndFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -369,6 +372,64 @@ TEST_F(SystemEndAtTheStart, WithTheBoxOfTheLinkUpNotesNoTransfer) {
     ASSERT_EQ(history.size(), 1u);
     EXPECT_NE(history[0].find(caption), std::string::npos) << history[0];
     EXPECT_NE(history[0].find(kEndedWork), std::string::npos) << history[0];
+    EXPECT_NE(ReadText("Forms.gin").find("FormWidth="), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+class SystemEndAtTheClose : public SystemEndTest {};
+
+// Collected records wait for a data folder that takes no writes, the user
+// closes the program, and the signal comes while the question whether to
+// close anyway is up: the question takes its No, the program closes all the
+// same, and the history says the system ended it while the main window was
+// at work (no transfer was under way), and that the waiting records were
+// lost.
+TEST_F(SystemEndAtTheClose, WithTheHeldRecordsQuestionUpNotesNoTransfer) {
+    ASSERT_NO_FATAL_FAILURE(
+        StartMain({"Message.gls", "Language.gls", "ErrorCode.gls", "WaveSelect.gls"},
+                  RegisterMaintenanceWindows));
+    emu::PressModel model(emulator_);
+    model.SetState(1, 0x4000);
+    DBase->Receive.Entry[0] = {1, 0, 2, 0, 3};
+    DBase->DataFolder = folder_.Data().string();
+    main_->MenuItemClick(main_->MainMenu6_1_1);
+    ASSERT_TRUE(main_->Timer2->Enabled());
+    const std::string caption = main_->Caption();
+
+    const std::string question = "could not be written to the data folder";
+    ndtest::SeamEndingInBox seam(question);
+    const ndtest::ReadOnlyFolder readOnly(folder_.Data());
+    seam.Notice(Msge->Text(87));
+    model.Produce(1, emu::Judge::Ok, true);
+    for (int k = 0; k < 40 && main_->Poll().HeldCount() < 2; ++k)
+        main_->Timer2Timer(main_->Timer2);
+    ASSERT_EQ(main_->Poll().HeldCount(), 2);
+    // The program answers the question as its No; the script's answer is the
+    // same.
+    seam.Box(IDNO, question);
+    ForgetWrittenFiles();
+
+    RunUntilClosed([] { Main->Close(); });
+    EXPECT_TRUE(seam.Ended());
+    EXPECT_TRUE(seam.Done());
+    const std::vector<std::string> history = HistoryLines();
+    std::string all;
+    for (const std::string& line : history)
+        all += line + "\n";
+    int ended = 0;
+    for (const std::string& line : history) {
+        EXPECT_EQ(line.find(kEndedTransfer), std::string::npos) << all;
+        if (line.find(kEndedWork) != std::string::npos) {
+            ++ended;
+            EXPECT_NE(line.find(caption), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(ended, 1) << all;
+    EXPECT_NE(all.find("2 collected results and waves could not be written"), std::string::npos)
+        << all;
     EXPECT_NE(ReadText("Forms.gin").find("FormWidth="), std::string::npos);
 }
 
