@@ -84,6 +84,18 @@ under() {
     done
 }
 
+# Waits until process $1 has ended and sets `status` to its exit status. A
+# trapped signal interrupts `wait`; its handler sets `woke`, and the wait
+# goes on.
+wait_through_signals() {
+    while :; do
+        woke=""
+        status=0
+        wait "$1" || status=$?
+        [ -n "$woke" ] || break
+    done
+}
+
 if [ -n "${ND_RUN_BUILD_DIR:-}" ]; then
     build=$(cd "$ND_RUN_BUILD_DIR" && pwd)
 else
@@ -163,12 +175,7 @@ if [ -z "${ND_RUN_BUILD_DIR:-}" ]; then
     build_pid=$!
     # One that came while the build was being started.
     [ -z "$ended_by" ] || end_build "$ended_by"
-    while :; do
-        woke=""
-        status=0
-        wait "$build_pid" || status=$?
-        [ -n "$woke" ] || break
-    done
+    wait_through_signals "$build_pid"
     if [ -n "$ended_by" ]; then
         # What got the signal may outlive the build's first process (ninja
         # ends its compilers first); what is still there after 10 s is killed.
@@ -366,12 +373,7 @@ program_pid=$!
 tell "program $program_pid"
 # One that came while the program was being started.
 [ -z "$pending" ] || kill -s "$pending" "$program_pid" 2>/dev/null || true
-while :; do
-    woke=""
-    status=0
-    wait "$program_pid" || status=$?
-    [ -n "$woke" ] || break
-done
+wait_through_signals "$program_pid"
 signal=""
 if [ "$status" -gt 128 ]; then
     signal=$(kill -l "$status" 2>/dev/null || true)
