@@ -11,17 +11,24 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#ifdef ND_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <thread>
 
 namespace desktop_end {
 
@@ -267,10 +274,11 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
-void SayNoDisplay() {
+// `reason`: the display's own words for its refusal (empty: it does not
+// answer).
+void SayNoDisplay(const std::string& reason) {
     const char* value = std::getenv("DISPLAY");
     const std::string display = value && *value ? value : "(none)";
-    const std::string reason = OneLine(Kept());
     std::string said = std::string(gProgramName) + ": the display " + display;
     if (reason.empty()) {
         said += " does not answer (is its X server or ssh forwarding gone?). Set DISPLAY to a "
@@ -292,7 +300,7 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         return; // said below, in the program's words
     }
     if (type == QtFatalMsg && gNoDisplay) {
-        SayNoDisplay();
+        SayNoDisplay(OneLine(Kept()));
         _exit(1);
     }
     // The toolkit's words about the platform plugin that then failed.
@@ -318,9 +326,102 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     }
 }
 
+#ifdef ND_HAVE_XCB
+// Whether the toolkit connects to the X display that DISPLAY names: the X
+// platform is the first one asked for (-platform, else QT_QPA_PLATFORM), or
+// none is asked for and no Wayland display is at hand to go first; no
+// -display names another display.
+bool ToolkitUsesDisplay(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return false;
+    const char* asked = std::getenv("QT_QPA_PLATFORM");
+    std::string platforms = asked ? asked : "";
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const char* arg = argv[i][0] == '-' && argv[i][1] == '-' ? argv[i] + 1 : argv[i];
+        if (std::strcmp(arg, "-display") == 0)
+            return false;
+        if (std::strcmp(arg, "-platform") == 0 && i + 1 < argc && argv[i + 1])
+            platforms = argv[++i];
+    }
+    if (platforms.empty()) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        return !wayland || !*wayland;
+    }
+    std::string first = platforms.substr(0, platforms.find(';'));
+    first = first.substr(0, first.find(':')); // without the platform's arguments
+    for (char& c : first)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return first == "xcb";
+}
+
+// A display that takes the connection and never answers (an ssh forwarding
+// whose far end is gone) would keep the toolkit waiting at its start for
+// ever, without a word. The X library connects first, in a thread of its
+// own that is not waited on past the limit (the library goes on waiting when
+// a signal interrupts it; Ctrl+C, whose default action no handler has
+// replaced yet, still ends the program at once by SIGINT). When the display
+// has not answered within the limit, it is named in the line of a display
+// that does not answer and the program ends with status 1. A display
+// that answers, refuses or cannot be reached is left to the toolkit, as
+// before; what the library writes on descriptor 2 meanwhile is not passed
+// on (the toolkit's own connection meets the same).
+void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
+    int done[2];
+    if (pipe2(done, O_CLOEXEC) != 0)
+        return;
+    const int errors = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool hushed = errors >= 0 && quiet >= 0 && dup2(quiet, 2) == 2;
+    std::thread attempt;
+    try {
+        attempt = std::thread([end = done[1]] {
+            xcb_disconnect(xcb_connect(nullptr, nullptr));
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = write(end, &byte, 1);
+        });
+    } catch (const std::exception&) {
+        // No thread: the toolkit finds out itself.
+    }
+    const auto until = std::chrono::steady_clock::now() + limit;
+    int n = -1;
+    while (attempt.joinable()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        pollfd p{done[0], POLLIN, 0};
+        n = poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (n >= 0 || errno != EINTR)
+            break;
+    }
+    if (hushed)
+        dup2(errors, 2);
+    if (errors >= 0)
+        close(errors);
+    if (quiet >= 0)
+        close(quiet);
+    if (n > 0 || !attempt.joinable()) {
+        if (attempt.joinable())
+            attempt.join();
+        close(done[0]);
+        close(done[1]);
+        return;
+    }
+    // The attempt waits on, and its pipe stays open for it.
+    attempt.detach();
+    if (n < 0)
+        return; // nothing could be told: the toolkit finds out itself
+    SayNoDisplay("");
+    _exit(1);
+}
+#endif
+
 std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
     const char* slash = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') : nullptr;
     gProgramName = slash ? slash + 1 : (argc > 0 && argv[0] ? argv[0] : "");
+#ifdef ND_HAVE_XCB
+    if (ToolkitUsesDisplay(argc, argv))
+        EndUnlessTheDisplayAnswers(std::chrono::seconds(5));
+#endif
     StartKeeping();
     gStartMessages = qInstallMessageHandler(StartupMessage);
     struct Restore {

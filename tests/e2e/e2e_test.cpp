@@ -146,13 +146,24 @@ protected:
     void Start(std::vector<std::string> args = {}, const fs::path& errors = {},
                std::initializer_list<int> ignored = {}) {
         std::vector<std::string> env;
+        auto given = [&](const char* e) {
+            for (const std::string& v : environment_) {
+                const std::string name = v.substr(0, v.find('='));
+                if (std::strncmp(e, name.c_str(), name.size()) == 0 && e[name.size()] == '=')
+                    return true;
+            }
+            return false;
+        };
         // No session manager but the test's own.
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 &&
-                std::strncmp(*e, "SESSION_MANAGER=", 16) != 0)
+                std::strncmp(*e, "SESSION_MANAGER=", 16) != 0 && !given(*e))
                 env.emplace_back(*e);
         if (!sessionManager_.empty())
             env.push_back("SESSION_MANAGER=" + sessionManager_);
+        for (const std::string& v : environment_)
+            if (v.find('=') != std::string::npos)
+                env.push_back(v);
         std::vector<char*> envp;
         for (auto& e : env)
             envp.push_back(e.data());
@@ -412,6 +423,9 @@ protected:
     fs::path dir_;
     // SESSION_MANAGER for the program (empty: none).
     std::string sessionManager_;
+    // Variables the program gets in place of this process's ("NAME=value"),
+    // or not at all ("NAME").
+    std::vector<std::string> environment_;
     pid_t pid_ = 0;
     // The program ended through exit (not killed by a signal).
     bool exitedItself_ = false;
@@ -719,8 +733,9 @@ TEST_F(EndToEnd, TheSessionsSavesKeepTheProgramAndTheSessionsEndClosesIt) {
 // another one). The program names the display, the cause and what to do in
 // one line of its own, with no line from the toolkit or the X library (and
 // not the toolkit's advice to reinstall it), writes nothing and ends with
-// status 1.
-enum class UnusableDisplay { NotServed, NoKey, WrongKey };
+// status 1. So too when the display takes the connection and never answers
+// (the forwarding's far end is gone), where the toolkit would wait for ever.
+enum class UnusableDisplay { NotServed, NoKey, WrongKey, HoldsTheConnection };
 
 struct UnusableCase {
     const char* name;
@@ -742,6 +757,7 @@ TEST_P(EndToEndUnusableDisplay, IsNamedInOneLineAndTheProgramEndsWithStatusOne) 
     fs::remove(dir_ / "Forms.gin");
     const TempDir keys;
     ndtest::KeyedDisplay keyed(keys.Dir());
+    ndtest::SilentDisplay silent;
     std::string display;
     std::string keyFile = "/dev/null";
     if (c.display == UnusableDisplay::NotServed) {
@@ -750,15 +766,27 @@ TEST_P(EndToEndUnusableDisplay, IsNamedInOneLineAndTheProgramEndsWithStatusOne) 
                                 fs::exists("/tmp/.X" + std::to_string(number) + "-lock")))
             ++number;
         display = ":" + std::to_string(number);
+    } else if (c.display == UnusableDisplay::HoldsTheConnection) {
+        display = silent.Name();
     } else {
         display = keyed.Name();
         keyFile = c.display == UnusableDisplay::NoKey ? keyed.NoKeys() : keyed.WrongKeys();
     }
     ASSERT_FALSE(display.empty()) << "the test's display did not start";
+    // Every file beside the program, with its size and time of writing.
+    auto files = [&] {
+        std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> all;
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            if (e.is_regular_file())
+                all[e.path().string()] = {e.file_size(), e.last_write_time()};
+        return all;
+    };
+    const auto before = files();
     int status = -1;
+    // A program that waits for ever is killed after a minute.
     const std::string said =
         Shell("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=" + display + " XAUTHORITY='" +
-                  keyFile + "' '" + (dir_ / "nutdesk").string() + "' 2>&1",
+                  keyFile + "' timeout -s KILL 60 '" + (dir_ / "nutdesk").string() + "' 2>&1",
               &status);
     EXPECT_EQ(status, 1) << said;
     EXPECT_EQ(said.find("nutdesk: the display " + display + " " + c.cause), 0u) << said;
@@ -767,6 +795,7 @@ TEST_P(EndToEndUnusableDisplay, IsNamedInOneLineAndTheProgramEndsWithStatusOne) 
     EXPECT_EQ(said.back(), '\n') << said;
     EXPECT_EQ(said.find("Reinstalling"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(dir_ / "Forms.gin"));
+    EXPECT_TRUE(files() == before) << "files beside the program were written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, EndToEndUnusableDisplay,
@@ -775,9 +804,29 @@ INSTANTIATE_TEST_SUITE_P(Displays, EndToEndUnusableDisplay,
                                            UnusableCase{"NoKey", UnusableDisplay::NoKey,
                                                         "refuses the connection", "set XAUTHORITY"},
                                            UnusableCase{"WrongKey", UnusableDisplay::WrongKey,
-                                                        "refuses the connection",
-                                                        "set XAUTHORITY"}),
+                                                        "refuses the connection", "set XAUTHORITY"},
+                                           UnusableCase{"HoldsTheConnection",
+                                                        UnusableDisplay::HoldsTheConnection,
+                                                        "does not answer", "Set DISPLAY"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+C while the program waits at its start for a display that holds the
+// connection ends it at once by SIGINT (so that a shell loop around it stops
+// too), with nothing written.
+TEST_F(EndToEnd, CtrlCWhileTheDisplayHoldsTheConnectionEndsTheProgramBySigint) {
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    fs::remove(dir_ / "Forms.gin");
+    ndtest::SilentDisplay silent;
+    ASSERT_FALSE(silent.Name().empty()) << "the test's display did not start";
+    environment_ = {"DISPLAY=" + silent.Name(), "WAYLAND_DISPLAY", "XAUTHORITY=/dev/null"};
+    Start({}, dir_ / "errors.txt");
+    ASSERT_TRUE(WaitFor([&] { return silent.Taken() > 0; }, 60s)) << "the program did not connect\n"
+                                                                  << ReadFile(dir_ / "errors.txt");
+    ASSERT_EQ(kill(pid_, SIGINT), 0);
+    EXPECT_EQ(WaitExit(60s), 128 + SIGINT) << ReadFile(dir_ / "errors.txt");
+    EXPECT_EQ(ReadFile(dir_ / "errors.txt"), "");
+    EXPECT_FALSE(fs::exists(dir_ / "Forms.gin"));
+}
 
 // When the toolkit starts after all (here on its second platform, once the
 // display refused the key), what the X library wrote meanwhile is passed on
