@@ -247,6 +247,12 @@ void StopKeeping() {
     WriteErrors(kept);
 }
 
+// Forgets what was kept from `at` on; what is written next is kept there.
+void ForgetKeptFrom(off_t at) {
+    if (gKept >= 0 && ftruncate(gKept, at) == 0)
+        lseek(gKept, at, SEEK_SET);
+}
+
 void StartKeeping() {
     gErrors = fcntl(2, F_DUPFD_CLOEXEC, 3);
     gKept = memfd_create("nutdesk-start", MFD_CLOEXEC);
@@ -320,8 +326,7 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         const std::string all = Kept();
         const std::string written =
             all.size() > static_cast<size_t>(before) ? all.substr(static_cast<size_t>(before)) : "";
-        if (ftruncate(gKept, before) == 0)
-            lseek(gKept, before, SEEK_SET);
+        ForgetKeptFrom(before);
         WriteErrors(written);
     }
 }
@@ -364,15 +369,12 @@ bool ToolkitUsesDisplay(int argc, char** argv) {
 // has not answered within the limit, it is named in the line of a display
 // that does not answer and the program ends with status 1. A display
 // that answers, refuses or cannot be reached is left to the toolkit, as
-// before; what the library writes on descriptor 2 meanwhile is not passed
-// on (the toolkit's own connection meets the same).
+// before; what the library writes on descriptor 2 meanwhile, which is kept
+// aside by then, is forgotten (the toolkit's own connection meets the same).
 void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
     int done[2];
     if (pipe2(done, O_CLOEXEC) != 0)
         return;
-    const int errors = fcntl(2, F_DUPFD_CLOEXEC, 3);
-    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool hushed = errors >= 0 && quiet >= 0 && dup2(quiet, 2) == 2;
     std::thread attempt;
     try {
         attempt = std::thread([end = done[1]] {
@@ -393,12 +395,7 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
         if (n >= 0 || errno != EINTR)
             break;
     }
-    if (hushed)
-        dup2(errors, 2);
-    if (errors >= 0)
-        close(errors);
-    if (quiet >= 0)
-        close(quiet);
+    ForgetKeptFrom(0);
     if (n > 0 || !attempt.joinable()) {
         if (attempt.joinable())
             attempt.join();
@@ -418,11 +415,11 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
 std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
     const char* slash = argc > 0 && argv[0] ? std::strrchr(argv[0], '/') : nullptr;
     gProgramName = slash ? slash + 1 : (argc > 0 && argv[0] ? argv[0] : "");
+    StartKeeping();
 #ifdef ND_HAVE_XCB
     if (ToolkitUsesDisplay(argc, argv))
         EndUnlessTheDisplayAnswers(std::chrono::seconds(5));
 #endif
-    StartKeeping();
     gStartMessages = qInstallMessageHandler(StartupMessage);
     struct Restore {
         ~Restore() {

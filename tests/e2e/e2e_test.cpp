@@ -794,6 +794,19 @@ TEST_P(EndToEndUnusableDisplay, IsNamedInOneLineAndTheProgramEndsWithStatusOne) 
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(said.back(), '\n') << said;
     EXPECT_EQ(said.find("Reinstalling"), std::string::npos) << said;
+    // The display's reason for a refusal is given once, as the toolkit's
+    // connection met it.
+    const std::string refuses = "refuses the connection (";
+    if (const size_t open = said.find(refuses); open != std::string::npos) {
+        const size_t from = open + refuses.size();
+        const std::string reason = said.substr(from, said.find("): ", from) - from);
+        ASSERT_FALSE(reason.empty()) << said;
+        const std::string head = reason.substr(0, 16);
+        size_t times = 0;
+        for (size_t at = reason.find(head); at != std::string::npos; at = reason.find(head, at + 1))
+            ++times;
+        EXPECT_EQ(times, 1u) << said;
+    }
     EXPECT_FALSE(fs::exists(dir_ / "Forms.gin"));
     EXPECT_TRUE(files() == before) << "files beside the program were written";
 }
