@@ -337,8 +337,9 @@ TEST_F(FileManagerTest, APairLeftApartIsNamedWhateverTheMessageFileSays) {
             file += "Message,Reserved.\r\n";
         file += std::string("Warning,\"") + text + "\"\r\n";
         Put(Exe("Edited.gls"), file);
-        TMsge edited(Exe("Edited.gls"));
-        Msge = &edited;
+        // Held by the fixture: a failed assertion leaves Msge on a live object.
+        messages_ = std::make_unique<TMsge>(Exe("Edited.gls"));
+        Msge = messages_.get();
         fs::remove_all(dir_ / "Data");
         Put(Data("W1.ggi"), "index");
         Put(Data("W1.ggd"), "data");
@@ -356,7 +357,6 @@ TEST_F(FileManagerTest, APairLeftApartIsNamedWhateverTheMessageFileSays) {
         EXPECT_EQ(seam.Log[0].text,
                   std::string(text) + "\n" + Data("W1.ggi_") + "\n" + Data("W1.ggd"));
         Close();
-        Msge = messages_.get();
     }
 }
 
