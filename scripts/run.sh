@@ -86,13 +86,20 @@ under() {
 
 # Waits until process $1 has ended and sets `status` to its exit status. A
 # trapped signal interrupts `wait`; its handler sets `woke`, and the wait
-# goes on.
+# goes on. A second signal that comes while the first one's handler runs
+# (timeout signals this script and then its whole process group) can end the
+# next `wait` at once with no handler run, so the process being gone is what
+# ends the waiting: then one more `wait` gives its status, which the shell
+# keeps.
 wait_through_signals() {
+    local gone=""
     while :; do
         woke=""
         status=0
         wait "$1" || status=$?
-        [ -n "$woke" ] || break
+        [ -z "$woke" ] || continue
+        [ -z "$gone" ] || break
+        kill -0 "$1" 2>/dev/null || gone=1
     done
 }
 

@@ -352,6 +352,7 @@ struct Ending {
     int signal;                       // sent to the process started
     int exitCode;                     // how that process ends: with this status,
     int killedBy;                     // or (not 0) by this signal
+    int times = 1;                    // signals sent, 20 us apart
 };
 
 void PrintTo(const Ending& e, std::ostream* os) {
@@ -366,6 +367,12 @@ TEST_P(RunScriptEnding, ClosesTheProgramThenStopsEverything) {
     ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
 
     ASSERT_EQ(::kill(pid_, e.signal), 0);
+    for (int i = 1; i < e.times; ++i) {
+        const auto next = std::chrono::steady_clock::now() + 20us;
+        while (std::chrono::steady_clock::now() < next) {
+        }
+        ::kill(pid_, e.signal);
+    }
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << "it did not end\n" << Output();
     if (e.killedBy != 0) {
         EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == e.killedBy) << status_;
@@ -386,7 +393,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"HupToTheScript", {}, SIGHUP, 0, 0},
                       // What timeout does when its time is up.
                       Ending{"TimeoutRunsOut", {"timeout", "600"}, SIGALRM, 124, 0},
-                      Ending{"KillToTheScript", {}, SIGKILL, 0, SIGKILL}),
+                      Ending{"KillToTheScript", {}, SIGKILL, 0, SIGKILL},
+                      // Signals close on each other's heels, as timeout's
+                      // second one (to the group) comes while the script
+                      // passes on the first.
+                      Ending{"TermAfterTermToTheScript", {}, SIGTERM, 0, 0, 400}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunScript, ASecondRunOnTheSameBuildIsRefusedWithOneLineAndTheFirstGoesOn) {
