@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QString>
 #include <QTimer>
 #include <QUrl>
 
@@ -213,11 +214,12 @@ const char* gProgramName = "";
 int gErrors = -1; // the standard error itself while the toolkit starts
 int gKept = -1;   // what was written to descriptor 2 meanwhile
 
-std::string Kept() {
+// What was kept, from `from` on.
+std::string Kept(off_t from = 0) {
     std::string text;
     char buf[4096];
     ssize_t n;
-    for (off_t at = 0; gKept >= 0 && (n = pread(gKept, buf, sizeof buf, at)) > 0; at += n)
+    for (off_t at = from; gKept >= 0 && (n = pread(gKept, buf, sizeof buf, at)) > 0; at += n)
         text.append(buf, static_cast<size_t>(n));
     return text;
 }
@@ -265,21 +267,6 @@ void StartKeeping() {
         }
 }
 
-// The text with its runs of blanks and line ends made single spaces.
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
-        if (!blank)
-            line += c;
-        else if (!line.empty() && line.back() != ' ')
-            line += ' ';
-    }
-    if (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
-}
-
 // `reason`: the display's own words for its refusal (empty: it does not
 // answer).
 void SayNoDisplay(const std::string& reason) {
@@ -306,7 +293,9 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         return; // said below, in the program's words
     }
     if (type == QtFatalMsg && gNoDisplay) {
-        SayNoDisplay(OneLine(Kept()));
+        // The reason on one line: its runs of blanks and line ends made
+        // single spaces.
+        SayNoDisplay(QString::fromLocal8Bit(Kept()).simplified().toStdString());
         _exit(1);
     }
     // The toolkit's words about the platform plugin that then failed.
@@ -323,9 +312,7 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     const off_t before = gKept >= 0 ? lseek(gKept, 0, SEEK_END) : -1;
     gStartMessages(type, context, text);
     if (before >= 0 && gKept >= 0) {
-        const std::string all = Kept();
-        const std::string written =
-            all.size() > static_cast<size_t>(before) ? all.substr(static_cast<size_t>(before)) : "";
+        const std::string written = Kept(before);
         ForgetKeptFrom(before);
         WriteErrors(written);
     }
