@@ -2,19 +2,38 @@
 # Installs what the build needs (Debian packages only), then configures and
 # builds into the given folder.
 #   scripts/setup.sh [build-dir] [extra cmake arguments...]
+#   scripts/setup.sh --install PACKAGE...   only those packages, no build
+#   scripts/setup.sh --ask                  only what installing the missing
+#                                           packages needs of the person at
+#                                           the terminal (sudo's password)
+# After --ask, ND_SETUP_ASKED=1 has the install that follows ask nothing
+# (scripts/run.sh runs it away from the terminal).
 # ND_BUILD_TARGETS="a b" builds only those targets (default: everything).
 # Installing packages needs root or sudo; without either, the script names
 # the missing packages (scripts/packages.txt lists them all) and stops.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-shift || true
+# SIGINT ends this script by SIGINT once the command it waits for has
+# ended, also when that command took the signal and ended with a status of
+# its own (as apt-get does), which would otherwise be taken for a failure.
+trap 'trap - INT; kill -s INT $$' INT
+if [ "${1:-}" = --install ]; then
+    shift
+    wanted=("$@")
+elif [ "${1:-}" = --ask ]; then
+    asking=1
+    mapfile -t wanted < "$root/scripts/packages.txt"
+else
+    build=${1:-$root/build}
+    shift || true
+    mapfile -t wanted < "$root/scripts/packages.txt"
+fi
 
 missing=()
-while read -r pkg; do
+for pkg in "${wanted[@]}"; do
     [ -z "$pkg" ] && continue
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done < "$root/scripts/packages.txt"
+done
 ask_administrator() {
     echo "These Debian packages are missing: ${missing[*]}" >&2
     echo "Installing them needs root or sudo. Ask an administrator to run:" >&2
@@ -27,19 +46,25 @@ if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" -ne 0 ]; then
         if ! command -v sudo >/dev/null 2>&1; then
             ask_administrator
-        elif ! sudo -n true 2>/dev/null && ! [ -t 0 ]; then
-            ask_administrator # a password is needed and nobody can type it
-        fi
-        echo "Installing: ${missing[*]}"
-        # sudo asks for the password here, once; an account that may not use
-        # sudo (or a wrong password) gets the same advice as no sudo at all.
-        if ! sudo -v; then
-            ask_administrator
+        elif [ -n "${ND_SETUP_ASKED:-}" ]; then
+            # Asked before: sudo may not ask again.
+            sudo -n true 2>/dev/null || ask_administrator
+        else
+            if ! sudo -n true 2>/dev/null && ! [ -t 0 ]; then
+                ask_administrator # a password is needed and nobody can type it
+            fi
+            echo "Installing: ${missing[*]}"
+            # sudo asks for the password here, once; an account that may not
+            # use sudo (or a wrong password) gets the same advice as no sudo
+            # at all.
+            if ! sudo -v; then
+                ask_administrator
+            fi
         fi
         sudo_cmd=(sudo)
-    else
-        echo "Installing: ${missing[*]}"
     fi
+    [ -z "${asking:-}" ] || exit 0
+    [ ${#sudo_cmd[@]} -gt 0 ] || echo "Installing: ${missing[*]}"
     if ! { "${sudo_cmd[@]}" apt-get update -qq &&
         DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"; }; then
         [ ${#sudo_cmd[@]} -gt 0 ] && ask_administrator
@@ -47,6 +72,8 @@ if [ ${#missing[@]} -gt 0 ]; then
         exit 1
     fi
 fi
+
+[ -n "${build:-}" ] || exit 0
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 targets=()

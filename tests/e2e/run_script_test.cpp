@@ -28,6 +28,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,6 +44,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +103,21 @@ bool Named(const std::map<pid_t, std::string>& processes, const std::string& nam
     return false;
 }
 
+// The lines of `text` that hold `part`.
+std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
 class RunScript : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -141,7 +158,7 @@ protected:
             const std::string name = v.substr(0, v.find('='));
             if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "XAUTHORITY" &&
                 name != "QT_QPA_PLATFORM" && name != "ND_RUN_BUILD_DIR" &&
-                name != "DBUS_SESSION_BUS_ADDRESS")
+                name != "DBUS_SESSION_BUS_ADDRESS" && name != "XDG_RUNTIME_DIR")
                 env.push_back(v);
         }
         if (source_.empty())
@@ -323,7 +340,17 @@ TEST_F(RunScript, AFirstRunWithoutADisplayCollectsAndCtrlCEndsItByItsClose) {
     // Once everything is closed the script ends by SIGINT, so that a calling
     // shell stops (a loop over runs does not start the next one).
     EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGINT) << status_ << "\n" << Output();
-    EXPECT_EQ(Output().find("connection broke"), std::string::npos) << Output();
+    // The run's own three lines and no other (no runtime folder is set, as
+    // for root in a container: the toolkit finds one all the same).
+    const std::string all = Output();
+    std::vector<std::string> lines;
+    std::istringstream in(all);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    ASSERT_EQ(lines.size(), 3u) << all;
+    EXPECT_EQ(lines[0].find("Emulator on 127.0.0.2:"), 0u) << all;
+    EXPECT_EQ(lines[1].find("Writing a demo settings set beside the program"), 0u) << all;
+    EXPECT_EQ(lines[2].find("No display: running under Xvfb."), 0u) << all;
 
     // What the close saves: the window settings, the program's settings and
     // the data folder, which is the one the script named.
@@ -345,7 +372,11 @@ TEST_F(RunScript, AFirstRunWithoutADisplayCollectsAndCtrlCEndsItByItsClose) {
 // The ways a run is ended other than from its terminal: a signal to the
 // script alone (kill PID, a service manager), timeout (which signals the
 // script and its process group) and SIGKILL to the script. Each ends the
-// program by its close, and then the emulator and the display.
+// program by its close, and then the emulator and the display. A program
+// killed or crashed is said in one line of the script's own, which ends with
+// 128 + the signal's number, as a shell would say it, and stops the rest.
+enum class To { Script, Program };
+
 struct Ending {
     const char* name;
     std::vector<std::string> wrapper; // before the script's name
@@ -353,6 +384,8 @@ struct Ending {
     int exitCode;                     // how that process ends: with this status,
     int killedBy;                     // or (not 0) by this signal
     int times = 1;                    // signals sent, 20 us apart
+    To to = To::Script;
+    const char* says = ""; // the line the script says, when the program does not close
 };
 
 void PrintTo(const Ending& e, std::ostream* os) {
@@ -363,15 +396,24 @@ class RunScriptEnding : public RunScript, public ::testing::WithParamInterface<E
 
 TEST_P(RunScriptEnding, ClosesTheProgramThenStopsEverything) {
     const Ending& e = GetParam();
+    // A crash leaves no core file behind.
+    const rlimit none{0, 0};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &none), 0);
     ASSERT_NO_FATAL_FAILURE(Start(Demo(), e.wrapper));
     ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
+    pid_t target = pid_;
+    if (e.to == To::Program)
+        for (const auto& [pid, name] : ProcessesMarked(mark_))
+            if (name == "nutdesk")
+                target = pid;
+    ASSERT_TRUE(e.to == To::Script || target != pid_) << "the program does not run";
 
-    ASSERT_EQ(::kill(pid_, e.signal), 0);
+    ASSERT_EQ(::kill(target, e.signal), 0);
     for (int i = 1; i < e.times; ++i) {
         const auto next = std::chrono::steady_clock::now() + 20us;
         while (std::chrono::steady_clock::now() < next) {
         }
-        ::kill(pid_, e.signal);
+        ::kill(target, e.signal);
     }
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << "it did not end\n" << Output();
     if (e.killedBy != 0) {
@@ -380,24 +422,54 @@ TEST_P(RunScriptEnding, ClosesTheProgramThenStopsEverything) {
         EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == e.exitCode) << status_;
     }
     // Killed outright, the script cannot wait: the rest ends shortly after.
-    if (e.signal == SIGKILL) {
+    if (e.signal == SIGKILL && e.to == To::Script) {
         EXPECT_TRUE(WaitFor([&] { return ProcessesMarked(mark_).empty(); }, 60s));
     }
     ExpectNothingLeft();
-    ExpectClosed();
+    const std::string out = Output();
+    if (*e.says) {
+        const auto said = LinesWith(out, "The program ended by ");
+        ASSERT_EQ(said.size(), 1u) << out;
+        EXPECT_EQ(said[0].find(e.says), 0u) << out;
+    } else {
+        ExpectClosed();
+    }
+    // No shell's job line, no core dump.
+    for (const char* foreign : {"run.sh: line", "Killed", "Aborted", "core dumped"})
+        EXPECT_EQ(out.find(foreign), std::string::npos) << foreign << "\n" << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RunScriptEnding,
     ::testing::Values(Ending{"TermToTheScript", {}, SIGTERM, 0, 0},
                       Ending{"HupToTheScript", {}, SIGHUP, 0, 0},
+                      // Sent to the script alone, not from its terminal:
+                      // the program did not get it, and closes all the same.
+                      Ending{"IntToTheScript", {}, SIGINT, 0, SIGINT},
                       // What timeout does when its time is up.
                       Ending{"TimeoutRunsOut", {"timeout", "600"}, SIGALRM, 124, 0},
                       Ending{"KillToTheScript", {}, SIGKILL, 0, SIGKILL},
                       // Signals close on each other's heels, as timeout's
                       // second one (to the group) comes while the script
                       // passes on the first.
-                      Ending{"TermAfterTermToTheScript", {}, SIGTERM, 0, 0, 400}),
+                      Ending{"TermAfterTermToTheScript", {}, SIGTERM, 0, 0, 400},
+                      // The out-of-memory killer, and a crash.
+                      Ending{"ProgramKilled",
+                             {},
+                             SIGKILL,
+                             128 + SIGKILL,
+                             0,
+                             1,
+                             To::Program,
+                             "The program ended by SIGKILL (signal 9)"},
+                      Ending{"ProgramAborts",
+                             {},
+                             SIGABRT,
+                             128 + SIGABRT,
+                             0,
+                             1,
+                             To::Program,
+                             "The program ended by SIGABRT (signal 6)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunScript, ASecondRunOnTheSameBuildIsRefusedWithOneLineAndTheFirstGoesOn) {
@@ -461,21 +533,6 @@ std::string UnservedDisplay() {
                             fs::exists("/tmp/.X" + std::to_string(number) + "-lock")))
         ++number;
     return ":" + std::to_string(number);
-}
-
-// The lines of `text` that hold `part`.
-std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(at, end - at);
-        if (line.find(part) != std::string::npos)
-            lines.push_back(line);
-        at = end + 1;
-    }
-    return lines;
 }
 
 // What the run does with the display in DISPLAY. One that answers is used
@@ -575,98 +632,222 @@ INSTANTIATE_TEST_SUITE_P(Displays, RunScriptDisplay,
                                                        "does not answer", "set DISPLAY"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Ctrl+C while the script waits on a display that holds the connection and
-// never answers ends the run at once by SIGINT: the user's settings are not
-// touched and nothing of the run is left.
-TEST_F(RunScript, CtrlCWhileADisplayHoldsTheConnectionEndsTheRunWithNothingWritten) {
+// Ctrl+C or Ctrl+\ at a stage between the build and the program ends the
+// run at once by that signal: the check of a display that holds the
+// connection and never answers, the key of the virtual display (xauth ends
+// with status 0 on Ctrl+C) and the start of the virtual display. The user's
+// settings are not touched, nothing of the run is left, and no line comes
+// from the shell or names a wrong cause. The stand-ins wait until they are
+// ended, as the real ones may on a loaded machine.
+enum class Stage { DisplayCheck, DisplayKey, DisplayStart };
+
+struct StageEnding {
+    const char* name;
+    Stage stage;
+    int signal; // sent to the script's process group, as a terminal does
+};
+
+void PrintTo(const StageEnding& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class RunScriptStage : public RunScript, public ::testing::WithParamInterface<StageEnding> {};
+
+TEST_P(RunScriptStage, EndsTheRunAtOnceWithNothingWritten) {
+    const StageEnding& e = GetParam();
     ndtest::SilentDisplay silent;
-    ASSERT_FALSE(silent.Name().empty());
     const fs::path gin = build_ / "bin/nutdesk.gin";
     const std::string mine = "[Communication]\r\nMode=1\r\nLAN_IPAddress=127.0.0.2\r\n"
                              "LAN_PortNumber=5008\r\n";
     std::ofstream(gin, std::ios::binary) << mine;
     auto vars = Demo();
-    vars.push_back("DISPLAY=" + silent.Name());
+    const fs::path tools = fs::path(dir_.Dir()) / "tools";
+    const fs::path reached = fs::path(dir_.Dir()) / "reached";
+    fs::create_directories(tools);
+    const std::string mark = ": > '" + reached.string() + "'\n";
+    if (e.stage == Stage::DisplayCheck) {
+        ASSERT_FALSE(silent.Name().empty());
+        vars.push_back("DISPLAY=" + silent.Name());
+    } else if (e.stage == Stage::DisplayKey) {
+        // As xauth waiting for its lock: Ctrl+C ends it with status 0.
+        std::ofstream(tools / "xauth") << "#!/bin/sh\ntrap 'exit 0' INT\n"
+                                       << mark
+                                       << "fifo=$(mktemp -u)\nmkfifo \"$fifo\"\n"
+                                          "exec 3<> \"$fifo\"\nrm \"$fifo\"\nread line <&3\n";
+        fs::permissions(tools / "xauth", fs::perms::owner_all);
+    } else {
+        // As an X server that takes its time to start.
+        std::ofstream(tools / "Xvfb") << "#!/bin/sh\n" << mark << "exec sleep 600\n";
+        fs::permissions(tools / "Xvfb", fs::perms::owner_all);
+    }
+    vars.push_back("PATH=" + tools.string() + ":" + std::getenv("PATH"));
     ASSERT_NO_FATAL_FAILURE(Start(vars));
-    ASSERT_TRUE(WaitFor([&] { return silent.Taken() > 0 || Ended(); }, 60s)) << Output();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (e.stage == Stage::DisplayCheck ? silent.Taken() > 0 : fs::exists(reached)) ||
+                   Ended();
+        },
+        60s))
+        << Output();
     ASSERT_FALSE(Ended()) << Output();
 
-    ASSERT_EQ(::kill(-group_, SIGINT), 0);
+    ASSERT_EQ(::kill(-group_, e.signal), 0);
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << "it did not end\n" << Output();
-    EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGINT) << status_ << "\n" << Output();
+    EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == e.signal) << status_ << "\n"
+                                                                       << Output();
     EXPECT_EQ(ReadFile(gin), mine);
     EXPECT_FALSE(fs::exists(build_ / "bin/ReceiveSetting.gdt"));
-    EXPECT_EQ(Output().find("virtual display"), std::string::npos) << Output();
+    for (const char* foreign : {"run.sh: line", "Quit", "core dumped", "does not answer",
+                                "did not start", "could not", "No display"})
+        EXPECT_EQ(Output().find(foreign), std::string::npos) << foreign << "\n" << Output();
     ExpectNothingLeft();
 }
 
-// A first run installs packages and builds for many minutes. SIGTERM or
-// SIGHUP to the script alone then ends the build (or the install), and the
-// script ends by that signal only once nothing of it runs any more, so that
-// its lock on the build folder is held until then; Ctrl+C from the terminal
-// ends both as before. The tree is a fresh one holding the real scripts, in
-// which building the run command's targets (or installing a package) is a
-// step that would take ten minutes.
+INSTANTIATE_TEST_SUITE_P(
+    Stages, RunScriptStage,
+    ::testing::Values(
+        StageEnding{"CtrlCWhileADisplayHoldsTheConnection", Stage::DisplayCheck, SIGINT},
+        StageEnding{"CtrlBackslashWhileADisplayHoldsTheConnection", Stage::DisplayCheck, SIGQUIT},
+        StageEnding{"CtrlCWhileTheVirtualDisplaysKeyIsWritten", Stage::DisplayKey, SIGINT},
+        StageEnding{"CtrlBackslashWhileTheVirtualDisplaysKeyIsWritten", Stage::DisplayKey, SIGQUIT},
+        StageEnding{"CtrlCWhileTheVirtualDisplayStarts", Stage::DisplayStart, SIGINT},
+        StageEnding{"CtrlBackslashWhileTheVirtualDisplayStarts", Stage::DisplayStart, SIGQUIT}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A first run installs packages and builds for many minutes. The tree is a
+// fresh one holding the real scripts, in which building each of the run
+// command's targets (or installing a package) is a step that would take ten
+// minutes. Each step notes when it starts and ends in `notes.txt`, and
+// starts two helpers that note the signal that ends them: one in a session
+// of its own, and one that leaves its session and its parent too, as a
+// daemon does. On a signal the step notes it, starts one more process (as
+// cmake may start ninja at that moment), takes a moment and ends, as a
+// compiler or dpkg might.
+class RunScriptTree : public RunScript {
+protected:
+    // Makes the tree in `source_`; `step` is the body of the step (the
+    // default one when empty).
+    void MakeTree(bool installing, const std::string& step = {}) {
+        if (Shell("{ command -v cmake; command -v ninja; } | wc -l") != "2\n")
+            GTEST_SKIP() << "needs cmake and ninja, as scripts/setup.sh does";
+        source_ = fs::path(dir_.Dir()) / "clone";
+        fs::create_directories(source_ / "scripts/demo");
+        for (const char* f : {"run.sh", "setup.sh", "demo/runner.py"})
+            fs::copy_file(fs::path(ND_SOURCE_DIR) / "scripts" / f, source_ / "scripts" / f);
+        std::ofstream(source_ / "scripts/packages.txt")
+            << (installing ? "nd-stand-in-package\n" : "");
+        tools_ = fs::path(dir_.Dir()) / "tools";
+        notes_ = fs::path(dir_.Dir()) / "notes.txt";
+        fs::create_directories(tools_);
+        const std::string notes = "'" + notes_.string() + "'";
+        // The shell starts a command in the background with SIGINT
+        // ignored: env gives it back, as a build's own processes have it.
+        const std::string background = "env --default-signal=INT ";
+        // Notes the first signal that ends it as "WHO SIGNAL".
+        std::ofstream(tools_ / "helper")
+            << "#!/bin/sh\nfor s in TERM HUP INT; do\n"
+            << "    trap \"trap '' TERM HUP INT; echo $1 $s >> " << notes << "; exit 1\" $s\n"
+            << "done\n"
+            << background << "sleep 600 &\necho ready >> " << notes << "\nwait\n";
+        const std::string helper = "'" + (tools_ / "helper").string() + "'";
+        // On a signal: one more process, then a moment until it ends.
+        std::string standard = "for s in TERM HUP INT; do\n    trap \"" + background +
+                               "sleep 300 & trap '' TERM HUP INT; echo step $s >> " + notes +
+                               "; sleep 1; echo end >> " + notes + "; exit 1\" $s\ndone\n";
+        standard += "setsid " + background + helper + " session &\n";    // a session of its own
+        standard += "(setsid " + background + helper + " detached &)\n"; // a daemon
+        standard += background + "sleep 600 &\n";                        // a child
+        // Waits for a line nobody writes: only a signal ends the step.
+        standard += "fifo=$(mktemp -u)\nmkfifo \"$fifo\"\nexec 3<> \"$fifo\"\nrm \"$fifo\"\n";
+        standard += "echo start >> " + notes + "\nread line <&3\n";
+        std::ofstream(tools_ / "step") << "#!/bin/sh\n" << (step.empty() ? standard : step);
+        std::string targets;
+        for (const std::string& t : ndtest::RunCommandTargets(ND_SOURCE_DIR))
+            targets += " " + t;
+        std::ofstream(source_ / "CMakeLists.txt")
+            << "cmake_minimum_required(VERSION 3.16)\nproject(standin NONE)\nforeach(t" << targets
+            << ")\n  add_custom_target(${t} COMMAND \"" << (tools_ / "step").string()
+            << "\")\nendforeach()\n";
+        // The package tools: apt-get is the step, and sudo (for a user other
+        // than root) lets it run.
+        fs::copy_file(tools_ / "step", tools_ / "apt-get");
+        std::ofstream(tools_ / "sudo")
+            << "#!/bin/sh\ncase \"$1\" in -n) shift ;; -v) exit 0 ;; esac\nexec \"$@\"\n";
+        for (const char* t : {"helper", "step", "apt-get", "sudo"})
+            fs::permissions(tools_ / t, fs::perms::owner_all);
+        installing_ = installing;
+    }
+    std::vector<std::string> Vars() {
+        auto vars = Demo();
+        if (installing_)
+            vars.push_back("PATH=" + tools_.string() + ":" + std::getenv("PATH"));
+        return vars;
+    }
+    // The lines of the notes.
+    std::vector<std::string> Notes() const {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(notes_));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    int Count(const std::string& line) const {
+        const auto notes = Notes();
+        return static_cast<int>(std::count(notes.begin(), notes.end(), line));
+    }
+    // Waits until `steps` steps have started (under ninja, when it builds).
+    void WaitUntilStepsRun(int steps) {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return (Count("start") >= steps &&
+                        (installing_ || Named(ProcessesMarked(mark_), "ninja"))) ||
+                       Ended();
+            },
+            120s))
+            << Output();
+        ASSERT_FALSE(Ended()) << "the script ended (wait status " << status_ << "):\n" << Output();
+    }
+    // The steps a build runs: one per target; one install.
+    int Steps() const {
+        return installing_ ? 1 : static_cast<int>(ndtest::RunCommandTargets(ND_SOURCE_DIR).size());
+    }
+
+    fs::path tools_;
+    fs::path notes_;
+    bool installing_ = false;
+};
+
+// While it installs or builds, a signal to the script alone (kill PID,
+// timeout) or from the terminal (Ctrl+C, Ctrl+\, a hang-up) reaches every
+// process of the build once, those that left its session and its parent and
+// one started after the signal came too, and the script ends by that signal
+// only once nothing of the build runs any more, so that its lock on the
+// build folder is held until then. Ctrl+\ reaches them as SIGTERM: no core
+// dumps, no shell's job lines, no wrong cause.
 struct BuildEnding {
     const char* name;
     bool installing; // the step is the install of a missing package
     int signal;
-    bool toTheGroup; // sent to the script's process group, as a terminal does
+    bool toTheGroup;   // sent to the script's process group, as a terminal does
+    const char* noted; // the signal every step and helper notes
 };
 
 void PrintTo(const BuildEnding& e, std::ostream* os) {
     *os << e.name;
 }
 
-class RunScriptBuilding : public RunScript, public ::testing::WithParamInterface<BuildEnding> {};
+class RunScriptBuilding : public RunScriptTree,
+                          public ::testing::WithParamInterface<BuildEnding> {};
 
 TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
     const BuildEnding& e = GetParam();
-    if (Shell("{ command -v cmake; command -v ninja; } | wc -l") != "2\n")
-        GTEST_SKIP() << "needs cmake and ninja, as scripts/setup.sh does";
-    source_ = fs::path(dir_.Dir()) / "clone";
-    fs::create_directories(source_ / "scripts");
-    for (const char* f : {"run.sh", "setup.sh"})
-        fs::copy_file(fs::path(ND_SOURCE_DIR) / "scripts" / f, source_ / "scripts" / f);
-    std::ofstream(source_ / "scripts/packages.txt")
-        << (e.installing ? "nd-stand-in-package\n" : "");
-    // The step that takes its time (building a target, installing the
-    // package) notes the signal that ends it and then takes a moment to end,
-    // as a compiler or dpkg might.
-    const fs::path tools = fs::path(dir_.Dir()) / "tools";
-    const fs::path ended = fs::path(dir_.Dir()) / "ended.txt";
-    fs::create_directories(tools);
-    std::ofstream(tools / "step") << "#!/bin/sh\nsleep 600 &\nfor s in TERM HUP INT; do\n"
-                                  << "    trap \"echo $s >> '" << ended.string()
-                                  << "'; kill $!; sleep 1; exit 1\" $s\ndone\nwait\n";
-    std::string targets;
-    for (const std::string& t : ndtest::RunCommandTargets(ND_SOURCE_DIR))
-        targets += " " + t;
-    std::ofstream(source_ / "CMakeLists.txt")
-        << "cmake_minimum_required(VERSION 3.16)\nproject(standin NONE)\nforeach(t" << targets
-        << ")\n  add_custom_target(${t} COMMAND \"" << (tools / "step").string()
-        << "\")\nendforeach()\n";
-    // The package tools: apt-get is the step, and sudo (for a user other
-    // than root) lets it run.
-    fs::copy_file(tools / "step", tools / "apt-get");
-    std::ofstream(tools / "sudo") << "#!/bin/sh\ncase \"$1\" in -n) shift ;; -v) exit 0 ;; esac\n"
-                                     "exec \"$@\"\n";
-    for (const char* t : {"step", "apt-get", "sudo"})
-        fs::permissions(tools / t, fs::perms::owner_all);
-    auto vars = Demo();
-    if (e.installing)
-        vars.push_back("PATH=" + tools.string() + ":" + std::getenv("PATH"));
-    ASSERT_NO_FATAL_FAILURE(Start(vars));
-
-    // The step runs (under ninja, when it builds).
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto run = ProcessesMarked(mark_);
-            return (Named(run, "sleep") && (e.installing || Named(run, "ninja"))) || Ended();
-        },
-        120s))
-        << Output();
-    ASSERT_FALSE(Ended()) << "the script ended (wait status " << status_ << "):\n" << Output();
+    ASSERT_NO_FATAL_FAILURE(MakeTree(e.installing));
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(Start(Vars()));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStepsRun(Steps()));
+    // Each step's helpers are ready for the signal.
+    ASSERT_TRUE(WaitFor([&] { return Count("ready") >= 2 * Steps(); }, 60s));
 
     ASSERT_EQ(::kill(e.toTheGroup ? -group_ : pid_, e.signal), 0);
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << "it did not end\n" << Output();
@@ -675,41 +856,190 @@ TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
         ADD_FAILURE() << "still running when the script ended: " << name << " (" << pid << ")";
     EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == e.signal) << status_ << "\n"
                                                                        << Output();
-    // The step was ended by the signal (not killed outright), and the script
-    // waited for it.
-    const std::string notes = ReadFile(ended);
-    const std::string name = e.signal == SIGTERM ? "TERM" : e.signal == SIGHUP ? "HUP" : "INT";
-    EXPECT_EQ(notes.substr(0, name.size() + 1), name + "\n") << notes << Output();
-    EXPECT_EQ(Output().find("scripts/run.sh: line"), std::string::npos) << Output();
+    // Every step and helper was ended by the signal (not killed outright),
+    // and the script waited for the steps.
+    const std::string noted = e.noted;
+    for (const std::string who : {"step", "session", "detached"})
+        EXPECT_EQ(Count(who + " " + noted), Steps()) << who << "\n" << ReadFile(notes_);
+    EXPECT_EQ(Count("end"), Steps()) << ReadFile(notes_);
+    // Nor does a shell's job line or a wrong cause come.
+    for (const char* foreign :
+         {"scripts/run.sh: line", "setup.sh: line", "Terminated", "Hangup", "Killed", "Quit",
+          "core dumped", "could not install", "could not be stopped"})
+        EXPECT_EQ(Output().find(foreign), std::string::npos) << foreign << "\n" << Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RunScriptBuilding,
-                         ::testing::Values(BuildEnding{"TermToTheScript", false, SIGTERM, false},
-                                           BuildEnding{"HupToTheScript", false, SIGHUP, false},
-                                           BuildEnding{"TermWhileInstalling", true, SIGTERM, false},
-                                           BuildEnding{"CtrlC", false, SIGINT, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RunScriptBuilding,
+    ::testing::Values(BuildEnding{"TermToTheScript", false, SIGTERM, false, "TERM"},
+                      BuildEnding{"HupToTheScript", false, SIGHUP, false, "HUP"},
+                      BuildEnding{"IntToTheScript", false, SIGINT, false, "INT"},
+                      BuildEnding{"CtrlC", false, SIGINT, true, "INT"},
+                      BuildEnding{"CtrlBackslash", false, SIGQUIT, true, "TERM"},
+                      BuildEnding{"TermWhileInstalling", true, SIGTERM, false, "TERM"},
+                      BuildEnding{"CtrlCWhileInstalling", true, SIGINT, true, "INT"},
+                      BuildEnding{"HangUpWhileInstalling", true, SIGHUP, true, "HUP"},
+                      BuildEnding{"CtrlBackslashWhileInstalling", true, SIGQUIT, true, "TERM"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The script killed outright (SIGKILL) while it builds or installs: what its
+// run started ends as on SIGTERM, and a run started at once in the same tree
+// waits until it has, instead of building beside it.
+class RunScriptKilledWhileBuilding : public RunScriptTree,
+                                     public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
+    ASSERT_NO_FATAL_FAILURE(MakeTree(GetParam()));
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(Start(Vars()));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStepsRun(Steps()));
+    ASSERT_EQ(::kill(pid_, SIGKILL), 0);
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s));
+
+    pid_ = Spawn(Vars(), {}, "second.txt");
+    ASSERT_GT(pid_, 0);
+    group_ = pid_;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStepsRun(2 * Steps()));
+    // No step of the second run started while one of the first still ran,
+    // and each of the first ended by SIGTERM.
+    int running = 0;
+    for (const std::string& line : Notes()) {
+        running += line == "start" ? 1 : line == "end" ? -1 : 0;
+        EXPECT_LE(running, Steps()) << ReadFile(notes_);
+    }
+    EXPECT_EQ(Count("step TERM"), Steps()) << ReadFile(notes_);
+    const std::string said = dir_.Read("second.txt");
+    EXPECT_EQ(said.find("already runs"), std::string::npos) << said;
+
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << dir_.Read("second.txt");
+    EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGTERM) << status_;
+    ExpectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, RunScriptKilledWhileBuilding, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Installing" : "Building");
+                         });
+
+// A process number the build frees may be given to another process before
+// the build has ended; the script never signals that one. In a process
+// number space of its own, where the next number can be set, the step frees
+// one after the signal (its child ends by it) and ignores the signal itself
+// until it is killed; the number is then given to a process outside the
+// run, which must outlive the run.
+TEST_F(RunScriptTree, ANumberTheBuildFreedIsNeverSignalledOnceAnotherProcessHasIt) {
+    if (::geteuid() != 0 || Shell("unshare --pid --fork --mount-proc true && echo yes") != "yes\n")
+        GTEST_SKIP() << "needs a process number space of its own (root, unshare)";
+    const fs::path child = fs::path(dir_.Dir()) / "child.pid";
+    const fs::path freed = fs::path(dir_.Dir()) / "freed";
+    // One step (the first that takes the folder) frees the number; the
+    // others end by the signal. The number is that of a process in a session
+    // of its own, which the build tool's own signal to its steps does not
+    // reach: the script has seen and signalled it.
+    const fs::path first = fs::path(dir_.Dir()) / "first";
+    std::string step = "mkdir '" + first.string() + "' 2>/dev/null || exec sleep 600\n";
+    step += "setsid sleep 600 &\n"; // ends by the signal, which only the script sends it
+    step += "trap '' TERM\n";       // this one does not
+    step += "echo $! > '" + child.string() + "'\n"; // ready
+    step += "wait $! 2>/dev/null\n";                // (not said on a closed pipe)
+    step += ": > '" + freed.string() + "'\n";       // the number is free
+    step += "exec sleep 600\n";                     // killed in the end
+    ASSERT_NO_FATAL_FAILURE(MakeTree(false, step));
+    if (IsSkipped())
+        return;
+    const fs::path result = fs::path(dir_.Dir()) / "result.txt";
+    const std::string driver = "cd '" + source_.string() +
+                               "' || exit 1\n"
+                               "scripts/run.sh > '" +
+                               (fs::path(dir_.Dir()) / "out.txt").string() +
+                               "' 2>&1 &\n"
+                               "script=$!\n"
+                               "until [ -s '" +
+                               child.string() +
+                               "' ]; do sleep 0.05; done\n"
+                               "kill -TERM $script\n"
+                               "until [ -e '" +
+                               freed.string() +
+                               "' ]; do sleep 0.05; done\n"
+                               "number=$(cat '" +
+                               child.string() +
+                               "')\n"
+                               "echo $((number - 1)) > /proc/sys/kernel/ns_last_pid\n"
+                               "env -u ND_RUN_SCRIPT_TEST sleep 600 &\n"
+                               "other=$!\n"
+                               "wait $script\n"
+                               "echo \"script $? other $other number $number\" > '" +
+                               result.string() +
+                               "'\n"
+                               "kill -0 $other && echo alive >> '" +
+                               result.string() +
+                               "'\n"
+                               "kill $other\n";
+    // Not in the mark's name: what the driver starts outside the run.
+    pid_ = Spawn(
+        {"ND_RUN_SCRIPT_TEST_DRIVER=1"},
+        {"unshare", "--pid", "--fork", "--mount-proc", "--kill-child", "bash", "-c", driver, "--"},
+        "driver.txt");
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }, 90s)) << ReadFile(result) << Output();
+    const std::string said = ReadFile(result);
+    std::istringstream in(said);
+    std::string word, script, other, number;
+    in >> word >> script >> word >> other >> word >> number;
+    ASSERT_EQ(script, "143") << said << Output(); // ended by SIGTERM
+    ASSERT_EQ(other, number) << "the freed number was not given again; nothing was tried";
+    EXPECT_NE(said.find("alive"), std::string::npos) << said << Output();
+    ExpectNothingLeft();
+}
 
 // A lock on the build folder that another user's run left, which this user
-// may not write, is named in one line with its owner and what to do.
-TEST_F(RunScript, ALockThatAnotherUserLeftIsNamedInOneLine) {
+// may not write, or a build folder without a lock that this user may not
+// write in, is named in one line with its owner and what to do; a user
+// whose number has no name is named by the number.
+struct Foreign {
+    const char* name;
+    bool lock;   // the lock is there (else the build folder has none)
+    uid_t other; // the user the script runs as, when the tests run as root
+};
+
+void PrintTo(const Foreign& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class RunScriptForeign : public RunScript, public ::testing::WithParamInterface<Foreign> {};
+
+TEST_P(RunScriptForeign, IsNamedInOneLine) {
+    const Foreign& f = GetParam();
     const fs::path lock = build_ / "run.lock";
-    std::ofstream(lock) << "4194304\n";
+    const fs::path named = f.lock ? lock : build_;
+    if (f.lock)
+        std::ofstream(lock) << "4194304\n";
     std::vector<std::string> wrapper;
+    std::string me;
     if (::geteuid() == 0) {
         // Root may write any file: the script runs as another user.
         if (Shell("command -v setpriv | wc -l") != "1\n")
             GTEST_SKIP() << "needs setpriv to run the script as another user than root";
-        wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        const std::string id = std::to_string(f.other);
+        wrapper = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
         fs::permissions(dir_.Dir(), fs::perms::owner_all | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read |
                                         fs::perms::others_exec);
+        const passwd* pw = ::getpwuid(f.other);
+        me = pw ? pw->pw_name : id;
     } else {
-        fs::permissions(lock,
-                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (f.other != 65534)
+            GTEST_SKIP() << "runs the script as a user without a name, which needs root";
+        fs::permissions(named, fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::others_read);
+        const passwd* pw = ::getpwuid(::geteuid());
+        ASSERT_NE(pw, nullptr);
+        me = pw->pw_name;
     }
     struct stat st {};
-    ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+    ASSERT_EQ(::stat(named.c_str(), &st), 0);
     const passwd* pw = ::getpwuid(st.st_uid);
     ASSERT_NE(pw, nullptr);
     const std::string owner = pw->pw_name;
@@ -717,14 +1047,23 @@ TEST_F(RunScript, ALockThatAnotherUserLeftIsNamedInOneLine) {
     ASSERT_NO_FATAL_FAILURE(Start(Demo(), wrapper));
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << Output();
     const std::string said = Output();
+    fs::permissions(named, fs::perms::owner_all);
     EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 1) << status_ << "\n" << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find(lock.string() + " belongs to the user " + owner), std::string::npos)
+    EXPECT_NE(said.find((f.lock ? "the lock " : "the folder ") + named.string() +
+                        " belongs to the user " + owner + ", and the user " + me + " may not"),
+              std::string::npos)
         << said;
     EXPECT_NE(said.find("run the script as " + owner), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(build_ / "ctrl-emulator.log"));
     ExpectNothingLeft();
 }
+
+INSTANTIATE_TEST_SUITE_P(Users, RunScriptForeign,
+                         ::testing::Values(Foreign{"ALock", true, 65534},
+                                           Foreign{"ABuildFolderWithoutALock", false, 65534},
+                                           Foreign{"ALockForAUserWithoutAName", true, 4242}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Right after the script of a run is killed outright, its guard closes the
 // program and stops the rest, holding the lock meanwhile: a run started then
