@@ -406,7 +406,7 @@ class Keeper:
         each once, also to those that start meanwhile, until none is left;
         kills what is still there after BUILD_GRACE seconds."""
         sent = signal.SIGTERM if sig == signal.SIGQUIT else sig
-        known = {}  # (number, start time) -> [process descriptor, name]
+        known = {}  # (number, start time) -> process descriptor
         deadline = time.monotonic() + BUILD_GRACE
         killing = False
         while True:
@@ -417,16 +417,10 @@ class Keeper:
             if not killing and time.monotonic() >= deadline:
                 killing = True
                 sent = signal.SIGKILL
-                for pidfd, _ in known.values():
+                for pidfd in known.values():
                     send(pidfd, sent)
             for pid, (parent, start, name) in below.items():
-                seen = known.get((pid, start))
-                if seen is not None:
-                    # One that took the signal while it was being started,
-                    # before it ran its own program, gets it again.
-                    if seen[1] != name:
-                        seen[1] = name
-                        send(seen[0], sent)
+                if (pid, start) in known:
                     continue
                 try:
                     pidfd = os.pidfd_open(pid)
@@ -437,7 +431,7 @@ class Keeper:
                 if stat_of(pid) != (parent, start, name) or ended(pidfd):
                     os.close(pidfd)
                     continue
-                known[(pid, start)] = [pidfd, name]
+                known[(pid, start)] = pidfd
                 send(pidfd, sent)
             if killing and time.monotonic() >= deadline + STOP_GRACE:
                 # Another user's processes (an install through sudo) that
@@ -446,7 +440,7 @@ class Keeper:
                     ", ".join(str(pid) for pid in sorted(below)), err=True)
                 break
             self.signals.wait(timeout=0.1)
-        for pidfd, _ in known.values():
+        for pidfd in known.values():
             os.close(pidfd)
 
     # --- the rest of the run ---

@@ -750,10 +750,14 @@ protected:
             << "done\n"
             << background << "sleep 600 &\necho ready >> " << notes << "\nwait\n";
         const std::string helper = "'" + (tools_ / "helper").string() + "'";
-        // On a signal: one more process, then a moment until it ends.
-        std::string standard = "for s in TERM HUP INT; do\n    trap \"" + background +
-                               "sleep 300 & trap '' TERM HUP INT; echo step $s >> " + notes +
-                               "; sleep 1; echo end >> " + notes + "; exit 1\" $s\ndone\n";
+        // On a signal: one more process (which may take the signal before
+        // it could note it: a shell that ignores it notes how it ended), then
+        // a moment until it ends.
+        const std::string late = "(trap '' TERM HUP INT; env --default-signal=TERM,HUP,INT " +
+                                 helper + " late; echo ended \\$? >> " + notes + ") 2>/dev/null &";
+        std::string standard = "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " +
+                               late + " echo step $s >> " + notes + "; sleep 1; echo end >> " +
+                               notes + "; exit 1\" $s\ndone\n";
         standard += "setsid " + background + helper + " session &\n";    // a session of its own
         standard += "(setsid " + background + helper + " detached &)\n"; // a daemon
         standard += background + "sleep 600 &\n";                        // a child
@@ -861,6 +865,15 @@ TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
     const std::string noted = e.noted;
     for (const std::string who : {"step", "session", "detached"})
         EXPECT_EQ(Count(who + " " + noted), Steps()) << who << "\n" << ReadFile(notes_);
+    // The one started after the signal came ended too, by it (a signal, or
+    // its note and status 1), and was not killed.
+    int late = 0;
+    for (const std::string& line : Notes())
+        if (line.rfind("ended ", 0) == 0) {
+            ++late;
+            EXPECT_NE(line, "ended 137") << ReadFile(notes_);
+        }
+    EXPECT_EQ(late, Steps()) << ReadFile(notes_);
     EXPECT_EQ(Count("end"), Steps()) << ReadFile(notes_);
     // Nor does a shell's job line or a wrong cause come.
     for (const char* foreign :
