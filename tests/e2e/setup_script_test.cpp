@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -84,5 +85,78 @@ TEST_P(SetupScript, ASudoThatWillNotInstallEndsWithTheAdvice) {
 
 INSTANTIATE_TEST_SUITE_P(Sudo, SetupScript, ::testing::ValuesIn(kRefusingSudos),
                          [](const auto& info) { return std::to_string(info.index); });
+
+// scripts/run.sh has the person at the terminal answer sudo first (--ask),
+// and then installs away from the terminal (ND_SETUP_ASKED=1), where sudo
+// may not ask again: with the answer still valid the install runs through
+// sudo without asking; once it is not, the advice comes instead of a
+// question nobody sees.
+class SetupScriptAsked : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string source = ND_SOURCE_DIR;
+        dir_.Write("scripts/packages.txt", "nd-no-such-package\n");
+        Shell("cp '" + source + "/scripts/setup.sh' '" + dir_.Dir() + "scripts/setup.sh'");
+        // Valid once -v has been answered; apt-get as root installs nothing.
+        const std::string sudo = dir_.Write(
+            "bin/sudo",
+            "#!/bin/sh\nlog=\"$(dirname \"$0\")/../log\"\necho \"$*\" >> \"$log/sudo.log\"\n"
+            "case \"$1\" in\n"
+            "-v) : > \"$log/valid\"; exit 0;;\n"
+            "-n) [ -e \"$log/valid\" ] || { echo 'sudo: a password is required' >&2; "
+            "exit 1; }; shift;;\n"
+            "esac\n"
+            "[ -e \"$log/valid\" ] || exit 1\n"
+            "[ \"$1\" = apt-get ] && exit 0\n"
+            "exec \"$@\"\n");
+        dir_.Write("log/.keep", "");
+        ASSERT_EQ(::chmod(sudo.c_str(), 0755), 0);
+        for (const char* d : {"", "scripts", "bin"})
+            ASSERT_EQ(::chmod((dir_.Dir() + d).c_str(), 0755), 0);
+        ASSERT_EQ(::chmod((dir_.Dir() + "log").c_str(), 0777), 0);
+    }
+
+    // Runs the script as a plain user, on a terminal when `terminal`, with
+    // `args`; its output, and its exit code in `code`.
+    std::string Run(bool terminal, const std::string& vars, const std::string& args,
+                    int* code) const {
+        const std::string inner = "env " + vars + " PATH='" + dir_.Dir() + "bin':\"$PATH\" bash '" +
+                                  dir_.Dir() + "scripts/setup.sh' " + args;
+        std::string command = terminal ? "script -qec \"" + inner + "\" /dev/null" : inner;
+        if (::geteuid() == 0)
+            command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+        return Shell(command + " 2>&1 </dev/null", code);
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(SetupScriptAsked, TheInstallThatFollowsAsksNothingAndNeedsNoTerminal) {
+    if (::geteuid() == 0 && Shell("command -v setpriv | wc -l") != "1\n")
+        GTEST_SKIP() << "needs setpriv to run the script as a plain user";
+    int code = -1;
+    const std::string asked = Run(true, "", "--ask", &code);
+    EXPECT_EQ(code, 0) << asked;
+    EXPECT_NE(asked.find("Installing: nd-no-such-package"), std::string::npos) << asked;
+    EXPECT_EQ(dir_.Read("log/sudo.log"), "-n true\n-v\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path("build"))) << "--ask went on to build";
+
+    // Away from the terminal: the install goes on without a question, and
+    // without naming the packages a second time. (The build that follows
+    // fails here, with no sources to configure.)
+    const std::string installed =
+        Run(false, "ND_SETUP_ASKED=1", "'" + dir_.Dir() + "build'", &code);
+    EXPECT_EQ(installed.find("Installing:"), std::string::npos) << installed;
+    EXPECT_EQ(dir_.Read("log/sudo.log"), "-n true\n-v\n-n true\napt-get update -qq\n"
+                                         "apt-get install -y -qq nd-no-such-package\n");
+
+    // Once the answer is no longer valid, the advice comes at once.
+    std::filesystem::remove(dir_.Path("log/valid"));
+    const std::string refused = Run(false, "ND_SETUP_ASKED=1", "'" + dir_.Dir() + "build'", &code);
+    EXPECT_EQ(code, 1) << refused;
+    EXPECT_NE(refused.find("Ask an administrator to run:"), std::string::npos) << refused;
+    const std::string calls = dir_.Read("log/sudo.log");
+    EXPECT_EQ(calls.substr(calls.rfind("-n true")), "-n true\n") << calls;
+}
 
 } // namespace
