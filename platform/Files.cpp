@@ -78,11 +78,30 @@ bool IsSep(char c) {
     return c == '/' || c == '\\';
 }
 
+std::atomic<FileLookupCall> gLookupStat{nullptr};
+std::atomic<FileLookupCall> gLookupLstat{nullptr};
+
+int LookUp(const std::string& path, struct stat* st) {
+    const FileLookupCall call = gLookupStat.load();
+    return call ? call(path.c_str(), st) : ::stat(path.c_str(), st);
+}
+
+// The look-up that does not follow a symbolic link.
+int LookUpName(const std::string& path, struct stat* st) {
+    const FileLookupCall call = gLookupLstat.load();
+    return call ? call(path.c_str(), st) : ::lstat(path.c_str(), st);
+}
+
 } // namespace
+
+void SetFileLookupCalls(FileLookupCall stat, FileLookupCall lstat) {
+    gLookupStat.store(stat);
+    gLookupLstat.store(lstat);
+}
 
 bool FileExists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return LookUp(path, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {
@@ -266,6 +285,7 @@ std::atomic<FileLinkCall> gSaveLink{nullptr};
 std::atomic<FileLinkCall> gSaveRename{nullptr};
 std::atomic<FileLinkCall> gSaveExchange{nullptr};
 std::atomic<FileLinkCall> gSaveNoReplace{nullptr};
+std::atomic<FileNameCall> gSaveUnlink{nullptr};
 std::atomic<FileSaveStepHook> gSaveStep{nullptr};
 
 int SaveLink(const char* from, const char* to) {
@@ -276,6 +296,11 @@ int SaveLink(const char* from, const char* to) {
 int SaveRename(const char* from, const char* to) {
     const FileLinkCall call = gSaveRename.load();
     return call ? call(from, to) : ::rename(from, to);
+}
+
+int SaveUnlink(const char* path) {
+    const FileNameCall call = gSaveUnlink.load();
+    return call ? call(path) : ::unlink(path);
 }
 
 // The two files change places in one step (renameat2 with RENAME_EXCHANGE).
@@ -363,7 +388,7 @@ FileId IdOf(const struct stat& st) {
 
 FileId IdOf(const std::string& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? IdOf(st) : FileId{};
+    return LookUpName(path, &st) == 0 && S_ISREG(st.st_mode) ? IdOf(st) : FileId{};
 }
 
 bool SameId(const FileId& a, const FileId& b) {
@@ -374,7 +399,7 @@ bool SameId(const FileId& a, const FileId& b) {
 // cannot tell) is not gone.
 bool Gone(const std::string& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    return LookUpName(path, &st) != 0 && errno == ENOENT;
 }
 
 bool HoldsBytes(const std::string& path, std::string_view data) {
@@ -445,7 +470,7 @@ bool RenameOwnName(const std::string& from, const std::string& to) {
 // that moment is not seen; the file system offers no closer check.
 bool RenameCheckedFree(const std::string& from, const std::string& to) {
     struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0)
+    if (LookUpName(to, &st) == 0)
         return RenameOwnName(from, to);
     if (errno != ENOENT)
         return false;
@@ -566,11 +591,24 @@ void NoteLeftAside(const std::vector<FileText>& files, std::vector<std::string> 
 } // namespace
 
 void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename, FileLinkCall exchange,
-                      FileLinkCall noReplace) {
+                      FileLinkCall noReplace, FileNameCall unlink) {
     gSaveLink.store(link);
     gSaveRename.store(rename);
     gSaveExchange.store(exchange);
     gSaveNoReplace.store(noReplace);
+    gSaveUnlink.store(unlink);
+}
+
+bool NameTaken(const std::string& path) {
+    return !Gone(path);
+}
+
+bool NameListed(const std::string& path) {
+    return Listed(DirOf(path), ExtractFileName(path));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    return SameId(IdOf(a), IdOf(b));
 }
 
 bool RenameFileNoReplace(const std::string& from, const std::string& to) {
@@ -580,9 +618,10 @@ bool RenameFileNoReplace(const std::string& from, const std::string& to) {
     if (NoReplaceUnknown(error)) {
         // A hard link is refused where `to` exists.
         if (SaveLink(from.c_str(), to.c_str()) == 0) {
-            if (::unlink(from.c_str()) == 0)
+            if (SaveUnlink(from.c_str()) == 0)
                 return true;
-            ::unlink(to.c_str());
+            // Where this is refused too, the file stays under both names.
+            (void)SaveUnlink(to.c_str());
             return false;
         }
         error = errno;

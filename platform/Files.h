@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 struct FileEntry {
     std::string name; // name only, no folder
     std::uint64_t size = 0;
@@ -29,6 +31,17 @@ bool ForceDirectories(const std::string& path);
 // system finds the file under both.
 bool RenameFileNoReplace(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& path);
+// Whether anything is found under the name: a file, a folder, a link (also
+// one that leads nowhere); where the file system ignores case, under any
+// spelling. A name that cannot be looked up counts as taken.
+bool NameTaken(const std::string& path);
+// Whether the folder lists an entry of exactly this name (letter case told
+// apart, also where the file system ignores it); false when the folder
+// cannot be read.
+bool NameListed(const std::string& path);
+// Whether both names hold the one same file (two names of it where the file
+// system has hard links). False where either holds no file.
+bool SameFile(const std::string& a, const std::string& b);
 // Entries of `dir` whose names match `mask` ('*' any run, '?' one character,
 // case-insensitive), sorted by name; "." and ".." are never listed. The mask
 // matches the whole name, so "*.ggi" does not match "a.ggi_" and "*.ggi_"
@@ -85,16 +98,23 @@ bool WriteFilesAtomic(const std::vector<FileText>& files);
 std::vector<std::string> FilesLeftAside(const std::string& path);
 
 // The link, rename and exchange calls of the whole-file saves above and the
-// link, rename and no-replace rename of RenameFileNoReplace, for tests that
-// play a file system refusing them: each answers 0, or -1 with errno set, as
-// the system calls do (the exchange is renameat2 with RENAME_EXCHANGE, the
-// no-replace rename renameat2 with RENAME_NOREPLACE). Null puts the system's
-// call back; but while a rename is played and no exchange or no-replace
-// rename is given, the file system played has none (EINVAL), so that every
-// move goes through the rename played.
+// link, rename, no-replace rename and unlink of RenameFileNoReplace, for
+// tests that play a file system refusing them: each answers 0, or -1 with
+// errno set, as the system calls do (the exchange is renameat2 with
+// RENAME_EXCHANGE, the no-replace rename renameat2 with RENAME_NOREPLACE).
+// Null puts the system's call back; but while a rename is played and no
+// exchange or no-replace rename is given, the file system played has none
+// (EINVAL), so that every move goes through the rename played.
 using FileLinkCall = int (*)(const char* from, const char* to);
+using FileNameCall = int (*)(const char* path);
 void SetSaveFileCalls(FileLinkCall link, FileLinkCall rename, FileLinkCall exchange = nullptr,
-                      FileLinkCall noReplace = nullptr);
+                      FileLinkCall noReplace = nullptr, FileNameCall unlink = nullptr);
+// The look-ups of FileExists (stat) and of RenameFileNoReplace and the name
+// checks above (lstat), for tests that play a file system that finds a name
+// under any spelling (FAT, exFAT): each answers as the system call does. Null
+// puts the system's call back.
+using FileLookupCall = int (*)(const char* path, struct stat* st);
+void SetFileLookupCalls(FileLookupCall stat, FileLookupCall lstat);
 // Called by WriteFilesAtomic after each of its steps that changes the folder,
 // with the step's name and the file it is for (where its link points): when
 // it answers true the save ends right there, as a crash or a power cut would

@@ -1,11 +1,13 @@
 #include "results/ManagedFiles.h"
 
 #include "core/store/DBaseTextFiles.h"
+#include "platform/Convert.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -160,6 +162,101 @@ bool IsAcceptableFileTitle(std::string_view title) {
     return true;
 }
 
+namespace {
+
+// Whether something other than `own` is found under `name`. `own` itself,
+// found under another spelling of its name where the file system finds a
+// name under any spelling, does not count.
+bool TakenBesides(const std::string& name, const std::string& own) {
+    if (!NameTaken(name))
+        return false;
+    return NameListed(name) || !SameText(name, own);
+}
+
+// Where the file system finds a name under any spelling, the companion may
+// be found under its old name while the folder lists it otherwise: it has
+// the new spelling already (as a rename of its file leaves it when the
+// companion could not follow and the file could not go back), or one of its
+// own, which that file system finds just as well.
+bool FoundOtherwiseSpelt(const std::string& oldPath, const std::string& newPath) {
+    return SameText(oldPath, newPath) && !NameListed(oldPath);
+}
+
+// Which of its two names a file of the pair is under after a rename that did
+// not go through. Only a name the folder lists exactly counts, and the new
+// one beside the old only when it holds the same file (a second name the
+// disk could not remove): the new names were free of other files before.
+struct Names {
+    bool old = false;
+    bool now = false;
+};
+
+Names Where(const std::string& oldPath, const std::string& newPath) {
+    Names n;
+    n.old = NameListed(oldPath);
+    n.now = NameListed(newPath) && (!n.old || SameFile(oldPath, newPath));
+    return n;
+}
+
+SplitPair Leftover(SplitPair::State state, const std::string& file, const std::string& companion,
+                   const std::string& second) {
+    SplitPair p;
+    p.state = state;
+    p.file = file;
+    p.companion = companion;
+    p.second = second;
+    return p;
+}
+
+// What the disk holds after a rename that did not go through (the file did
+// not move, or its companion did not follow and the file was sent back):
+// anything that is not as it was goes to `split`, and the memo goes where
+// the file is whole.
+void Settle(const std::string& oldPath, const std::string& newPath, const std::string& oldCompanion,
+            const std::string& newCompanion, TMemoList* memos, std::optional<SplitPair>* split) {
+    using State = SplitPair::State;
+    const Names f = Where(oldPath, newPath);
+    std::optional<SplitPair> left;
+    bool memoToNew = false;  // the memo moves to the new path
+    bool memoCopied = false; // the new path gets the memo too
+    if (oldCompanion.empty()) {
+        if (f.old && f.now)
+            left = Leftover(State::SecondName, oldPath, {}, newPath);
+    } else {
+        const Names c = Where(oldCompanion, newCompanion);
+        if (f.now && !f.old && c.old && !c.now) {
+            left = Leftover(State::Apart, newPath, oldCompanion, {});
+            if (TakenBesides(newCompanion, oldCompanion))
+                left->other = newCompanion;
+            memoToNew = true;
+        } else if (f.old && f.now && c.old && c.now) {
+            left = Leftover(State::BothNames, newPath, {}, oldPath);
+            memoCopied = true;
+        } else if (f.old && f.now && c.old && !c.now) {
+            // The file has a second name; its companion stayed.
+            left = Leftover(State::SecondName, oldPath, {}, newPath);
+        } else if (c.old && c.now && f.old != f.now) {
+            // The companion has a second name beside the one the file has.
+            left = Leftover(State::SecondName, f.now ? newPath : oldPath, {},
+                            f.now ? oldCompanion : newCompanion);
+            memoToNew = f.now;
+        }
+    }
+    if (memos) {
+        if (memoToNew) {
+            memos->MoveLine(oldPath, newPath);
+        } else if (memoCopied) {
+            const int line = memos->Find(oldPath);
+            if (line >= 0)
+                memos->SetMemo(newPath, memos->Lines()[static_cast<std::size_t>(line)].memo);
+        }
+    }
+    if (split)
+        *split = std::move(left);
+}
+
+} // namespace
+
 bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath, TMemoList* memos,
                          std::optional<SplitPair>* split) {
     if (split)
@@ -168,24 +265,27 @@ bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath,
         return false;
     const std::string oldCompanion = CompanionPath(oldPath);
     const std::string newCompanion = CompanionPath(newPath);
-    const bool withCompanion =
-        !oldCompanion.empty() && !newCompanion.empty() && FileExists(oldCompanion);
-    if (!RenameFileNoReplace(oldPath, newPath))
+    const bool withCompanion = !oldCompanion.empty() && !newCompanion.empty() &&
+                               FileExists(oldCompanion) &&
+                               !FoundOtherwiseSpelt(oldCompanion, newCompanion);
+    // A new name that another file has refuses the rename before anything
+    // moves: a file under the companion's would pair with the file, and a
+    // rename that fails later may not be undone on a failing disk.
+    if (TakenBesides(newPath, oldPath) ||
+        (withCompanion && TakenBesides(newCompanion, oldCompanion)))
         return false;
-    if (withCompanion && !RenameFileNoReplace(oldCompanion, newCompanion)) {
-        // Never leave a split pair behind while the disk lets us.
-        if (RenameFileNoReplace(newPath, oldPath))
-            return false;
-        // The memo stays with the file, so that its row shows it.
+    const bool fileMoved = RenameFileNoReplace(oldPath, newPath);
+    if (fileMoved && (!withCompanion || RenameFileNoReplace(oldCompanion, newCompanion))) {
         if (memos)
             memos->MoveLine(oldPath, newPath);
-        if (split)
-            *split = SplitPair{newPath, oldCompanion};
-        return false;
+        return true;
     }
-    if (memos)
-        memos->MoveLine(oldPath, newPath);
-    return true;
+    // Never leave a split pair behind while the disk lets us.
+    if (fileMoved)
+        (void)RenameFileNoReplace(newPath, oldPath);
+    Settle(oldPath, newPath, withCompanion ? oldCompanion : std::string(),
+           withCompanion ? newCompanion : std::string(), memos, split);
+    return false;
 }
 
 bool DeleteWithCompanion(const std::string& path, TMemoList* memos) {

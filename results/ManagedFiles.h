@@ -87,22 +87,48 @@ std::string CompanionPath(std::string_view path);
 // character.
 bool IsAcceptableFileTitle(std::string_view title);
 
-// Where the two files of a pair are when the companion could not follow the
-// file to its new name and the file could not be renamed back either.
+// What a rename that could be neither made nor undone left on the disk (a
+// disk that refuses every change from some moment on).
 struct SplitPair {
-    std::string file;      // the file, under its new name
-    std::string companion; // the companion, under its old name
+    enum class State {
+        // The file under its new name, its companion under its old one.
+        Apart,
+        // The file and its companion each whole under both names: two names
+        // of the same files, where the file system has hard links and a name
+        // could not be removed.
+        BothNames,
+        // The file whole with its companion under one name, and one of the
+        // two also under a second name that could not be removed.
+        SecondName,
+    };
+    State state = State::Apart;
+    // Apart and BothNames: the file under its new name; SecondName: the file
+    // where it is whole with its companion.
+    std::string file;
+    // Apart: the companion, under its old name.
+    std::string companion;
+    // BothNames: the file under its old name; SecondName: the second name.
+    std::string second;
+    // Apart: another file that has the companion's new name (it appeared
+    // while the file moved); empty when the name is free.
+    std::string other;
 };
 
 // Renames the file and then its companion when there is one, never replacing
-// an existing file. When the companion cannot be renamed the file is renamed
-// back and the answer is false; the memo line moves to the new path only
-// with the file. Equal paths (compared exactly) do nothing: false. A
-// companion that does not exist is no part of the rename.
-// When the file cannot be renamed back either (a disk that refuses every
-// change from some moment on), the two stay apart: the answer is false,
-// `split` (when given) receives where each of them is, and the memo line
-// goes with the file to its new path. `split` is empty otherwise.
+// an existing file: a new name taken by another file, for the file or for
+// its companion, changes nothing. When the companion cannot be renamed the
+// file is renamed back and the answer is false; the memo line moves to the
+// new path only with the file. Equal paths (compared exactly) do nothing:
+// false. A companion that does not exist is no part of the rename, nor is
+// one that a file system finding a name under any spelling finds under its
+// old name while the folder lists it otherwise: it has the new spelling
+// already (what an earlier rename of the file left when its companion could
+// not follow), or one of its own that such a file system finds as well.
+// When the disk refuses to undo what it took (it refuses every change from
+// some moment on), the answer is false and `split` (when given) says what
+// is left where; the memo line then follows the file to its new path when
+// the file left its old one, and is copied there when the pair is whole
+// under both names. `split` is empty otherwise.
 bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath, TMemoList* memos,
                          std::optional<SplitPair>* split = nullptr);
 

@@ -29,7 +29,11 @@ constexpr const char* kFManaSection = "CFMana";
 constexpr int kDescending = 100;
 constexpr int kMessageDelete = 5;
 constexpr int kMessageRenameFailed = 99;
-constexpr int kMessagePairSplit = 127; // the file's path, its companion's
+// What a rename that could be neither made nor undone left, and what to do.
+constexpr int kMessagePairSplit = 127;   // the file's path, its companion's
+constexpr int kMessageSplitBeside = 128; // the file's, its companion's, the other file's
+constexpr int kMessageBothNames = 129;   // the old path, the new one
+constexpr int kMessageSecondName = 130;  // the file's path, the second name
 constexpr const char* kProgramExtension = "gpg";
 // The sort data: the column in the low byte, this bit for descending.
 constexpr std::intptr_t kSortDescending = 0x100;
@@ -42,18 +46,44 @@ std::string KindText(int mode, unsigned kind) {
     return FileKindText(mode, kind, DataFolder(), ExeDir());
 }
 
-// The one box of a rename that left a file and its companion apart: where
-// each of the two now is (on lines of their own after a text that does not
-// take them).
+// The one box of a rename that left the file and its companion otherwise
+// than whole under one name: where each of them now is, and what to do (the
+// paths on lines of their own after a text that does not take them all).
 void WarnSplitPair(const SplitPair& split) {
     if (!Msge || !Application)
         return;
-    const std::string format = Msge->Text(kMessagePairSplit);
-    const std::string text = IsFormatOf(format, "ss")
-                                 ? Format(format, split.file, split.companion)
-                                 : format + "\n" + split.file + "\n" + split.companion;
-    Application->MessageBox(text, Msge->Caption(kMessagePairSplit),
-                            MB_ICONWARNING | MB_SETFOREGROUND);
+    int number = kMessagePairSplit;
+    std::vector<std::string> paths;
+    switch (split.state) {
+    case SplitPair::State::Apart:
+        if (split.other.empty()) {
+            paths = {split.file, split.companion};
+        } else {
+            number = kMessageSplitBeside;
+            paths = {split.file, split.companion, split.other};
+        }
+        break;
+    case SplitPair::State::BothNames:
+        number = kMessageBothNames;
+        paths = {split.second, split.file};
+        break;
+    case SplitPair::State::SecondName:
+        number = kMessageSecondName;
+        paths = {split.file, split.second};
+        break;
+    }
+    const std::string format = Msge->Text(number);
+    std::string text;
+    if (paths.size() == 2 && IsFormatOf(format, "ss")) {
+        text = Format(format, paths[0], paths[1]);
+    } else if (paths.size() == 3 && IsFormatOf(format, "sss")) {
+        text = Format(format, paths[0], paths[1], paths[2]);
+    } else {
+        text = format;
+        for (const std::string& path : paths)
+            text += "\n" + path;
+    }
+    Application->MessageBox(text, Msge->Caption(number), MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 int CompareRows(TListItem* a, TListItem* b, std::intptr_t data) {
@@ -340,8 +370,8 @@ void TCFMana::RenameSelected() {
             Msge->ShowWarningMessage(kMessageRenameFailed);
         return;
     }
-    // A failed rename shows nothing, but a pair left apart is named; the
-    // refreshed list shows the real state.
+    // A failed rename shows nothing, but what one that could not be undone
+    // left is named; the refreshed list shows the real state.
     std::optional<SplitPair> split;
     RenameWithCompanion(path, ExtractFilePath(path) + title + ext, MemoList(SelectedKind()),
                         &split);

@@ -211,6 +211,41 @@ TEST_F(AmpCalibration, AFailedChangeOfSpindleKeepsTheReferenceOfTheSpindleLoaded
     EXPECT_FLOAT_EQ(w->ReferenceValue, 10.0f);
 }
 
+// A spindle whose reference cannot be read when it is chosen again keeps the
+// one read from it before, across another spindle's: a capacity loaded after
+// it is checked against that one.
+TEST_F(AmpCalibration, AFailedReadKeepsTheReferenceReadFromThatSpindleBefore) {
+    emulator_.SetWords(1, 'R', 24, Q16(100.0));
+    emulator_.SetWords(2, 'R', 24, Q16(5.0));
+    // Channel 1 at 111.00 on 100W of spindle 1 (not below its reference),
+    // at 11.10 on 200W of spindle 1 and on 100W of spindle 2.
+    StoreCalibration(0, Channel(111.0, 1, 1), {}, {}, {}, 0.0);
+    StoreCalibration(1, Channel(11.1, 1, 1), {}, {}, {}, 0.0);
+    maint_.SetPage(2, 5, PageOf(Channel(11.1, 1, 1)));
+    TCMainC* w = Show();
+    ASSERT_FLOAT_EQ(w->ReferenceValue, 100.0f);
+
+    w->SNo->SetItemIndex(1);
+    Answer([w] { w->ComboBoxChange(w->SNo); }, {});
+    ASSERT_EQ(w->LoadedSpindle, 2);
+    ASSERT_FLOAT_EQ(w->ReferenceValue, 5.0f);
+
+    // Back to spindle 1; its reference read fails (the read after leaving
+    // spindle 2's command register).
+    w->SNo->SetItemIndex(0);
+    emulator_.Inject(emu::Fault::WrongSpindle, 1, 'R', 1);
+    Answer([w] { w->ComboBoxChange(w->SNo); }, {});
+    emulator_.ClearFaults();
+    ASSERT_EQ(w->LoadedSpindle, 1);
+    EXPECT_EQ(w->Ran[0]->Caption(), "111.00");
+    EXPECT_FLOAT_EQ(w->ReferenceValue, 100.0f);
+
+    w->Cur->SetItemIndex(1);
+    Answer([w] { w->ComboBoxChange(w->Cur); }, {{IDOK, "reference"}});
+    EXPECT_EQ(w->Ran[0]->Caption(), "11.10");
+    EXPECT_FLOAT_EQ(w->ReferenceValue, 100.0f);
+}
+
 TEST_F(AmpCalibration, AStepOnTheWRangeSendsThatChannelOnly) {
     SeedCapacity100W();
     TCMainC* w = Show();

@@ -268,6 +268,34 @@ TEST(Files, OnlyTheFilesOwnNameTakesANewSpelling) {
     }
 }
 
+// What a folder has under a name: anything at all, an entry of exactly that
+// spelling, and one file under two names.
+TEST(Files, NamesAreTakenListedAndSharedAsTheFolderHasThem) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "a.ggi", "same"));
+    ASSERT_EQ(::link((dir / "a.ggi").c_str(), (dir / "b.ggi").c_str()), 0);
+    ASSERT_TRUE(WriteFileBytes(dir / "c.ggi", "same"));
+    ASSERT_EQ(::symlink("nowhere", (dir / "d.ggi").c_str()), 0);
+    ASSERT_TRUE(ForceDirectories(dir / "e.ggi"));
+    for (const char* name : {"a.ggi", "b.ggi", "c.ggi", "d.ggi", "e.ggi"})
+        EXPECT_TRUE(NameTaken(dir / name)) << name;
+    EXPECT_FALSE(NameTaken(dir / "x.ggi"));
+    EXPECT_FALSE(NameTaken(dir / "A.ggi"));
+
+    EXPECT_TRUE(NameListed(dir / "a.ggi"));
+    EXPECT_TRUE(NameListed(dir / "d.ggi"));
+    EXPECT_FALSE(NameListed(dir / "A.ggi"));
+    EXPECT_FALSE(NameListed(dir / "x.ggi"));
+    EXPECT_FALSE(NameListed(dir / "no/a.ggi"));
+
+    EXPECT_TRUE(SameFile(dir / "a.ggi", dir / "b.ggi"));
+    EXPECT_TRUE(SameFile(dir / "a.ggi", dir / "a.ggi"));
+    EXPECT_FALSE(SameFile(dir / "a.ggi", dir / "c.ggi")); // the same bytes only
+    EXPECT_FALSE(SameFile(dir / "a.ggi", dir / "x.ggi"));
+    EXPECT_FALSE(SameFile(dir / "x.ggi", dir / "x.ggi"));
+    EXPECT_FALSE(SameFile(dir / "e.ggi", dir / "e.ggi")); // a folder holds no file
+}
+
 TEST(Files, FoldersExistenceAndDelete) {
     TempDir dir;
     EXPECT_TRUE(ForceDirectories(dir / "Data\\2026/12"));

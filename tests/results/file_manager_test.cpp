@@ -327,36 +327,252 @@ TEST_F(FileManagerTest, APairLeftApartIsNamedAndListedAsItIs) {
     EXPECT_EQ(kept.Lines()[0].path, Data("W7.ggi"));
 }
 
-// A message file whose text for a pair left apart has no place for the two
+// A message file whose texts for what a rename left have no place for the
 // paths, or other places: the paths follow the text on lines of their own.
 TEST_F(FileManagerTest, APairLeftApartIsNamedWhateverTheMessageFileSays) {
-    for (const char* text : {"Apart.", "Apart %d of %s."}) {
-        SCOPED_TRACE(text);
-        std::string file;
-        for (int n = 0; n < 127; ++n)
-            file += "Message,Reserved.\r\n";
-        file += std::string("Warning,\"") + text + "\"\r\n";
-        Put(Exe("Edited.gls"), file);
-        // Held by the fixture: a failed assertion leaves Msge on a live object.
-        messages_ = std::make_unique<TMsge>(Exe("Edited.gls"));
-        Msge = messages_.get();
+    using Kind = results_test::RefusingDisk::Kind;
+    using Refuses = results_test::RefusingDisk::Refuses;
+    struct Left {
+        const char* what;
+        Kind kind;
+        Refuses refuses;
+        bool otherAppears; // under W1.ggd_ while W1.ggi is hidden
+        std::vector<std::string> paths;
+    };
+    const Left lefts[] = {
+        {"apart", Kind::NoHardLinks, Refuses::EveryChange, false, {"W1.ggi_", "W1.ggd"}},
+        {"apart beside another",
+         Kind::NoHardLinks,
+         Refuses::EveryChange,
+         true,
+         {"W1.ggi_", "W1.ggd", "W1.ggd_"}},
+        {"under both names", Kind::HardLinks, Refuses::Unlink, false, {"W1.ggi", "W1.ggi_"}},
+        {"a second name", Kind::HardLinks, Refuses::EveryChange, false, {"W1.ggi", "W1.ggi_"}},
+    };
+    for (const Left& left : lefts) {
+        const bool three = left.paths.size() == 3;
+        for (const char* text :
+             {"Apart.", "Apart %d of %s.", three ? "%s and %s." : "%s, %s, %s."}) {
+            SCOPED_TRACE(testing::Message() << left.what << ": " << text);
+            std::string file;
+            for (int n = 0; n < 127; ++n)
+                file += "Message,Reserved.\r\n";
+            for (int n = 127; n <= 130; ++n)
+                file += std::string("Warning,\"") + text + "\"\r\n";
+            Put(Exe("Edited.gls"), file);
+            // Held by the fixture: a failed assertion leaves Msge on a live object.
+            messages_ = std::make_unique<TMsge>(Exe("Edited.gls"));
+            Msge = messages_.get();
+            fs::remove_all(dir_ / "Data");
+            Put(Data("W1.ggi"), "index");
+            Put(Data("W1.ggd"), "data");
+            TCFMana* m = Open();
+            Choose(m, kWaveMulti);
+            Select(m, {"W1.ggi"});
+            GTestSeam seam;
+            seam.Box(IDOK);
+            {
+                results_test::RefusingDisk disk(left.kind, 1, left.refuses);
+                if (left.otherAppears)
+                    disk.Appears(Data("W1.ggd_"), "stray");
+                Press(m, TCFMana::kHide);
+            }
+            EXPECT_TRUE(seam.Done());
+            ASSERT_EQ(seam.Log.size(), 1u);
+            std::string said = text;
+            for (const std::string& path : left.paths)
+                said += "\n" + Data(path);
+            EXPECT_EQ(seam.Log[0].text, said);
+            Close();
+        }
+    }
+}
+
+// What a rename that a refusing disk could neither make nor undo left is
+// said as it is, and what the box says to do, done once the disk takes
+// changes, mends it from the file manager (a companion's second name from
+// the folder): a pair apart after a new spelling on FUSE exFAT goes back by
+// Rename, a pair under both names or a file's second name goes by Delete,
+// and a file that took the companion's new name while the file moved is
+// named, so that moving it away lets the file go back.
+TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
+    using Kind = results_test::RefusingDisk::Kind;
+    using Refuses = results_test::RefusingDisk::Refuses;
+    using Folder = std::map<std::string, std::string>;
+    enum class Mend { RenameBack, DeleteRow, DeleteFromTheFolder, MoveTheOtherThenRenameBack };
+    struct Case {
+        const char* what;
+        Kind kind;
+        Refuses refuses;
+        int taken;
+        bool otherAppears; // a file appears under W7.ggd while W1.ggi moves
+        TCFMana::Button button;
+        const char* answer; // the new name typed for Rename
+        std::string said;   // in the box, with the paths of `named`
+        std::vector<std::string> named;
+        Folder left;
+        std::vector<std::string> memoRows; // the rows then, those with the memo
+        std::vector<std::string> otherRows;
+        Mend mend;
+        const char* mendOn; // the row, or the name in the folder
+        bool mendedRenamed; // the pair ends under W7
+    };
+    const Folder before = {{"W1.ggi", "index"}, {"W1.ggd", "data"}, {"W2.ggi", "other"}};
+    const Folder renamed = {{"W7.ggi", "index"}, {"W7.ggd", "data"}, {"W2.ggi", "other"}};
+    const Case cases[] = {
+        {"rename, unlink refused from the companion's on",
+         Kind::HardLinks,
+         Refuses::Unlink,
+         1,
+         false,
+         TCFMana::kRename,
+         "W7",
+         "as two names of one file.\nThe old name: %s\nThe new name: %s\nOnce",
+         {"W1.ggi", "W7.ggi"},
+         {{"W1.ggi", "index"},
+          {"W1.ggd", "data"},
+          {"W7.ggi", "index"},
+          {"W7.ggd", "data"},
+          {"W2.ggi", "other"}},
+         {"W1.ggi", "W7.ggi"},
+         {"W2.ggi"},
+         Mend::DeleteRow,
+         "W7.ggi",
+         false},
+        {"rename, every change refused from the companion's unlink on",
+         Kind::HardLinks,
+         Refuses::EveryChange,
+         3,
+         false,
+         TCFMana::kRename,
+         "W7",
+         "second name that the disk could not remove.\nThe file: %s\nThe second name: %s\nOnce",
+         {"W7.ggi", "W1.ggd"},
+         {{"W7.ggi", "index"}, {"W7.ggd", "data"}, {"W1.ggd", "data"}, {"W2.ggi", "other"}},
+         {"W7.ggi"},
+         {"W2.ggi"},
+         Mend::DeleteFromTheFolder,
+         "W1.ggd",
+         true},
+        {"hide, every change refused from the file's unlink on",
+         Kind::HardLinks,
+         Refuses::EveryChange,
+         1,
+         false,
+         TCFMana::kHide,
+         nullptr,
+         "second name that the disk could not remove.\nThe file: %s\nThe second name: %s\nOnce",
+         {"W1.ggi", "W1.ggi_"},
+         {{"W1.ggi", "index"}, {"W1.ggi_", "index"}, {"W1.ggd", "data"}, {"W2.ggi", "other"}},
+         {"W1.ggi"},
+         {"W1.ggi_", "W2.ggi"},
+         Mend::DeleteRow,
+         "W1.ggi_",
+         false},
+        {"new spelling on FUSE exFAT, companion refused",
+         Kind::CaseBlind,
+         Refuses::EveryChange,
+         1,
+         false,
+         TCFMana::kRename,
+         "w1",
+         "the two are now apart.\nThe file: %s\nIts companion: %s\nGive",
+         {"w1.ggi", "W1.ggd"},
+         {{"w1.ggi", "index"}, {"W1.ggd", "data"}, {"W2.ggi", "other"}},
+         {"w1.ggi"},
+         {"W2.ggi"},
+         Mend::RenameBack,
+         "w1.ggi",
+         false},
+        {"another file takes the companion's new name",
+         Kind::NoReplaceRename,
+         Refuses::EveryChange,
+         1,
+         true,
+         TCFMana::kRename,
+         "W7",
+         "the two are now apart.\nThe file: %s\nIts companion: %s\nThe other file: %s\nOnce",
+         {"W7.ggi", "W1.ggd", "W7.ggd"},
+         {{"W7.ggi", "index"}, {"W1.ggd", "data"}, {"W7.ggd", "stray"}, {"W2.ggi", "other"}},
+         {"W7.ggi"},
+         {"W2.ggi"},
+         Mend::MoveTheOtherThenRenameBack,
+         "W7.ggi",
+         false},
+    };
+    TCFMana* m = Open();
+    Choose(m, kWaveMulti);
+    TMemoList* memos = m->MemoList(kWaveMulti);
+    auto folder = [&] { return ndtest::FolderState((dir_ / "Data").string()); };
+    auto rows = [&] {
+        std::vector<std::string> r = Column(m, 0);
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    auto memoOf = [&](const std::string& row) {
+        TListItem* item = Row(m, row);
+        return item ? item->ColumnText(3) : std::string("(not listed)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove_all(dir_ / "Data");
-        Put(Data("W1.ggi"), "index");
-        Put(Data("W1.ggd"), "data");
-        TCFMana* m = Open();
-        Choose(m, kWaveMulti);
+        fs::remove(Exe("W7.ggd"));
+        for (const auto& [name, bytes] : before)
+            Put(Data(name), bytes);
+        memos->Clear();
+        memos->SetMemo(Data("W1.ggi"), "first");
+        m->FillList();
         Select(m, {"W1.ggi"});
+        std::string said = c.said;
+        for (const std::string& name : c.named)
+            said.replace(said.find("%s"), 2, Data(name));
         GTestSeam seam;
-        seam.Box(IDOK);
-        {
-            const results_test::RefusingDisk disk(results_test::RefusingDisk::Kind::NoHardLinks, 1);
-            Press(m, TCFMana::kHide);
+        if (c.answer)
+            seam.Modal(Answer(c.answer));
+        seam.Box(IDOK, said);
+        results_test::RefusingDisk disk(c.kind, c.taken, c.refuses);
+        if (c.otherAppears)
+            disk.Appears(Data("W7.ggd"), "stray");
+        Press(m, c.button);
+        disk.TakesChanges();
+        EXPECT_TRUE(seam.Done());
+        EXPECT_EQ(seam.Log.back().caption, "Warning");
+        EXPECT_EQ(folder(), c.left);
+        std::vector<std::string> listed = c.memoRows;
+        listed.insert(listed.end(), c.otherRows.begin(), c.otherRows.end());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(rows(), listed);
+        for (const std::string& row : c.memoRows)
+            EXPECT_EQ(memoOf(row), "first") << row;
+
+        switch (c.mend) {
+        case Mend::MoveTheOtherThenRenameBack:
+            fs::rename(Data("W7.ggd"), Exe("W7.ggd"));
+            [[fallthrough]];
+        case Mend::RenameBack:
+            Select(m, {c.mendOn});
+            seam.Modal(Answer("W1"));
+            Press(m, TCFMana::kRename);
+            break;
+        case Mend::DeleteRow:
+            Select(m, {c.mendOn});
+            seam.Box(IDYES, "Delete the selected data");
+            Press(m, TCFMana::kDelete);
+            break;
+        case Mend::DeleteFromTheFolder:
+            EXPECT_TRUE(DeleteFile(Data(c.mendOn)));
+            m->FillList();
+            break;
         }
         EXPECT_TRUE(seam.Done());
-        ASSERT_EQ(seam.Log.size(), 1u);
-        EXPECT_EQ(seam.Log[0].text,
-                  std::string(text) + "\n" + Data("W1.ggi_") + "\n" + Data("W1.ggd"));
-        Close();
+        const Folder& mended = c.mendedRenamed ? renamed : before;
+        EXPECT_EQ(folder(), mended);
+        const std::string pair = c.mendedRenamed ? "W7.ggi" : "W1.ggi";
+        std::vector<std::string> mendedRows = {pair, "W2.ggi"};
+        std::sort(mendedRows.begin(), mendedRows.end());
+        EXPECT_EQ(rows(), mendedRows);
+        EXPECT_EQ(memoOf(pair), "first");
+        EXPECT_EQ(memos->Count(), 1);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -281,7 +282,8 @@ TEST_F(RenameTest, ADiskRefusingFromSomeCallOnLeavesEveryFileAndSaysWhereItIs) {
                 folder.Write("other.ggi", "other");
                 TMemoList list;
                 list.SetMemo(folder / op.from, "memo");
-                std::optional<SplitPair> split = SplitPair{"stale", "stale"};
+                std::optional<SplitPair> split =
+                    SplitPair{SplitPair::State::Apart, "stale", "stale", "stale", "stale"};
                 bool renamed = false;
                 {
                     const results_test::RefusingDisk disk(kind, taken);
@@ -305,6 +307,358 @@ TEST_F(RenameTest, ADiskRefusingFromSomeCallOnLeavesEveryFileAndSaysWhereItIs) {
                 EXPECT_EQ(list.Lines()[0].memo, "memo");
             }
         }
+    }
+}
+
+// A disk that refuses from some call on, where a rename can leave more than
+// a file apart from its companion: with hard links but without the
+// no-replace rename a name that cannot be removed keeps its file under both
+// names, and FUSE exFAT finds a name under any spelling. The answer says
+// what is where, never a pair apart that is not, no file is lost, and what
+// the warning advises, done once the disk takes changes, leaves one whole
+// pair with its memo.
+TEST_F(RenameTest, WhatARefusingDiskLeavesIsNamedAndTheAdviceMendsIt) {
+    using Kind = results_test::RefusingDisk::Kind;
+    using Refuses = results_test::RefusingDisk::Refuses;
+    using Folder = std::map<std::string, std::string>;
+    using State = SplitPair::State;
+    const Folder before = {
+        {"W1.ggi", "index"}, {"W1.ggd", "data"}, {"P1.gpg", "prog"}, {"other.ggi", "other"}};
+    auto with = [&](std::initializer_list<std::pair<std::string, std::string>> moves,
+                    std::initializer_list<std::pair<std::string, std::string>> added = {}) {
+        Folder f = before;
+        for (const auto& [from, to] : moves) {
+            f[to] = f[from];
+            f.erase(from);
+        }
+        for (const auto& [name, bytes] : added)
+            f[name] = bytes;
+        return f;
+    };
+    enum class Left { Nothing, Renamed, Apart, BothNames, SecondName };
+    struct Case {
+        const char* what;
+        Kind kind;
+        Refuses refuses;
+        int taken;
+        int refused; // then the disk takes changes again
+        const char* from;
+        const char* to;
+        Left left;
+        const char* file;   // where the answer says the file is
+        const char* second; // the companion apart, or the second name
+        Folder after;
+        bool mendedRenamed = false; // the advice leaves the pair under the new name
+    };
+    const Kind links = Kind::HardLinks, exfat = Kind::CaseBlind;
+    const Refuses every = Refuses::EveryChange, unlinks = Refuses::Unlink;
+    const int all = INT_MAX;
+    const Folder renamed = with({{"W1.ggi", "W7.ggi"}, {"W1.ggd", "W7.ggd"}});
+    const Case cases[] = {
+        {"nothing taken", links, every, 0, all, "W1.ggi", "W7.ggi", Left::Nothing, "", "", before},
+        {"file linked, its old name kept", links, every, 1, all, "W1.ggi", "W7.ggi",
+         Left::SecondName, "W1.ggi", "W7.ggi", with({}, {{"W7.ggi", "index"}})},
+        {"file moved, companion refused", links, every, 2, all, "W1.ggi", "W7.ggi", Left::Apart,
+         "W7.ggi", "W1.ggd", with({{"W1.ggi", "W7.ggi"}})},
+        {"companion linked, its old name kept", links, every, 3, all, "W1.ggi", "W7.ggi",
+         Left::SecondName, "W7.ggi", "W1.ggd", with({{"W1.ggi", "W7.ggi"}}, {{"W7.ggd", "data"}}),
+         true},
+        {"everything taken", links, every, 4, all, "W1.ggi", "W7.ggi", Left::Renamed, "", "",
+         renamed},
+        {"file without companion linked", links, every, 1, all, "P1.gpg", "P2.gpg",
+         Left::SecondName, "P1.gpg", "P2.gpg", with({}, {{"P2.gpg", "prog"}})},
+        {"no unlink", links, unlinks, 0, all, "W1.ggi", "W7.ggi", Left::SecondName, "W1.ggi",
+         "W7.ggi", with({}, {{"W7.ggi", "index"}})},
+        {"unlink refused from the companion's on", links, unlinks, 1, all, "W1.ggi", "W7.ggi",
+         Left::BothNames, "W7.ggi", "W1.ggi", with({}, {{"W7.ggi", "index"}, {"W7.ggd", "data"}})},
+        {"hide, unlink refused from the companion's on", links, unlinks, 1, all, "W1.ggi",
+         "W1.ggi_", Left::BothNames, "W1.ggi_", "W1.ggi",
+         with({}, {{"W1.ggi_", "index"}, {"W1.ggd_", "data"}})},
+        {"the companion's unlinks refused, then the file's taken", links, unlinks, 1, 2, "W1.ggi",
+         "W7.ggi", Left::SecondName, "W1.ggi", "W7.ggd", with({}, {{"W7.ggd", "data"}})},
+        {"unlinks taken", links, unlinks, 2, all, "W1.ggi", "W7.ggi", Left::Renamed, "", "",
+         renamed},
+        {"new spelling refused", exfat, every, 0, all, "W1.ggi", "w1.ggi", Left::Nothing, "", "",
+         before},
+        {"new spelling, companion refused", exfat, every, 1, all, "W1.ggi", "w1.ggi", Left::Apart,
+         "w1.ggi", "W1.ggd", with({{"W1.ggi", "w1.ggi"}})},
+        {"new spelling taken", exfat, every, 2, all, "W1.ggi", "w1.ggi", Left::Renamed, "", "",
+         with({{"W1.ggi", "w1.ggi"}, {"W1.ggd", "w1.ggd"}})},
+        {"new name, companion refused", exfat, every, 1, all, "W1.ggi", "W7.ggi", Left::Apart,
+         "W7.ggi", "W1.ggd", with({{"W1.ggi", "W7.ggi"}})},
+        {"hide, companion refused", exfat, every, 1, all, "W1.ggi", "W1.ggi_", Left::Apart,
+         "W1.ggi_", "W1.ggd", with({{"W1.ggi", "W1.ggi_"}})},
+    };
+    // One case; a failed assertion ends it alone.
+    auto check = [&](const Case& c) {
+        TempDir folder;
+        for (const auto& [name, bytes] : before)
+            folder.Write(name, bytes);
+        TMemoList list;
+        list.SetMemo(folder / c.from, "memo");
+        std::optional<SplitPair> split;
+        results_test::RefusingDisk disk(c.kind, c.taken, c.refuses, c.refused);
+        const bool answer = RenameWithCompanion(folder / c.from, folder / c.to, &list, &split);
+        disk.TakesChanges();
+
+        EXPECT_EQ(answer, c.left == Left::Renamed);
+        EXPECT_EQ(ndtest::FolderState(folder.path()), c.after);
+        // Two names of one file where the answer says so, never two files.
+        for (const auto& [name, bytes] : c.after)
+            for (const auto& [other, otherBytes] : c.after)
+                if (name < other && bytes == otherBytes) {
+                    EXPECT_TRUE(SameFile(folder / name, folder / other)) << name << " " << other;
+                }
+        std::vector<std::string> memoPaths;
+        for (const TMemoList::Line& line : list.Lines()) {
+            EXPECT_EQ(line.memo, "memo");
+            memoPaths.push_back(line.path);
+        }
+        std::vector<std::string> memoAt;
+        switch (c.left) {
+        case Left::Nothing:
+            EXPECT_FALSE(split.has_value());
+            memoAt = {folder / c.from};
+            break;
+        case Left::Renamed:
+            EXPECT_FALSE(split.has_value());
+            memoAt = {folder / c.to};
+            break;
+        case Left::Apart:
+            ASSERT_TRUE(split.has_value());
+            EXPECT_EQ(split->state, State::Apart);
+            EXPECT_EQ(split->file, folder / c.file);
+            EXPECT_EQ(split->companion, folder / c.second);
+            EXPECT_EQ(split->other, "");
+            memoAt = {folder / c.file};
+            break;
+        case Left::BothNames:
+            ASSERT_TRUE(split.has_value());
+            EXPECT_EQ(split->state, State::BothNames);
+            EXPECT_EQ(split->file, folder / c.file);
+            EXPECT_EQ(split->second, folder / c.second);
+            memoAt = {folder / c.from, folder / c.to};
+            break;
+        case Left::SecondName:
+            ASSERT_TRUE(split.has_value());
+            EXPECT_EQ(split->state, State::SecondName);
+            EXPECT_EQ(split->file, folder / c.file);
+            EXPECT_EQ(split->second, folder / c.second);
+            memoAt = {folder / c.file};
+            break;
+        }
+        EXPECT_EQ(memoPaths, memoAt);
+        if (!split)
+            return;
+
+        // What the warning says to do, with the disk taking changes again.
+        switch (split->state) {
+        case State::Apart:
+            EXPECT_TRUE(RenameWithCompanion(split->file, folder / c.from, &list));
+            break;
+        case State::BothNames:
+            EXPECT_TRUE(DeleteWithCompanion(split->file, &list)); // the name not wanted
+            break;
+        case State::SecondName:
+            EXPECT_TRUE(DeleteFile(split->second));
+            break;
+        }
+        const Folder mended =
+            !c.mendedRenamed ? before : with({{"W1.ggi", c.to}, {"W1.ggd", CompanionPath(c.to)}});
+        EXPECT_EQ(ndtest::FolderState(folder.path()), mended);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Lines()[0].path, folder / (c.mendedRenamed ? c.to : c.from));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.what << ", " << results_test::RefusingDisk::Name(c.kind) << ", "
+                     << c.taken << " taken");
+        check(c);
+    }
+}
+
+// Another file under the companion's new name would pair with the file, and
+// a second name the file has already is no free name: on every file system,
+// whatever the disk refuses, nothing moves and nothing is said. A file that
+// appears under the companion's new name while the file moves is named with
+// the two apart; once it is moved away the file goes back.
+TEST_F(RenameTest, AnotherFileUnderANewNameKeepsThePairWhole) {
+    using Kind = results_test::RefusingDisk::Kind;
+    using Folder = std::map<std::string, std::string>;
+    const Folder pair = {{"W1.ggi", "index"}, {"W1.ggd", "data"}};
+    const std::vector<Kind> everyKind = {Kind::NoReplaceRename, Kind::NoHardLinks, Kind::HardLinks,
+                                         Kind::CaseBlind};
+    struct Taken {
+        const char* what;
+        const char* from; // with its companion
+        const char* to;
+        const char* name; // taken before the rename
+        bool link;        // by a second name of the file, else by a file of its own
+        std::vector<Kind> kinds;
+    };
+    const Taken takenNames[] = {
+        {"another companion", "W1.ggi", "W7.ggi", "W7.ggd", false, everyKind},
+        // Other letters name another file only where case is ignored, and a
+        // companion of the new spelling only where it is told apart; a
+        // second name needs hard links.
+        {"another companion in other letters",
+         "W1.ggi",
+         "W7.ggi",
+         "w7.GGD",
+         false,
+         {Kind::CaseBlind}},
+        {"another companion of the new spelling",
+         "w1.ggi",
+         "W1.ggi",
+         "W1.ggd",
+         false,
+         {Kind::NoReplaceRename, Kind::NoHardLinks, Kind::HardLinks}},
+        {"a second name of the file",
+         "W1.ggi",
+         "W7.ggi",
+         "W7.ggi",
+         true,
+         {Kind::NoReplaceRename, Kind::HardLinks}},
+    };
+    for (const Taken& t : takenNames) {
+        for (const Kind kind : t.kinds) {
+            for (int taken = 0; taken <= 4; ++taken) {
+                SCOPED_TRACE(testing::Message()
+                             << t.what << ", " << results_test::RefusingDisk::Name(kind) << ", "
+                             << taken << " taken");
+                TempDir folder;
+                Folder was = {{t.from, "index"}, {ExtractFileName(CompanionPath(t.from)), "data"}};
+                for (const auto& [name, bytes] : was)
+                    folder.Write(name, bytes);
+                if (t.link) {
+                    ASSERT_EQ(::link((folder / t.from).c_str(), (folder / t.name).c_str()), 0);
+                    was[t.name] = "index";
+                } else {
+                    folder.Write(t.name, "stray");
+                    was[t.name] = "stray";
+                }
+                TMemoList list;
+                list.SetMemo(folder / t.from, "memo");
+                std::optional<SplitPair> split;
+                const results_test::RefusingDisk disk(kind, taken);
+                EXPECT_FALSE(RenameWithCompanion(folder / t.from, folder / t.to, &list, &split));
+                EXPECT_FALSE(split.has_value());
+                EXPECT_EQ(ndtest::FolderState(folder.path()), was);
+                ASSERT_EQ(list.Count(), 1);
+                EXPECT_EQ(list.Lines()[0].path, folder / t.from);
+            }
+        }
+    }
+
+    for (const Kind kind :
+         {Kind::NoReplaceRename, Kind::NoHardLinks, Kind::HardLinks, Kind::CaseBlind}) {
+        SCOPED_TRACE(testing::Message() << "appearing, " << results_test::RefusingDisk::Name(kind));
+        TempDir folder, aside;
+        for (const auto& [name, bytes] : pair)
+            folder.Write(name, bytes);
+        TMemoList list;
+        list.SetMemo(folder / "W1.ggi", "memo");
+        std::optional<SplitPair> split;
+        // The file's move: a link and an unlink where that is how it goes.
+        results_test::RefusingDisk disk(kind, kind == Kind::HardLinks ? 2 : 1);
+        disk.Appears(folder / "W7.ggd", "stray");
+        EXPECT_FALSE(RenameWithCompanion(folder / "W1.ggi", folder / "W7.ggi", &list, &split));
+        disk.TakesChanges();
+        ASSERT_TRUE(split.has_value());
+        EXPECT_EQ(split->state, SplitPair::State::Apart);
+        EXPECT_EQ(split->file, folder / "W7.ggi");
+        EXPECT_EQ(split->companion, folder / "W1.ggd");
+        EXPECT_EQ(split->other, folder / "W7.ggd");
+        EXPECT_EQ(ndtest::FolderState(folder.path()),
+                  (Folder{{"W7.ggi", "index"}, {"W1.ggd", "data"}, {"W7.ggd", "stray"}}));
+        // The other file in the way, the file cannot go back.
+        EXPECT_FALSE(RenameWithCompanion(split->file, folder / "W1.ggi", &list));
+        ASSERT_EQ(::rename(split->other.c_str(), (aside / "W7.ggd").c_str()), 0);
+        EXPECT_TRUE(RenameWithCompanion(split->file, folder / "W1.ggi", &list));
+        EXPECT_EQ(ndtest::FolderState(folder.path()), pair);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Lines()[0].path, folder / "W1.ggi");
+    }
+}
+
+// Where the file system finds a name under any spelling (FUSE exFAT), the
+// companion is the one found in any letters and goes with the file, also
+// when it is spelt otherwise than the file; one that has the new spelling
+// already (left so when it could not follow a new spelling of the file)
+// stays as it is, so that the file can take its old name again. Where case
+// is told apart, a companion of the new spelling is another file.
+TEST_F(RenameTest, WhereCaseIsIgnoredTheCompanionIsFoundInAnyLetters) {
+    using Kind = results_test::RefusingDisk::Kind;
+    using Folder = std::map<std::string, std::string>;
+    struct Case {
+        const char* what;
+        Kind kind;
+        Folder was;
+        const char* from;
+        const char* to;
+        bool renamed;
+        Folder after;
+    };
+    const Kind exfat = Kind::CaseBlind, tmpfs = Kind::NoReplaceRename, fuse = Kind::NoHardLinks;
+    const Case cases[] = {
+        {"companion in other letters",
+         exfat,
+         {{"W1.ggi", "i"}, {"W1.GGD", "d"}},
+         "W1.ggi",
+         "W7.ggi",
+         true,
+         {{"W7.ggi", "i"}, {"W7.ggd", "d"}}},
+        {"new spelling",
+         exfat,
+         {{"W1.ggi", "i"}, {"W1.ggd", "d"}},
+         "W1.ggi",
+         "w1.ggi",
+         true,
+         {{"w1.ggi", "i"}, {"w1.ggd", "d"}}},
+        {"companion left with the old spelling",
+         exfat,
+         {{"w1.ggi", "i"}, {"W1.ggd", "d"}},
+         "w1.ggi",
+         "W1.ggi",
+         true,
+         {{"W1.ggi", "i"}, {"W1.ggd", "d"}}},
+        {"companion with a spelling of its own",
+         exfat,
+         {{"w1.ggi", "i"}, {"w1.GGD", "d"}},
+         "w1.ggi",
+         "W1.ggi",
+         true,
+         {{"W1.ggi", "i"}, {"w1.GGD", "d"}}},
+        {"companion in other letters is another file",
+         tmpfs,
+         {{"w1.ggi", "i"}, {"w1.ggd", "d"}, {"W1.ggd", "other"}},
+         "w1.ggi",
+         "W1.ggi",
+         false,
+         {{"w1.ggi", "i"}, {"w1.ggd", "d"}, {"W1.ggd", "other"}}},
+        {"companion in other letters is another file, no hard links",
+         fuse,
+         {{"w1.ggi", "i"}, {"w1.ggd", "d"}, {"W1.ggd", "other"}},
+         "w1.ggi",
+         "W1.ggi",
+         false,
+         {{"w1.ggi", "i"}, {"w1.ggd", "d"}, {"W1.ggd", "other"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        for (const auto& [name, bytes] : c.was)
+            folder.Write(name, bytes);
+        TMemoList list;
+        list.SetMemo(folder / c.from, "memo");
+        results_test::RefusingDisk disk(c.kind, 0);
+        disk.TakesChanges();
+        std::optional<SplitPair> split;
+        EXPECT_EQ(RenameWithCompanion(folder / c.from, folder / c.to, &list, &split), c.renamed);
+        EXPECT_FALSE(split.has_value());
+        EXPECT_EQ(ndtest::FolderState(folder.path()), c.after);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Lines()[0].path, folder / (c.renamed ? c.to : c.from));
     }
 }
 

@@ -106,8 +106,9 @@ TEST(LanguageFile, ShippedFilesHaveTheRequiredEntries) {
         EXPECT_NE(msge.FormattedText(n, 7).find('7'), std::string::npos) << n;
     }
     // Texts that the windows fill in with several values.
-    const std::map<int, std::string> several = {{112, "s"},    {114, "s"}, {115, "dd"},
-                                                {116, "dddd"}, {117, "s"}, {127, "ss"}};
+    const std::map<int, std::string> several = {{112, "s"},    {114, "s"},  {115, "dd"},
+                                                {116, "dddd"}, {117, "s"},  {127, "ss"},
+                                                {128, "sss"},  {129, "ss"}, {130, "ss"}};
     for (const auto& [n, kinds] : several)
         EXPECT_TRUE(IsFormatOf(msge.Text(n), kinds)) << n;
     // The plain texts hold no conversion that could be mistaken for one.
