@@ -44,6 +44,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -590,6 +591,10 @@ const EndAtABox kBoxes[] = {
      "below the reference value", ArrangeCalibrationBelowTheReference, StartCalibration,
      LeavesTheCalibration},
 };
+
+void PrintTo(const EndAtABox& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SystemEndAtABox : public SystemEndTest, public ::testing::WithParamInterface<EndAtABox> {};
 

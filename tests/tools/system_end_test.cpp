@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ struct ViewCase {
     // view; false: none is open and the end was taken before.
     bool toolWindowOpen;
 };
+
+void PrintTo(const ViewCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ToolViewAtTheEnd : public ToolSystemEnd, public ::testing::WithParamInterface<ViewCase> {};
 

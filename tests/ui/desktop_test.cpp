@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -255,6 +257,10 @@ struct UserInput {
     void (*give)(TControl*);
 };
 
+void PrintTo(const UserInput& input, std::ostream* os) {
+    *os << input.name;
+}
+
 class UserInputAtTheEnd : public ::testing::TestWithParam<UserInput> {};
 
 // Once the end is asked, what the user begins (a click, Enter on a button)
@@ -288,6 +294,28 @@ INSTANTIATE_TEST_SUITE_P(SystemEnd, UserInputAtTheEnd,
                          [](const ::testing::TestParamInfo<UserInput>& info) {
                              return info.param.name;
                          });
+
+// A window's close runs while its OnCloseQuery and its OnClose run, whether
+// it closes as a window or as a modal one: what they send to the controller
+// is the close's own. Before and after, no close runs.
+TEST(WindowClosing, WhileItsCloseQueryAndItsCloseRun) {
+    auto* form = new TForm(nullptr);
+    std::vector<bool> seen;
+    form->OnCloseQuery = [&seen](TObject*, bool&) { seen.push_back(Application->WindowClosing()); };
+    form->OnClose = [&seen](TObject*, TCloseAction&) {
+        seen.push_back(Application->WindowClosing());
+    };
+    form->Show();
+    form->Close();
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(Application->WindowClosing());
+    seen.clear();
+    form->OnShow = [form](TObject*) { form->SetModalResult(mrOk); };
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(Application->WindowClosing());
+    form->Free();
+}
 
 // What a window does as it opens is its own work, whoever opened it: the
 // window at work is the one whose OnShow runs, also a modal window the main
