@@ -146,7 +146,7 @@ class CheckProgress {
 public:
     explicit CheckProgress(TComponent* owner) {
         bool refused = false;
-        p_ = TWinComms::OpenWaitDialog(owner, 3, refused, false);
+        p_ = TWinComms::OpenWaitDialog(owner, 3, refused);
         if (p_)
             p_->Begin(kProgramSteps);
     }

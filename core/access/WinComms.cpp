@@ -8,7 +8,9 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/ui/Forms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -54,15 +56,38 @@ void TWinComms::Warn(int message) {
         Msge->ShowWarningMessage(message);
 }
 
+TransferUnderWay::TransferUnderWay() : number_(++newest_) {
+    live_.push_back(number_);
+}
+
+TransferUnderWay::~TransferUnderWay() {
+    live_.erase(std::find(live_.begin(), live_.end(), number_));
+}
+
+bool TransferUnderWay::AnyFrom(std::uint64_t newest) {
+    return std::any_of(live_.begin(), live_.end(),
+                       [newest](std::uint64_t n) { return n <= newest; });
+}
+
+bool TWinComms::Refused() const {
+    return held_ && !TransferUnderWay::AnyFrom(heldFrom_) &&
+           !(Application && Application->WindowClosing());
+}
+
+void TWinComms::HoldExchanges() {
+    held_ = true;
+    heldFrom_ = TransferUnderWay::Newest();
+}
+
 bool TWinComms::WriteWords(int spindle, int block, const short* data, const char* device,
                            int count) {
-    if (!ValidSpindle(spindle) && spindle != 255)
+    if ((!ValidSpindle(spindle) && spindle != 255) || Refused())
         return false;
     return ZTQWrite(spindle, block, data, device, count);
 }
 
 bool TWinComms::ReadWords(int spindle, int block, short* data, const char* device, int count) {
-    if (!ValidSpindle(spindle))
+    if (!ValidSpindle(spindle) || Refused())
         return false;
     return ZTQRead(spindle, block, data, device, count);
 }

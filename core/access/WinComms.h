@@ -35,21 +35,30 @@ public:
     virtual void StepSubProgress() {}
 };
 
-// A window's transfer that runs without the wait dialog (rows read or
-// written one after the other, the spindles scanned in turn) is under way
-// for as long as this mark lives; the wait dialog of a transfer marks the
-// others. The end the system asks for tells by it whether it stopped a
-// transfer.
+// A transfer is under way for as long as this mark lives: the loop that
+// exchanges its frames step after step holds it, and lets it go before the
+// boxes that tell how the transfer went (a wait dialog that stays up through
+// them marks nothing). The end the system asks for tells by it whether it
+// stopped a transfer, and a transfer under way when the end was asked goes
+// on exchanging until it stops where its Cancel stops it (see
+// TWinComms::HoldExchanges).
 class TransferUnderWay {
 public:
-    TransferUnderWay() { ++count_; }
-    ~TransferUnderWay() { --count_; }
+    TransferUnderWay();
+    ~TransferUnderWay();
     TransferUnderWay(const TransferUnderWay&) = delete;
     TransferUnderWay& operator=(const TransferUnderWay&) = delete;
-    static bool Any() { return count_ > 0; }
+    static bool Any() { return !live_.empty(); }
+    // The number of the newest mark made so far (0: none yet).
+    static std::uint64_t Newest() { return newest_; }
+    // True while a mark numbered `newest` or lower lives: a transfer under
+    // way when Newest answered `newest` still is.
+    static bool AnyFrom(std::uint64_t newest);
 
 private:
-    static inline int count_ = 0;
+    std::uint64_t number_;
+    static inline std::uint64_t newest_ = 0;
+    static inline std::vector<std::uint64_t> live_;
 };
 
 // Where a transmit of a backup image left the flagged spindles, each list in
@@ -79,8 +88,20 @@ public:
     ~TWinComms();
 
     // --- word transfers ---
+    // Both answer false without a frame while exchanges are held.
     bool WriteWords(int spindle, int block, const short* data, const char* device, int count);
     bool ReadWords(int spindle, int block, short* data, const char* device, int count);
+
+    // From the moment the system asks the program to end until its close
+    // begins, no window starts an exchange: only a transfer under way at the
+    // moment of the hold (a TransferUnderWay then alive) goes on exchanging,
+    // until it stops where its Cancel stops it, and a window's close (its
+    // OnCloseQuery or OnClose: a modal window that leaves a mode as the end
+    // cancels it) sends what it sends. Any other exchange is refused without
+    // a frame. The program's close comes after the release.
+    void HoldExchanges();
+    void ReleaseExchanges() { held_ = false; }
+    bool ExchangesHeld() const { return held_; }
 
     // --- link check ---
     bool CheckSpindle(int spindle);
@@ -312,14 +333,14 @@ public:
     // progress window that stays the caller's.
     std::function<TransferProgress*(TComponent* owner)> CreateProgress;
 
-    // The wait dialog of a bulk transfer with the panels of `parts`
-    // (kReceiveParts, kTransmitParts); null without windows (refused false) or
-    // while another wait-dialog transfer runs (refused true). Without
-    // `transfer` it shows work that exchanges nothing with the controller.
+    // The wait dialog of a bulk transfer, or of other long work, with the
+    // panels of `parts` (kReceiveParts, kTransmitParts); null without windows
+    // (refused false) or while another wait dialog is up (refused true). It
+    // does not mark a transfer under way: the loop that exchanges does.
     static constexpr int kReceiveParts = 0x0B;  // message, first bar, Cancel
     static constexpr int kTransmitParts = 0x0F; // and the second bar
     static std::unique_ptr<TransferProgress> OpenWaitDialog(TComponent* owner, int parts,
-                                                            bool& refused, bool transfer = true);
+                                                            bool& refused);
 
 private:
     void Warn(int message);
@@ -341,6 +362,11 @@ private:
     HeldRecord heldWave_[32];
     std::unique_ptr<WaveRecord> heldWaves_[32];
     bool downloadRefused_ = false;
+    // See HoldExchanges: the hold, and the newest transfer mark made before
+    // it.
+    bool held_ = false;
+    std::uint64_t heldFrom_ = 0;
+    bool Refused() const;
     static bool ValidSpindle(int spindle) { return spindle >= 1 && spindle <= 32; }
 
     int fakeCounter_ = 0;

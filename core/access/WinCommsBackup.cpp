@@ -96,6 +96,7 @@ int TWinComms::TransferBackupImage(int spindle, const uint8_t flags[32], int dir
         *outcome = BackupRestoreOutcome{};
     if (!image || (direction != 0 && direction != 1))
         return direction == 0 || direction == 1 ? 2 : 0;
+    const TransferUnderWay transfer;
     int result = 0;
     if (direction == 0) {
         std::memset(image, 0, sizeof *image);

@@ -355,6 +355,7 @@ int TWinComms::ReceiveStoredResults(int spindle, ResultRecord* out, TComponent* 
     downloadRefused_ = progress.Refused();
     if (downloadRefused_)
         return kDownloadRefused;
+    const TransferUnderWay transfer;
     progress.Begin(count);
     for (int k = 0; k < count && !progress.Cancelled(); ++k) {
         if (!ReadWords(spindle, start + 1, reinterpret_cast<short*>(&out[k]), "R050000",
@@ -532,6 +533,7 @@ bool TWinComms::ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const
     downloadRefused_ = progress.Refused();
     if (downloadRefused_)
         return false;
+    const TransferUnderWay transfer;
     progress.Begin(entries);
     int wavesRead = 0;
     for (int i = 0; i < entries && !progress.Cancelled(); ++i) {

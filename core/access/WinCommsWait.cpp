@@ -52,7 +52,7 @@ private:
 } // namespace
 
 std::unique_ptr<TransferProgress> TWinComms::OpenWaitDialog(TComponent* owner, int parts,
-                                                            bool& refused, bool transfer) {
+                                                            bool& refused) {
     refused = false;
     if (!Application)
         return nullptr; // no windows in this run: the download goes on without one
@@ -61,6 +61,5 @@ std::unique_ptr<TransferProgress> TWinComms::OpenWaitDialog(TComponent* owner, i
         refused = true; // one wait-dialog transfer at a time
         return nullptr;
     }
-    wait->transfer = transfer;
     return std::make_unique<WaitProgress>(wait);
 }

@@ -289,17 +289,22 @@ void SendToChosenSpindles(TForm* window, const std::uint32_t flags[32],
     if (progress)
         progress->Begin(32);
     int failed = 0;
-    for (int s = 1; s <= 32; ++s) {
-        if (progress && progress->Cancelled())
-            break;
-        if (flags[s - 1] != 0) {
-            if (!send(s))
-                ++failed;
+    {
+        // The transfer is under way while the spindles are sent to, not
+        // while the boxes after it are up.
+        const TransferUnderWay transfer;
+        for (int s = 1; s <= 32; ++s) {
+            if (progress && progress->Cancelled())
+                break;
+            if (flags[s - 1] != 0) {
+                if (!send(s))
+                    ++failed;
+                if (progress)
+                    progress->ProcessMessages();
+            }
             if (progress)
-                progress->ProcessMessages();
+                progress->Step();
         }
-        if (progress)
-            progress->Step();
     }
     if (warnCancelled && progress && progress->Cancelled())
         ShowWarning(kCancelled);

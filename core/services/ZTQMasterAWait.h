@@ -37,9 +37,6 @@ public:
     void StepSubProgress();
 
     bool cancelled = false;
-    // False for work that exchanges nothing with the controller (a check of
-    // what a window holds): the system's end then stops no transfer.
-    bool transfer = true;
 
     // Controls (form description in forms/AWait.cpp).
     TPanel* P1 = nullptr;

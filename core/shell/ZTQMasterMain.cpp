@@ -500,9 +500,15 @@ void TMain::SystemClose() {
     if (Application->InRun() && (wait || !Application->AtMessageLoop())) {
         const TForm* owner = wait ? wait->OwnerForm() : Application->WorkingForm();
         stoppedWork_ = owner ? owner->Caption() : Caption();
-        stoppedTransfer_ = (wait && wait->transfer) || TransferUnderWay::Any();
+        // A wait dialog may still be up over the boxes that tell how a
+        // transfer went: only the loop that exchanges marks one under way.
+        stoppedTransfer_ = TransferUnderWay::Any();
         if (wait)
             wait->cancelled = true;
+        // Until the close, no window starts an exchange; the transfer under
+        // way, if any, stops where its Cancel stops it.
+        if (WinComms)
+            WinComms->HoldExchanges();
         quiet->stopping = true;
         quiet->told = [this](const std::string& text) { LogHistoryText(stoppedWork_, text); };
         Application->RequestEnd();
@@ -518,6 +524,10 @@ void TMain::ContinueSystemClose() {
         quiet->told = nullptr;
         quiet->stopping = false;
     }
+    // The close's own exchanges (a window that stops its motor as it
+    // closes) go out.
+    if (WinComms)
+        WinComms->ReleaseExchanges();
     if (!stoppedWork_.empty()) {
         const int message = stoppedTransfer_ ? kEndedDuringTransfer : kEndedDuringWork;
         LogHistoryText(stoppedWork_,

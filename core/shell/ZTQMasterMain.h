@@ -74,12 +74,15 @@ public:
     // the wait dialog, a handler at work, a box or a modal window above
     // it), the work stops first, where its Cancel stops it (work without a
     // Cancel after the step in hand); boxes and modal windows up take their
-    // Cancel or No. What the work would show on stopping goes into the
+    // Cancel or No. Until the close no window starts an exchange with the
+    // controller: only a transfer under way goes on to where its Cancel
+    // stops it. What the work would show on stopping goes into the
     // operation history instead, under the caption of the window at work,
     // with a line saying the system ended the program: during a transfer,
-    // which was stopped (message 93), or while the window was at work or a
-    // box was up, with no transfer under way (message 94). The close runs
-    // once the message loop has the program back. Only
+    // which was stopped (message 93: a loop exchanging its frames was
+    // under way), or while the window was at work or a box was up, with no
+    // transfer under way (message 94). The close runs once the message
+    // loop has the program back. Only
     // where no message loop will run again does the process end here, once
     // all of that is done.
     void SystemClose();

@@ -1,5 +1,6 @@
 #include "platform/ui/ExtCtrls.h"
 
+#include "platform/ui/Forms.h"
 #include "platform/ui/QtBridge.h"
 
 #include <QButtonGroup>
@@ -197,6 +198,10 @@ void TRadioGroup::EventAfter(QObject* receiver, QEvent* e) {
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(new QTimer) {
     QObject::connect(timer_, &QTimer::timeout, [this] {
+        // Once the system has asked the program to end, no timer starts
+        // work: the close is on its way.
+        if (Application && Application->EndRequested())
+            return;
         Dispatch(this, [this] {
             if (OnTimer)
                 OnTimer(this);

@@ -186,12 +186,18 @@ static TControl* FindButton(TWinControl* w, bool wantDefault) {
 // Key events reach the form first when its KeyPreview is on, then the
 // control that has the focus; a handler that sets the key to 0 consumes
 // it. Enter and Escape then press the form's default and cancel buttons.
+// Once the end is asked, no input that begins something reaches anything.
 class KeyRouter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override {
         // Any message but a timer's makes the idle handler due again.
         if (e->type() != QEvent::Timer && e->type() != QEvent::MetaCall)
             gIdleDone = false;
+        // Once the system has asked the program to end, nothing the user
+        // begins (a click, a key, the wheel) starts work: the close is on its
+        // way. A release still ends what a press began before.
+        if (Application->EndRequested() && BeginsInput(e->type()))
+            return true;
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         if (!obj->isWidgetType())
@@ -210,6 +216,20 @@ public:
     }
 
 private:
+    static bool BeginsInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
     static bool Route(TControl* ctl, QKeyEvent* ke) {
         TForm* form = ctl->ParentForm();
         auto* wc = dynamic_cast<TWinControl*>(ctl);
@@ -502,12 +522,29 @@ void TApplication::RequestEnd() {
     CloseOpenDialogs();
 }
 
+TApplication::ClosingScope::ClosingScope() {
+    ++Application->closing_;
+}
+
+TApplication::ClosingScope::~ClosingScope() {
+    --Application->closing_;
+}
+
 TForm* TApplication::WorkingForm() const {
     // The innermost window at work; a modal window's handler (the OK of a
-    // value entry) works for the window that opened it.
-    for (auto it = busy_.rbegin(); it != busy_.rend(); ++it)
-        if (*it && !(*it)->Modal())
-            return *it;
+    // value entry) works for the window that opened it, unless the main
+    // window opened it.
+    TForm* modal = nullptr; // the outermost modal one met so far
+    for (auto it = busy_.rbegin(); it != busy_.rend(); ++it) {
+        TForm* f = *it;
+        if (!f)
+            continue;
+        if (f->Modal()) {
+            modal = f;
+            continue;
+        }
+        return modal && f == mainForm_ ? modal : f;
+    }
     return nullptr;
 }
 
@@ -940,8 +977,11 @@ void TForm::DoShow() {
     if (shown_)
         return;
     shown_ = true;
-    if (OnShow)
+    if (OnShow) {
+        // What a window does as it opens is its own work, whoever opened it.
+        const DispatchScope scope(this);
         OnShow(this);
+    }
 }
 
 void TForm::DoHide() {
@@ -1024,8 +1064,10 @@ bool TForm::CloseQuery() {
                 return false;
     }
     bool can = true;
-    if (OnCloseQuery)
+    if (OnCloseQuery) {
+        const TApplication::ClosingScope closing;
         OnCloseQuery(this, can);
+    }
     return can;
 }
 
@@ -1048,8 +1090,10 @@ void TForm::DoClose(bool) {
     if (!CloseQuery())
         return;
     TCloseAction action = formStyle_ == fsMDIChild ? caMinimize : caHide;
-    if (OnClose)
+    if (OnClose) {
+        const TApplication::ClosingScope closing;
         OnClose(this, action);
+    }
     switch (action) {
     case caHide:
         SetVisible(false);
@@ -1096,6 +1140,13 @@ void TForm::RunModalLoop() {
 int TForm::ShowModal() {
     if (modal_ || (visible_ && shown_) || subWindow_)
         throw std::logic_error("Cannot make a visible window modal");
+    // Once the system has asked the program to end, no modal window comes
+    // up: it answers its Cancel unseen, and neither its OnShow nor its close
+    // runs.
+    if (Application->EndRequested()) {
+        modalResult_ = mrCancel;
+        return mrCancel;
+    }
     EndHeldPresses(); // the modal window takes the mouse
     modal_ = true;
     modalResult_ = mrNone;
@@ -1131,8 +1182,10 @@ int TForm::ShowModal() {
             continue;
         }
         action = caHide;
-        if (OnClose)
+        if (OnClose) {
+            const TApplication::ClosingScope closing;
             OnClose(this, action);
+        }
         if (action == caNone && !ending) {
             modalResult_ = mrNone;
             continue;

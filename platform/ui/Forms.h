@@ -228,8 +228,15 @@ public:
     // Counts the requests: a box, dialog or modal window that was up while
     // the count changed takes its Cancel or No, whatever else answered it.
     int EndRequests() const { return endRequests_; }
+    // A window's close runs (its OnCloseQuery or its OnClose): what it sends
+    // to the controller as it closes is the close's own, which goes out
+    // also once the end is asked.
+    bool WindowClosing() const { return closing_ > 0; }
     // The window whose work is under way: the innermost one whose handler
-    // runs, modal windows left out; null when no window's handler runs.
+    // (or OnShow) runs, modal windows left out, as they work for the window
+    // that opened them; but a modal window the main window opened (a
+    // feature window its menu shows modally) is at work itself. Null when no
+    // window's handler runs.
     TForm* WorkingForm() const;
 
     // Idle handler: called when the message queue has run empty.
@@ -256,6 +263,14 @@ public:
     bool Busy(const TForm* f) const;
     int DispatchDepth() const { return depth_; }
     void EnsureHooks();
+    // Counts a close that runs while it lives (see WindowClosing).
+    class ClosingScope {
+    public:
+        ClosingScope();
+        ~ClosingScope();
+        ClosingScope(const ClosingScope&) = delete;
+        ClosingScope& operator=(const ClosingScope&) = delete;
+    };
 
 private:
     void ScheduleFrees();
@@ -265,6 +280,7 @@ private:
     std::vector<TForm*> busy_;
     int depth_ = 0;
     int endRequests_ = 0;
+    int closing_ = 0;
     bool terminated_ = false;
     bool running_ = false; // the message loop of Run
     bool inRun_ = false;

@@ -9,10 +9,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -143,5 +146,204 @@ INSTANTIATE_TEST_SUITE_P(
                       UpAtTheEnd{"ModalWindowWhoseCloseKeepsItUp",
                                  [] { return ModalThatRefuses(false); }, mrCancel}),
     [](const ::testing::TestParamInfo<UpAtTheEnd>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs `f` from the message loop of a run, which then ends: an end that `f`
+// asks for is gone with the run.
+void InARun(const std::function<void()>& f) {
+    QTimer::singleShot(0, [&f] {
+        f();
+        Application->Exit();
+    });
+    Application->Run();
+}
+
+// Lets messages run until a toolkit timer of 5 ms has fired three times: a
+// window's timer of 1 ms would have fired meanwhile.
+void LetTimersRun() {
+    int ticks = 0;
+    QTimer reference;
+    QObject::connect(&reference, &QTimer::timeout, [&ticks] { ++ticks; });
+    reference.start(5);
+    EXPECT_TRUE(ndtest::WaitFor(
+        [&ticks] {
+            Application->ProcessMessages();
+            return ticks >= 3;
+        },
+        30s));
+}
+
+// Counts the times a widget is shown on screen.
+class ShowCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+    int shows = 0;
+};
+
+// Once the system has asked the program to end, a window's timer starts no
+// work: it fires while the program runs, not after.
+TEST(NothingStartsOnceTheEndIsAsked, NoTimerFires) {
+    auto* form = new TForm(nullptr);
+    auto* timer = new TTimer(form);
+    timer->SetInterval(1);
+    int fired = 0;
+    timer->OnTimer = [&fired](TObject*) { ++fired; };
+    int beforeTheEnd = 0, afterTheEnd = -1;
+    InARun([&] {
+        LetTimersRun();
+        beforeTheEnd = fired;
+        Application->RequestEnd();
+        LetTimersRun();
+        afterTheEnd = fired - beforeTheEnd;
+    });
+    EXPECT_GT(beforeTheEnd, 0);
+    EXPECT_EQ(afterTheEnd, 0);
+    form->Free();
+}
+
+// A modal window asked for once the end is asked answers its Cancel unseen:
+// it is never shown, and neither its OnShow nor its close runs (which
+// would save a place it never had).
+TEST(NothingStartsOnceTheEndIsAsked, NoModalWindowComesUp) {
+    auto* form = new TForm(nullptr);
+    int handlers = 0;
+    form->OnShow = [&handlers](TObject*) { ++handlers; };
+    form->OnCloseQuery = [&handlers](TObject*, bool&) { ++handlers; };
+    form->OnClose = [&handlers](TObject*, TCloseAction&) { ++handlers; };
+    ShowCounter shown;
+    form->Widget()->installEventFilter(&shown);
+    int result = -1;
+    InARun([&] {
+        Application->RequestEnd();
+        result = form->ShowModal();
+    });
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(handlers, 0);
+    EXPECT_EQ(shown.shows, 0);
+    EXPECT_FALSE(form->Visible());
+    form->Widget()->removeEventFilter(&shown);
+    form->Free();
+}
+
+// A press and a release of the left button in the middle of the control,
+// as the window system delivers them.
+void ClickWithTheMouse(TControl* c) {
+    QWidget* w = c->Widget();
+    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+    const QPointF g = w->mapToGlobal(p);
+    QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void PressEnter(TControl* c) {
+    KeyAsUser(c, Qt::Key_Return, "\r");
+}
+
+struct UserInput {
+    const char* name;
+    void (*give)(TControl*);
+};
+
+void PrintTo(const UserInput& input, std::ostream* os) {
+    *os << input.name;
+}
+
+class UserInputAtTheEnd : public ::testing::TestWithParam<UserInput> {};
+
+// Once the end is asked, what the user begins (a click, Enter on a button)
+// reaches no handler: it would start work while the program closes.
+TEST_P(UserInputAtTheEnd, ReachesNoHandler) {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 240, 120);
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetBounds(10, 10, 100, 30);
+    int clicks = 0;
+    button->OnClick = [&clicks](TObject*) { ++clicks; };
+    form->Show();
+    int beforeTheEnd = -1, afterTheEnd = -1;
+    InARun([&] {
+        GetParam().give(button);
+        beforeTheEnd = clicks;
+        Application->RequestEnd();
+        GetParam().give(button);
+        Application->ProcessMessages();
+        afterTheEnd = clicks - beforeTheEnd;
+    });
+    EXPECT_EQ(beforeTheEnd, 1);
+    EXPECT_EQ(afterTheEnd, 0);
+    form->Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemEnd, UserInputAtTheEnd,
+                         ::testing::Values(UserInput{"Click", ClickWithTheMouse},
+                                           UserInput{"Enter", PressEnter}),
+                         [](const ::testing::TestParamInfo<UserInput>& info) {
+                             return info.param.name;
+                         });
+
+// A window's close runs while its OnCloseQuery and its OnClose run, whether
+// it closes as a window or as a modal one: what they send to the controller
+// is the close's own. Before and after, no close runs.
+TEST(WindowClosing, WhileItsCloseQueryAndItsCloseRun) {
+    auto* form = new TForm(nullptr);
+    std::vector<bool> seen;
+    form->OnCloseQuery = [&seen](TObject*, bool&) { seen.push_back(Application->WindowClosing()); };
+    form->OnClose = [&seen](TObject*, TCloseAction&) {
+        seen.push_back(Application->WindowClosing());
+    };
+    form->Show();
+    form->Close();
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(Application->WindowClosing());
+    seen.clear();
+    form->OnShow = [form](TObject*) { form->SetModalResult(mrOk); };
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(Application->WindowClosing());
+    form->Free();
+}
+
+// What a window does as it opens is its own work, whoever opened it: the
+// window at work is the one whose OnShow runs, also a modal window the main
+// window opens from its menu; a modal window another window opens works for
+// that window.
+TEST(WindowAtWork, IsTheOneThatOpensUnlessAnotherOpenedItModally) {
+    auto* main = new TForm(nullptr);
+    Application->SetMainForm(main);
+    TForm* working = nullptr;
+    auto* feature = new TForm(main);
+    feature->OnShow = [&working](TObject*) { working = Application->WorkingForm(); };
+    auto* modal = new TForm(main);
+    modal->OnShow = [&working, modal](TObject*) {
+        working = Application->WorkingForm();
+        modal->SetModalResult(mrOk);
+    };
+
+    Dispatch(main, [feature] { feature->Show(); });
+    EXPECT_EQ(working, feature);
+    working = nullptr;
+    Dispatch(main, [modal] { modal->ShowModal(); });
+    EXPECT_EQ(working, modal);
+    working = nullptr;
+    Dispatch(feature, [modal] { modal->ShowModal(); });
+    EXPECT_EQ(working, feature);
+
+    Application->SetMainForm(nullptr);
+    main->Free();
+}
 
 } // namespace

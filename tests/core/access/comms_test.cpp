@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -707,6 +708,86 @@ TEST_F(CommsTest, StoredWavesStopAfterThirtyOneWaves) {
     EXPECT_EQ(out[30].Result.Index, 530);
     EXPECT_EQ(out[31].Result.Spindle, 0); // not read
     EXPECT_FLOAT_EQ(out[33].Channel[0][0], 0.0f);
+}
+
+// A progress window that holds the link's exchanges at the download's second
+// step, as the system's end does, and notes whether a transfer was marked
+// under way at every step.
+struct HoldingProgress : FakeProgress {
+    explicit HoldingProgress(TWinComms& c) : comms(c) {}
+    void Step() override {
+        FakeProgress::Step();
+        markedAtEveryStep = markedAtEveryStep && TransferUnderWay::Any();
+        if (steps == 2)
+            comms.HoldExchanges();
+    }
+    TWinComms& comms;
+    bool markedAtEveryStep = true;
+};
+
+// From the system's end until its close nothing new goes to the controller:
+// a held link sends no frame, unless a transfer was under way when the hold
+// came, which goes on to where its Cancel stops it; released, it exchanges
+// again.
+TEST_F(CommsTest, HeldExchangesGoOnlyForATransferUnderWayAtTheHold) {
+    TWinComms& c = Comms();
+    short word = 0;
+    emulator_.ClearLog();
+    c.HoldExchanges();
+    EXPECT_FALSE(c.ReadWords(1, 1, &word, "D000001", 1));
+    EXPECT_FALSE(c.WriteWords(1, 1, &word, "D000100", 1));
+    {
+        const TransferUnderWay begunAfterTheHold;
+        EXPECT_FALSE(c.ReadWords(1, 1, &word, "D000001", 1));
+    }
+    EXPECT_EQ(emulator_.LogSize(), 0u);
+    c.ReleaseExchanges();
+    EXPECT_TRUE(c.ReadWords(1, 1, &word, "D000001", 1));
+    {
+        const TransferUnderWay underWay;
+        c.HoldExchanges();
+        EXPECT_TRUE(c.ReadWords(1, 1, &word, "D000001", 1));
+        const TransferUnderWay aStepOfIt;
+        EXPECT_TRUE(c.WriteWords(1, 1, &word, "D000100", 1));
+    }
+    EXPECT_FALSE(c.ReadWords(1, 1, &word, "D000001", 1));
+    c.ReleaseExchanges();
+}
+
+// The bulk transfers mark themselves under way while they exchange: one
+// under way when the hold comes reads to its end (nothing cancels it here);
+// one begun under the hold sends nothing.
+TEST_F(CommsTest, BulkTransfersAreUnderWayWhileTheyExchange) {
+    TWinComms& c = Comms();
+    for (int k = 0; k < 6; ++k)
+        model_->Produce(5, k % 2 ? Judge::Ng : Judge::Ok);
+    auto results = std::make_unique<ResultRecord[]>(6);
+    auto waves = std::make_unique<WaveRecord[]>(15);
+    auto image = std::make_unique<BackupImage>();
+    struct Download {
+        const char* name;
+        int steps;
+        std::function<bool()> run; // true: read to its end
+    };
+    const Download downloads[] = {
+        {"results", 6, [&] { return c.ReceiveStoredResults(5, results.get(), nullptr, 0) == 6; }},
+        {"waves", 3, [&] { return c.ReceiveStoredWaves(5, waves.get(), 1, nullptr, nullptr); }},
+        {"backup", BackupImage::kBlocks + BackupImage::kZones,
+         [&] { return c.TransferBackupImage(5, nullptr, 0, image.get(), nullptr) == 0; }},
+    };
+    for (const Download& d : downloads) {
+        SCOPED_TRACE(d.name);
+        HoldingProgress progress(c);
+        c.CreateProgress = [&progress](TComponent*) { return &progress; };
+        EXPECT_TRUE(d.run());
+        EXPECT_EQ(progress.steps, d.steps);
+        EXPECT_TRUE(progress.markedAtEveryStep);
+        EXPECT_FALSE(TransferUnderWay::Any());
+        emulator_.ClearLog();
+        EXPECT_FALSE(d.run());
+        EXPECT_EQ(emulator_.LogSize(), 0u);
+        c.ReleaseExchanges();
+    }
 }
 
 TEST_F(CommsTest, PeriodicProducerFeedsTheRings) {

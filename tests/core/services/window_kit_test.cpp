@@ -1,6 +1,7 @@
 // The window kit's readers of "Forms.gin" (a list index bounded to its list
 // and a timer interval that never polls faster than 50 ms) and its transfer
 // to chosen spindles while another transfer runs, and its file warning.
+#include "core/access/WinComms.h"
 #include "core/services/Language.h"
 #include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterAWait.h"
@@ -95,6 +96,37 @@ TEST(WindowKitTransfer, AnotherTransferInTheWaitDialogIsSaidAndNothingIsSent) {
         kit::SendToChosenSpindles(&window, flags, send);
     }
     EXPECT_EQ(sent, (std::vector<int>{3, 7}));
+    Application->ProcessMessages();
+    Msge = nullptr;
+}
+
+// A transfer to chosen spindles is under way while the spindles are sent
+// to, not while the box that sums it up is up: the system's end at that box
+// stops no transfer.
+TEST(WindowKitTransfer, IsUnderWayWhileItSendsNotWhileItsBoxIsUp) {
+    TMsge msge(std::string(ND_SOURCE_DIR) + "/data/Message.gls");
+    Msge = &msge;
+    TForm window(nullptr);
+    std::uint32_t flags[32] = {};
+    flags[2] = flags[6] = 1;
+    std::vector<bool> underWayWhileSending;
+    const auto send = [&](int) {
+        underWayWhileSending.push_back(TransferUnderWay::Any());
+        return false;
+    };
+    struct Seam : GTestSeam {
+        int MessageBox(const std::string& text, const std::string& caption,
+                       unsigned flags) override {
+            underWayAtTheBox = TransferUnderWay::Any();
+            return GTestSeam::MessageBox(text, caption, flags);
+        }
+        bool underWayAtTheBox = true;
+    } seam;
+    seam.Box(IDOK, "failed on one or more");
+    kit::SendToChosenSpindles(&window, flags, send);
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(underWayWhileSending, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(seam.underWayAtTheBox);
     Application->ProcessMessages();
     Msge = nullptr;
 }

@@ -638,6 +638,34 @@ TEST_F(MainTest, OnceTheEndIsAskedNoCommandOpensAWindow) {
     EXPECT_EQ(m.MDIChildCount(), 0);
 }
 
+// Once the system has asked the program to end, a command registered as an
+// action (the resets of the Manual menu ask, then send) does not run, and
+// the shared close-and-replace answers false with no window of the kind
+// open, so that its caller opens none.
+TEST_F(MainTest, OnceTheEndIsAskedNoActionRunsAndNothingIsReplaced) {
+    RegisterTestWindow(3030, CTable, "CTabl");
+    int runs = 0;
+    MainDispatcher().RegisterAction(3040, [&runs](const OpenContext&) { ++runs; });
+    GTestSeam seam;
+    Create();
+    DispatchOutcome outcome = DispatchOutcome::NotRegistered;
+    bool replaced = true;
+    InARun([&] {
+        Application->RequestEnd();
+        outcome = MainDispatcher().Dispatch(3040, OpenContext{}, [](int) {});
+        replaced = kit::CloseForReplace(CTable);
+    });
+    EXPECT_EQ(outcome, DispatchOutcome::Ending);
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(replaced);
+    // Outside the end both run.
+    EXPECT_EQ(MainDispatcher().Dispatch(3040, OpenContext{}, [](int) {}),
+              DispatchOutcome::ActionRun);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(kit::CloseForReplace(CTable));
+    EXPECT_TRUE(seam.Done());
+}
+
 TEST_F(MainTest, ClosedWindowIsGoneBeforeItsSuccessorTakesThePointer) {
     int destroyedAtCreation = -1;
     FormRef<TTestWindow>* p = &CTable;
