@@ -184,12 +184,7 @@ TEST_F(ReplaceAtTheEnd, TheTablesCommandOpensNoWindowOnceTheEndIsTaken) {
     TForm* view = BackupViews().tables(tables, main_);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->Tag, kit::kBackupViewTag);
-    const TCloseEvent closed = view->OnClose;
-    view->OnClose = [closed](TObject* sender, TCloseAction& action) {
-        if (closed)
-            closed(sender, action);
-        ::raise(SIGTERM);
-    };
+    ndtest::SignalAsItCloses(view);
     ForgetWrittenFiles();
     int tablesWindows = -1;
 
@@ -219,13 +214,7 @@ TEST_F(ReplaceAtTheEnd, TheBackupsTablesViewComesNotOnceTheEndIsTaken) {
     GTestSeam seam;
     main_->RunCommand(cmd::ProgramTable);
     ASSERT_NE(CTabl, nullptr);
-    TForm* open = CTabl;
-    const TCloseEvent closed = open->OnClose;
-    open->OnClose = [closed](TObject* sender, TCloseAction& action) {
-        if (closed)
-            closed(sender, action);
-        ::raise(SIGTERM);
-    };
+    ndtest::SignalAsItCloses(CTabl);
     ForgetWrittenFiles();
     bool viewOpened = true;
 

@@ -58,6 +58,17 @@ inline void SendTerminateAndWait() {
         << "the end was not taken";
 }
 
+// The system's signal comes as `window` closes, after its own OnClose: it
+// is raised on this thread, so its handler has run when the close returns.
+inline void SignalAsItCloses(TForm* window) {
+    const TCloseEvent closed = window->OnClose;
+    window->OnClose = [closed](TObject* sender, TCloseAction& action) {
+        if (closed)
+            closed(sender, action);
+        ::raise(SIGTERM);
+    };
+}
+
 // The thread that runs the message loop (the test's main thread).
 inline pid_t& LoopThread() {
     static pid_t tid = 0;

@@ -108,13 +108,7 @@ TEST_P(ToolViewAtTheEnd, DoesNotCome) {
     if (GetParam().toolWindowOpen) {
         Main->RunCommand(cmd::SettingTool);
         ASSERT_NE(CTool, nullptr);
-        TForm* open = CTool;
-        const TCloseEvent closed = open->OnClose;
-        open->OnClose = [closed](TObject* sender, TCloseAction& action) {
-            if (closed)
-                closed(sender, action);
-            ::raise(SIGTERM);
-        };
+        ndtest::SignalAsItCloses(CTool);
     }
     ForgetWrittenFiles();
     emulator_.ClearLog();

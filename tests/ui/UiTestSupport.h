@@ -21,14 +21,10 @@ public:
 #include <QMouseEvent>
 #include <QWidget>
 
-// A left click as a user makes it: press and release in the middle of the
-// control's widget.
-inline void ClickAsUser(TControl* c) {
+// The mouse events of a left click in the middle of the control's widget,
+// as the window system delivers them.
+inline void PressAndRelease(TControl* c) {
     QWidget* w = c->Widget();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->click(); // what a press and release on the button does
-        return;
-    }
     QPointF p(w->width() / 2.0, w->height() / 2.0);
     QPointF g = w->mapToGlobal(p);
     QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton,
@@ -37,6 +33,16 @@ inline void ClickAsUser(TControl* c) {
     QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+}
+
+// A left click as a user makes it: press and release in the middle of the
+// control's widget.
+inline void ClickAsUser(TControl* c) {
+    if (auto* b = qobject_cast<QAbstractButton*>(c->Widget())) {
+        b->click(); // what a press and release on the button does
+        return;
+    }
+    PressAndRelease(c);
 }
 
 // The left mouse button as a user holds it on a control: real press and

@@ -234,20 +234,6 @@ TEST(NothingStartsOnceTheEndIsAsked, NoModalWindowComesUp) {
     form->Free();
 }
 
-// A press and a release of the left button in the middle of the control,
-// as the window system delivers them.
-void ClickWithTheMouse(TControl* c) {
-    QWidget* w = c->Widget();
-    const QPointF p(w->width() / 2.0, w->height() / 2.0);
-    const QPointF g = w->mapToGlobal(p);
-    QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
 void PressEnter(TControl* c) {
     KeyAsUser(c, Qt::Key_Return, "\r");
 }
@@ -289,7 +275,7 @@ TEST_P(UserInputAtTheEnd, ReachesNoHandler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SystemEnd, UserInputAtTheEnd,
-                         ::testing::Values(UserInput{"Click", ClickWithTheMouse},
+                         ::testing::Values(UserInput{"Click", PressAndRelease},
                                            UserInput{"Enter", PressEnter}),
                          [](const ::testing::TestParamInfo<UserInput>& info) {
                              return info.param.name;
