@@ -15,6 +15,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #ifdef ND_HAVE_XCB
@@ -33,7 +35,7 @@
 
 namespace desktop_end {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 // Set by the first request to end; later SIGTERM and SIGHUP find it set and
@@ -42,7 +44,8 @@ std::atomic_flag gRequested;
 // The signal that set it (0: the session's request).
 std::atomic<int> gFirstSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
-// SIGINTs received: the second one ends the process.
+// A person's keys received (SIGINT, SIGQUIT): the second one ends the
+// process.
 std::atomic<int> gInterrupts{0};
 // The write end of the pipe through which a signal wakes the message loop.
 volatile sig_atomic_t gWakeFd = -1;
@@ -55,8 +58,20 @@ void Wake() {
     }
 }
 
+// Ctrl+C (SIGINT) and Ctrl+\ (SIGQUIT): a person at the terminal.
+bool ByKey(int sig) {
+    return sig == SIGINT || sig == SIGQUIT;
+}
+
 // Gives the signal its default action back (also from a signal handler).
+// SIGQUIT's would leave a core dump of a program that nothing went wrong
+// in: the process leaves none.
 void DefaultAction(int sig) {
+    if (sig == SIGQUIT) {
+        prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+        const struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
     struct sigaction dfl = {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -65,13 +80,13 @@ void DefaultAction(int sig) {
 
 void OnSignal(int sig) {
     const int saved = errno;
-    if (sig == SIGINT && gInterrupts.fetch_add(1) > 0) {
-        // Ctrl+C once more while the close runs: the person wants it gone
-        // now. The signal is blocked while this handler runs, so the raised
-        // one waits and ends the process, with its default action, as the
-        // handler returns; the parent sees a death by SIGINT.
-        DefaultAction(SIGINT);
-        raise(SIGINT);
+    if (ByKey(sig) && gInterrupts.fetch_add(1) > 0) {
+        // Ctrl+C or Ctrl+\ once more while the close runs: the person wants
+        // it gone now. The signal is blocked while this handler runs, so the
+        // raised one waits and ends the process, with its default action, as
+        // the handler returns; the parent sees a death by that signal.
+        DefaultAction(sig);
+        raise(sig);
     } else if (!gRequested.test_and_set()) {
         gFirstSignal = sig;
         Wake();
@@ -124,7 +139,7 @@ struct TSystemEnd::Requests : QObject {
     ~Requests() override {
         desktop_end::gWakeFd = -1;
         // Once the end has begun, a signal that comes while the process
-        // winds down is absorbed (a second SIGINT still ends it) rather than
+        // winds down is absorbed (a second key still ends it) rather than
         // ending it by its default action.
         if (!desktop_end::gRequested.test())
             for (int i = 0; i < desktop_end::kSignalCount; ++i)
@@ -185,13 +200,13 @@ int TSystemEnd::EndSignal() {
 
 void EndProcessAsAsked(int status) {
     std::fflush(nullptr);
-    if (TSystemEnd::EndSignal() == SIGINT) {
-        desktop_end::DefaultAction(SIGINT);
-        sigset_t interrupt;
-        sigemptyset(&interrupt);
-        sigaddset(&interrupt, SIGINT);
-        sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-        raise(SIGINT);
+    if (const int sig = TSystemEnd::EndSignal(); desktop_end::ByKey(sig)) {
+        desktop_end::DefaultAction(sig);
+        sigset_t key;
+        sigemptyset(&key);
+        sigaddset(&key, sig);
+        sigprocmask(SIG_UNBLOCK, &key, nullptr);
+        raise(sig);
     }
     _exit(status);
 }

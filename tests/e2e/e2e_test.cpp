@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,7 +143,9 @@ protected:
     // Starts the program with the signals' default actions (whatever this
     // process ignores or blocks), but for those of `ignored`, which it
     // starts with ignored as nohup starts a program; `errors` names the file
-    // its standard error goes to (empty: this process's).
+    // its standard error goes to (empty: this process's). With `dumpsCore_`
+    // it runs in the test's folder and may leave a core dump there, as far
+    // as this process may let it.
     void Start(std::vector<std::string> args = {}, const fs::path& errors = {},
                std::initializer_list<int> ignored = {}) {
         std::vector<std::string> env;
@@ -179,7 +182,7 @@ protected:
         sigemptyset(&set);
         posix_spawnattr_setsigmask(&attr, &set);
         std::vector<std::pair<int, struct sigaction>> kept;
-        for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
             if (std::find(ignored.begin(), ignored.end(), sig) == ignored.end()) {
                 sigaddset(&set, sig);
                 continue;
@@ -198,8 +201,17 @@ protected:
         if (!errors.empty())
             posix_spawn_file_actions_addopen(&files, 2, errorFile.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string folder = dir_.string();
+        struct rlimit cores = {};
+        getrlimit(RLIMIT_CORE, &cores);
+        if (dumpsCore_) {
+            posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
+            const struct rlimit all = {cores.rlim_max, cores.rlim_max};
+            setrlimit(RLIMIT_CORE, &all);
+        }
         const int spawned =
             posix_spawn(&pid_, exe.c_str(), &files, &attr, argv.data(), envp.data());
+        setrlimit(RLIMIT_CORE, &cores);
         posix_spawn_file_actions_destroy(&files);
         posix_spawnattr_destroy(&attr);
         for (auto& [sig, previous] : kept)
@@ -234,6 +246,7 @@ protected:
             return -1;
         pid_ = 0;
         exitedItself_ = WIFEXITED(status);
+        coreDumped_ = WIFSIGNALED(status) && WCOREDUMP(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
@@ -429,6 +442,9 @@ protected:
     pid_t pid_ = 0;
     // The program ended through exit (not killed by a signal).
     bool exitedItself_ = false;
+    // Start() lets the program leave a core dump; WaitExit() saw one left.
+    bool dumpsCore_ = false;
+    bool coreDumped_ = false;
     emu::Emulator emulator_;
     std::unique_ptr<emu::PressModel> model_;
     std::map<int, std::vector<std::vector<int16_t>>> results_, waves_;
@@ -543,9 +559,9 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, HeldRecordsAtASignal, ::testing::Bool(),
 // closed terminal SIGHUP, SIGCONT and SIGHUP to its foreground job. The first
 // begins the close and the others are absorbed: the records that waited for
 // the data folder are filed exactly once and the settings are written, as
-// for one signal. A close that Ctrl+C began ends by SIGINT once all of that
-// is done, as a shell expects of a program Ctrl+C ended; the others end
-// with status 0.
+// for one signal. A close that Ctrl+C (Ctrl+\) began ends by SIGINT
+// (SIGQUIT, without a core dump) once all of that is done, as a shell
+// expects of a program the key ended; the others end with status 0.
 struct SignalRow {
     const char* name;
     std::vector<int> signals; // the first while the program is stopped
@@ -555,6 +571,7 @@ class SignalsInARow : public EndToEnd, public ::testing::WithParamInterface<Sign
 
 TEST_P(SignalsInARow, CloseTheProgramOnceAsOneSignalDoes) {
     const std::vector<int>& row = GetParam().signals;
+    dumpsCore_ = true;
     auto refusing = CollectWithRecordsHeld();
     ASSERT_FALSE(HasFatalFailure());
     // An exchange waits on a slow link when the signals come, so the close
@@ -575,8 +592,9 @@ TEST_P(SignalsInARow, CloseTheProgramOnceAsOneSignalDoes) {
         ASSERT_EQ(kill(pid_, row[i]), 0);
     }
     const int status = WaitExit(60s);
-    if (row[0] == SIGINT) {
-        EXPECT_EQ(status, 128 + SIGINT) << "the program did not end by SIGINT";
+    EXPECT_FALSE(coreDumped_);
+    if (row[0] == SIGINT || row[0] == SIGQUIT) {
+        EXPECT_EQ(status, 128 + row[0]) << "the program did not end by the key's signal";
         EXPECT_FALSE(exitedItself_);
     } else {
         EXPECT_EQ(status, 0) << "the program did not end by its close";
@@ -593,34 +611,65 @@ INSTANTIATE_TEST_SUITE_P(
     EndToEnd, SignalsInARow,
     ::testing::Values(SignalRow{"ShutdownTermThenHangup", {SIGTERM, SIGHUP}},
                       SignalRow{"ClosedTerminalHangupContinueHangup", {SIGHUP, SIGCONT, SIGHUP}},
-                      SignalRow{"InterruptThenTerminate", {SIGINT, SIGTERM}}),
+                      SignalRow{"InterruptThenTerminate", {SIGINT, SIGTERM}},
+                      SignalRow{"QuitThenTerminate", {SIGQUIT, SIGTERM}}),
     [](const ::testing::TestParamInfo<SignalRow>& info) { return info.param.name; });
 
-// Ctrl+C once more while the program closes (the link slow to answer holds
-// it up): the person wants it gone, and it ends at once, killed by SIGINT as
-// the shell sees a program that Ctrl+C ends.
-TEST_F(EndToEnd, ASecondInterruptEndsTheProgramAtOnceBySigint) {
+// Ctrl+C or Ctrl+\ once more while the program closes (the link slow to
+// answer holds it up): the person wants it gone, and it ends at once, killed
+// by the second key's signal as the shell sees a program that the key ends,
+// without a core dump.
+struct TwoKeys {
+    const char* name;
+    int first;
+    int second;
+};
+
+void PrintTo(const TwoKeys& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class SecondKey : public EndToEnd, public ::testing::WithParamInterface<TwoKeys> {};
+
+TEST_P(SecondKey, EndsTheProgramAtOnceByItsSignal) {
+    const TwoKeys& keys = GetParam();
     const int port = ndtest::FreeUdpPort();
     ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
     Install(ndtest::LoopbackLinkSection(port, 2));
+    dumpsCore_ = true;
     Start();
     X11Windows x;
     unsigned long window = 0;
     ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
-    // The next exchange waits on the link when the first Ctrl+C comes.
+    // The next exchange waits on the link when the first key comes. What the
+    // program wrote of its layout so far is gone: its close would write it
+    // anew.
     emulator_.SetLatency(3000ms);
     const int reads = StateReads();
     ASSERT_TRUE(WaitFor([&] { return StateReads() > reads; }, 10s));
-    ASSERT_EQ(kill(pid_, SIGINT), 0);
+    fs::remove(dir_ / "Forms.gin");
+    ASSERT_EQ(kill(pid_, keys.first), 0);
     std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(kill(pid_, SIGINT), 0);
+    ASSERT_EQ(kill(pid_, keys.second), 0);
     int status = 0;
     ASSERT_TRUE(WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10s))
-        << "the second Ctrl+C did not end the program";
+        << "the second key did not end the program";
     pid_ = 0;
     ASSERT_TRUE(WIFSIGNALED(status)) << "ended with status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_EQ(WTERMSIG(status), keys.second);
+    EXPECT_FALSE(WCOREDUMP(status));
+    EXPECT_FALSE(fs::exists(dir_ / "core"));
+    EXPECT_FALSE(fs::exists(dir_ / "Forms.gin")) << "the close ran to its end";
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, SecondKey,
+                         ::testing::Values(TwoKeys{"InterruptTwice", SIGINT, SIGINT},
+                                           TwoKeys{"QuitTwice", SIGQUIT, SIGQUIT},
+                                           TwoKeys{"InterruptThenQuit", SIGINT, SIGQUIT},
+                                           TwoKeys{"QuitThenInterrupt", SIGQUIT, SIGINT}),
+                         [](const ::testing::TestParamInfo<TwoKeys>& info) {
+                             return info.param.name;
+                         });
 
 // A program started with SIGHUP ignored (nohup) keeps it ignored: a hang-up
 // leaves it collecting, and it ends only at the signal it takes.
