@@ -23,6 +23,19 @@
 #include <xcb/xcb.h>
 #endif
 
+// A sanitizer's report ends the process without a signal (unless it is told
+// to abort): its runtime is asked to pass on what the start kept first.
+#if defined(__SANITIZE_ADDRESS__)
+#define ND_SANITIZER_RUNTIME 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define ND_SANITIZER_RUNTIME 1
+#endif
+#endif
+#ifdef ND_SANITIZER_RUNTIME
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -223,26 +236,44 @@ namespace {
 // other than the toolkit's messages, is kept aside, read as the display's
 // reason when the display fails, and otherwise passed on as it was once the
 // toolkit has started.
+//
+// A library that crashes while the toolkit starts, or a sanitizer that finds
+// a fault there, writes its report to descriptor 2 before the process dies:
+// what was kept then goes to the standard error first, and descriptor 2 is
+// the standard error again for what the dying process writes next. So a
+// fatal signal (a fault, an abort), an exit() and a sanitizer's end pass on
+// what was kept; only the program's own line about the display, after which
+// it ends at once, holds back what was kept.
 QtMessageHandler gStartMessages = nullptr;
 bool gNoDisplay = false;
 const char* gProgramName = "";
-int gErrors = -1; // the standard error itself while the toolkit starts
-int gKept = -1;   // what was written to descriptor 2 meanwhile
+// The standard error itself while the toolkit starts, and what was written
+// to descriptor 2 meanwhile (-1: nothing is kept). Read in signal handlers.
+std::atomic<int> gErrors{-1};
+std::atomic<int> gKept{-1};
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+// Each fatal signal's action before the start's (a sanitizer's, or the
+// default).
+struct sigaction gBeforeStart[kFatalCount] = {};
+bool gStartHandles[kFatalCount] = {};
 
 // What was kept, from `from` on.
 std::string Kept(off_t from = 0) {
     std::string text;
     char buf[4096];
     ssize_t n;
-    for (off_t at = from; gKept >= 0 && (n = pread(gKept, buf, sizeof buf, at)) > 0; at += n)
+    const int kept = gKept;
+    for (off_t at = from; kept >= 0 && (n = pread(kept, buf, sizeof buf, at)) > 0; at += n)
         text.append(buf, static_cast<size_t>(n));
     return text;
 }
 
-void WriteErrors(const std::string& text) {
-    const int fd = gErrors >= 0 ? gErrors : 2;
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+// Safe in a signal handler.
+void WriteAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -251,35 +282,104 @@ void WriteErrors(const std::string& text) {
     }
 }
 
+void WriteErrors(const std::string& text) {
+    const int fd = gErrors;
+    WriteAll(fd >= 0 ? fd : 2, text.data(), text.size());
+}
+
+// What was kept goes to the standard error, and descriptor 2 is the
+// standard error again; the first caller does it (the start's end, a fatal
+// signal's handler, exit(), a sanitizer's end). Safe in a signal handler.
+// Answers the kept file, now the caller's to close (-1: none).
+int PassOnKept() {
+    const int kept = gKept.exchange(-1);
+    const int errors = gErrors;
+    if (kept < 0 || errors < 0)
+        return -1;
+    char buf[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(kept, buf, sizeof buf, at)) > 0; at += n)
+        WriteAll(errors, buf, static_cast<size_t>(n));
+    dup2(errors, 2);
+    return kept;
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+    const int saved = errno;
+    PassOnKept();
+    for (int i = 0; i < kFatalCount; ++i)
+        if (kFatalSignals[i] == sig && gStartHandles[i])
+            sigaction(sig, &gBeforeStart[i], nullptr);
+    // The action before meets the signal: a fault's when the faulting
+    // instruction runs again; a sent one's (raise(), abort(), kill) when this
+    // handler returns, sent once more while it is blocked here.
+    if (info->si_code <= 0)
+        raise(sig);
+    errno = saved;
+}
+
+void PassOnKeptAtExit() {
+    PassOnKept();
+}
+
+#ifdef ND_SANITIZER_RUNTIME
+void PassOnKeptAtSanitizersEnd() {
+    PassOnKept();
+}
+#endif
+
 // Descriptor 2 is the standard error again, and what was kept is on it.
 void StopKeeping() {
     if (gErrors < 0)
         return;
     std::fflush(stderr);
-    dup2(gErrors, 2);
-    const std::string kept = Kept();
-    close(gErrors);
-    close(gKept);
-    gErrors = gKept = -1;
-    WriteErrors(kept);
+#ifdef ND_SANITIZER_RUNTIME
+    __sanitizer_set_death_callback(nullptr);
+#endif
+    for (int i = 0; i < kFatalCount; ++i) {
+        struct sigaction now = {};
+        if (gStartHandles[i] && sigaction(kFatalSignals[i], nullptr, &now) == 0 &&
+            (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnFatalSignal)
+            sigaction(kFatalSignals[i], &gBeforeStart[i], nullptr);
+        gStartHandles[i] = false;
+    }
+    const int kept = PassOnKept();
+    if (kept >= 0)
+        close(kept);
+    close(gErrors.exchange(-1));
 }
 
 // Forgets what was kept from `at` on; what is written next is kept there.
 void ForgetKeptFrom(off_t at) {
-    if (gKept >= 0 && ftruncate(gKept, at) == 0)
-        lseek(gKept, at, SEEK_SET);
+    const int kept = gKept;
+    if (kept >= 0 && ftruncate(kept, at) == 0)
+        lseek(kept, at, SEEK_SET);
 }
 
 void StartKeeping() {
-    gErrors = fcntl(2, F_DUPFD_CLOEXEC, 3);
-    gKept = memfd_create("nutdesk-start", MFD_CLOEXEC);
-    if (gErrors >= 0 && gKept >= 0 && dup2(gKept, 2) == 2)
+    const int errors = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    const int kept = memfd_create("nutdesk-start", MFD_CLOEXEC);
+    if (errors < 0 || kept < 0 || dup2(kept, 2) != 2) {
+        for (int fd : {errors, kept})
+            if (fd >= 0)
+                close(fd);
         return;
-    for (int* fd : {&gErrors, &gKept})
-        if (*fd >= 0) {
-            close(*fd);
-            *fd = -1;
-        }
+    }
+    gErrors = errors;
+    gKept = kept;
+    static const bool atExit = std::atexit(PassOnKeptAtExit) == 0;
+    (void)atExit;
+#ifdef ND_SANITIZER_RUNTIME
+    __sanitizer_set_death_callback(PassOnKeptAtSanitizersEnd);
+#endif
+    struct sigaction action = {};
+    action.sa_sigaction = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int i = 0; i < kFatalCount; ++i)
+        gStartHandles[i] = sigaction(kFatalSignals[i], nullptr, &gBeforeStart[i]) == 0 &&
+                           gBeforeStart[i].sa_handler != SIG_IGN &&
+                           sigaction(kFatalSignals[i], &action, nullptr) == 0;
 }
 
 // `reason`: the display's own words for its refusal (empty: it does not

@@ -912,6 +912,64 @@ TEST_F(EndToEnd, WhatTheXLibraryWroteWhileTheToolkitStartedIsPassedOnWhenItStart
     EXPECT_EQ(said.find("the display"), std::string::npos) << said;
 }
 
+// A library that crashes inside the toolkit's start (a stand-in for the X
+// library whose connection to the display writes a report and then ends
+// the process) has its report reach the standard error before the process
+// dies, whatever ends it; the program says nothing of its own about the
+// display. The stand-in's own end follows its report: the C library's words
+// on the bad free, or under the sanitizer the sanitizer's report.
+struct CrashCase {
+    const char* name;
+    const char* how;
+    int status;          // as WaitExit() tells it
+    const char* after;   // said after the report ("": nothing asked)
+    int sanitizedStatus; // the same in the sanitizer build
+    const char* sanitizedAfter;
+};
+
+void PrintTo(const CrashCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CrashInsideTheToolkitsStart : public EndToEnd,
+                                    public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(CrashInsideTheToolkitsStart, HasItsReportReachTheStandardError) {
+    const CrashCase& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    const bool sanitized = true;
+#else
+    const bool sanitized = false;
+#endif
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment_ = {"LD_PRELOAD=" ND_CRASH_IN_CONNECT, std::string("ND_CRASH_IN_CONNECT=") + c.how,
+                    "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+                    // The stand-in comes before the sanitizer's runtime.
+                    "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
+                        ":verify_asan_link_order=0"};
+    Start({}, dir_ / "errors.txt");
+    const int status = WaitExit(60s);
+    const std::string said = ReadFile(dir_ / "errors.txt");
+    EXPECT_EQ(status, sanitized ? c.sanitizedStatus : c.status) << said;
+    const std::string report = "crash-in-connect: the report of a crash inside XOpenDisplay\n";
+    EXPECT_EQ(said.find(report), 0u) << said;
+    EXPECT_NE(said.find(sanitized ? c.sanitizedAfter : c.after, report.size()), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("the display"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, CrashInsideTheToolkitsStart,
+    ::testing::Values(
+        CrashCase{"RaisesSegv", "raise", 128 + SIGSEGV, "", 1, "AddressSanitizer: SEGV"},
+        CrashCase{"WritesThroughNull", "fault", 128 + SIGSEGV, "", 1, "AddressSanitizer: SEGV"},
+        CrashCase{"Aborts", "abort", 128 + SIGABRT, "", 128 + SIGABRT, ""},
+        CrashCase{"Exits", "exit", 1, "", 1, ""},
+        CrashCase{"FreesWhatItDidNotAllocate", "free", 128 + SIGABRT, "free(): invalid pointer", 1,
+                  "AddressSanitizer: attempting free on address which was not malloc()-ed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {
     if (std::string(ND_NINJA).empty())
         GTEST_SKIP() << "reads the graph of a Ninja build";
