@@ -462,6 +462,19 @@ bool ToolkitUsesDisplay(int argc, char** argv) {
     return first == "xcb";
 }
 
+// How long a display may take to answer before it is taken for one that
+// never will. A display answers in milliseconds, and in well under a second
+// on a machine with every core busy; a person still learns within seconds
+// that the program will not start.
+constexpr std::chrono::seconds kDisplayAnswers{10};
+
+// The check's connection, held until the toolkit has its own: an X server
+// that resets once its last client has left (Xvfb, a bare X server) drops a
+// connection that comes as the reset begins, and the toolkit connects right
+// after the check. Set by the check's thread, which is not waited on when
+// the display does not answer.
+std::atomic<xcb_connection_t*> gCheckConnection{nullptr};
+
 // A display that takes the connection and never answers (an ssh forwarding
 // whose far end is gone) would keep the toolkit waiting at its start for
 // ever, without a word. The X library connects first, in a thread of its
@@ -473,6 +486,8 @@ bool ToolkitUsesDisplay(int argc, char** argv) {
 // that answers, refuses or cannot be reached is left to the toolkit, as
 // before; what the library writes on descriptor 2 meanwhile, which is kept
 // aside by then, is forgotten (the toolkit's own connection meets the same).
+// A display that took the check's connection keeps it until
+// ReleaseCheckConnection().
 void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
     int done[2];
     if (pipe2(done, O_CLOEXEC) != 0)
@@ -480,7 +495,7 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
     std::thread attempt;
     try {
         attempt = std::thread([end = done[1]] {
-            xcb_disconnect(xcb_connect(nullptr, nullptr));
+            gCheckConnection = xcb_connect(nullptr, nullptr);
             const char byte = 1;
             [[maybe_unused]] const ssize_t written = write(end, &byte, 1);
         });
@@ -503,6 +518,9 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
             attempt.join();
         close(done[0]);
         close(done[1]);
+        xcb_connection_t* connection = gCheckConnection;
+        if (connection && xcb_connection_has_error(connection))
+            xcb_disconnect(gCheckConnection.exchange(nullptr));
         return;
     }
     // The attempt waits on, and its pipe stays open for it.
@@ -512,6 +530,12 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
     SayNoDisplay("");
     _exit(1);
 }
+
+// Once the toolkit has connected (or failed to).
+void ReleaseCheckConnection() {
+    if (xcb_connection_t* connection = gCheckConnection.exchange(nullptr))
+        xcb_disconnect(connection);
+}
 #endif
 
 std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
@@ -520,11 +544,14 @@ std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
     StartKeeping();
 #ifdef ND_HAVE_XCB
     if (ToolkitUsesDisplay(argc, argv))
-        EndUnlessTheDisplayAnswers(std::chrono::seconds(5));
+        EndUnlessTheDisplayAnswers(kDisplayAnswers);
 #endif
     gStartMessages = qInstallMessageHandler(StartupMessage);
     struct Restore {
         ~Restore() {
+#ifdef ND_HAVE_XCB
+            ReleaseCheckConnection();
+#endif
             qInstallMessageHandler(gStartMessages);
             StopKeeping();
         }

@@ -832,11 +832,14 @@ TEST_P(EndToEndUnusableDisplay, IsNamedInOneLineAndTheProgramEndsWithStatusOne) 
     };
     const auto before = files();
     int status = -1;
+    const auto started = std::chrono::steady_clock::now();
     // A program that waits for ever is killed after a minute.
     const std::string said =
         Shell("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=" + display + " XAUTHORITY='" +
                   keyFile + "' timeout -s KILL 60 '" + (dir_ / "nutdesk").string() + "' 2>&1",
               &status);
+    // Named while a person still waits for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
     EXPECT_EQ(status, 1) << said;
     EXPECT_EQ(said.find("nutdesk: the display " + display + " " + c.cause), 0u) << said;
     EXPECT_NE(said.find(c.todo), std::string::npos) << said;
@@ -911,6 +914,49 @@ TEST_F(EndToEnd, WhatTheXLibraryWroteWhileTheToolkitStartedIsPassedOnWhenItStart
     EXPECT_LT(refused, said.find("nutdesk: --device")) << said;
     EXPECT_EQ(said.find("the display"), std::string::npos) << said;
 }
+
+// A display that answers, however late a loaded machine makes it answer, is
+// used: one whose answers come seconds late, and one whose server drops a
+// connection that comes as it resets once its last client has gone (Xvfb
+// does; here the moment is drawn out to seconds). The program starts on it
+// (and goes on to its command line, whose wrong argument ends it with
+// status 2) without a word about the display.
+struct LateCase {
+    const char* name;
+    std::chrono::milliseconds answerAfter;
+    std::chrono::milliseconds resetFor;
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DisplayAnsweringLate : public EndToEnd, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(DisplayAnsweringLate, IsUsed) {
+    const LateCase& c = GetParam();
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    const TempDir keys;
+    ndtest::KeyedDisplay keyed(keys.Dir());
+    ASSERT_FALSE(keyed.Name().empty()) << "the test's display did not start";
+    ndtest::ForwardedDisplay forwarded(keyed.Name(), c.answerAfter, c.resetFor);
+    ASSERT_FALSE(forwarded.Name().empty()) << "no port for the test's display";
+    keyed.AddKeyFor(forwarded.Name());
+    environment_ = {"DISPLAY=" + forwarded.Name(), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                    "XAUTHORITY=" + keyed.Keys(), "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    Start({"--device", "COM1"}, dir_ / "errors.txt");
+    const int status = WaitExit(90s);
+    const std::string said = ReadFile(dir_ / "errors.txt");
+    EXPECT_EQ(status, 2) << said;
+    EXPECT_NE(said.find("nutdesk: --device"), std::string::npos) << said;
+    EXPECT_EQ(said.find("the display"), std::string::npos) << said;
+    EXPECT_EQ(forwarded.Dropped(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, DisplayAnsweringLate,
+                         ::testing::Values(LateCase{"AnswersAfterSevenSeconds", 7s, 0s},
+                                           LateCase{"DropsAConnectionAsItResets", 0s, 3s}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A library that crashes inside the toolkit's start (a stand-in for the X
 // library whose connection to the display writes a report and then ends
