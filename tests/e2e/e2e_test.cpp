@@ -915,6 +915,64 @@ TEST_F(EndToEnd, WhatTheXLibraryWroteWhileTheToolkitStartedIsPassedOnWhenItStart
     EXPECT_EQ(said.find("the display"), std::string::npos) << said;
 }
 
+// Whether the program checks the display before the toolkit starts follows
+// the platform the toolkit starts on: the first that -platform names, else
+// the first in QT_QPA_PLATFORM, which -platform overrides. DISPLAY names a
+// display that holds the connection and never answers: on the X platform the
+// program names it as a display that does not answer and ends with status
+// 1; on another (offscreen, a Wayland compositor's) the toolkit starts
+// without it, and the program goes on (here to its command line, whose
+// wrong argument ends it with status 2).
+struct PlatformCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* variable; // QT_QPA_PLATFORM, or nullptr: not set
+    bool named;
+};
+
+void PrintTo(const PlatformCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlatformAsked : public EndToEnd, public ::testing::WithParamInterface<PlatformCase> {};
+
+TEST_P(PlatformAsked, DecidesWhetherTheDisplayIsChecked) {
+    const PlatformCase& c = GetParam();
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    ndtest::SilentDisplay silent;
+    ASSERT_FALSE(silent.Name().empty()) << "the test's display did not start";
+    environment_ = {"DISPLAY=" + silent.Name(), "WAYLAND_DISPLAY", "XAUTHORITY=/dev/null",
+                    c.variable ? std::string("QT_QPA_PLATFORM=") + c.variable : "QT_QPA_PLATFORM"};
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--device", "COM1"});
+    Start(args, dir_ / "errors.txt");
+    // A program that waits on the display for ever is killed at the end.
+    const int status = WaitExit(60s);
+    const std::string said = ReadFile(dir_ / "errors.txt");
+    if (c.named) {
+        EXPECT_EQ(status, 1) << said;
+        EXPECT_EQ(said.find("nutdesk: the display " + silent.Name() + " does not answer"), 0u)
+            << said;
+    } else {
+        EXPECT_EQ(status, 2) << said;
+        EXPECT_NE(said.find("nutdesk: --device"), std::string::npos) << said;
+        EXPECT_EQ(said.find("the display"), std::string::npos) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, PlatformAsked,
+    ::testing::Values(
+        PlatformCase{"ArgumentNamesXOverTheVariable", {"-platform", "xcb"}, "offscreen", true},
+        PlatformCase{"ArgumentWithTwoDashesNamesX", {"--platform", "xcb"}, "offscreen", true},
+        PlatformCase{"ArgumentNamesOffscreen", {"-platform", "offscreen"}, nullptr, false},
+        PlatformCase{
+            "ArgumentNamesOffscreenOverTheVariable", {"-platform", "offscreen"}, "xcb", false},
+        PlatformCase{"VariableNamesOffscreen", {}, "offscreen", false},
+        PlatformCase{"VariableNamesOffscreenFirst", {}, "offscreen;xcb", false},
+        PlatformCase{"VariableNamesXFirst", {}, "xcb;offscreen", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A display that answers, however late a loaded machine makes it answer, is
 // used: one whose answers come seconds late, and one whose server drops a
 // connection that comes as it resets once its last client has gone (Xvfb
@@ -957,6 +1015,23 @@ INSTANTIATE_TEST_SUITE_P(Displays, DisplayAnsweringLate,
                          ::testing::Values(LateCase{"AnswersAfterSevenSeconds", 7s, 0s},
                                            LateCase{"DropsAConnectionAsItResets", 0s, 3s}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the toolkit says while it starts (here its account of the platform
+// it loads) reaches the standard error once, before what the program says
+// next.
+TEST_F(EndToEnd, WhatTheToolkitSaysWhileItStartsIsSaidOnce) {
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    environment_ = {"QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=qt.qpa.plugin=true",
+                    "QT_MESSAGE_PATTERN"};
+    Start({"--device", "COM1"}, dir_ / "errors.txt");
+    EXPECT_EQ(WaitExit(60s), 2);
+    const std::string said = ReadFile(dir_ / "errors.txt");
+    const std::string loaded = "qt.qpa.plugin: Successfully loaded Qt platform plugin";
+    const size_t first = said.find(loaded);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(loaded, first + 1), std::string::npos) << said;
+    EXPECT_LT(first, said.find("nutdesk: --device")) << said;
+}
 
 // A library that crashes inside the toolkit's start (a stand-in for the X
 // library whose connection to the display writes a report and then ends
