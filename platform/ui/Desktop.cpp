@@ -33,9 +33,12 @@
 #endif
 #endif
 #ifdef ND_SANITIZER_RUNTIME
+#include <dlfcn.h>
+#include <link.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -45,6 +48,7 @@
 #include <exception>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace desktop_end {
 
@@ -326,6 +330,33 @@ void PassOnKeptAtExit() {
 void PassOnKeptAtSanitizersEnd() {
     PassOnKept();
 }
+
+// Tells every sanitizer runtime in the process what to run as it ends the
+// process: GCC's address and undefined behaviour sanitizers each bring a
+// runtime of their own, and the name binds to the first one only.
+void SetSanitizersEnd(void (*end)()) {
+    using Setter = void (*)(void (*)());
+    std::vector<Setter> told;
+    auto tell = [&](Setter set) {
+        if (set && std::find(told.begin(), told.end(), set) == told.end()) {
+            set(end);
+            told.push_back(set);
+        }
+    };
+    tell(__sanitizer_set_death_callback);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (!info->dlpi_name || !std::strstr(info->dlpi_name, "san"))
+                return 0;
+            if (void* runtime = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD)) {
+                (*static_cast<decltype(tell)*>(data))(
+                    reinterpret_cast<Setter>(dlsym(runtime, "__sanitizer_set_death_callback")));
+                dlclose(runtime);
+            }
+            return 0;
+        },
+        &tell);
+}
 #endif
 
 // Descriptor 2 is the standard error again, and what was kept is on it.
@@ -334,7 +365,7 @@ void StopKeeping() {
         return;
     std::fflush(stderr);
 #ifdef ND_SANITIZER_RUNTIME
-    __sanitizer_set_death_callback(nullptr);
+    SetSanitizersEnd(nullptr);
 #endif
     for (int i = 0; i < kFatalCount; ++i) {
         struct sigaction now = {};
@@ -370,7 +401,7 @@ void StartKeeping() {
     static const bool atExit = std::atexit(PassOnKeptAtExit) == 0;
     (void)atExit;
 #ifdef ND_SANITIZER_RUNTIME
-    __sanitizer_set_death_callback(PassOnKeptAtSanitizersEnd);
+    SetSanitizersEnd(PassOnKeptAtSanitizersEnd);
 #endif
     struct sigaction action = {};
     action.sa_sigaction = OnFatalSignal;

@@ -1038,7 +1038,8 @@ TEST_F(EndToEnd, WhatTheToolkitSaysWhileItStartsIsSaidOnce) {
 // the process) has its report reach the standard error before the process
 // dies, whatever ends it; the program says nothing of its own about the
 // display. The stand-in's own end follows its report: the C library's words
-// on the bad free, or under the sanitizer the sanitizer's report.
+// on the bad free, or under the sanitizers the report of the one that
+// caught it.
 struct CrashCase {
     const char* name;
     const char* how;
@@ -1084,7 +1085,8 @@ INSTANTIATE_TEST_SUITE_P(
     EndToEnd, CrashInsideTheToolkitsStart,
     ::testing::Values(
         CrashCase{"RaisesSegv", "raise", 128 + SIGSEGV, "", 1, "AddressSanitizer: SEGV"},
-        CrashCase{"WritesThroughNull", "fault", 128 + SIGSEGV, "", 1, "AddressSanitizer: SEGV"},
+        CrashCase{"WritesThroughNull", "fault", 128 + SIGSEGV, "", 1,
+                  "runtime error: store to null pointer"},
         CrashCase{"Aborts", "abort", 128 + SIGABRT, "", 128 + SIGABRT, ""},
         CrashCase{"Exits", "exit", 1, "", 1, ""},
         CrashCase{"FreesWhatItDidNotAllocate", "free", 128 + SIGABRT, "free(): invalid pointer", 1,
