@@ -60,9 +60,10 @@ int RunProgram(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const int status = RunProgram(argc, argv);
-    // Ctrl+C ended the program by its close: now that everything is saved
-    // and the toolkit has gone, it ends by SIGINT, as a shell expects.
-    if (TSystemEnd::EndSignal() == SIGINT)
+    // Ctrl+C (Ctrl+\) ended the program by its close: now that everything
+    // is saved and the toolkit has gone, it ends by SIGINT (SIGQUIT), as a
+    // shell expects.
+    if (const int sig = TSystemEnd::EndSignal(); sig == SIGINT || sig == SIGQUIT)
         EndProcessAsAsked(status);
     return status;
 }

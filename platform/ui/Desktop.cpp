@@ -15,12 +15,30 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #ifdef ND_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
 
+// A sanitizer's report ends the process without a signal (unless it is told
+// to abort): its runtime is asked to pass on what the start kept first.
+#if defined(__SANITIZE_ADDRESS__)
+#define ND_SANITIZER_RUNTIME 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define ND_SANITIZER_RUNTIME 1
+#endif
+#endif
+#ifdef ND_SANITIZER_RUNTIME
+#include <dlfcn.h>
+#include <link.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -30,10 +48,11 @@
 #include <exception>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace desktop_end {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 // Set by the first request to end; later SIGTERM and SIGHUP find it set and
@@ -42,7 +61,8 @@ std::atomic_flag gRequested;
 // The signal that set it (0: the session's request).
 std::atomic<int> gFirstSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
-// SIGINTs received: the second one ends the process.
+// A person's keys received (SIGINT, SIGQUIT): the second one ends the
+// process.
 std::atomic<int> gInterrupts{0};
 // The write end of the pipe through which a signal wakes the message loop.
 volatile sig_atomic_t gWakeFd = -1;
@@ -55,8 +75,20 @@ void Wake() {
     }
 }
 
+// Ctrl+C (SIGINT) and Ctrl+\ (SIGQUIT): a person at the terminal.
+bool ByKey(int sig) {
+    return sig == SIGINT || sig == SIGQUIT;
+}
+
 // Gives the signal its default action back (also from a signal handler).
+// SIGQUIT's would leave a core dump of a program that nothing went wrong
+// in: the process leaves none.
 void DefaultAction(int sig) {
+    if (sig == SIGQUIT) {
+        prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+        const struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
     struct sigaction dfl = {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -65,13 +97,13 @@ void DefaultAction(int sig) {
 
 void OnSignal(int sig) {
     const int saved = errno;
-    if (sig == SIGINT && gInterrupts.fetch_add(1) > 0) {
-        // Ctrl+C once more while the close runs: the person wants it gone
-        // now. The signal is blocked while this handler runs, so the raised
-        // one waits and ends the process, with its default action, as the
-        // handler returns; the parent sees a death by SIGINT.
-        DefaultAction(SIGINT);
-        raise(SIGINT);
+    if (ByKey(sig) && gInterrupts.fetch_add(1) > 0) {
+        // Ctrl+C or Ctrl+\ once more while the close runs: the person wants
+        // it gone now. The signal is blocked while this handler runs, so the
+        // raised one waits and ends the process, with its default action, as
+        // the handler returns; the parent sees a death by that signal.
+        DefaultAction(sig);
+        raise(sig);
     } else if (!gRequested.test_and_set()) {
         gFirstSignal = sig;
         Wake();
@@ -124,7 +156,7 @@ struct TSystemEnd::Requests : QObject {
     ~Requests() override {
         desktop_end::gWakeFd = -1;
         // Once the end has begun, a signal that comes while the process
-        // winds down is absorbed (a second SIGINT still ends it) rather than
+        // winds down is absorbed (a second key still ends it) rather than
         // ending it by its default action.
         if (!desktop_end::gRequested.test())
             for (int i = 0; i < desktop_end::kSignalCount; ++i)
@@ -185,13 +217,13 @@ int TSystemEnd::EndSignal() {
 
 void EndProcessAsAsked(int status) {
     std::fflush(nullptr);
-    if (TSystemEnd::EndSignal() == SIGINT) {
-        desktop_end::DefaultAction(SIGINT);
-        sigset_t interrupt;
-        sigemptyset(&interrupt);
-        sigaddset(&interrupt, SIGINT);
-        sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-        raise(SIGINT);
+    if (const int sig = TSystemEnd::EndSignal(); desktop_end::ByKey(sig)) {
+        desktop_end::DefaultAction(sig);
+        sigset_t key;
+        sigemptyset(&key);
+        sigaddset(&key, sig);
+        sigprocmask(SIG_UNBLOCK, &key, nullptr);
+        raise(sig);
     }
     _exit(status);
 }
@@ -208,26 +240,44 @@ namespace {
 // other than the toolkit's messages, is kept aside, read as the display's
 // reason when the display fails, and otherwise passed on as it was once the
 // toolkit has started.
+//
+// A library that crashes while the toolkit starts, or a sanitizer that finds
+// a fault there, writes its report to descriptor 2 before the process dies:
+// what was kept then goes to the standard error first, and descriptor 2 is
+// the standard error again for what the dying process writes next. So a
+// fatal signal (a fault, an abort), an exit() and a sanitizer's end pass on
+// what was kept; only the program's own line about the display, after which
+// it ends at once, holds back what was kept.
 QtMessageHandler gStartMessages = nullptr;
 bool gNoDisplay = false;
 const char* gProgramName = "";
-int gErrors = -1; // the standard error itself while the toolkit starts
-int gKept = -1;   // what was written to descriptor 2 meanwhile
+// The standard error itself while the toolkit starts, and what was written
+// to descriptor 2 meanwhile (-1: nothing is kept). Read in signal handlers.
+std::atomic<int> gErrors{-1};
+std::atomic<int> gKept{-1};
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+// Each fatal signal's action before the start's (a sanitizer's, or the
+// default).
+struct sigaction gBeforeStart[kFatalCount] = {};
+bool gStartHandles[kFatalCount] = {};
 
 // What was kept, from `from` on.
 std::string Kept(off_t from = 0) {
     std::string text;
     char buf[4096];
     ssize_t n;
-    for (off_t at = from; gKept >= 0 && (n = pread(gKept, buf, sizeof buf, at)) > 0; at += n)
+    const int kept = gKept;
+    for (off_t at = from; kept >= 0 && (n = pread(kept, buf, sizeof buf, at)) > 0; at += n)
         text.append(buf, static_cast<size_t>(n));
     return text;
 }
 
-void WriteErrors(const std::string& text) {
-    const int fd = gErrors >= 0 ? gErrors : 2;
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+// Safe in a signal handler.
+void WriteAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -236,35 +286,131 @@ void WriteErrors(const std::string& text) {
     }
 }
 
+void WriteErrors(const std::string& text) {
+    const int fd = gErrors;
+    WriteAll(fd >= 0 ? fd : 2, text.data(), text.size());
+}
+
+// What was kept goes to the standard error, and descriptor 2 is the
+// standard error again; the first caller does it (the start's end, a fatal
+// signal's handler, exit(), a sanitizer's end). Safe in a signal handler.
+// Answers the kept file, now the caller's to close (-1: none).
+int PassOnKept() {
+    const int kept = gKept.exchange(-1);
+    const int errors = gErrors;
+    if (kept < 0 || errors < 0)
+        return -1;
+    char buf[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(kept, buf, sizeof buf, at)) > 0; at += n)
+        WriteAll(errors, buf, static_cast<size_t>(n));
+    dup2(errors, 2);
+    return kept;
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+    const int saved = errno;
+    PassOnKept();
+    for (int i = 0; i < kFatalCount; ++i)
+        if (kFatalSignals[i] == sig && gStartHandles[i])
+            sigaction(sig, &gBeforeStart[i], nullptr);
+    // The action before meets the signal: a fault's when the faulting
+    // instruction runs again; a sent one's (raise(), abort(), kill) when this
+    // handler returns, sent once more while it is blocked here.
+    if (info->si_code <= 0)
+        raise(sig);
+    errno = saved;
+}
+
+void PassOnKeptAtExit() {
+    PassOnKept();
+}
+
+#ifdef ND_SANITIZER_RUNTIME
+void PassOnKeptAtSanitizersEnd() {
+    PassOnKept();
+}
+
+// Tells every sanitizer runtime in the process what to run as it ends the
+// process: GCC's address and undefined behaviour sanitizers each bring a
+// runtime of their own, and the name binds to the first one only.
+void SetSanitizersEnd(void (*end)()) {
+    using Setter = void (*)(void (*)());
+    std::vector<Setter> told;
+    auto tell = [&](Setter set) {
+        if (set && std::find(told.begin(), told.end(), set) == told.end()) {
+            set(end);
+            told.push_back(set);
+        }
+    };
+    tell(__sanitizer_set_death_callback);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (!info->dlpi_name || !std::strstr(info->dlpi_name, "san"))
+                return 0;
+            if (void* runtime = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD)) {
+                (*static_cast<decltype(tell)*>(data))(
+                    reinterpret_cast<Setter>(dlsym(runtime, "__sanitizer_set_death_callback")));
+                dlclose(runtime);
+            }
+            return 0;
+        },
+        &tell);
+}
+#endif
+
 // Descriptor 2 is the standard error again, and what was kept is on it.
 void StopKeeping() {
     if (gErrors < 0)
         return;
     std::fflush(stderr);
-    dup2(gErrors, 2);
-    const std::string kept = Kept();
-    close(gErrors);
-    close(gKept);
-    gErrors = gKept = -1;
-    WriteErrors(kept);
+#ifdef ND_SANITIZER_RUNTIME
+    SetSanitizersEnd(nullptr);
+#endif
+    for (int i = 0; i < kFatalCount; ++i) {
+        struct sigaction now = {};
+        if (gStartHandles[i] && sigaction(kFatalSignals[i], nullptr, &now) == 0 &&
+            (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnFatalSignal)
+            sigaction(kFatalSignals[i], &gBeforeStart[i], nullptr);
+        gStartHandles[i] = false;
+    }
+    const int kept = PassOnKept();
+    if (kept >= 0)
+        close(kept);
+    close(gErrors.exchange(-1));
 }
 
 // Forgets what was kept from `at` on; what is written next is kept there.
 void ForgetKeptFrom(off_t at) {
-    if (gKept >= 0 && ftruncate(gKept, at) == 0)
-        lseek(gKept, at, SEEK_SET);
+    const int kept = gKept;
+    if (kept >= 0 && ftruncate(kept, at) == 0)
+        lseek(kept, at, SEEK_SET);
 }
 
 void StartKeeping() {
-    gErrors = fcntl(2, F_DUPFD_CLOEXEC, 3);
-    gKept = memfd_create("nutdesk-start", MFD_CLOEXEC);
-    if (gErrors >= 0 && gKept >= 0 && dup2(gKept, 2) == 2)
+    const int errors = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    const int kept = memfd_create("nutdesk-start", MFD_CLOEXEC);
+    if (errors < 0 || kept < 0 || dup2(kept, 2) != 2) {
+        for (int fd : {errors, kept})
+            if (fd >= 0)
+                close(fd);
         return;
-    for (int* fd : {&gErrors, &gKept})
-        if (*fd >= 0) {
-            close(*fd);
-            *fd = -1;
-        }
+    }
+    gErrors = errors;
+    gKept = kept;
+    static const bool atExit = std::atexit(PassOnKeptAtExit) == 0;
+    (void)atExit;
+#ifdef ND_SANITIZER_RUNTIME
+    SetSanitizersEnd(PassOnKeptAtSanitizersEnd);
+#endif
+    struct sigaction action = {};
+    action.sa_sigaction = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int i = 0; i < kFatalCount; ++i)
+        gStartHandles[i] = sigaction(kFatalSignals[i], nullptr, &gBeforeStart[i]) == 0 &&
+                           gBeforeStart[i].sa_handler != SIG_IGN &&
+                           sigaction(kFatalSignals[i], &action, nullptr) == 0;
 }
 
 // `reason`: the display's own words for its refusal (empty: it does not
@@ -347,6 +493,19 @@ bool ToolkitUsesDisplay(int argc, char** argv) {
     return first == "xcb";
 }
 
+// How long a display may take to answer before it is taken for one that
+// never will. A display answers in milliseconds, and in well under a second
+// on a machine with every core busy; a person still learns within seconds
+// that the program will not start.
+constexpr std::chrono::seconds kDisplayAnswers{10};
+
+// The check's connection, held until the toolkit has its own: an X server
+// that resets once its last client has left (Xvfb, a bare X server) drops a
+// connection that comes as the reset begins, and the toolkit connects right
+// after the check. Set by the check's thread, which is not waited on when
+// the display does not answer.
+std::atomic<xcb_connection_t*> gCheckConnection{nullptr};
+
 // A display that takes the connection and never answers (an ssh forwarding
 // whose far end is gone) would keep the toolkit waiting at its start for
 // ever, without a word. The X library connects first, in a thread of its
@@ -358,6 +517,8 @@ bool ToolkitUsesDisplay(int argc, char** argv) {
 // that answers, refuses or cannot be reached is left to the toolkit, as
 // before; what the library writes on descriptor 2 meanwhile, which is kept
 // aside by then, is forgotten (the toolkit's own connection meets the same).
+// A display that took the check's connection keeps it until
+// ReleaseCheckConnection().
 void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
     int done[2];
     if (pipe2(done, O_CLOEXEC) != 0)
@@ -365,7 +526,7 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
     std::thread attempt;
     try {
         attempt = std::thread([end = done[1]] {
-            xcb_disconnect(xcb_connect(nullptr, nullptr));
+            gCheckConnection = xcb_connect(nullptr, nullptr);
             const char byte = 1;
             [[maybe_unused]] const ssize_t written = write(end, &byte, 1);
         });
@@ -388,6 +549,9 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
             attempt.join();
         close(done[0]);
         close(done[1]);
+        xcb_connection_t* connection = gCheckConnection;
+        if (connection && xcb_connection_has_error(connection))
+            xcb_disconnect(gCheckConnection.exchange(nullptr));
         return;
     }
     // The attempt waits on, and its pipe stays open for it.
@@ -397,6 +561,12 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
     SayNoDisplay("");
     _exit(1);
 }
+
+// Once the toolkit has connected (or failed to).
+void ReleaseCheckConnection() {
+    if (xcb_connection_t* connection = gCheckConnection.exchange(nullptr))
+        xcb_disconnect(connection);
+}
 #endif
 
 std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
@@ -405,11 +575,14 @@ std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
     StartKeeping();
 #ifdef ND_HAVE_XCB
     if (ToolkitUsesDisplay(argc, argv))
-        EndUnlessTheDisplayAnswers(std::chrono::seconds(5));
+        EndUnlessTheDisplayAnswers(kDisplayAnswers);
 #endif
     gStartMessages = qInstallMessageHandler(StartupMessage);
     struct Restore {
         ~Restore() {
+#ifdef ND_HAVE_XCB
+            ReleaseCheckConnection();
+#endif
             qInstallMessageHandler(gStartMessages);
             StopKeeping();
         }

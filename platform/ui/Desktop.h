@@ -10,8 +10,9 @@
 
 class QApplication;
 
-// The system's request to end the program: SIGTERM, SIGHUP or SIGINT (a
-// shutdown, `kill`, a closed terminal, Ctrl+C), or the desktop session's
+// The system's request to end the program: SIGTERM, SIGHUP, SIGINT or
+// SIGQUIT (a shutdown, `kill`, a closed terminal, Ctrl+C, Ctrl+\), or the
+// desktop session's
 // request to quit once it really ends. One watch at a time, made once the
 // application object exists; the toolkit session of main() keeps one.
 class TSystemEnd {
@@ -30,12 +31,13 @@ public:
     // Signals come in pairs from a shutdown or the end of a login session
     // (SIGTERM, then SIGHUP) and from a closed terminal (SIGHUP, SIGCONT,
     // SIGHUP): once the end has begun, further SIGTERM and SIGHUP are
-    // absorbed and the close goes on. Only a person's repeated Ctrl+C (a
-    // second SIGINT) ends the process at once, by that signal. A signal
-    // ignored when the program started (nohup) stays ignored. Called once.
+    // absorbed and the close goes on. Only a person's repeated key (a
+    // second SIGINT or SIGQUIT after either) ends the process at once, by
+    // that signal, without a core dump. A signal ignored when the program
+    // started (nohup) stays ignored. Called once.
     void OnEndRequest(std::function<void()> end);
 
-    // The signal that began the end (SIGINT, SIGTERM or SIGHUP); 0 when
+    // The signal that began the end (SIGINT, SIGQUIT, SIGTERM or SIGHUP); 0 when
     // none did (not yet, or the desktop session's request).
     static int EndSignal();
 
@@ -45,10 +47,10 @@ private:
     std::unique_ptr<Requests> r_;
 };
 
-// A program that Ctrl+C began to end ends by SIGINT once its close is done,
-// as a calling shell expects of a program that Ctrl+C ended (a loop around
-// it stops); otherwise it ends with `status`. Standard output and error are
-// flushed first.
+// A program that Ctrl+C (or Ctrl+\) began to end ends by SIGINT (SIGQUIT,
+// without a core dump) once its close is done, as a calling shell expects of
+// a program that the key ended (a loop around it stops); otherwise it ends
+// with `status`. Standard output and error are flushed first.
 [[noreturn]] void EndProcessAsAsked(int status);
 
 // The window toolkit for the life of main(): one per process, created

@@ -1,7 +1,9 @@
 // Displays of the tests' own for what a program or the run command does with
 // the display in DISPLAY: an X server (Xvfb) that lets in only clients with
-// its key, and a listener on loopback that takes connections as an X server
-// would and never answers (an ssh forwarding whose far end is gone).
+// its key, a listener on loopback that takes connections as an X server
+// would and never answers (an ssh forwarding whose far end is gone), and a
+// forwarding on loopback to an X server that answers late or drops a
+// connection as it resets.
 #pragma once
 
 #include "tests/support/Shell.h"
@@ -13,6 +15,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +88,7 @@ public:
         if (number.find('\n') == std::string::npos)
             return;
         name_ = ":" + number.substr(0, number.find('\n'));
+        key_ = key;
         Shell("xauth -q -f '" + Keys() + "' add " + name_ + " . " + key);
         Shell("xauth -q -f '" + WrongKeys() + "' add " + name_ +
               " . 00112233445566778899aabbccddeeff");
@@ -102,10 +106,16 @@ public:
     std::string Keys() const { return (folder_ / "client.keys").string(); }
     std::string NoKeys() const { return (folder_ / "no.keys").string(); }
     std::string WrongKeys() const { return (folder_ / "wrong.keys").string(); }
+    // Adds the display's key to `Keys()` for another display name (one that
+    // forwards to this display).
+    void AddKeyFor(const std::string& name) const {
+        Shell("xauth -q -f '" + Keys() + "' add " + name + " . " + key_);
+    }
 
 private:
     std::filesystem::path folder_;
     std::string name_;
+    std::string key_;
     pid_t pid_ = 0;
 };
 
@@ -164,6 +174,145 @@ private:
     std::vector<int> connections_; // held open, never answered
     std::atomic<bool> stop_{false};
     std::atomic<int> taken_{0};
+    std::thread thread_;
+};
+
+// A display on 127.0.0.1 (at port 6000 + n) that passes each connection on
+// to the local X server `server` (":N"), as an ssh forwarding does, and
+// behaves as a loaded machine makes a server behave: the server's answers on
+// each connection are held back for `answerAfter`, and within `resetFor`
+// after its last client has left, a connection that comes is dropped (an X
+// server that resets once its last client has gone drops a connection that
+// comes as the reset begins; load widens that moment). `Name()` is
+// "127.0.0.1:n", empty when no such port was free; `Dropped()` counts the
+// connections dropped.
+class ForwardedDisplay {
+public:
+    ForwardedDisplay(const std::string& server, std::chrono::milliseconds answerAfter,
+                     std::chrono::milliseconds resetFor)
+        : socket_("/tmp/.X11-unix/X" + server.substr(server.find(':') + 1)),
+          answerAfter_(answerAfter), resetFor_(resetFor) {
+        for (int n = 100; n < 150 && listener_ < 0; ++n) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in sa{};
+            sa.sin_family = AF_INET;
+            sa.sin_port = htons(static_cast<uint16_t>(6000 + n));
+            ::inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+            if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+                ::listen(fd, 8) == 0) {
+                listener_ = fd;
+                name_ = "127.0.0.1:" + std::to_string(n);
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        if (listener_ >= 0)
+            thread_ = std::thread([this] { Forward(); });
+    }
+    ~ForwardedDisplay() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (const Link& l : links_) {
+            ::close(l.client);
+            ::close(l.server);
+        }
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    ForwardedDisplay(const ForwardedDisplay&) = delete;
+    ForwardedDisplay& operator=(const ForwardedDisplay&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int Dropped() const { return dropped_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Link {
+        int client;
+        int server;
+        Clock::time_point answersFrom;
+    };
+
+    // Copies what `from` has to `to`; false when either end is gone.
+    static bool Pass(int from, int to) {
+        char buf[16384];
+        const ssize_t n = ::read(from, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::send(to, buf + done, static_cast<size_t>(n - done), MSG_NOSIGNAL);
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+        return true;
+    }
+
+    void Accept() {
+        const int c = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0)
+            return;
+        if (Clock::now() < dropUntil_) {
+            ::close(c);
+            ++dropped_;
+            return;
+        }
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un sa{};
+        sa.sun_family = AF_UNIX;
+        socket_.copy(sa.sun_path, sizeof sa.sun_path - 1);
+        if (s < 0 || ::connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+            ::close(c);
+            if (s >= 0)
+                ::close(s);
+            return;
+        }
+        links_.push_back({c, s, Clock::now() + answerAfter_});
+    }
+
+    void Forward() {
+        while (!stop_) {
+            const auto now = Clock::now();
+            std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+            for (const Link& l : links_) {
+                fds.push_back({l.client, POLLIN, 0});
+                // Until then the server's answers wait where they are.
+                fds.push_back({now < l.answersFrom ? -1 : l.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            std::vector<Link> open;
+            for (size_t i = 0; i < links_.size(); ++i) {
+                const Link& l = links_[i];
+                const short fromClient = fds[1 + 2 * i].revents;
+                const short fromServer = fds[2 + 2 * i].revents;
+                const bool gone = (fromClient && !Pass(l.client, l.server)) ||
+                                  (fromServer && !Pass(l.server, l.client));
+                if (gone) {
+                    ::close(l.client);
+                    ::close(l.server);
+                } else {
+                    open.push_back(l);
+                }
+            }
+            if (open.empty() && !links_.empty())
+                dropUntil_ = Clock::now() + resetFor_;
+            links_ = std::move(open);
+            if (fds[0].revents & POLLIN)
+                Accept();
+        }
+    }
+
+    std::string socket_;
+    std::chrono::milliseconds answerAfter_;
+    std::chrono::milliseconds resetFor_;
+    int listener_ = -1;
+    std::string name_;
+    std::vector<Link> links_;
+    Clock::time_point dropUntil_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> dropped_{0};
     std::thread thread_;
 };
 

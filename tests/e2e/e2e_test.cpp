@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,7 +143,9 @@ protected:
     // Starts the program with the signals' default actions (whatever this
     // process ignores or blocks), but for those of `ignored`, which it
     // starts with ignored as nohup starts a program; `errors` names the file
-    // its standard error goes to (empty: this process's).
+    // its standard error goes to (empty: this process's). With `dumpsCore_`
+    // it runs in the test's folder and may leave a core dump there, as far
+    // as this process may let it.
     void Start(std::vector<std::string> args = {}, const fs::path& errors = {},
                std::initializer_list<int> ignored = {}) {
         std::vector<std::string> env;
@@ -179,7 +182,7 @@ protected:
         sigemptyset(&set);
         posix_spawnattr_setsigmask(&attr, &set);
         std::vector<std::pair<int, struct sigaction>> kept;
-        for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
             if (std::find(ignored.begin(), ignored.end(), sig) == ignored.end()) {
                 sigaddset(&set, sig);
                 continue;
@@ -198,8 +201,17 @@ protected:
         if (!errors.empty())
             posix_spawn_file_actions_addopen(&files, 2, errorFile.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string folder = dir_.string();
+        struct rlimit cores = {};
+        getrlimit(RLIMIT_CORE, &cores);
+        if (dumpsCore_) {
+            posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
+            const struct rlimit all = {cores.rlim_max, cores.rlim_max};
+            setrlimit(RLIMIT_CORE, &all);
+        }
         const int spawned =
             posix_spawn(&pid_, exe.c_str(), &files, &attr, argv.data(), envp.data());
+        setrlimit(RLIMIT_CORE, &cores);
         posix_spawn_file_actions_destroy(&files);
         posix_spawnattr_destroy(&attr);
         for (auto& [sig, previous] : kept)
@@ -234,6 +246,7 @@ protected:
             return -1;
         pid_ = 0;
         exitedItself_ = WIFEXITED(status);
+        coreDumped_ = WIFSIGNALED(status) && WCOREDUMP(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
@@ -429,6 +442,9 @@ protected:
     pid_t pid_ = 0;
     // The program ended through exit (not killed by a signal).
     bool exitedItself_ = false;
+    // Start() lets the program leave a core dump; WaitExit() saw one left.
+    bool dumpsCore_ = false;
+    bool coreDumped_ = false;
     emu::Emulator emulator_;
     std::unique_ptr<emu::PressModel> model_;
     std::map<int, std::vector<std::vector<int16_t>>> results_, waves_;
@@ -543,9 +559,9 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, HeldRecordsAtASignal, ::testing::Bool(),
 // closed terminal SIGHUP, SIGCONT and SIGHUP to its foreground job. The first
 // begins the close and the others are absorbed: the records that waited for
 // the data folder are filed exactly once and the settings are written, as
-// for one signal. A close that Ctrl+C began ends by SIGINT once all of that
-// is done, as a shell expects of a program Ctrl+C ended; the others end
-// with status 0.
+// for one signal. A close that Ctrl+C (Ctrl+\) began ends by SIGINT
+// (SIGQUIT, without a core dump) once all of that is done, as a shell
+// expects of a program the key ended; the others end with status 0.
 struct SignalRow {
     const char* name;
     std::vector<int> signals; // the first while the program is stopped
@@ -555,6 +571,7 @@ class SignalsInARow : public EndToEnd, public ::testing::WithParamInterface<Sign
 
 TEST_P(SignalsInARow, CloseTheProgramOnceAsOneSignalDoes) {
     const std::vector<int>& row = GetParam().signals;
+    dumpsCore_ = true;
     auto refusing = CollectWithRecordsHeld();
     ASSERT_FALSE(HasFatalFailure());
     // An exchange waits on a slow link when the signals come, so the close
@@ -575,8 +592,9 @@ TEST_P(SignalsInARow, CloseTheProgramOnceAsOneSignalDoes) {
         ASSERT_EQ(kill(pid_, row[i]), 0);
     }
     const int status = WaitExit(60s);
-    if (row[0] == SIGINT) {
-        EXPECT_EQ(status, 128 + SIGINT) << "the program did not end by SIGINT";
+    EXPECT_FALSE(coreDumped_);
+    if (row[0] == SIGINT || row[0] == SIGQUIT) {
+        EXPECT_EQ(status, 128 + row[0]) << "the program did not end by the key's signal";
         EXPECT_FALSE(exitedItself_);
     } else {
         EXPECT_EQ(status, 0) << "the program did not end by its close";
@@ -593,34 +611,65 @@ INSTANTIATE_TEST_SUITE_P(
     EndToEnd, SignalsInARow,
     ::testing::Values(SignalRow{"ShutdownTermThenHangup", {SIGTERM, SIGHUP}},
                       SignalRow{"ClosedTerminalHangupContinueHangup", {SIGHUP, SIGCONT, SIGHUP}},
-                      SignalRow{"InterruptThenTerminate", {SIGINT, SIGTERM}}),
+                      SignalRow{"InterruptThenTerminate", {SIGINT, SIGTERM}},
+                      SignalRow{"QuitThenTerminate", {SIGQUIT, SIGTERM}}),
     [](const ::testing::TestParamInfo<SignalRow>& info) { return info.param.name; });
 
-// Ctrl+C once more while the program closes (the link slow to answer holds
-// it up): the person wants it gone, and it ends at once, killed by SIGINT as
-// the shell sees a program that Ctrl+C ends.
-TEST_F(EndToEnd, ASecondInterruptEndsTheProgramAtOnceBySigint) {
+// Ctrl+C or Ctrl+\ once more while the program closes (the link slow to
+// answer holds it up): the person wants it gone, and it ends at once, killed
+// by the second key's signal as the shell sees a program that the key ends,
+// without a core dump.
+struct TwoKeys {
+    const char* name;
+    int first;
+    int second;
+};
+
+void PrintTo(const TwoKeys& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class SecondKey : public EndToEnd, public ::testing::WithParamInterface<TwoKeys> {};
+
+TEST_P(SecondKey, EndsTheProgramAtOnceByItsSignal) {
+    const TwoKeys& keys = GetParam();
     const int port = ndtest::FreeUdpPort();
     ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
     Install(ndtest::LoopbackLinkSection(port, 2));
+    dumpsCore_ = true;
     Start();
     X11Windows x;
     unsigned long window = 0;
     ASSERT_NO_FATAL_FAILURE(WaitForCollection(x, window));
-    // The next exchange waits on the link when the first Ctrl+C comes.
+    // The next exchange waits on the link when the first key comes. What the
+    // program wrote of its layout so far is gone: its close would write it
+    // anew.
     emulator_.SetLatency(3000ms);
     const int reads = StateReads();
     ASSERT_TRUE(WaitFor([&] { return StateReads() > reads; }, 10s));
-    ASSERT_EQ(kill(pid_, SIGINT), 0);
+    fs::remove(dir_ / "Forms.gin");
+    ASSERT_EQ(kill(pid_, keys.first), 0);
     std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(kill(pid_, SIGINT), 0);
+    ASSERT_EQ(kill(pid_, keys.second), 0);
     int status = 0;
     ASSERT_TRUE(WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10s))
-        << "the second Ctrl+C did not end the program";
+        << "the second key did not end the program";
     pid_ = 0;
     ASSERT_TRUE(WIFSIGNALED(status)) << "ended with status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_EQ(WTERMSIG(status), keys.second);
+    EXPECT_FALSE(WCOREDUMP(status));
+    EXPECT_FALSE(fs::exists(dir_ / "core"));
+    EXPECT_FALSE(fs::exists(dir_ / "Forms.gin")) << "the close ran to its end";
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, SecondKey,
+                         ::testing::Values(TwoKeys{"InterruptTwice", SIGINT, SIGINT},
+                                           TwoKeys{"QuitTwice", SIGQUIT, SIGQUIT},
+                                           TwoKeys{"InterruptThenQuit", SIGINT, SIGQUIT},
+                                           TwoKeys{"QuitThenInterrupt", SIGQUIT, SIGINT}),
+                         [](const ::testing::TestParamInfo<TwoKeys>& info) {
+                             return info.param.name;
+                         });
 
 // A program started with SIGHUP ignored (nohup) keeps it ignored: a hang-up
 // leaves it collecting, and it ends only at the signal it takes.
@@ -783,11 +832,14 @@ TEST_P(EndToEndUnusableDisplay, IsNamedInOneLineAndTheProgramEndsWithStatusOne) 
     };
     const auto before = files();
     int status = -1;
+    const auto started = std::chrono::steady_clock::now();
     // A program that waits for ever is killed after a minute.
     const std::string said =
         Shell("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=" + display + " XAUTHORITY='" +
                   keyFile + "' timeout -s KILL 60 '" + (dir_ / "nutdesk").string() + "' 2>&1",
               &status);
+    // Named while a person still waits for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
     EXPECT_EQ(status, 1) << said;
     EXPECT_EQ(said.find("nutdesk: the display " + display + " " + c.cause), 0u) << said;
     EXPECT_NE(said.find(c.todo), std::string::npos) << said;
@@ -862,6 +914,184 @@ TEST_F(EndToEnd, WhatTheXLibraryWroteWhileTheToolkitStartedIsPassedOnWhenItStart
     EXPECT_LT(refused, said.find("nutdesk: --device")) << said;
     EXPECT_EQ(said.find("the display"), std::string::npos) << said;
 }
+
+// Whether the program checks the display before the toolkit starts follows
+// the platform the toolkit starts on: the first that -platform names, else
+// the first in QT_QPA_PLATFORM, which -platform overrides. DISPLAY names a
+// display that holds the connection and never answers: on the X platform the
+// program names it as a display that does not answer and ends with status
+// 1; on another (offscreen, a Wayland compositor's) the toolkit starts
+// without it, and the program goes on (here to its command line, whose
+// wrong argument ends it with status 2).
+struct PlatformCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* variable; // QT_QPA_PLATFORM, or nullptr: not set
+    bool named;
+};
+
+void PrintTo(const PlatformCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlatformAsked : public EndToEnd, public ::testing::WithParamInterface<PlatformCase> {};
+
+TEST_P(PlatformAsked, DecidesWhetherTheDisplayIsChecked) {
+    const PlatformCase& c = GetParam();
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    ndtest::SilentDisplay silent;
+    ASSERT_FALSE(silent.Name().empty()) << "the test's display did not start";
+    environment_ = {"DISPLAY=" + silent.Name(), "WAYLAND_DISPLAY", "XAUTHORITY=/dev/null",
+                    c.variable ? std::string("QT_QPA_PLATFORM=") + c.variable : "QT_QPA_PLATFORM"};
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--device", "COM1"});
+    Start(args, dir_ / "errors.txt");
+    // A program that waits on the display for ever is killed at the end.
+    const int status = WaitExit(60s);
+    const std::string said = ReadFile(dir_ / "errors.txt");
+    if (c.named) {
+        EXPECT_EQ(status, 1) << said;
+        EXPECT_EQ(said.find("nutdesk: the display " + silent.Name() + " does not answer"), 0u)
+            << said;
+    } else {
+        EXPECT_EQ(status, 2) << said;
+        EXPECT_NE(said.find("nutdesk: --device"), std::string::npos) << said;
+        EXPECT_EQ(said.find("the display"), std::string::npos) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, PlatformAsked,
+    ::testing::Values(
+        PlatformCase{"ArgumentNamesXOverTheVariable", {"-platform", "xcb"}, "offscreen", true},
+        PlatformCase{"ArgumentWithTwoDashesNamesX", {"--platform", "xcb"}, "offscreen", true},
+        PlatformCase{"ArgumentNamesOffscreen", {"-platform", "offscreen"}, nullptr, false},
+        PlatformCase{
+            "ArgumentNamesOffscreenOverTheVariable", {"-platform", "offscreen"}, "xcb", false},
+        PlatformCase{"VariableNamesOffscreen", {}, "offscreen", false},
+        PlatformCase{"VariableNamesOffscreenFirst", {}, "offscreen;xcb", false},
+        PlatformCase{"VariableNamesXFirst", {}, "xcb;offscreen", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A display that answers, however late a loaded machine makes it answer, is
+// used: one whose answers come seconds late, and one whose server drops a
+// connection that comes as it resets once its last client has gone (Xvfb
+// does; here the moment is drawn out to seconds). The program starts on it
+// (and goes on to its command line, whose wrong argument ends it with
+// status 2) without a word about the display.
+struct LateCase {
+    const char* name;
+    std::chrono::milliseconds answerAfter;
+    std::chrono::milliseconds resetFor;
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DisplayAnsweringLate : public EndToEnd, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(DisplayAnsweringLate, IsUsed) {
+    const LateCase& c = GetParam();
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    const TempDir keys;
+    ndtest::KeyedDisplay keyed(keys.Dir());
+    ASSERT_FALSE(keyed.Name().empty()) << "the test's display did not start";
+    ndtest::ForwardedDisplay forwarded(keyed.Name(), c.answerAfter, c.resetFor);
+    ASSERT_FALSE(forwarded.Name().empty()) << "no port for the test's display";
+    keyed.AddKeyFor(forwarded.Name());
+    environment_ = {"DISPLAY=" + forwarded.Name(), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                    "XAUTHORITY=" + keyed.Keys(), "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    Start({"--device", "COM1"}, dir_ / "errors.txt");
+    const int status = WaitExit(90s);
+    const std::string said = ReadFile(dir_ / "errors.txt");
+    EXPECT_EQ(status, 2) << said;
+    EXPECT_NE(said.find("nutdesk: --device"), std::string::npos) << said;
+    EXPECT_EQ(said.find("the display"), std::string::npos) << said;
+    EXPECT_EQ(forwarded.Dropped(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, DisplayAnsweringLate,
+                         ::testing::Values(LateCase{"AnswersAfterSevenSeconds", 7s, 0s},
+                                           LateCase{"DropsAConnectionAsItResets", 0s, 3s}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the toolkit says while it starts (here its account of the platform
+// it loads) reaches the standard error once, before what the program says
+// next.
+TEST_F(EndToEnd, WhatTheToolkitSaysWhileItStartsIsSaidOnce) {
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    environment_ = {"QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=qt.qpa.plugin=true",
+                    "QT_MESSAGE_PATTERN"};
+    Start({"--device", "COM1"}, dir_ / "errors.txt");
+    EXPECT_EQ(WaitExit(60s), 2);
+    const std::string said = ReadFile(dir_ / "errors.txt");
+    const std::string loaded = "qt.qpa.plugin: Successfully loaded Qt platform plugin";
+    const size_t first = said.find(loaded);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(loaded, first + 1), std::string::npos) << said;
+    EXPECT_LT(first, said.find("nutdesk: --device")) << said;
+}
+
+// A library that crashes inside the toolkit's start (a stand-in for the X
+// library whose connection to the display writes a report and then ends
+// the process) has its report reach the standard error before the process
+// dies, whatever ends it; the program says nothing of its own about the
+// display. The stand-in's own end follows its report: the C library's words
+// on the bad free, or under the sanitizers the report of the one that
+// caught it.
+struct CrashCase {
+    const char* name;
+    const char* how;
+    int status;          // as WaitExit() tells it
+    const char* after;   // said after the report ("": nothing asked)
+    int sanitizedStatus; // the same in the sanitizer build
+    const char* sanitizedAfter;
+};
+
+void PrintTo(const CrashCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CrashInsideTheToolkitsStart : public EndToEnd,
+                                    public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(CrashInsideTheToolkitsStart, HasItsReportReachTheStandardError) {
+    const CrashCase& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    const bool sanitized = true;
+#else
+    const bool sanitized = false;
+#endif
+    Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment_ = {"LD_PRELOAD=" ND_CRASH_IN_CONNECT, std::string("ND_CRASH_IN_CONNECT=") + c.how,
+                    "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+                    // The stand-in comes before the sanitizer's runtime.
+                    "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
+                        ":verify_asan_link_order=0"};
+    Start({}, dir_ / "errors.txt");
+    const int status = WaitExit(60s);
+    const std::string said = ReadFile(dir_ / "errors.txt");
+    EXPECT_EQ(status, sanitized ? c.sanitizedStatus : c.status) << said;
+    const std::string report = "crash-in-connect: the report of a crash inside XOpenDisplay\n";
+    EXPECT_EQ(said.find(report), 0u) << said;
+    EXPECT_NE(said.find(sanitized ? c.sanitizedAfter : c.after, report.size()), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("the display"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, CrashInsideTheToolkitsStart,
+    ::testing::Values(
+        CrashCase{"RaisesSegv", "raise", 128 + SIGSEGV, "", 1, "AddressSanitizer: SEGV"},
+        CrashCase{"WritesThroughNull", "fault", 128 + SIGSEGV, "", 1,
+                  "runtime error: store to null pointer"},
+        CrashCase{"Aborts", "abort", 128 + SIGABRT, "", 128 + SIGABRT, ""},
+        CrashCase{"Exits", "exit", 1, "", 1, ""},
+        CrashCase{"FreesWhatItDidNotAllocate", "free", 128 + SIGABRT, "free(): invalid pointer", 1,
+                  "AddressSanitizer: attempting free on address which was not malloc()-ed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {
     if (std::string(ND_NINJA).empty())

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <signal.h>
+
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -64,6 +66,40 @@ TEST(SystemEnd, TheSessionsQuitRunsTheProgramsEndAloneWithoutAWindowsClose) {
     main->Free();
     EXPECT_TRUE(seam.Done());
 }
+
+// A signal asks the end as the session's request does: SIGTERM, SIGHUP, and
+// a person's keys at the terminal, Ctrl+C (SIGINT) and Ctrl+\ (SIGQUIT),
+// which do not end the process by their default action. The program's end
+// runs once, and the signal that began it is told.
+class SignalAtTheEnd : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalAtTheEnd, RunsTheProgramsEndOnce) {
+    const int sig = GetParam();
+    int ended = 0;
+    {
+        TSystemEnd end;
+        end.OnEndRequest([&] { ++ended; });
+        ASSERT_EQ(raise(sig), 0);
+        EXPECT_TRUE(ndtest::WaitFor(
+            [&] {
+                Application->ProcessMessages();
+                return ended > 0;
+            },
+            10s));
+        EXPECT_EQ(TSystemEnd::EndSignal(), sig);
+        // SIGTERM after the first signal is absorbed.
+        ASSERT_EQ(raise(SIGTERM), 0);
+        Application->ProcessMessages();
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(ended, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemEnd, SignalAtTheEnd,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 // What is up when the end comes, on screen as a person sees it (the
 // toolkit's own dialogs), and the answer the code that opened it gets.
