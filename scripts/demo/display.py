@@ -8,8 +8,10 @@ XAUTHORITY key) and ends with status
 
     0  the display takes the connection;
     1  it cannot be reached (nothing serves it, or the connection breaks);
-    2  it does not answer within SECONDS (default 5: an ssh forwarding
-       whose far end is gone may hold the connection open);
+    2  it does not answer within SECONDS (default 10, as long as the
+       program waits itself: a display answers in well under a second
+       even on a busy machine, while an ssh forwarding whose far end is
+       gone may hold the connection open for ever);
     3  it refuses the connection (a key it does not know, or none): the
        display's reason is printed on one line.
 
@@ -25,7 +27,7 @@ import threading
 
 
 def main(argv):
-    seconds = float(argv[1]) if len(argv) > 1 else 5.0
+    seconds = float(argv[1]) if len(argv) > 1 else 10.0
     try:
         xcb = ctypes.CDLL("libxcb.so.1")
     except OSError:

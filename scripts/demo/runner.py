@@ -514,11 +514,8 @@ class Keeper:
         log = os.open(os.path.join(self.build, "xvfb.log"),
                       os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o644)
         null = os.open(os.devnull, os.O_RDONLY | os.O_CLOEXEC)
-        # Without -noreset the server starts anew whenever its last client
-        # has gone, and a connection in that moment fails: one that only
-        # looks whether it answers must not make the program's own fail.
-        xvfb = spawn(["Xvfb", "-displayfd", "3", "-auth", auth, "-nolisten", "tcp", "-noreset",
-                      "-screen", "0", "1280x1024x24"], self.env, session=True,
+        xvfb = spawn(["Xvfb", "-displayfd", "3", "-auth", auth, "-nolisten", "tcp", "-screen",
+                      "0", "1280x1024x24"], self.env, session=True,
                      fds={0: null, 1: log, 2: log, 3: writing})
         for fd in (writing, log, null):
             os.close(fd)

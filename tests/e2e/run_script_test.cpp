@@ -375,7 +375,7 @@ TEST_F(RunScript, AFirstRunWithoutADisplayCollectsAndCtrlCEndsItByItsClose) {
 // program by its close, and then the emulator and the display. A program
 // killed or crashed is said in one line of the script's own, which ends with
 // 128 + the signal's number, as a shell would say it, and stops the rest.
-enum class To { Script, Program };
+enum class To { Script, Group, Program };
 
 struct Ending {
     const char* name;
@@ -406,8 +406,10 @@ TEST_P(RunScriptEnding, ClosesTheProgramThenStopsEverything) {
         for (const auto& [pid, name] : ProcessesMarked(mark_))
             if (name == "nutdesk")
                 target = pid;
-    ASSERT_TRUE(e.to == To::Script || target != pid_) << "the program does not run";
+    ASSERT_TRUE(e.to != To::Program || target != pid_) << "the program does not run";
 
+    if (e.to == To::Group)
+        target = -group_;
     ASSERT_EQ(::kill(target, e.signal), 0);
     for (int i = 1; i < e.times; ++i) {
         const auto next = std::chrono::steady_clock::now() + 20us;
@@ -453,6 +455,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // second one (to the group) comes while the script
                       // passes on the first.
                       Ending{"TermAfterTermToTheScript", {}, SIGTERM, 0, 0, 400},
+                      // From the terminal: Ctrl+\ as Ctrl+C.
+                      Ending{"CtrlBackslash", {}, SIGQUIT, 0, SIGQUIT, 1, To::Group},
                       // The out-of-memory killer, and a crash.
                       Ending{"ProgramKilled",
                              {},
