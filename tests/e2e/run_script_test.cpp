@@ -1082,7 +1082,7 @@ INSTANTIATE_TEST_SUITE_P(Users, RunScriptForeign,
                                            Foreign{"ALockForAUserWithoutAName", true, 4242}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Right after the script of a run is killed outright, its guard closes the
+// Right after the script of a run is killed outright, what it started closes the
 // program and stops the rest, holding the lock meanwhile: a run started then
 // waits for that and goes on, rather than naming the dead script as running.
 TEST_F(RunScript, ARunStartedWhileAKilledRunEndsWaitsForItAndGoesOn) {
