@@ -92,16 +92,15 @@ public:
     bool WriteWords(int spindle, int block, const short* data, const char* device, int count);
     bool ReadWords(int spindle, int block, short* data, const char* device, int count);
 
-    // From the moment the system asks the program to end until its close
-    // begins, no window starts an exchange: only a transfer under way at the
-    // moment of the hold (a TransferUnderWay then alive) goes on exchanging,
-    // until it stops where its Cancel stops it, and a window's close (its
-    // OnCloseQuery or OnClose: a modal window that leaves a mode as the end
-    // cancels it) sends what it sends. Any other exchange is refused without
-    // a frame. The program's close comes after the release.
+    // From the moment the system asks the program to end, no window starts
+    // an exchange: only a transfer under way at the moment of the hold (a
+    // TransferUnderWay then alive) goes on exchanging, until it stops where
+    // its Cancel stops it, and a window's close (its OnCloseQuery or
+    // OnClose: a modal window that leaves a mode as the end cancels it, the
+    // windows the program's close closes) sends what it sends. Any other
+    // exchange is refused without a frame.
     void HoldExchanges();
     void ReleaseExchanges() { held_ = false; }
-    bool ExchangesHeld() const { return held_; }
 
     // --- link check ---
     bool CheckSpindle(int spindle);

@@ -505,8 +505,9 @@ void TMain::SystemClose() {
         stoppedTransfer_ = TransferUnderWay::Any();
         if (wait)
             wait->cancelled = true;
-        // Until the close, no window starts an exchange; the transfer under
-        // way, if any, stops where its Cancel stops it.
+        // No window starts an exchange any more; the transfer under way, if
+        // any, stops where its Cancel stops it, and the windows' closes send
+        // what they send.
         if (WinComms)
             WinComms->HoldExchanges();
         quiet->stopping = true;
@@ -524,10 +525,6 @@ void TMain::ContinueSystemClose() {
         quiet->told = nullptr;
         quiet->stopping = false;
     }
-    // The close's own exchanges (a window that stops its motor as it
-    // closes) go out.
-    if (WinComms)
-        WinComms->ReleaseExchanges();
     if (!stoppedWork_.empty()) {
         const int message = stoppedTransfer_ ? kEndedDuringTransfer : kEndedDuringWork;
         LogHistoryText(stoppedWork_,
