@@ -119,26 +119,34 @@ private:
     pid_t pid_ = 0;
 };
 
+// A listening TCP socket on 127.0.0.1 at the port of the first X display
+// number from `first` to before `end` whose port is free (6000 + n), named
+// "127.0.0.1:n" in `name`; -1 when none was free.
+inline int ListenAsADisplay(int first, int end, std::string& name) {
+    for (int n = first; n < end; ++n) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            continue;
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(6000 + n));
+        ::inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && ::listen(fd, 8) == 0) {
+            name = "127.0.0.1:" + std::to_string(n);
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
+
 // A TCP listener on 127.0.0.1 at the port of an X display (6000 + n) that
 // takes every connection and never answers: `Name()` is "127.0.0.1:n",
 // empty when no such port was free; `Taken()` counts the connections.
 class SilentDisplay {
 public:
     SilentDisplay() {
-        for (int n = 50; n < 100 && listener_ < 0; ++n) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in sa{};
-            sa.sin_family = AF_INET;
-            sa.sin_port = htons(static_cast<uint16_t>(6000 + n));
-            ::inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
-            if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-                ::listen(fd, 8) == 0) {
-                listener_ = fd;
-                name_ = "127.0.0.1:" + std::to_string(n);
-            } else if (fd >= 0) {
-                ::close(fd);
-            }
-        }
+        listener_ = ListenAsADisplay(50, 100, name_);
         if (listener_ >= 0)
             thread_ = std::thread([this] {
                 while (!stop_) {
@@ -192,20 +200,7 @@ public:
                      std::chrono::milliseconds resetFor)
         : socket_("/tmp/.X11-unix/X" + server.substr(server.find(':') + 1)),
           answerAfter_(answerAfter), resetFor_(resetFor) {
-        for (int n = 100; n < 150 && listener_ < 0; ++n) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in sa{};
-            sa.sin_family = AF_INET;
-            sa.sin_port = htons(static_cast<uint16_t>(6000 + n));
-            ::inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
-            if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-                ::listen(fd, 8) == 0) {
-                listener_ = fd;
-                name_ = "127.0.0.1:" + std::to_string(n);
-            } else if (fd >= 0) {
-                ::close(fd);
-            }
-        }
+        listener_ = ListenAsADisplay(100, 150, name_);
         if (listener_ >= 0)
             thread_ = std::thread([this] { Forward(); });
     }
