@@ -119,7 +119,6 @@ class Signals:
     def __init__(self):
         self.came = []
         self.read, write = os.pipe2(os.O_NONBLOCK | os.O_CLOEXEC)
-        os.set_blocking(write, False)
         signal.set_wakeup_fd(write, warn_on_full_buffer=False)
         self._write = write
         for sig in HANDLED:
@@ -175,7 +174,7 @@ class Child:
         return self.status is None and not ended(self.pidfd)
 
 
-def spawn(argv, env, *, session=False, group=False, ignore=(), fds=None, cwd=None):
+def spawn(argv, env, *, session=False, group=False, ignore=(), fds=None):
     """Starts `argv` with the signal actions this script was started with
     (those in `ignore` ignored too), in a session or a process group of its
     own when `session` or `group`, with descriptors `fds` ({number:
@@ -206,8 +205,6 @@ def spawn(argv, env, *, session=False, group=False, ignore=(), fds=None, cwd=Non
                         os.close(fd)
                     except OSError:
                         pass
-            if cwd:
-                os.chdir(cwd)
             os.execvpe(argv[0], argv, env)
         except BaseException as error:  # pylint: disable=broad-except
             try:
@@ -218,23 +215,20 @@ def spawn(argv, env, *, session=False, group=False, ignore=(), fds=None, cwd=Non
 
 
 def stat_of(pid):
-    """(parent, start time, name) of process `pid`, or None when it has
-    ended."""
+    """(parent, start time) of process `pid`, or None when it has ended."""
     try:
         with open("/proc/%d/stat" % pid, "rb") as f:
             data = f.read()
     except OSError:
         return None
-    name = data[data.find(b"(") + 1:data.rfind(b")")]
     fields = data[data.rfind(b")") + 2:].split()
     if fields[0] == b"Z":
         return None
-    return int(fields[1]), int(fields[19]), name
+    return int(fields[1]), int(fields[19])
 
 
 class Keeper:
-    def __init__(self, front, signals):
-        self.front = front
+    def __init__(self, signals):
         self.signals = signals
         self.handled = 0  # signals in `signals.came` acted on
         self.cause = None  # the signal that ends the run
@@ -286,18 +280,17 @@ class Keeper:
                 killed = True
             self.wait_for(child, timeout=0.1)
 
-    def stop(self, child):
-        """Stops a helper or a step: SIGTERM, and SIGKILL after a while."""
+    def stop(self, child, sig=signal.SIGTERM):
+        """Stops a helper or a step: `sig`, and SIGKILL after a while."""
         if child.running():
-            send(child.pidfd, signal.SIGTERM)
+            send(child.pidfd, sig)
         self.finish(child, STOP_GRACE)
 
     def end(self, sig, step=None):
         """Ends the run by `sig` before the program runs: the step at work
-        gets the signal (SIGTERM for SIGQUIT), the helpers are stopped."""
-        if step is not None and step.running():
-            send(step.pidfd, signal.SIGINT if sig == signal.SIGINT else signal.SIGTERM)
-            self.finish(step, STOP_GRACE)
+        gets SIGINT for SIGINT, else SIGTERM; the helpers are stopped."""
+        if step is not None:
+            self.stop(step, signal.SIGINT if sig == signal.SIGINT else signal.SIGTERM)
         self.close_down()
         die_by(sig)
 
@@ -314,9 +307,11 @@ class Keeper:
         self.close_down()
         os._exit(status)
 
-    def step(self, argv, env=None, ignore=(signal.SIGQUIT,), capture=False):
+    def step(self, argv, capture=False, whole=False):
         """Runs a short step to its end, or ends the run by a signal that
-        comes meanwhile. Returns its exit status (and what it printed)."""
+        comes meanwhile; a `whole` one runs to its end in any case (with the
+        terminal's signals ignored), and a signal meanwhile is acted on
+        after it. Returns its exit status (and what it printed)."""
         out = []
         fds = {}
         reading = None
@@ -324,13 +319,13 @@ class Keeper:
             reading, writing = os.pipe2(os.O_CLOEXEC)
             fds[1] = writing
             fds[2] = os.open(os.devnull, os.O_WRONLY | os.O_CLOEXEC)
-        child = spawn(argv, env or self.env, ignore=ignore, fds=fds)
+        # Ctrl+\ reaches a step as SIGTERM from here (see end).
+        child = spawn(argv, self.env, ignore=HANDLED if whole else (signal.SIGQUIT,), fds=fds)
         for fd in fds.values():
             os.close(fd)
         while True:
-            sig = self.next_signal()
-            if sig is not None:
-                self.end(sig, child)
+            if not whole:
+                self.check_signal(child)
             if reading is not None:
                 for _ in self.wait_for(child, [reading]):
                     chunk = os.read(reading, 65536)
@@ -390,7 +385,7 @@ class Keeper:
                 if seen is not None:
                     procs[int(name)] = seen
         children = {}
-        for pid, (parent, _, _) in procs.items():
+        for pid, (parent, _) in procs.items():
             children.setdefault(parent, []).append(pid)
         # Parents before their children, as they were started.
         below = {}
@@ -419,7 +414,7 @@ class Keeper:
                 sent = signal.SIGKILL
                 for pidfd in known.values():
                     send(pidfd, sent)
-            for pid, (parent, start, name) in below.items():
+            for pid, (parent, start) in below.items():
                 if (pid, start) in known:
                     continue
                 try:
@@ -428,7 +423,7 @@ class Keeper:
                     continue
                 # Still the process seen, with the same parent: it has not
                 # ended, so its number was not given to another process.
-                if stat_of(pid) != (parent, start, name) or ended(pidfd):
+                if stat_of(pid) != (parent, start) or ended(pidfd):
                     os.close(pidfd)
                     continue
                 known[(pid, start)] = pidfd
@@ -445,10 +440,11 @@ class Keeper:
 
     # --- the rest of the run ---
 
-    def check_signal(self):
+    def check_signal(self, step=None):
+        """Ends the run by a signal that came (see end)."""
         sig = self.next_signal()
         if sig is not None:
-            self.end(sig)
+            self.end(sig, step)
 
     def start_emulator(self, bin_dir, port, spindles, period):
         log_path = os.path.join(self.build, "ctrl-emulator.log")
@@ -509,7 +505,6 @@ class Keeper:
         key = os.urandom(16).hex()
         if self.step(["xauth", "-q", "-f", auth, "add", ":0", ".", key]) != 0:
             self.fail("The key of the virtual display could not be written (xauth).")
-        self.check_signal()
         reading, writing = os.pipe2(os.O_CLOEXEC)
         log = os.open(os.path.join(self.build, "xvfb.log"),
                       os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o644)
@@ -538,7 +533,6 @@ class Keeper:
                       os.path.join(self.build, "xvfb.log"))
         if self.step(["xauth", "-q", "-f", auth, "add", ":" + number, ".", key]) != 0:
             self.fail("The key of the virtual display could not be written (xauth).")
-        self.check_signal()
         self.env["DISPLAY"] = ":" + number
         self.env["XAUTHORITY"] = auth
         # Without a session bus the toolkit would start one through
@@ -569,7 +563,6 @@ class Keeper:
     def run(self, args):
         if self.setup:
             self.run_build()
-        self.check_signal()
         bin_dir = os.path.join(self.build, "bin")
         exe = os.path.join(bin_dir, "nutdesk")
         if not os.access(exe, os.X_OK):
@@ -589,10 +582,9 @@ class Keeper:
         if emulator:
             code = self.step([sys.executable, os.path.join(self.root, "scripts/demo/settings.py"),
                               bin_dir, port, spindles, os.path.join(self.build, "demo-spindles")],
-                             ignore=HANDLED)
+                             whole=True)
             if code != 0:
                 self.fail("The demo settings could not be written beside the program.", code)
-            self.check_signal()
         if virtual:
             # Nothing shows on screen: how to end it, and where its work goes.
             code, data = self.step([sys.executable,
@@ -626,7 +618,7 @@ def keeper(front, signals, args):
     if os.getppid() != front:
         signals.came.append(signal.SIGTERM)
     try:
-        Keeper(front, signals).run(args)
+        Keeper(signals).run(args)
     except SystemExit:
         raise
     except BaseException as error:  # pylint: disable=broad-except

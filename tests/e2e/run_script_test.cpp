@@ -476,6 +476,20 @@ INSTANTIATE_TEST_SUITE_P(
                              "The program ended by SIGABRT (signal 6)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run started with Ctrl+C ignored (nohup, a background job of another
+// script) keeps it ignored, in the program too: Ctrl+C ends nothing, and
+// SIGTERM then ends the run by the program's close.
+TEST_F(RunScript, ACtrlCTheRunWasStartedToIgnoreEndsNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start(Demo(), {"sh", "-c", "trap '' INT; exec \"$0\" \"$@\""}));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
+    ASSERT_EQ(::kill(-group_, SIGINT), 0);
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << "it did not end\n" << Output();
+    EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << status_ << "\n" << Output();
+    ExpectNothingLeft();
+    ExpectClosed();
+}
+
 TEST_F(RunScript, ASecondRunOnTheSameBuildIsRefusedWithOneLineAndTheFirstGoesOn) {
     // The lock an earlier run left, naming its script: the new run writes
     // its own over it.
@@ -668,21 +682,27 @@ TEST_P(RunScriptStage, EndsTheRunAtOnceWithNothingWritten) {
     const fs::path tools = fs::path(dir_.Dir()) / "tools";
     const fs::path reached = fs::path(dir_.Dir()) / "reached";
     fs::create_directories(tools);
-    const std::string mark = ": > '" + reached.string() + "'\n";
+    // A stand-in notes the signal that ends it and waits for a line nobody
+    // writes.
+    const fs::path ended = fs::path(dir_.Dir()) / "ended";
+    auto standIn = [&](const char* name, const std::string& onInt) {
+        const std::string note = " >> '" + ended.string() + "'; ";
+        std::ofstream(tools / name)
+            << "#!/bin/sh\n"
+            << "trap \"trap '' INT TERM; echo INT" << note << onInt << "\" INT\n"
+            << "trap \"trap '' INT TERM; echo TERM" << note << "exit 1\" TERM\n"
+            << ": > '" << reached.string() << "'\n"
+            << "fifo=$(mktemp -u)\nmkfifo \"$fifo\"\nexec 4<> \"$fifo\"\nrm \"$fifo\"\n"
+            << "read line <&4\n"; // (3 is where Xvfb says its display)
+        fs::permissions(tools / name, fs::perms::owner_all);
+    };
     if (e.stage == Stage::DisplayCheck) {
         ASSERT_FALSE(silent.Name().empty());
         vars.push_back("DISPLAY=" + silent.Name());
     } else if (e.stage == Stage::DisplayKey) {
-        // As xauth waiting for its lock: Ctrl+C ends it with status 0.
-        std::ofstream(tools / "xauth") << "#!/bin/sh\ntrap 'exit 0' INT\n"
-                                       << mark
-                                       << "fifo=$(mktemp -u)\nmkfifo \"$fifo\"\n"
-                                          "exec 3<> \"$fifo\"\nrm \"$fifo\"\nread line <&3\n";
-        fs::permissions(tools / "xauth", fs::perms::owner_all);
+        standIn("xauth", "exit 0"); // as xauth waiting for its lock, which Ctrl+C ends well
     } else {
-        // As an X server that takes its time to start.
-        std::ofstream(tools / "Xvfb") << "#!/bin/sh\n" << mark << "exec sleep 600\n";
-        fs::permissions(tools / "Xvfb", fs::perms::owner_all);
+        standIn("Xvfb", "exit 1"); // as an X server that takes its time to start
     }
     vars.push_back("PATH=" + tools.string() + ":" + std::getenv("PATH"));
     ASSERT_NO_FATAL_FAILURE(Start(vars));
@@ -699,6 +719,12 @@ TEST_P(RunScriptStage, EndsTheRunAtOnceWithNothingWritten) {
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << "it did not end\n" << Output();
     EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == e.signal) << status_ << "\n"
                                                                        << Output();
+    // The stand-in was ended by the run (the key's by Ctrl+C itself, or by
+    // SIGTERM; the display, in a session of its own, by SIGTERM), not killed.
+    if (e.stage != Stage::DisplayCheck) {
+        const bool byCtrlC = e.stage == Stage::DisplayKey && e.signal == SIGINT;
+        EXPECT_EQ(ReadFile(ended), byCtrlC ? "INT\n" : "TERM\n");
+    }
     EXPECT_EQ(ReadFile(gin), mine);
     EXPECT_FALSE(fs::exists(build_ / "bin/ReceiveSetting.gdt"));
     for (const char* foreign : {"run.sh: line", "Quit", "core dumped", "does not answer",
@@ -717,6 +743,59 @@ INSTANTIATE_TEST_SUITE_P(
         StageEnding{"CtrlCWhileTheVirtualDisplayStarts", Stage::DisplayStart, SIGINT},
         StageEnding{"CtrlBackslashWhileTheVirtualDisplayStarts", Stage::DisplayStart, SIGQUIT}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The demo settings are written whole whatever signal comes meanwhile: the
+// step that writes them runs with the terminal's signals ignored, and a
+// signal that came then ends the run once they are written, before the
+// program starts. The step here is a stand-in that notes how it was started
+// and goes on only once the test lets it.
+TEST_F(RunScript, ASignalWhileTheDemoSettingsAreWrittenEndsTheRunOnceTheyAreWhole) {
+    ndtest::KeyedDisplay keyed(dir_.Dir());
+    ASSERT_FALSE(keyed.Name().empty());
+    source_ = fs::path(dir_.Dir()) / "clone";
+    fs::create_directories(source_ / "scripts/demo");
+    for (const char* f : {"run.sh", "demo/runner.py", "demo/display.py", "demo/data_folder.py"})
+        fs::copy_file(fs::path(ND_SOURCE_DIR) / "scripts" / f, source_ / "scripts" / f);
+    const fs::path started = fs::path(dir_.Dir()) / "started";
+    const fs::path go = fs::path(dir_.Dir()) / "go";
+    const fs::path written = fs::path(dir_.Dir()) / "written";
+    std::ofstream(source_ / "scripts/demo/settings.py")
+        << "import os, signal, time\n"
+        << "ignored = [s.name for s in (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM,\n"
+        << "           signal.SIGHUP) if signal.getsignal(s) == signal.SIG_IGN]\n"
+        << "open('" << started.string() << "', 'w').write(' '.join(ignored))\n"
+        << "while not os.path.exists('" << go.string() << "'):\n"
+        << "    time.sleep(0.05)\n"
+        << "open('" << written.string() << "', 'w').close()\n";
+    auto vars = Demo();
+    vars.push_back("ND_RUN_BUILD_DIR=" + build_.string());
+    vars.push_back("DISPLAY=" + keyed.Name());
+    vars.push_back("XAUTHORITY=" + keyed.Keys());
+    vars.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+    ASSERT_NO_FATAL_FAILURE(Start(vars));
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(started).empty() || Ended(); }, 60s)) << Output();
+    ASSERT_FALSE(Ended()) << Output();
+    EXPECT_EQ(ReadFile(started), "SIGINT SIGQUIT SIGTERM SIGHUP");
+
+    ASSERT_EQ(::kill(-group_, SIGINT), 0);
+    std::ofstream(go).close();
+    bool programSeen = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            programSeen = programSeen || Named(ProcessesMarked(mark_), "nutdesk");
+            return Ended();
+        },
+        60s))
+        << "it did not end\n"
+        << Output();
+    EXPECT_FALSE(programSeen);
+    EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGINT) << status_ << "\n" << Output();
+    EXPECT_TRUE(fs::exists(written));
+    // The program did not start: it writes its settings as it closes.
+    for (const char* file : {"bin/Forms.gin", "bin/nutdesk.gin"})
+        EXPECT_FALSE(fs::exists(build_ / file)) << file;
+    ExpectNothingLeft();
+}
 
 // A first run installs packages and builds for many minutes. The tree is a
 // fresh one holding the real scripts, in which building each of the run
@@ -838,6 +917,9 @@ struct BuildEnding {
     int signal;
     bool toTheGroup;   // sent to the script's process group, as a terminal does
     const char* noted; // the signal every step and helper notes
+    // Run as a plain user, whom sudo asks at the terminal before the
+    // install (the tests run as root: as nobody then).
+    bool plainUser = false;
 };
 
 void PrintTo(const BuildEnding& e, std::ostream* os) {
@@ -852,7 +934,14 @@ TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
     ASSERT_NO_FATAL_FAILURE(MakeTree(e.installing));
     if (IsSkipped())
         return;
-    ASSERT_NO_FATAL_FAILURE(Start(Vars()));
+    std::vector<std::string> wrapper;
+    if (e.plainUser && ::geteuid() == 0) {
+        if (Shell("command -v setpriv | wc -l") != "1\n")
+            GTEST_SKIP() << "needs setpriv to run the script as another user than root";
+        Shell("chown -R 65534:65534 '" + dir_.Dir() + "'");
+        wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    ASSERT_NO_FATAL_FAILURE(Start(Vars(), wrapper));
     ASSERT_NO_FATAL_FAILURE(WaitUntilStepsRun(Steps()));
     // Each step's helpers are ready for the signal.
     ASSERT_TRUE(WaitFor([&] { return Count("ready") >= 2 * Steps(); }, 60s));
@@ -884,6 +973,10 @@ TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
          {"scripts/run.sh: line", "setup.sh: line", "Terminated", "Hangup", "Killed", "Quit",
           "core dumped", "could not install", "could not be stopped"})
         EXPECT_EQ(Output().find(foreign), std::string::npos) << foreign << "\n" << Output();
+    // The packages are named once: where sudo asks, before it asks.
+    if (e.installing) {
+        EXPECT_EQ(LinesWith(Output(), "Installing: nd-stand-in-package").size(), 1u) << Output();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -896,7 +989,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildEnding{"TermWhileInstalling", true, SIGTERM, false, "TERM"},
                       BuildEnding{"CtrlCWhileInstalling", true, SIGINT, true, "INT"},
                       BuildEnding{"HangUpWhileInstalling", true, SIGHUP, true, "HUP"},
-                      BuildEnding{"CtrlBackslashWhileInstalling", true, SIGQUIT, true, "TERM"}),
+                      BuildEnding{"CtrlBackslashWhileInstalling", true, SIGQUIT, true, "TERM"},
+                      BuildEnding{"TermWhileInstallingAsAPlainUser", true, SIGTERM, false, "TERM",
+                                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The script killed outright (SIGKILL) while it builds or installs: what its
