@@ -52,6 +52,20 @@ DispatchScope::~DispatchScope() {
     Application->UnmarkBusy(form_);
 }
 
+namespace {
+// A window whose OnShow runs is at work (see TForm::DoShow).
+class OpeningScope {
+public:
+    explicit OpeningScope(TForm* form) : form_(form) { Application->MarkBusy(form_, false); }
+    ~OpeningScope() { Application->UnmarkBusy(form_, false); }
+    OpeningScope(const OpeningScope&) = delete;
+    OpeningScope& operator=(const OpeningScope&) = delete;
+
+private:
+    TForm* form_;
+};
+} // namespace
+
 void ShowHandlerException(const char* what) {
     Application->ShowException(what ? what : "");
 }
@@ -483,13 +497,15 @@ void TApplication::RemovePendingFree(TForm* f) {
     pending_.erase(std::remove(pending_.begin(), pending_.end(), f), pending_.end());
 }
 
-void TApplication::MarkBusy(TForm* f) {
-    ++depth_;
+void TApplication::MarkBusy(TForm* f, bool handler) {
+    if (handler)
+        ++depth_;
     busy_.push_back(f);
 }
 
-void TApplication::UnmarkBusy(TForm* f) {
-    --depth_;
+void TApplication::UnmarkBusy(TForm* f, bool handler) {
+    if (handler)
+        --depth_;
     auto it = std::find(busy_.rbegin(), busy_.rend(), f);
     if (it != busy_.rend())
         busy_.erase(std::next(it).base());
@@ -979,7 +995,12 @@ void TForm::DoShow() {
     shown_ = true;
     if (OnShow) {
         // What a window does as it opens is its own work, whoever opened it.
-        const DispatchScope scope(this);
+        // It adds no handler depth of its own: a window opens from a handler
+        // (which counts already) or as Run shows the main window, before the
+        // message loop runs; a box that the main window's OnShow shows then
+        // runs the first loop, beneath which the first idle moment comes and
+        // starts the collection, as beneath any other box it runs.
+        const OpeningScope opening(this);
         OnShow(this);
     }
 }

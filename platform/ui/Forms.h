@@ -258,8 +258,11 @@ public:
     // Layer internals.
     void AddPendingFree(TForm* f);
     void RemovePendingFree(TForm* f);
-    void MarkBusy(TForm* f);
-    void UnmarkBusy(TForm* f);
+    // A form at work (`handler`: a handler of it runs, so the loop beneath
+    // is not idle; else only its OnShow runs, which may be the start's own,
+    // shown before the message loop runs).
+    void MarkBusy(TForm* f, bool handler = true);
+    void UnmarkBusy(TForm* f, bool handler = true);
     bool Busy(const TForm* f) const;
     int DispatchDepth() const { return depth_; }
     void EnsureHooks();

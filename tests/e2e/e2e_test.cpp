@@ -513,6 +513,56 @@ TEST_F(EndToEnd, ATerminationSignalUnderABoxClosesTheProgram) {
     EXPECT_NE(settings.find("[TWinComms]"), std::string::npos);
 }
 
+// The boxes that the start shows (here the one saying the data folder was
+// made, as the main window first shows) hold back neither the collection
+// that the settings start nor the windows they open: while the box waits for
+// the user, every cycle pressed is collected and filed, and the numerical
+// monitor opens beneath it.
+TEST_F(EndToEnd, CollectsBeneathABoxTheStartShows) {
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    WriteFile(dir_ / "Forms.gin",
+              "[Main]\r\nTimer2Interval=100\r\n[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\n");
+    fs::remove(dir_ / "Data");
+    model_ = std::make_unique<emu::PressModel>(emulator_);
+    for (int s : kSpindles)
+        model_->SetState(s, 0x4000);
+    Start({}, dir_ / "errors.txt");
+    X11Windows x;
+    ASSERT_TRUE(x.Open());
+    ASSERT_TRUE(WaitFor([&] { return x.Find("Information") != 0; }, 20s))
+        << "no box with the caption of message 102";
+    ASSERT_TRUE(WaitFor([&] { return StateWasRead(); }, 20s))
+        << "no collection while the box is up";
+    for (int k = 0; k < kCycles; ++k)
+        ProduceCycle(k);
+    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+    // Filed as they come, not once the box is answered.
+    auto filedBytes = [&](const char* extension) {
+        uintmax_t bytes = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir_ / "Data", ec))
+            if (e.path().extension() == extension)
+                bytes += fs::file_size(e.path(), ec);
+        return bytes;
+    };
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return filedBytes(".gnd") == 2u * kCycles * 120u &&
+                   filedBytes(".ggi") == 2u * kCycles * 136u;
+        },
+        30s))
+        << filedBytes(".gnd") << " bytes of results, " << filedBytes(".ggi")
+        << " bytes of the wave index";
+    EXPECT_NE(x.Find("Information"), 0u) << "the box is no longer up";
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(30s), 0) << "the program did not end normally";
+    CheckDayFiles();
+    EXPECT_NE(ReadFile(dir_ / "Forms.gin").find("[CNume]"), std::string::npos)
+        << "the numerical monitor did not open";
+}
+
 // Records read while the data folder refuses them wait in the program, one
 // result and one wave per spindle. SIGTERM tries the folder once more: one
 // that takes writes again gets every record exactly once; one that still

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -337,6 +338,47 @@ TEST(WindowClosing, WhileItsCloseQueryAndItsCloseRun) {
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
     EXPECT_FALSE(Application->WindowClosing());
     form->Free();
+}
+
+// A box that the main window shows as it opens (as Run shows it, before the
+// message loop runs) holds back neither the first idle moment nor what that
+// starts (the collection, the start's windows): the moment comes beneath the
+// box, whose loop is the first to run. Meanwhile the main window is at work.
+TEST(WindowAtWork, TheMainWindowsBoxAtTheStartHoldsBackNoIdleMoment) {
+    auto* main = new TForm(nullptr);
+    Application->SetMainForm(main);
+    bool boxUp = false;
+    int idleBeneath = 0, idle = 0;
+    TForm* working = nullptr;
+    main->OnShow = [&](TObject*) {
+        // The box: a loop of its own, up until the idle moment came (a
+        // person answers it much later).
+        QEventLoop box;
+        QTimer answered;
+        QObject::connect(&answered, &QTimer::timeout, &box, [&] {
+            if (idle > 0)
+                box.quit();
+        });
+        answered.start(5);
+        QTimer::singleShot(20000, &box, &QEventLoop::quit);
+        boxUp = true;
+        working = Application->WorkingForm();
+        box.exec();
+        boxUp = false;
+        Application->Exit();
+    };
+    Application->OnIdle = [&](TObject*, bool&) {
+        Application->OnIdle = nullptr;
+        ++idle;
+        if (boxUp)
+            ++idleBeneath;
+    };
+    Application->Run();
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(idleBeneath, 1);
+    EXPECT_EQ(working, main);
+    Application->SetMainForm(nullptr);
+    main->Free();
 }
 
 // What a window does as it opens is its own work, whoever opened it: the
