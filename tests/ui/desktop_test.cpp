@@ -406,6 +406,26 @@ TEST(WindowAtWork, IsTheOneThatOpensUnlessAnotherOpenedItModally) {
     Dispatch(feature, [modal] { modal->ShowModal(); });
     EXPECT_EQ(working, feature);
 
+    // Two modal levels (a preset window that a modal window of the main
+    // window opens): the one the main window opened is at work, whichever
+    // handler of the one above it runs.
+    auto* inner = new TForm(main);
+    auto* button = new TButton(inner);
+    button->SetParent(inner);
+    button->OnClick = [&working](TObject*) { working = Application->WorkingForm(); };
+    auto* outer = new TForm(main);
+    outer->OnShow = [outer, inner](TObject*) {
+        Dispatch(outer, [inner] { inner->ShowModal(); });
+        outer->SetModalResult(mrOk);
+    };
+    inner->OnShow = [inner, button](TObject*) {
+        Dispatch(button, [button] { button->OnClick(button); });
+        inner->SetModalResult(mrOk);
+    };
+    working = nullptr;
+    Dispatch(main, [outer] { outer->ShowModal(); });
+    EXPECT_EQ(working, outer);
+
     Application->SetMainForm(nullptr);
     main->Free();
 }
