@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <signal.h>
@@ -275,6 +276,23 @@ void PressEnter(TControl* c) {
     KeyAsUser(c, Qt::Key_Return, "\r");
 }
 
+// Alt and the underlined letter of the button's caption ("&Go"), as the
+// window system delivers them; the button shows itself pressed for a moment
+// before it clicks.
+void PressMnemonic(TControl* c) {
+    QWidget* w = c->Widget();
+    QApplication::setActiveWindow(w->window());
+    QTest::keyClick(w->window(), Qt::Key_G, Qt::AltModifier);
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(ndtest::WaitFor(
+        [button] {
+            Application->ProcessMessages();
+            return !button->isDown();
+        },
+        30s));
+}
+
 struct UserInput {
     const char* name;
     void (*give)(TControl*);
@@ -294,6 +312,7 @@ TEST_P(UserInputAtTheEnd, ReachesNoHandler) {
     auto* button = new TButton(form);
     button->SetParent(form);
     button->SetBounds(10, 10, 100, 30);
+    button->SetCaption("&Go");
     int clicks = 0;
     button->OnClick = [&clicks](TObject*) { ++clicks; };
     form->Show();
@@ -313,7 +332,8 @@ TEST_P(UserInputAtTheEnd, ReachesNoHandler) {
 
 INSTANTIATE_TEST_SUITE_P(SystemEnd, UserInputAtTheEnd,
                          ::testing::Values(UserInput{"Click", PressAndRelease},
-                                           UserInput{"Enter", PressEnter}),
+                                           UserInput{"Enter", PressEnter},
+                                           UserInput{"Mnemonic", PressMnemonic}),
                          [](const ::testing::TestParamInfo<UserInput>& info) {
                              return info.param.name;
                          });
