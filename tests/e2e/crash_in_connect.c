@@ -7,6 +7,8 @@
  *   free   frees what it did not          handler for a broken connection
  *          allocate (the C library, or a sanitizer, reports it and ends the
  *          process)
+ *   kill   sends itself SIGABRT with kill(), as `kill -ABRT` of a start
+ *          that hangs does
  */
 #include <signal.h>
 #include <stdlib.h>
@@ -31,6 +33,9 @@ void* XOpenDisplay(const char* name) {
         static char notAllocated[64];
         char* volatile pointer = notAllocated + 16;
         free(pointer);
+    } else if (strcmp(how, "kill") == 0) {
+        kill(getpid(), SIGABRT);
+        _exit(98); /* not reached unless the signal was swallowed */
     }
     raise(SIGSEGV);
     _exit(98); /* not reached unless SIGSEGV was ignored */

@@ -1139,6 +1139,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "runtime error: store to null pointer"},
         CrashCase{"Aborts", "abort", 128 + SIGABRT, "", 128 + SIGABRT, ""},
         CrashCase{"Exits", "exit", 1, "", 1, ""},
+        CrashCase{"IsSentAnAbortByKill", "kill", 128 + SIGABRT, "", 128 + SIGABRT, ""},
         CrashCase{"FreesWhatItDidNotAllocate", "free", 128 + SIGABRT, "free(): invalid pointer", 1,
                   "AddressSanitizer: attempting free on address which was not malloc()-ed"}),
     [](const auto& info) { return std::string(info.param.name); });
