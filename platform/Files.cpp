@@ -603,6 +603,11 @@ bool NameTaken(const std::string& path) {
     return !Gone(path);
 }
 
+bool NameFound(const std::string& path) {
+    struct stat st {};
+    return LookUpName(path, &st) == 0;
+}
+
 bool NameListed(const std::string& path) {
     return Listed(DirOf(path), ExtractFileName(path));
 }

@@ -35,6 +35,10 @@ bool DeleteFile(const std::string& path);
 // one that leads nowhere); where the file system ignores case, under any
 // spelling. A name that cannot be looked up counts as taken.
 bool NameTaken(const std::string& path);
+// Whether the look-up finds anything under the name, as NameTaken, but a
+// name that cannot be looked up counts as holding nothing: for what is told
+// as being there.
+bool NameFound(const std::string& path);
 // Whether the folder lists an entry of exactly this name (letter case told
 // apart, also where the file system ignores it); false when the folder
 // cannot be read.

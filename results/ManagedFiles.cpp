@@ -62,12 +62,17 @@ void TMemoList::BuildIndex() const {
     indexed_ = true;
 }
 
-int TMemoList::Find(std::string_view path) const {
+int TMemoList::FindExact(std::string_view path) const {
     if (!indexed_)
         BuildIndex();
     auto e = exact_.find(std::string(path));
-    if (e != exact_.end())
-        return e->second;
+    return e != exact_.end() ? e->second : -1;
+}
+
+int TMemoList::Find(std::string_view path) const {
+    const int e = FindExact(path);
+    if (e >= 0)
+        return e;
     auto f = folded_.find(Folded(path));
     return f != folded_.end() ? f->second : -1;
 }
@@ -93,6 +98,19 @@ void TMemoList::MoveLine(std::string_view oldPath, const std::string& newPath) {
     if (i < 0)
         return;
     lines_[static_cast<std::size_t>(i)].path = newPath;
+    Changed();
+}
+
+void TMemoList::CopyLine(std::string_view oldPath, const std::string& newPath) {
+    const int from = Find(oldPath);
+    if (from < 0)
+        return;
+    std::string memo = lines_[static_cast<std::size_t>(from)].memo;
+    const int to = FindExact(newPath);
+    if (to < 0)
+        lines_.push_back({newPath, std::move(memo)});
+    else
+        lines_[static_cast<std::size_t>(to)].memo = std::move(memo);
     Changed();
 }
 
@@ -166,11 +184,20 @@ namespace {
 
 // Whether something other than `own` is found under `name`. `own` itself,
 // found under another spelling of its name where the file system finds a
-// name under any spelling, does not count.
+// name under any spelling, does not count. A name that cannot be looked up
+// counts as taken: a rename that might replace a file is not begun.
 bool TakenBesides(const std::string& name, const std::string& own) {
     if (!NameTaken(name))
         return false;
     return NameListed(name) || !SameText(name, own);
+}
+
+// Whether another file than `own` is on the disk under `name`, for what a
+// warning names: the folder lists that name, or the look-up finds it under
+// another spelling. A name that cannot be looked up is no other file here,
+// as nothing says one is there.
+bool FoundBesides(const std::string& name, const std::string& own) {
+    return NameListed(name) || (NameFound(name) && !SameText(name, own));
 }
 
 // Where the file system finds a name under any spelling, the companion may
@@ -226,7 +253,7 @@ void Settle(const std::string& oldPath, const std::string& newPath, const std::s
         const Names c = Where(oldCompanion, newCompanion);
         if (f.now && !f.old && c.old && !c.now) {
             left = Leftover(State::Apart, newPath, oldCompanion, {});
-            if (TakenBesides(newCompanion, oldCompanion))
+            if (FoundBesides(newCompanion, oldCompanion))
                 left->other = newCompanion;
             memoToNew = true;
         } else if (f.old && f.now && c.old && c.now) {
@@ -246,9 +273,9 @@ void Settle(const std::string& oldPath, const std::string& newPath, const std::s
         if (memoToNew) {
             memos->MoveLine(oldPath, newPath);
         } else if (memoCopied) {
-            const int line = memos->Find(oldPath);
-            if (line >= 0)
-                memos->SetMemo(newPath, memos->Lines()[static_cast<std::size_t>(line)].memo);
+            // A line of each name's own: deleting either name, as the warning
+            // advises, leaves the memo with the other.
+            memos->CopyLine(oldPath, newPath);
         }
     }
     if (split)
@@ -294,7 +321,13 @@ bool DeleteWithCompanion(const std::string& path, TMemoList* memos) {
     const std::string companion = CompanionPath(path);
     if (!companion.empty())
         DeleteFile(companion); // silent: the refreshed list shows what is left
-    if (memos)
-        memos->DeleteLine(path);
+    if (memos) {
+        // A line in other letters than the path's stays while something is
+        // found under them: where case is told apart, that is another name.
+        const int line = memos->Find(path);
+        if (line >= 0 && (memos->Lines()[static_cast<std::size_t>(line)].path == path ||
+                          !NameTaken(memos->Lines()[static_cast<std::size_t>(line)].path)))
+            memos->DeleteLine(path);
+    }
     return true;
 }

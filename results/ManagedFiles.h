@@ -39,6 +39,10 @@ public:
     // Gives the line of `oldPath` the path `newPath` (an empty new path does
     // nothing); the memo stays.
     void MoveLine(std::string_view oldPath, const std::string& newPath);
+    // Gives `newPath` the memo of the line of `oldPath` in a line of its own
+    // that holds exactly that path, so that the two stay apart also where
+    // they differ in letter case only; nothing when `oldPath` has no line.
+    void CopyLine(std::string_view oldPath, const std::string& newPath);
     void DeleteLine(std::string_view path);
     void Clear();
 
@@ -48,6 +52,8 @@ public:
 private:
     void Changed() { indexed_ = false; }
     void BuildIndex() const;
+    // The line holding exactly that path; -1 when none.
+    int FindExact(std::string_view path) const;
 
     std::vector<Line> lines_;
     // Path -> first line, exact and folded to lower case; built on the first
@@ -110,7 +116,8 @@ struct SplitPair {
     // BothNames: the file under its old name; SecondName: the second name.
     std::string second;
     // Apart: another file that has the companion's new name (it appeared
-    // while the file moved); empty when the name is free.
+    // while the file moved); empty when the name is free or nothing could be
+    // found under it.
     std::string other;
 };
 
@@ -127,11 +134,14 @@ struct SplitPair {
 // When the disk refuses to undo what it took (it refuses every change from
 // some moment on), the answer is false and `split` (when given) says what
 // is left where; the memo line then follows the file to its new path when
-// the file left its old one, and is copied there when the pair is whole
-// under both names. `split` is empty otherwise.
+// the file left its old one, and is copied to a line of the new path's own
+// when the pair is whole under both names. `split` is empty otherwise.
 bool RenameWithCompanion(const std::string& oldPath, const std::string& newPath, TMemoList* memos,
                          std::optional<SplitPair>* split = nullptr);
 
 // Deletes the file, then its companion when there is one; the memo line goes
-// only when the file itself was deleted. Answers whether the file was.
+// only when the file itself was deleted, and a line of the path in other
+// letters only when nothing is found under those any more (where case is told
+// apart it is the memo of another name, such as the one a rename that could
+// not be finished left). Answers whether the file was deleted.
 bool DeleteWithCompanion(const std::string& path, TMemoList* memos);

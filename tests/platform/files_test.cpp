@@ -268,8 +268,14 @@ TEST(Files, OnlyTheFilesOwnNameTakesANewSpelling) {
     }
 }
 
+int RefusedLookUp(const char*, struct stat*) {
+    errno = EIO;
+    return -1;
+}
+
 // What a folder has under a name: anything at all, an entry of exactly that
-// spelling, and one file under two names.
+// spelling, and one file under two names. A name that cannot be looked up
+// is taken, so that nothing goes to it, but nothing is found there.
 TEST(Files, NamesAreTakenListedAndSharedAsTheFolderHasThem) {
     TempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir / "a.ggi", "same"));
@@ -277,10 +283,19 @@ TEST(Files, NamesAreTakenListedAndSharedAsTheFolderHasThem) {
     ASSERT_TRUE(WriteFileBytes(dir / "c.ggi", "same"));
     ASSERT_EQ(::symlink("nowhere", (dir / "d.ggi").c_str()), 0);
     ASSERT_TRUE(ForceDirectories(dir / "e.ggi"));
-    for (const char* name : {"a.ggi", "b.ggi", "c.ggi", "d.ggi", "e.ggi"})
+    for (const char* name : {"a.ggi", "b.ggi", "c.ggi", "d.ggi", "e.ggi"}) {
         EXPECT_TRUE(NameTaken(dir / name)) << name;
+        EXPECT_TRUE(NameFound(dir / name)) << name;
+    }
     EXPECT_FALSE(NameTaken(dir / "x.ggi"));
     EXPECT_FALSE(NameTaken(dir / "A.ggi"));
+    EXPECT_FALSE(NameFound(dir / "x.ggi"));
+    SetFileLookupCalls(nullptr, RefusedLookUp);
+    const bool takenUnknown = NameTaken(dir / "x.ggi");
+    const bool foundUnknown = NameFound(dir / "a.ggi");
+    SetFileLookupCalls(nullptr, nullptr);
+    EXPECT_TRUE(takenUnknown);
+    EXPECT_FALSE(foundUnknown);
 
     EXPECT_TRUE(NameListed(dir / "a.ggi"));
     EXPECT_TRUE(NameListed(dir / "d.ggi"));

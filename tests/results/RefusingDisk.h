@@ -7,7 +7,8 @@
 // no-replace rename (it answers EINVAL), where a file whose old name cannot
 // be removed stays under both; or as FUSE exFAT, without either and finding
 // a name under any spelling. The answers that say "this file system has
-// none" are no change and count for nothing.
+// none" are no change and count for nothing. Played so, the look-ups (stat,
+// lstat) are refused too from some look-up on.
 #pragma once
 
 #include "platform/Files.h"
@@ -41,10 +42,10 @@ public:
         refuses_ = refuses;
         left_ = taken;
         refusals_ = refused;
+        lookUpsLeft_ = INT_MAX;
         strayPath_.clear();
         SetSaveFileCalls(Link, Rename, nullptr, NoReplace, Unlink);
-        if (kind == Kind::CaseBlind)
-            SetFileLookupCalls(Stat, Lstat);
+        SetFileLookupCalls(Stat, Lstat);
     }
     ~RefusingDisk() {
         SetSaveFileCalls(nullptr, nullptr);
@@ -53,11 +54,17 @@ public:
     RefusingDisk(const RefusingDisk&) = delete;
     RefusingDisk& operator=(const RefusingDisk&) = delete;
 
-    // From now on every change is taken again; the file system stays as
-    // played.
-    void TakesChanges() { left_ = INT_MAX; }
+    // From now on every change and every look-up is taken again; the file
+    // system stays as played.
+    void TakesChanges() {
+        left_ = INT_MAX;
+        lookUpsLeft_ = INT_MAX;
+    }
+    // Once `answered` more look-ups went through, every later one answers
+    // EIO (until TakesChanges).
+    void RefusesLookUps(int answered) { lookUpsLeft_ = answered; }
     // Another program puts a file of these bytes under `path` right before
-    // the first change refused.
+    // the first change or look-up refused.
     void Appears(const std::string& path, const std::string& bytes) {
         strayPath_ = path;
         strayBytes_ = bytes;
@@ -89,6 +96,17 @@ private:
         if (refusals_ == 0)
             return false;
         --refusals_;
+        return Refuse();
+    }
+    static bool LookUpRefused() {
+        if (lookUpsLeft_ > 0) {
+            if (lookUpsLeft_ != INT_MAX)
+                --lookUpsLeft_;
+            return false;
+        }
+        return Refuse();
+    }
+    static bool Refuse() {
         if (!strayPath_.empty()) {
             std::ofstream(strayPath_, std::ios::binary) << strayBytes_;
             strayPath_.clear();
@@ -119,8 +137,12 @@ private:
         }
         return found.empty() ? p : dir + "/" + found;
     }
-    static int Stat(const char* path, struct stat* st) { return ::stat(Found(path).c_str(), st); }
-    static int Lstat(const char* path, struct stat* st) { return ::lstat(Found(path).c_str(), st); }
+    static int Stat(const char* path, struct stat* st) {
+        return LookUpRefused() ? -1 : ::stat(Found(path).c_str(), st);
+    }
+    static int Lstat(const char* path, struct stat* st) {
+        return LookUpRefused() ? -1 : ::lstat(Found(path).c_str(), st);
+    }
     static int NoReplace(const char* from, const char* to) {
         if (kind_ != Kind::NoReplaceRename) {
             errno = EINVAL;
@@ -163,6 +185,7 @@ private:
     static inline Refuses refuses_ = Refuses::EveryChange;
     static inline int left_ = 0;
     static inline int refusals_ = 0;
+    static inline int lookUpsLeft_ = INT_MAX;
     static inline std::string strayPath_;
     static inline std::string strayBytes_;
 };

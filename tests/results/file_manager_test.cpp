@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -392,9 +393,11 @@ TEST_F(FileManagerTest, APairLeftApartIsNamedWhateverTheMessageFileSays) {
 // said as it is, and what the box says to do, done once the disk takes
 // changes, mends it from the file manager (a companion's second name from
 // the folder): a pair apart after a new spelling on FUSE exFAT goes back by
-// Rename, a pair under both names or a file's second name goes by Delete,
-// and a file that took the companion's new name while the file moved is
-// named, so that moving it away lets the file go back.
+// Rename, a pair under both names or a file's second name goes by Delete
+// (also where the names differ in letter case only: each keeps its memo),
+// a file that took the companion's new name while the file moved is named,
+// so that moving it away lets the file go back, and a name that a disk
+// refusing look-ups could not look up is no other file.
 TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
     using Kind = results_test::RefusingDisk::Kind;
     using Refuses = results_test::RefusingDisk::Refuses;
@@ -414,11 +417,11 @@ TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
         std::vector<std::string> memoRows; // the rows then, those with the memo
         std::vector<std::string> otherRows;
         Mend mend;
-        const char* mendOn; // the row, or the name in the folder
-        bool mendedRenamed; // the pair ends under W7
+        const char* mendOn;    // the row, or the name in the folder
+        const char* pairAfter; // the pair's name once mended
+        int lookUps = INT_MAX; // then every look-up is refused
     };
     const Folder before = {{"W1.ggi", "index"}, {"W1.ggd", "data"}, {"W2.ggi", "other"}};
-    const Folder renamed = {{"W7.ggi", "index"}, {"W7.ggd", "data"}, {"W2.ggi", "other"}};
     const Case cases[] = {
         {"rename, unlink refused from the companion's on",
          Kind::HardLinks,
@@ -438,7 +441,7 @@ TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
          {"W2.ggi"},
          Mend::DeleteRow,
          "W7.ggi",
-         false},
+         "W1"},
         {"rename, every change refused from the companion's unlink on",
          Kind::HardLinks,
          Refuses::EveryChange,
@@ -453,7 +456,7 @@ TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
          {"W2.ggi"},
          Mend::DeleteFromTheFolder,
          "W1.ggd",
-         true},
+         "W7"},
         {"hide, every change refused from the file's unlink on",
          Kind::HardLinks,
          Refuses::EveryChange,
@@ -468,7 +471,7 @@ TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
          {"W1.ggi_", "W2.ggi"},
          Mend::DeleteRow,
          "W1.ggi_",
-         false},
+         "W1"},
         {"new spelling on FUSE exFAT, companion refused",
          Kind::CaseBlind,
          Refuses::EveryChange,
@@ -483,7 +486,7 @@ TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
          {"W2.ggi"},
          Mend::RenameBack,
          "w1.ggi",
-         false},
+         "W1"},
         {"another file takes the companion's new name",
          Kind::NoReplaceRename,
          Refuses::EveryChange,
@@ -498,7 +501,92 @@ TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
          {"W2.ggi"},
          Mend::MoveTheOtherThenRenameBack,
          "W7.ggi",
-         false},
+         "W1"},
+        {"no hard links, look-ups refused from the companion's move on",
+         Kind::NoHardLinks,
+         Refuses::EveryChange,
+         INT_MAX,
+         false,
+         TCFMana::kRename,
+         "W7",
+         "the two are now apart.\nThe file: %s\nIts companion: %s\nGive",
+         {"W7.ggi", "W1.ggd"},
+         {{"W7.ggi", "index"}, {"W1.ggd", "data"}, {"W2.ggi", "other"}},
+         {"W7.ggi"},
+         {"W2.ggi"},
+         Mend::RenameBack,
+         "W7.ggi",
+         "W1",
+         4},
+        {"FUSE exFAT, look-ups refused from the companion's move on",
+         Kind::CaseBlind,
+         Refuses::EveryChange,
+         INT_MAX,
+         false,
+         TCFMana::kRename,
+         "W7",
+         "the two are now apart.\nThe file: %s\nIts companion: %s\nGive",
+         {"W7.ggi", "W1.ggd"},
+         {{"W7.ggi", "index"}, {"W1.ggd", "data"}, {"W2.ggi", "other"}},
+         {"W7.ggi"},
+         {"W2.ggi"},
+         Mend::RenameBack,
+         "W7.ggi",
+         "W1",
+         4},
+        {"new spelling, unlink refused from the companion's on, the old name deleted",
+         Kind::HardLinks,
+         Refuses::Unlink,
+         1,
+         false,
+         TCFMana::kRename,
+         "w1",
+         "as two names of one file.\nThe old name: %s\nThe new name: %s\nOnce",
+         {"W1.ggi", "w1.ggi"},
+         {{"W1.ggi", "index"},
+          {"W1.ggd", "data"},
+          {"w1.ggi", "index"},
+          {"w1.ggd", "data"},
+          {"W2.ggi", "other"}},
+         {"W1.ggi", "w1.ggi"},
+         {"W2.ggi"},
+         Mend::DeleteRow,
+         "W1.ggi",
+         "w1"},
+        {"new spelling, unlink refused from the companion's on, the new name deleted",
+         Kind::HardLinks,
+         Refuses::Unlink,
+         1,
+         false,
+         TCFMana::kRename,
+         "w1",
+         "as two names of one file.\nThe old name: %s\nThe new name: %s\nOnce",
+         {"W1.ggi", "w1.ggi"},
+         {{"W1.ggi", "index"},
+          {"W1.ggd", "data"},
+          {"w1.ggi", "index"},
+          {"w1.ggd", "data"},
+          {"W2.ggi", "other"}},
+         {"W1.ggi", "w1.ggi"},
+         {"W2.ggi"},
+         Mend::DeleteRow,
+         "w1.ggi",
+         "W1"},
+        {"new spelling, no unlink",
+         Kind::HardLinks,
+         Refuses::Unlink,
+         0,
+         false,
+         TCFMana::kRename,
+         "w1",
+         "second name that the disk could not remove.\nThe file: %s\nThe second name: %s\nOnce",
+         {"W1.ggi", "w1.ggi"},
+         {{"W1.ggi", "index"}, {"w1.ggi", "index"}, {"W1.ggd", "data"}, {"W2.ggi", "other"}},
+         {"W1.ggi", "w1.ggi"},
+         {"W2.ggi"},
+         Mend::DeleteRow,
+         "w1.ggi",
+         "W1"},
     };
     TCFMana* m = Open();
     Choose(m, kWaveMulti);
@@ -531,6 +619,7 @@ TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
             seam.Modal(Answer(c.answer));
         seam.Box(IDOK, said);
         results_test::RefusingDisk disk(c.kind, c.taken, c.refuses);
+        disk.RefusesLookUps(c.lookUps);
         if (c.otherAppears)
             disk.Appears(Data("W7.ggd"), "stray");
         Press(m, c.button);
@@ -565,9 +654,10 @@ TEST_F(FileManagerTest, WhatARefusingDiskLeftIsSaidAsItIsAndWhatToDoWorks) {
             break;
         }
         EXPECT_TRUE(seam.Done());
-        const Folder& mended = c.mendedRenamed ? renamed : before;
+        const std::string pair = std::string(c.pairAfter) + ".ggi";
+        const Folder mended = {
+            {pair, "index"}, {std::string(c.pairAfter) + ".ggd", "data"}, {"W2.ggi", "other"}};
         EXPECT_EQ(folder(), mended);
-        const std::string pair = c.mendedRenamed ? "W7.ggi" : "W1.ggi";
         std::vector<std::string> mendedRows = {pair, "W2.ggi"};
         std::sort(mendedRows.begin(), mendedRows.end());
         EXPECT_EQ(rows(), mendedRows);

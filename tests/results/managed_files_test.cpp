@@ -313,10 +313,12 @@ TEST_F(RenameTest, ADiskRefusingFromSomeCallOnLeavesEveryFileAndSaysWhereItIs) {
 // A disk that refuses from some call on, where a rename can leave more than
 // a file apart from its companion: with hard links but without the
 // no-replace rename a name that cannot be removed keeps its file under both
-// names, and FUSE exFAT finds a name under any spelling. The answer says
-// what is where, never a pair apart that is not, no file is lost, and what
-// the warning advises, done once the disk takes changes, leaves one whole
-// pair with its memo.
+// names, and FUSE exFAT finds a name under any spelling; a disk without
+// hard links may refuse the look-ups as well. The answer says what is where,
+// never a pair apart that is not nor another file that is not there, no file
+// is lost, and what the warning advises, done once the disk takes changes
+// (for a pair under both names, deleting either), leaves one whole pair with
+// its memo.
 TEST_F(RenameTest, WhatARefusingDiskLeavesIsNamedAndTheAdviceMendsIt) {
     using Kind = results_test::RefusingDisk::Kind;
     using Refuses = results_test::RefusingDisk::Refuses;
@@ -349,8 +351,9 @@ TEST_F(RenameTest, WhatARefusingDiskLeavesIsNamedAndTheAdviceMendsIt) {
         const char* second; // the companion apart, or the second name
         Folder after;
         bool mendedRenamed = false; // the advice leaves the pair under the new name
+        int lookUps = INT_MAX;      // then every look-up is refused
     };
-    const Kind links = Kind::HardLinks, exfat = Kind::CaseBlind;
+    const Kind links = Kind::HardLinks, exfat = Kind::CaseBlind, noLinks = Kind::NoHardLinks;
     const Refuses every = Refuses::EveryChange, unlinks = Refuses::Unlink;
     const int all = INT_MAX;
     const Folder renamed = with({{"W1.ggi", "W7.ggi"}, {"W1.ggd", "W7.ggd"}});
@@ -388,9 +391,33 @@ TEST_F(RenameTest, WhatARefusingDiskLeavesIsNamedAndTheAdviceMendsIt) {
          "W7.ggi", "W1.ggd", with({{"W1.ggi", "W7.ggi"}})},
         {"hide, companion refused", exfat, every, 1, all, "W1.ggi", "W1.ggi_", Left::Apart,
          "W1.ggi_", "W1.ggd", with({{"W1.ggi", "W1.ggi_"}})},
+        // A name that cannot be looked up is never free to move to, and never
+        // another file in the way either.
+        {"look-ups refused from the file's move on", noLinks, every, all, all, "W1.ggi", "W7.ggi",
+         Left::Nothing, "", "", before, false, 3},
+        {"look-ups refused from the companion's move on", noLinks, every, all, all, "W1.ggi",
+         "W7.ggi", Left::Apart, "W7.ggi", "W1.ggd", with({{"W1.ggi", "W7.ggi"}}), false, 4},
+        {"new name, look-ups refused from the companion's move on", exfat, every, all, all,
+         "W1.ggi", "W7.ggi", Left::Apart, "W7.ggi", "W1.ggd", with({{"W1.ggi", "W7.ggi"}}), false,
+         4},
+        {"new spelling, look-ups refused from the companion's move on", exfat, every, all, all,
+         "W1.ggi", "w1.ggi", Left::Apart, "w1.ggi", "W1.ggd", with({{"W1.ggi", "w1.ggi"}}), false,
+         4},
+        // The file's link taken, its old name's unlink refused once, then the
+        // disk takes changes: the link goes, the file stays where it was.
+        {"one unlink refused, then taken", links, unlinks, 0, 1, "W1.ggi", "W7.ggi", Left::Nothing,
+         "", "", before},
+        // A new spelling where case is told apart: each name has a memo of
+        // its own, so deleting either keeps the other's.
+        {"new spelling, no unlink", links, unlinks, 0, all, "W1.ggi", "w1.ggi", Left::SecondName,
+         "W1.ggi", "w1.ggi", with({}, {{"w1.ggi", "index"}})},
+        {"new spelling, unlink refused from the companion's on", links, unlinks, 1, all, "W1.ggi",
+         "w1.ggi", Left::BothNames, "w1.ggi", "W1.ggi",
+         with({}, {{"w1.ggi", "index"}, {"w1.ggd", "data"}})},
     };
-    // One case; a failed assertion ends it alone.
-    auto check = [&](const Case& c) {
+    // One case, where the advice for a pair under both names deletes the new
+    // name or the old; a failed assertion ends it alone.
+    auto check = [&](const Case& c, bool deleteOld) {
         TempDir folder;
         for (const auto& [name, bytes] : before)
             folder.Write(name, bytes);
@@ -398,6 +425,7 @@ TEST_F(RenameTest, WhatARefusingDiskLeavesIsNamedAndTheAdviceMendsIt) {
         list.SetMemo(folder / c.from, "memo");
         std::optional<SplitPair> split;
         results_test::RefusingDisk disk(c.kind, c.taken, c.refuses, c.refused);
+        disk.RefusesLookUps(c.lookUps);
         const bool answer = RenameWithCompanion(folder / c.from, folder / c.to, &list, &split);
         disk.TakesChanges();
 
@@ -451,29 +479,38 @@ TEST_F(RenameTest, WhatARefusingDiskLeavesIsNamedAndTheAdviceMendsIt) {
         if (!split)
             return;
 
-        // What the warning says to do, with the disk taking changes again.
+        // What the warning says to do, with the disk taking changes again,
+        // a delete as the file manager deletes.
+        bool toNew = c.mendedRenamed;
         switch (split->state) {
         case State::Apart:
             EXPECT_TRUE(RenameWithCompanion(split->file, folder / c.from, &list));
             break;
         case State::BothNames:
-            EXPECT_TRUE(DeleteWithCompanion(split->file, &list)); // the name not wanted
+            // The name not wanted.
+            EXPECT_TRUE(DeleteWithCompanion(deleteOld ? split->second : split->file, &list));
+            toNew = deleteOld;
             break;
         case State::SecondName:
-            EXPECT_TRUE(DeleteFile(split->second));
+            EXPECT_TRUE(DeleteWithCompanion(split->second, &list));
             break;
         }
         const Folder mended =
-            !c.mendedRenamed ? before : with({{"W1.ggi", c.to}, {"W1.ggd", CompanionPath(c.to)}});
+            !toNew ? before : with({{"W1.ggi", c.to}, {"W1.ggd", CompanionPath(c.to)}});
         EXPECT_EQ(ndtest::FolderState(folder.path()), mended);
         ASSERT_EQ(list.Count(), 1);
-        EXPECT_EQ(list.Lines()[0].path, folder / (c.mendedRenamed ? c.to : c.from));
+        EXPECT_EQ(list.Lines()[0].path, folder / (toNew ? c.to : c.from));
+        EXPECT_EQ(list.Lines()[0].memo, "memo");
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.what << ", " << results_test::RefusingDisk::Name(c.kind) << ", "
-                     << c.taken << " taken");
-        check(c);
+        for (const bool deleteOld : {false, true}) {
+            if (deleteOld && c.left != Left::BothNames)
+                continue;
+            SCOPED_TRACE(testing::Message()
+                         << c.what << ", " << results_test::RefusingDisk::Name(c.kind) << ", "
+                         << c.taken << " taken" << (deleteOld ? ", the old name deleted" : ""));
+            check(c, deleteOld);
+        }
     }
 }
 
@@ -481,7 +518,8 @@ TEST_F(RenameTest, WhatARefusingDiskLeavesIsNamedAndTheAdviceMendsIt) {
 // a second name the file has already is no free name: on every file system,
 // whatever the disk refuses, nothing moves and nothing is said. A file that
 // appears under the companion's new name while the file moves is named with
-// the two apart; once it is moved away the file goes back.
+// the two apart, also where the disk then refuses the look-ups and only the
+// folder's list shows it; once it is moved away the file goes back.
 TEST_F(RenameTest, AnotherFileUnderANewNameKeepsThePairWhole) {
     using Kind = results_test::RefusingDisk::Kind;
     using Folder = std::map<std::string, std::string>;
@@ -550,17 +588,32 @@ TEST_F(RenameTest, AnotherFileUnderANewNameKeepsThePairWhole) {
         }
     }
 
-    for (const Kind kind :
-         {Kind::NoReplaceRename, Kind::NoHardLinks, Kind::HardLinks, Kind::CaseBlind}) {
-        SCOPED_TRACE(testing::Message() << "appearing, " << results_test::RefusingDisk::Name(kind));
+    struct Appearing {
+        Kind kind;
+        int taken;   // changes: the file's move, a link and an unlink where that is how it goes
+        int lookUps; // then every look-up is refused
+    };
+    const Appearing appearings[] = {
+        {Kind::NoReplaceRename, 1, INT_MAX},
+        {Kind::NoHardLinks, 1, INT_MAX},
+        {Kind::HardLinks, 2, INT_MAX},
+        {Kind::CaseBlind, 1, INT_MAX},
+        // Every change taken; refused from the look-up of the companion's
+        // new name as it moves on.
+        {Kind::NoHardLinks, INT_MAX, 4},
+        {Kind::CaseBlind, INT_MAX, 4},
+    };
+    for (const auto& [kind, taken, lookUps] : appearings) {
+        SCOPED_TRACE(testing::Message() << "appearing, " << results_test::RefusingDisk::Name(kind)
+                                        << ", look-ups answered " << lookUps);
         TempDir folder, aside;
         for (const auto& [name, bytes] : pair)
             folder.Write(name, bytes);
         TMemoList list;
         list.SetMemo(folder / "W1.ggi", "memo");
         std::optional<SplitPair> split;
-        // The file's move: a link and an unlink where that is how it goes.
-        results_test::RefusingDisk disk(kind, kind == Kind::HardLinks ? 2 : 1);
+        results_test::RefusingDisk disk(kind, taken);
+        disk.RefusesLookUps(lookUps);
         disk.Appears(folder / "W7.ggd", "stray");
         EXPECT_FALSE(RenameWithCompanion(folder / "W1.ggi", folder / "W7.ggi", &list, &split));
         disk.TakesChanges();
