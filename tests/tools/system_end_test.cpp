@@ -162,9 +162,10 @@ void PrintTo(const JogCase& c, std::ostream* os) {
 }
 
 // JOG pressed and held on spindle 3 in the motor window while the backup
-// window receives spindle 1; the signal comes with the backup's 20th read. The
-// backup stops at its Cancel, and its box saying so takes the mouse: the
-// held press ends there, while the end holds every other exchange.
+// window receives spindle 1; the signal comes with the backup's fifth read
+// after the press. The backup stops at its Cancel, and its box saying so
+// takes the mouse: the held press ends there, while the end holds every
+// other exchange.
 class JogAtTheEnd : public ndtest::SystemEndTest, public ::testing::WithParamInterface<JogCase> {
 protected:
     void SetUp() override {
@@ -230,6 +231,7 @@ TEST_P(JogAtTheEnd, ItsReleaseSendsTheStopAndTheHistorySaysOnlyWhatHappened) {
     // The user presses JOG while the backup receives, its wait dialog up.
     TestMouse mouse;
     auto reads = std::make_shared<std::atomic<int>>(0);
+    auto pressed = std::make_shared<std::atomic<bool>>(false);
     bool jogRan = false;
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [&] {
@@ -238,25 +240,30 @@ TEST_P(JogAtTheEnd, ItsReleaseSendsTheStopAndTheHistorySaysOnlyWhatHappened) {
         press.stop();
         mouse.Press(w->SpeedButton3);
         jogRan = w->JogButton() == w->SpeedButton3 && tools_.Moving(kMotorSpindle);
+        *pressed = true;
     });
     press.start(1);
 
-    emulator_.Inject(emu::Fault::LateAnswer, 1, 'R', 19);
-    emulator_.OnRead('R', 0, emu::kAddressLimit - 1,
-                     [this, reads, linkLost](emu::Memory&, const emu::Access& a) {
-                         if (a.spindle != 1 || ++*reads != 20)
-                             return;
-                         if (linkLost)
-                             emulator_.SilenceSpindle(kMotorSpindle, 0);
-                         ndtest::SendTerminateWhileTheLinkWaits();
-                     });
+    auto afterThePress = std::make_shared<std::atomic<int>>(0);
+    emulator_.OnRead(
+        'R', 0, emu::kAddressLimit - 1,
+        [this, reads, pressed, afterThePress, linkLost](emu::Memory&, const emu::Access& a) {
+            if (a.spindle != 1)
+                return;
+            ++*reads;
+            if (!*pressed || ++*afterThePress != 5)
+                return;
+            if (linkLost)
+                emulator_.SilenceSpindle(kMotorSpindle, 0);
+            ndtest::SendTerminateWhileTheLinkWaits();
+        });
     GTestSeam seam;
     ForgetWrittenFiles();
     emulator_.ClearLog();
 
     RunUntilClosed([] { ClickAsUser(CBack->BitBtn4); });
     EXPECT_TRUE(seam.Done());
-    EXPECT_GE(reads->load(), 20);
+    EXPECT_GE(afterThePress->load(), 5) << "the signal did not come during the backup";
     EXPECT_TRUE(jogRan);
     EXPECT_EQ(release->count, 1);
     EXPECT_TRUE(release->duringTheEnd) << "the press did not last until the end";

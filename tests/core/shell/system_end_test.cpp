@@ -121,17 +121,18 @@ TEST_P(HeldAtTheEnd, IsFiledOnceWhenTheLinkAnswersAndSaidWhenItDoesNot) {
         ndtest::SendTerminate();
     });
     BoxUntilTheEnd seam;
-    main_->MenuItemClick(main_->MainMenu6_1_1);
-    ASSERT_TRUE(main_->Timer2->Enabled());
     ASSERT_EQ(model.Pointers(kSpindle, ring)[1], 0);
     const std::string caption = main_->Caption();
     ForgetWrittenFiles();
 
+    // Collection is switched on as a click does, and the box comes up at
+    // once: the first tick comes beneath it.
     testing::internal::CaptureStderr();
-    if (c.underABox)
-        RunUntilClosed([] { Application->MessageBox(kBeneath, "Test", MB_OK); });
-    else
-        RunUntilClosed(nullptr);
+    RunUntilClosed([underABox = c.underABox] {
+        Main->MenuItemClick(Main->MainMenu6_1_1);
+        if (underABox)
+            Application->MessageBox(kBeneath, "Test", MB_OK);
+    });
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(*armed) << "the record was not read";
     EXPECT_EQ(seam.cancelledByTheEnd, c.underABox);
