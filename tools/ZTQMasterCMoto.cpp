@@ -267,6 +267,13 @@ void TCMoto::LeaveManualOperation() {
     // once more).
     if (!stopped)
         SendStop();
+    if (stopOutstanding_ && Application && Application->EndRequested() && DBase && Msge) {
+        // At the system's end the history says, under this window, that the
+        // close's stop did not arrive either.
+        std::string text = Msge->FormattedText(kNotStopped, spindle);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        DBase->LogOperationText(Caption(), spindle, text);
+    }
     if (WinComms)
         WinComms->WriteManualOperation(spindle, 0);
     currentSpindle_ = -1;
@@ -539,7 +546,14 @@ bool TCMoto::SendMotionCommand(int command, bool wordsOnly) {
 }
 
 bool TCMoto::SendStop(bool wordsOnly) {
-    if (SendMotionCommand(kStop, wordsOnly)) {
+    bool sent = false;
+    {
+        // A stop ends what a run began (the release of a held JOG press
+        // sends it): it goes out also while the end holds other exchanges.
+        const FinishingExchange finishing;
+        sent = SendMotionCommand(kStop, wordsOnly);
+    }
+    if (sent) {
         stopOutstanding_ = false;
         stopWarned_ = false;
         return true;
@@ -547,6 +561,11 @@ bool TCMoto::SendStop(bool wordsOnly) {
     if (currentSpindle_ < 1)
         return false;
     stopOutstanding_ = true;
+    // The system ends the program: nobody reads a notice now, and the end
+    // would note it under the window at work, not this one. This window's
+    // close sends the stop once more and says what that left undone.
+    if (Application && Application->EndRequested())
+        return false;
     if (!stopWarned_) {
         stopWarned_ = true;
         // A notice: the ticks go on sending the stop while it is up.

@@ -70,7 +70,7 @@ bool TransferUnderWay::AnyFrom(std::uint64_t newest) {
 }
 
 bool TWinComms::Refused() const {
-    return held_ && !TransferUnderWay::AnyFrom(heldFrom_) &&
+    return held_ && !TransferUnderWay::AnyFrom(heldFrom_) && !FinishingExchange::Any() &&
            !(Application && Application->WindowClosing());
 }
 

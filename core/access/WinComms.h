@@ -61,6 +61,23 @@ private:
     static inline std::vector<std::uint64_t> live_;
 };
 
+// While this mark lives, an exchange goes out whatever the hold on exchanges
+// says (TWinComms::HoldExchanges): it finishes what an exchange before the
+// hold began. The stop that ends a run (the release of a held JOG press) and
+// the settling, at the end, of a record whose read-index write lost its
+// answer hold it.
+class FinishingExchange {
+public:
+    FinishingExchange() { ++live_; }
+    ~FinishingExchange() { --live_; }
+    FinishingExchange(const FinishingExchange&) = delete;
+    FinishingExchange& operator=(const FinishingExchange&) = delete;
+    static bool Any() { return live_ > 0; }
+
+private:
+    static inline int live_ = 0;
+};
+
 // Where a transmit of a backup image left the flagged spindles, each list in
 // ascending order, and what stopped it.
 struct BackupRestoreOutcome {
@@ -97,8 +114,9 @@ public:
     // TransferUnderWay then alive) goes on exchanging, until it stops where
     // its Cancel stops it, and a window's close (its OnCloseQuery or
     // OnClose: a modal window that leaves a mode as the end cancels it, the
-    // windows the program's close closes) sends what it sends. Any other
-    // exchange is refused without a frame.
+    // windows the program's close closes) sends what it sends, and so does
+    // an exchange that finishes what one before began (a FinishingExchange
+    // then alive). Any other exchange is refused without a frame.
     void HoldExchanges();
     void ReleaseExchanges() { held_ = false; }
 
@@ -158,6 +176,18 @@ public:
     bool TransferWaveExtraChannels(int spindle, int* exp1, int direction, int* exp2);
     bool ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const uint8_t* select,
                             TComponent* owner);
+    // A result (ring 0) or wave (ring 1) read from the spindle's ring whose
+    // read-index write and its read-back both failed waits here for that
+    // spindle's next receive to settle it. At the program's end no receive
+    // comes: SettleHeld settles it at once, as that receive would, and a
+    // read index still on the record is moved past it. Answers as that
+    // receive would: 0 the controller has taken it (now or before) and the
+    // record is in `out`, to be filed once; 2 or 4 taken, but no record to
+    // file (it does not decode, or its filter leaves it out); 1 the link
+    // could not tell whether the controller took it, and it stays held.
+    bool HoldsRecord(int spindle, int ring) const;
+    int SettleHeld(int spindle, ResultRecord* out);
+    int SettleHeld(int spindle, WaveRecord* out);
     void FakeResult(ResultRecord* out, WaveRecord* wave);
     // True when the last bulk download (results or waves) was refused because
     // another wait-dialog transfer runs; nothing was read then.
@@ -347,6 +377,8 @@ private:
     // back. 1: the controller holds the new index; 0: it does not; -1: the
     // read-back failed too.
     int ReadBackIndex(int spindle, const char* pointer, int next);
+    // SettleHeld's exchanges for ring 0 or 1; the record is the caller's.
+    bool SettleHeldIndex(int spindle, int ring);
     int FinishResult(ResultRecord* out);
 
     // A record read from a ring whose read-index write and read-back both

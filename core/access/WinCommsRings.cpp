@@ -501,6 +501,52 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen) {
     return code;
 }
 
+bool TWinComms::HoldsRecord(int spindle, int ring) const {
+    if (!ValidSpindle(spindle) || (ring != 0 && ring != 1))
+        return false;
+    return (ring == 0 ? heldResult_ : heldWave_)[spindle - 1].held;
+}
+
+bool TWinComms::SettleHeldIndex(int spindle, int ring) {
+    HeldRecord& held = (ring == 0 ? heldResult_ : heldWave_)[spindle - 1];
+    const char* pointer = ring == 0 ? "R047210" : "R047213";
+    const int capacity = ring == 0 ? NumeCount : WaveCount;
+    // The end holds every other exchange: these finish the receive's
+    // read-index write.
+    const FinishingExchange finishing;
+    short w[3] = {};
+    if (!ReadWords(spindle, 1, w, pointer, 3))
+        return false;
+    if (w[1] != held.next) {
+        // Not taken while the read index still names the record: the write
+        // goes again, as the receive would read the record again and move
+        // past it. A read index anywhere else tells nothing of the record.
+        const int record = held.next == 0 ? capacity - 1 : held.next - 1;
+        if (w[1] != record)
+            return false;
+        short next = held.next;
+        if (!WriteWords(spindle, 1, &next, ring == 0 ? "R047211" : "R047214", 1) &&
+            ReadBackIndex(spindle, pointer, next) != 1)
+            return false;
+    }
+    held.held = false;
+    return true;
+}
+
+int TWinComms::SettleHeld(int spindle, ResultRecord* out) {
+    if (!HoldsRecord(spindle, 0) || !SettleHeldIndex(spindle, 0))
+        return 1;
+    std::memcpy(out, &heldResults_[spindle - 1], sizeof *out);
+    return FinishResult(out);
+}
+
+int TWinComms::SettleHeld(int spindle, WaveRecord* out) {
+    if (!HoldsRecord(spindle, 1) || !heldWaves_[spindle - 1] || !SettleHeldIndex(spindle, 1))
+        return 1;
+    std::memcpy(out, heldWaves_[spindle - 1].get(), sizeof *out);
+    return 0;
+}
+
 bool TWinComms::TransferWaveExtraChannels(int spindle, int* exp1, int direction, int* exp2) {
     if (direction == 0) {
         short w = 0;

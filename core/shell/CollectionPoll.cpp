@@ -167,6 +167,23 @@ int TCollectionPoll::FileHeld(TDBase& store) {
     return HeldCount();
 }
 
+int TCollectionPoll::SettleLinkHeld(TWinComms& comms, TDBase& store) {
+    int unsettled = 0;
+    for (int s = 1; s <= kSpindles; ++s)
+        for (int kind = 0; kind < 2; ++kind) {
+            if (!comms.HoldsRecord(s, kind))
+                continue;
+            const int mode = kind == 0 ? 0 : store.Receive.Entry[s - 1].WaveReceive;
+            const int code =
+                kind == 0 ? comms.SettleHeld(s, &result_) : comms.SettleHeld(s, wave_.get());
+            if (code == 1)
+                ++unsettled;
+            else if (code == 0 && !File(store, s, kind, false, mode))
+                Hold(s, kind, mode);
+        }
+    return unsettled;
+}
+
 bool TCollectionPoll::File(TDBase& store, int spindle, int kind, bool held, int mode) {
     const auto s = static_cast<size_t>(spindle - 1);
     if (kind == 0) {

@@ -117,6 +117,12 @@ public:
     // turns do, without reading the controllers); answers how many still
     // wait.
     int FileHeld(TDBase& store);
+    // For the program's end, which leaves no next turn: the records the
+    // link accessor holds (TWinComms::SettleHeld) are settled now, as their
+    // spindles' next turns would settle them, and what the controller has
+    // taken is filed, or held here when the data folder refuses it. Answers
+    // how many the link could not settle: those are not filed.
+    int SettleLinkHeld(TWinComms& comms, TDBase& store);
     bool MidnightDone() const { return midnight_; }
 
 private:

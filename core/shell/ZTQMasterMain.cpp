@@ -40,6 +40,14 @@ constexpr int kCollectedSaveFailed = 87;
 constexpr int kCollectedLost = 88;
 constexpr const char* kCollectedLostText =
     "%d collected results and waves could not be written to the data folder and were lost";
+// Collected records that the link could not settle at a close the system
+// asked for (the controller may or may not have handed them over): the text
+// of message 132, this one when the message file has none.
+constexpr int kCollectedUnsettled = 132;
+constexpr const char* kCollectedUnsettledText =
+    "%d collected results and waves were not filed: as the program ended, the link could not "
+    "tell whether the controller had handed them over. The controller keeps them until it "
+    "writes over them.";
 // A transfer stopped because the system ended the program: the text of
 // message 93, this one when the message file has none.
 constexpr int kEndedDuringTransfer = 93;
@@ -570,14 +578,25 @@ void TMain::LogHistoryText(const std::string& caption, std::string text) {
 }
 
 void TMain::FileHeldAtSystemClose() {
-    if (!DBase || poll_.HeldCount() == 0)
+    if (!DBase)
         return;
-    const int lost = poll_.FileHeld(*DBase);
-    if (lost == 0)
-        return;
-    std::string text = Msge && Msge->Count() > kCollectedLost
-                           ? Msge->FormattedText(kCollectedLost, lost)
-                           : Format(kCollectedLostText, lost);
+    // What the link holds, waiting for its spindle's next turn, is settled
+    // first: no turn comes after this. What the controller has taken joins
+    // the records that wait for the data folder.
+    const int unsettled = WinComms ? poll_.SettleLinkHeld(*WinComms, *DBase) : 0;
+    const int lost = poll_.HeldCount() > 0 ? poll_.FileHeld(*DBase) : 0;
+    if (lost > 0)
+        SayAtSystemClose(kCollectedLost, kCollectedLostText, lost);
+    // Filed now, they might come again from a controller that had not taken
+    // them: they are said instead, in words of their own, since the data
+    // folder did not refuse them and the controller still holds them.
+    if (unsettled > 0)
+        SayAtSystemClose(kCollectedUnsettled, kCollectedUnsettledText, unsettled);
+}
+
+void TMain::SayAtSystemClose(int message, const char* fallback, int count) {
+    std::string text = Msge && Msge->Count() > message ? Msge->FormattedText(message, count)
+                                                       : Format(fallback, count);
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::fprintf(stderr, "nutdesk: %s\n", text.c_str());
     LogHistoryText(Caption(), text);

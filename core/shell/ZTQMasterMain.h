@@ -66,7 +66,10 @@ public:
     // session): the close the user's would be, without a question and
     // without a box. Records that wait to be filed are tried once more and
     // what still cannot be written is counted on standard error and in the
-    // operation history (message 88); the window, its children and the
+    // operation history (message 88); a record the link holds until its
+    // spindle's next turn tells whether the controller took it is settled
+    // now, filed when it was taken, and counted the same way when the link
+    // cannot tell (message 132); the window, its children and the
     // shared objects save their settings as a close saves them, and the
     // message loop ends.
     //
@@ -117,9 +120,13 @@ private:
     void ProgramEditorChosen(TMenuItem* item);
     void AllClose();
     bool MayCloseWithHeldRecords();
-    // Files what waits once more; what still cannot be written is counted
-    // on standard error and in the operation history.
+    // Settles what the link holds and files what waits once more; what
+    // still cannot be written (message 88), and what the link could not
+    // settle (message 132), is counted on standard error and in the
+    // operation history.
     void FileHeldAtSystemClose();
+    // One such count, from the message table (or `fallback`).
+    void SayAtSystemClose(int message, const char* fallback, int count);
     // The system close once no transfer holds it.
     void ContinueSystemClose();
     // One line of the operation history under the caption of a window.

@@ -3,20 +3,28 @@
 // stopped a transmit to the chosen spindles is up, the history says no
 // transfer was under way and nothing more is sent; and the backup's tool
 // view, asked for once the end is taken (with a tool window open that
-// closes for it, or with none open), does not come.
+// closes for it, or with none open), does not come. A JOG held in the motor
+// window while another window's transfer stops at the end: its release
+// sends the stop, and the history says only what became of it, under the
+// motor window.
 #include "core/services/WindowKit.h"
 #include "core/services/ZTQMasterAWait.h"
 #include "core/shell/BackupViews.h"
 #include "core/shell/Commands.h"
 #include "core/store/DBase.h"
+#include "maintenance/Register.h"
+#include "maintenance/ZTQMasterCBack.h"
 #include "platform/ui/Buttons.h"
 #include "tests/support/SystemEndFixture.h"
+#include "tests/tools/MotorFixture.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/Register.h"
 
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -131,6 +139,176 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolViewAtTheEnd,
                          ::testing::Values(ViewCase{"WhileTheToolWindowCloses", true},
                                            ViewCase{"WithNoToolWindowOpen", false}),
                          [](const ::testing::TestParamInfo<ViewCase>& info) {
+                             return info.param.name;
+                         });
+
+constexpr const char* kEndedTransfer =
+    "The system ended the program during this transfer, which was stopped.";
+constexpr const char* kNotStopped = "could not be stopped";
+constexpr int kMotorSpindle = 3;
+
+struct JogCase {
+    const char* name;
+    // The motor's spindle stops answering as the signal comes: the
+    // release's stop does not arrive.
+    bool linkLost;
+    // It answers again once the release has sent its stop: the close's
+    // stop arrives.
+    bool backForTheClose;
+};
+
+void PrintTo(const JogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// JOG pressed and held on spindle 3 in the motor window while the backup
+// window receives spindle 1; the signal comes with the backup's fifth read
+// after the press. The backup stops at its Cancel, and its box saying so
+// takes the mouse: the held press ends there, while the end holds every
+// other exchange.
+class JogAtTheEnd : public ndtest::SystemEndTest, public ::testing::WithParamInterface<JogCase> {
+protected:
+    void SetUp() override {
+        folder_.Write("Forms.gin", "[CMoto]\r\nRestrictionSpeed=3000\r\n");
+        ASSERT_NO_FATAL_FAILURE(
+            StartMain({"Message.gls", "Language.gls", "ErrorCode.gls", "WaveSelect.gls",
+                       "BackupCheck.gls", "BackupException.gls"},
+                      [] {
+                          RegisterToolsWindows();
+                          RegisterMaintenanceWindows();
+                      }));
+        DBase->UserLevel = 1;
+        motor_test::SeedSpindles(tools_, press_);
+    }
+    std::vector<motor_test::MotorWrite> Stops() {
+        std::vector<motor_test::MotorWrite> stops;
+        for (const auto& w : motor_test::MotorWrites(emulator_.Log()))
+            if (motor_test::IsStop(w))
+                stops.push_back(w);
+        return stops;
+    }
+    emu::PressModel press_{emulator_};
+    emu::ToolModel tools_{emulator_};
+};
+
+TEST_P(JogAtTheEnd, ItsReleaseSendsTheStopAndTheHistorySaysOnlyWhatHappened) {
+    const bool linkLost = GetParam().linkLost;
+    const bool stopped = !linkLost || GetParam().backForTheClose;
+    Main->RunCommand(cmd::MaintenanceBackup);
+    ASSERT_NE(CBack, nullptr);
+    CBack->RSNo->SetItemIndex(0);
+    const std::string backup = CBack->Caption();
+    Main->RunCommand(cmd::ManualMotor);
+    ASSERT_NE(CMoto, nullptr);
+    TCMoto* w = CMoto;
+    w->Timer1->SetEnabled(false);
+    w->SNo->SetItemIndex(kMotorSpindle - 1);
+    w->SNoChange(w->SNo);
+    w->RSpd->SetPosition(w->RSpd->Min());
+    motor_test::SetInstructionSpeed(w, 600);
+    w->BringToFront();
+    Application->ProcessMessages();
+    const std::string motor = w->Caption();
+
+    // What the release sends, and whether the end was asked by then.
+    struct Release {
+        bool duringTheEnd = false;
+        size_t from = 0, to = 0;
+        int count = 0;
+    };
+    auto release = std::make_shared<Release>();
+    const TMouseEvent up = w->SpeedButton3->OnMouseUp;
+    w->SpeedButton3->OnMouseUp = [this, up, release](TObject* s, TMouseButton b, TShiftState sh,
+                                                     int x, int y) {
+        ++release->count;
+        release->duringTheEnd = Application->EndRequested();
+        release->from = emulator_.LogSize();
+        up(s, b, sh, x, y);
+        release->to = emulator_.LogSize();
+        if (GetParam().backForTheClose)
+            emulator_.SilenceSpindle(kMotorSpindle, -1);
+    };
+    // The user presses JOG while the backup receives, its wait dialog up.
+    TestMouse mouse;
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    auto pressed = std::make_shared<std::atomic<bool>>(false);
+    bool jogRan = false;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (!AWait || *reads < 5)
+            return;
+        press.stop();
+        mouse.Press(w->SpeedButton3);
+        jogRan = w->JogButton() == w->SpeedButton3 && tools_.Moving(kMotorSpindle);
+        *pressed = true;
+    });
+    press.start(1);
+
+    auto afterThePress = std::make_shared<std::atomic<int>>(0);
+    emulator_.OnRead(
+        'R', 0, emu::kAddressLimit - 1,
+        [this, reads, pressed, afterThePress, linkLost](emu::Memory&, const emu::Access& a) {
+            if (a.spindle != 1)
+                return;
+            ++*reads;
+            if (!*pressed || ++*afterThePress != 5)
+                return;
+            if (linkLost)
+                emulator_.SilenceSpindle(kMotorSpindle, 0);
+            ndtest::SendTerminateWhileTheLinkWaits();
+        });
+    GTestSeam seam;
+    ForgetWrittenFiles();
+    emulator_.ClearLog();
+
+    RunUntilClosed([] { ClickAsUser(CBack->BitBtn4); });
+    EXPECT_TRUE(seam.Done());
+    EXPECT_GE(afterThePress->load(), 5) << "the signal did not come during the backup";
+    EXPECT_TRUE(jogRan);
+    EXPECT_EQ(release->count, 1);
+    EXPECT_TRUE(release->duringTheEnd) << "the press did not last until the end";
+
+    // The release sent the stop; the close sends it once more (with a lost
+    // link its first word goes unanswered, and the rest stays).
+    const auto stops = Stops();
+    ASSERT_FALSE(stops.empty());
+    EXPECT_GE(stops[0].at, release->from);
+    EXPECT_LT(stops[0].at, release->to) << "the release sent no stop";
+    EXPECT_EQ(stops[0].answered, !linkLost);
+    if (stopped) {
+        ASSERT_GE(stops.size(), 2u);
+        EXPECT_GE(stops.back().at, release->to);
+        EXPECT_TRUE(stops.back().answered);
+    }
+    for (const auto& stop : stops)
+        EXPECT_EQ(stop.spindle, kMotorSpindle);
+    EXPECT_EQ(tools_.Moving(kMotorSpindle), !stopped);
+
+    // The history: the backup's cancelled box and the end under the backup
+    // window; that the motor could not be stopped only when it could not,
+    // once, under the motor window.
+    const std::vector<std::string> history = HistoryLines();
+    std::string all;
+    for (const std::string& line : history)
+        all += line + "\n";
+    int notStopped = 0;
+    for (const std::string& line : history) {
+        if (line.find(kNotStopped) == std::string::npos)
+            continue;
+        ++notStopped;
+        EXPECT_NE(line.find(motor), std::string::npos) << line;
+        EXPECT_EQ(line.find(backup), std::string::npos) << line;
+        EXPECT_NE(line.find("\"03\""), std::string::npos) << line;
+    }
+    EXPECT_EQ(notStopped, stopped ? 0 : 1) << all;
+    EXPECT_NE(all.find(kEndedTransfer), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, JogAtTheEnd,
+                         ::testing::Values(JogCase{"TheLinkAnswers", false, false},
+                                           JogCase{"TheLinkIsLost", true, false},
+                                           JogCase{"TheLinkComesBackForTheClose", true, true}),
+                         [](const ::testing::TestParamInfo<JogCase>& info) {
                              return info.param.name;
                          });
 

@@ -581,6 +581,87 @@ TEST_F(CommsTest, UnansweredIndexWriteDeliversTheRecordExactlyOnce) {
     }
 }
 
+// A record held after its read-index write and the read-back both went
+// unanswered, settled at once for the program's end while exchanges are
+// held: a write the controller took, or one it did not (sent again), gives
+// the record once; a read index elsewhere, or a link that does not answer,
+// leaves it held and sends nothing.
+TEST_F(CommsTest, AHeldRecordIsSettledAtTheEndOnlyWhereTheIndexTellsItsFate) {
+    // One attempt a request: each that goes unanswered costs one time-out.
+    WritePrivateProfileString("Communication", "RetryCount", "1", ini_);
+    TWinComms& c = Comms();
+    struct Case {
+        const char* what;
+        int ring;
+        emu::Fault write;  // of the receive's index write
+        int moveReadIndex; // how far the controller's read index moved off the record since
+        bool silent;       // the spindle answers nothing at the settling
+        int code;          // what the settling answers
+        int writes;        // index writes it sends
+    };
+    const Case cases[] = {{"result taken", 0, emu::Fault::AppliedNoAnswer, 0, false, 0, 0},
+                          {"wave not taken", 1, emu::Fault::NoAnswer, 0, false, 0, 1},
+                          {"result not taken", 0, emu::Fault::NoAnswer, 0, false, 0, 1},
+                          {"read index elsewhere", 0, emu::Fault::NoAnswer, 3, false, 1, 0},
+                          {"link silent", 1, emu::Fault::AppliedNoAnswer, 0, true, 1, 0}};
+    int spindle = 3;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ++spindle;
+        const int ring = k.ring;
+        Collect(spindle, 1, 0, 2, 0);
+        const Ring which = ring ? Ring::Waves : Ring::Results;
+        const uint32_t readIndex = ring ? 47214 : 47211;
+        emu::Cycle cyc;
+        cyc.spindle = spindle;
+        cyc.index = 700 + spindle;
+        cyc.samples = 300;
+        for (int n = 0; n < 5; ++n)
+            model_->Push(spindle, which,
+                         ring ? emu::PressModel::WaveWords(cyc)
+                              : emu::PressModel::ResultWords(cyc));
+        model_->SetPointers(spindle, which, 5, 1, 0);
+        // The receive's index write and its read-back go unanswered.
+        const uint32_t last = ring ? emu::kWaveBase + 8176u + emu::kWaveWords - 1
+                                   : emu::kResultBase + 60u + emu::kResultWords - 1;
+        const int hook = emulator_.OnRead('R', last, last, [&](emu::Memory&, const emu::Access&) {
+            emulator_.Inject(k.write, 1, 'W');
+            emulator_.Inject(emu::Fault::NoAnswer, 1, 'R');
+        });
+        ResultRecord result{};
+        auto wave = std::make_unique<WaveRecord>();
+        const int received =
+            ring ? c.ReceiveWave(spindle, wave.get()) : c.ReceiveResult(spindle, &result);
+        emulator_.Remove(hook);
+        ASSERT_EQ(received, 1);
+        ASSERT_TRUE(c.HoldsRecord(spindle, ring));
+        ASSERT_FALSE(c.HoldsRecord(spindle, 1 - ring));
+        if (k.moveReadIndex != 0)
+            model_->SetPointers(spindle, which, 5, static_cast<int16_t>(1 + k.moveReadIndex), 0);
+        if (k.silent)
+            emulator_.SilenceSpindle(spindle, 0);
+        const int16_t before = emulator_.Get(spindle, 'R', readIndex);
+        const size_t writesBefore = WritesLogged();
+
+        c.HoldExchanges();
+        result = {};
+        std::memset(static_cast<void*>(wave.get()), 0, sizeof *wave);
+        const int code = ring ? c.SettleHeld(spindle, wave.get()) : c.SettleHeld(spindle, &result);
+        c.ReleaseExchanges();
+        emulator_.ClearFaults();
+
+        EXPECT_EQ(code, k.code);
+        EXPECT_EQ(c.HoldsRecord(spindle, ring), k.code == 1);
+        EXPECT_EQ(WritesLogged() - writesBefore, static_cast<size_t>(k.writes));
+        if (k.code == 0) {
+            EXPECT_EQ(ring ? wave->Result.Index : result.Index, cyc.index);
+            EXPECT_EQ(emulator_.Get(spindle, 'R', readIndex), 2);
+        } else {
+            EXPECT_EQ(emulator_.Get(spindle, 'R', readIndex), before);
+        }
+    }
+}
+
 TEST_F(CommsTest, ResetRingsLeavesTheNewest) {
     TWinComms& c = Comms();
     Collect(2, 1, 0, 1, 0);
