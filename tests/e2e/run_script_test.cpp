@@ -592,9 +592,9 @@ TEST_P(RunScriptEnding, ClosesTheProgramThenStopsEverything) {
             "cd '" + cwd_.string() + "' && ulimit -c " +
             (cores.rlim_cur == RLIM_INFINITY ? std::string("unlimited")
                                              : std::to_string(cores.rlim_cur / 1024)) +
-            " && sh -c 'kill -QUIT $$'; echo $?";
-        dumps = Shell(quit + " 2>&1").find("core dumped") != std::string::npos ||
-                Shell("ls '" + cwd_.string() + "' | grep -c core") != "0\n";
+            " && sh -c 'kill -QUIT $$'";
+        Shell("(" + quit + ") 2>/dev/null");
+        dumps = Shell("ls '" + cwd_.string() + "' | grep -c core") != "0\n";
         for (const auto& f : fs::directory_iterator(cwd_))
             fs::remove(f.path());
     }
@@ -1473,11 +1473,17 @@ TEST_F(RunScriptTree, ARunWaitsForAKilledRunWhoseScriptsNumberAnotherProcessHas)
     if (::geteuid() != 0 || Shell("unshare --pid --fork --mount-proc true && echo yes") != "yes\n")
         GTEST_SKIP() << "needs a process number space of its own (root, unshare)";
     // A step that starts nothing once it has the signal, which might take
-    // the number before the other process does.
+    // the number before the other process does, and yet takes a second to
+    // end: a process it started before, which ignores the signal, sleeps
+    // for a second once the step tells it.
     const std::string notes = "'" + (fs::path(dir_.Dir()) / "notes.txt").string() + "'";
-    ASSERT_NO_FATAL_FAILURE(MakeTree(false, "trap 'echo step TERM >> " + notes + "; echo end >> " +
-                                                notes + "; exit 1' TERM\necho start >> " + notes +
-                                                "\nsleep 600 &\nwait\n"));
+    std::string step = "fifo=$(mktemp -u)\nmkfifo \"$fifo\"\n";
+    step += "(trap '' TERM HUP INT; read line < \"$fifo\"; exec sleep 1) &\ndelay=$!\n";
+    step += "trap 'trap \"\" TERM; echo step TERM >> " + notes +
+            "; echo go > \"$fifo\"; wait $delay; rm \"$fifo\"; " + "echo end >> " + notes +
+            "; exit 1' TERM\n";
+    step += "echo start >> " + notes + "\nsleep 600 &\nwait\n";
+    ASSERT_NO_FATAL_FAILURE(MakeTree(false, step));
     if (IsSkipped())
         return;
     const fs::path result = fs::path(dir_.Dir()) / "result.txt";
