@@ -265,7 +265,7 @@ protected:
                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             fs::remove(numbers);
             wrapper.insert(wrapper.begin(),
-                           {"python3", shell.string(), ::ptsname(master_), numbers.string()});
+                           {ND_PYTHON, shell.string(), ::ptsname(master_), numbers.string()});
         }
         std::vector<char*> argv;
         for (auto& a : wrapper)
@@ -1067,7 +1067,8 @@ protected:
             << "        signal.pause()\n"
             << "note('ended %d' % os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))\n";
         // On a signal: one more process, then a moment until it ends.
-        const std::string late = "python3 '" + (tools_ / "late").string() + "' " + notes + " &";
+        const std::string late =
+            "'" ND_PYTHON "' '" + (tools_ / "late").string() + "' " + notes + " &";
         std::string standard = "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " +
                                late + " echo step $s >> " + notes + "; sleep 1; echo end >> " +
                                notes + "; exit 1\" $s\ndone\n";
