@@ -1067,11 +1067,13 @@ protected:
             << "        signal.pause()\n"
             << "note('ended %d' % os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))\n";
         // On a signal: one more process, then a moment until it ends.
-        const std::string late =
-            "'" ND_PYTHON "' '" + (tools_ / "late").string() + "' " + notes + " &";
-        std::string standard = "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " +
-                               late + " echo step $s >> " + notes + "; sleep 1; echo end >> " +
-                               notes + "; exit 1\" $s\ndone\n";
+        // (The interpreter found at the build's configuration may lie where
+        // a plain user cannot reach it: python3 on PATH serves then.)
+        const std::string late = "'$py' '" + (tools_ / "late").string() + "' " + notes + " &";
+        std::string standard = "py=python3\n[ -x '" ND_PYTHON "' ] && py='" ND_PYTHON "'\n";
+        standard += "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " + late +
+                    " echo step $s >> " + notes + "; sleep 1; echo end >> " + notes +
+                    "; exit 1\" $s\ndone\n";
         if (stubborn)
             standard += "(trap '' TERM HUP INT QUIT; exec sleep 600) &\n";
         standard += "setsid " + background + helper + " session &\n";    // a session of its own
