@@ -211,10 +211,10 @@ class Child:
         return self.status is None and not ended(self.pidfd)
 
 
-def spawn(argv, env, *, session=False, group=False, ignore=(), fds=None, announce=None):
+def spawn(argv, env, *, session=False, ignore=(), fds=None, announce=None):
     """Starts `argv` with the signal actions this script was started with
-    (those in `ignore` ignored too), in a session or a process group of its
-    own when `session` or `group`, with descriptors `fds` ({number:
+    (those in `ignore` ignored too), in a session of its own when
+    `session`, with descriptors `fds` ({number:
     descriptor}; 0, 1 and 2 are this script's unless given) and no other.
     `announce` is called with the Child before it runs its program; should
     this process end before that, the child ends without running it."""
@@ -235,8 +235,6 @@ def spawn(argv, env, *, session=False, group=False, ignore=(), fds=None, announc
                     os._exit(127)
             if session:
                 os.setsid()
-            elif group:
-                os.setpgid(0, 0)
             # Moved out of the way first, so that one target is not another
             # one's source.
             moved = {target: os.dup(source) for target, source in fds.items()}
