@@ -29,10 +29,12 @@
 # signals on. In short: Ctrl+C and Ctrl+\, and SIGTERM or SIGHUP to this
 # script alone (kill PID, timeout, a service manager), end the run at every
 # stage. While it installs packages or builds, every process of the build
-# gets the signal and the run ends once none is left. Once the program runs,
-# it ends by its close, as closing its window does (without questions), and
-# then the emulator and the display are stopped. Should this script be
-# killed outright (SIGKILL), the run ends as on SIGTERM, holding the lock
+# gets the signal and the run ends once none is left; Ctrl+Z stops the
+# build with the run and fg continues it. Once the program runs, it ends by
+# its close, as closing its window does (without questions), and then the
+# emulator and the display are stopped. Should this script, the keeper of
+# its run or their whole process group be killed outright (SIGKILL, timeout
+# -s KILL), what is left of the run ends as on SIGTERM, holding the lock
 # until nothing of it is left.
 #
 # The script ends with the program's exit status; after Ctrl+C or Ctrl+\,
@@ -45,13 +47,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# Whether the process runs (a zombie has ended).
-alive() {
-    local line
-    { read -r line < "/proc/$1/stat"; } 2>/dev/null || return 1
-    line=${line##*) }
-    [ "${line:0:1}" != Z ]
-}
 # The name of the user with number $1, or the number when it has none.
 user_name() {
     getent passwd "$1" 2>/dev/null | cut -d: -f1 | grep . || echo "$1"
@@ -76,9 +71,23 @@ fi
 
 # Two runs on one build folder would build into it at once and write the
 # same settings and day files and each other's logs. The lock is held by
-# this script and by the keeper of its run (scripts/demo/runner.py) until
-# everything of the run has ended, never by what they start.
+# this script while the keeper of its run (scripts/demo/runner.py) runs, and
+# by the keeper and its watcher until everything of the run has ended, never
+# by what they start.
 lockfile="$build/run.lock"
+# Whether process $1 holds the lock: whether one of its descriptors of the
+# lock file has the lock on (a run waiting for it has none). One whose
+# descriptors this user may not see is taken to hold it.
+holds_lock() {
+    local fd
+    [ -r "/proc/$1/fd" ] || { [ -e "/proc/$1" ] && return 0; } || return 1
+    for fd in /proc/"$1"/fd/*; do
+        if [ "$fd" -ef "$lockfile" ] && grep -qs '^lock:' "/proc/$1/fdinfo/${fd##*/}"; then
+            return 0
+        fi
+    done 2>/dev/null
+    return 1
+}
 if ! { exec {lock}>>"$lockfile"; } 2>/dev/null; then
     owner=$(user_name "$(stat -c %u "$lockfile")")
     echo "scripts/run.sh: the lock $lockfile belongs to the user $owner, and the user $me" \
@@ -87,13 +96,14 @@ if ! { exec {lock}>>"$lockfile"; } 2>/dev/null; then
 fi
 if command -v flock > /dev/null && ! flock -n "$lock"; then
     other=$(cat "$lockfile" 2>/dev/null || true)
-    if [[ "$other" =~ ^[0-9]+$ ]] && ! alive "$other"; then
-        # That script was killed; the keeper of its run holds the lock while
-        # it ends the build or closes the program and stops the rest, which
-        # takes some seconds.
+    if [[ "$other" =~ ^[0-9]+$ ]] && ! holds_lock "$other"; then
+        # That script, or the keeper of its run, was killed (its number may
+        # have been given to another process since); what is left of the
+        # run holds the lock while it ends the build or closes the program
+        # and stops the rest, which takes some seconds.
         if ! flock -w 30 "$lock"; then
-            echo "scripts/run.sh: the run on $build whose script (process $other) was killed" \
-                "is still ending: try again once its program has closed." >&2
+            echo "scripts/run.sh: the run on $build that process $other started was killed" \
+                "and is still ending: try again once its program has closed." >&2
             exit 1
         fi
     else
@@ -102,6 +112,7 @@ if command -v flock > /dev/null && ! flock -n "$lock"; then
     fi
 fi
 echo "$$" > "$lockfile"
+export ND_RUN_LOCK_FD=$lock
 
 export ND_RUN_ROOT="$root" ND_RUN_BUILD="$build" ND_RUN_SETUP=0
 if [ -z "${ND_RUN_BUILD_DIR:-}" ]; then

@@ -30,9 +30,9 @@ protected:
     // Runs the script on the test's folder; its output, and its exit code in
     // `code`.
     std::string Run(const std::string& port, const std::string& spindles, int* code = nullptr) {
-        return Shell(std::string("python3 '") + ND_SOURCE_DIR + "/scripts/demo/settings.py' '" +
-                         dir_.Dir() + "bin' '" + port + "' '" + spindles + "' '" + dir_.Dir() +
-                         "demo-spindles' 2>&1",
+        return Shell(std::string("'" ND_PYTHON "' '") + ND_SOURCE_DIR +
+                         "/scripts/demo/settings.py' '" + dir_.Dir() + "bin' '" + port + "' '" +
+                         spindles + "' '" + dir_.Dir() + "demo-spindles' 2>&1",
                      code);
     }
     Entry ReceiveEntry(int spindle) const {

@@ -28,10 +28,12 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -103,6 +106,74 @@ bool Named(const std::map<pid_t, std::string>& processes, const std::string& nam
     return false;
 }
 
+// The state letter and the parent of process `pid` ('\0' when it has ended).
+struct ProcState {
+    char state = '\0';
+    pid_t parent = 0;
+};
+
+ProcState StateOf(pid_t pid) {
+    const std::string stat = ReadFile(fs::path("/proc") / std::to_string(pid) / "stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z')
+        return {};
+    return {stat[close + 2], static_cast<pid_t>(std::atoi(stat.c_str() + close + 4))};
+}
+
+bool Running(pid_t pid) {
+    return StateOf(pid).state != '\0';
+}
+
+// The first process of `processes` whose parent is `parent` (0: none).
+pid_t ChildOf(const std::map<pid_t, std::string>& processes, pid_t parent) {
+    for (const auto& [pid, name] : processes)
+        if (StateOf(pid).parent == parent)
+            return pid;
+    return 0;
+}
+
+// A stand-in for the shell at a terminal: a session leader whose
+// controlling terminal (with "stty tostop") is the pseudo-terminal given,
+// that starts the command in a process group of its own in the terminal's
+// foreground, as job control does, writes the command's number into a
+// file, and ends as the command ends (by its signal, or with its status).
+constexpr const char* kTerminalShell = R"(import os, signal, sys, termios
+slave, numbers, command = sys.argv[1], sys.argv[2], sys.argv[3:]
+fd = os.open(slave, os.O_RDWR)
+attrs = termios.tcgetattr(fd)
+attrs[3] |= termios.TOSTOP
+termios.tcsetattr(fd, termios.TCSANOW, attrs)
+for target in (0, 1, 2):
+    os.dup2(fd, target)
+os.close(fd)
+reading, writing = os.pipe()
+pid = os.fork()
+if pid == 0:
+    os.close(writing)
+    os.setpgid(0, 0)
+    os.read(reading, 1)
+    os.execvp(command[0], command)
+os.close(reading)
+try:
+    os.setpgid(pid, pid)
+except OSError:
+    pass
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+os.tcsetpgrp(0, pid)
+with open(numbers + ".new", "w") as f:
+    f.write("%d\n" % pid)
+os.rename(numbers + ".new", numbers)
+os.write(writing, b"g")
+while True:
+    _, status = os.waitpid(pid, os.WUNTRACED)
+    if not os.WIFSTOPPED(status):
+        break
+if os.WIFSIGNALED(status):
+    signal.signal(os.WTERMSIG(status), signal.SIG_DFL)
+    os.kill(os.getpid(), os.WTERMSIG(status))
+sys.exit(os.waitstatus_to_exitcode(status))
+)";
+
 // The lines of `text` that hold `part`.
 std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
     std::vector<std::string> lines;
@@ -117,6 +188,10 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
     }
     return lines;
 }
+
+// How a run is killed outright (SIGKILL): its script, the keeper of its run,
+// or its whole process group.
+enum class Killed { Script, Keeper, Group };
 
 class RunScript : public ::testing::Test {
 protected:
@@ -142,6 +217,8 @@ protected:
             ::kill(pid, SIGKILL);
         if (pid_ > 0)
             ::waitpid(pid_, nullptr, 0);
+        if (master_ >= 0)
+            ::close(master_);
     }
 
     // Starts `scripts/run.sh` from the source folder as a new session (its
@@ -149,9 +226,13 @@ protected:
     // `out`; `vars` add to the environment, `wrapper` comes before the
     // script's name (such as timeout and its arguments). With `source_` set
     // the script of that tree runs as a new user runs it there: it sets up
-    // and builds into that tree's own build folder.
+    // and builds into that tree's own build folder. With `cwd_` set it
+    // starts in that folder instead. With `terminal` it runs at a terminal
+    // of the test's own (`master_`), started by a stand-in for a shell
+    // (kTerminalShell), which the returned number is then; the script's
+    // own number, which is its process group's too, goes into `script_`.
     pid_t Spawn(const std::vector<std::string>& vars, std::vector<std::string> wrapper = {},
-                const std::string& out = "out.txt") {
+                const std::string& out = "out.txt", bool terminal = false) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
@@ -169,7 +250,23 @@ protected:
         for (auto& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        wrapper.push_back("scripts/run.sh");
+        const std::string from = source_.empty() ? ND_SOURCE_DIR : source_.string();
+        wrapper.push_back(cwd_.empty() ? "scripts/run.sh" : from + "/scripts/run.sh");
+        const fs::path numbers = fs::path(dir_.Dir()) / "script.pid";
+        if (terminal) {
+            master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            EXPECT_GE(master_, 0);
+            if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+                return 0;
+            ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+            const fs::path shell = fs::path(dir_.Dir()) / "terminal.py";
+            std::ofstream(shell) << kTerminalShell;
+            fs::permissions(shell,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            fs::remove(numbers);
+            wrapper.insert(wrapper.begin(),
+                           {ND_PYTHON, shell.string(), ::ptsname(master_), numbers.string()});
+        }
         std::vector<char*> argv;
         for (auto& a : wrapper)
             argv.push_back(a.data());
@@ -187,8 +284,8 @@ protected:
                                             POSIX_SPAWN_SETSIGDEF);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        const std::string from = source_.empty() ? ND_SOURCE_DIR : source_.string();
-        posix_spawn_file_actions_addchdir_np(&files, from.c_str());
+        const std::string cwd = cwd_.empty() ? from : cwd_.string();
+        posix_spawn_file_actions_addchdir_np(&files, cwd.c_str());
         posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
         const std::string path = (fs::path(dir_.Dir()) / out).string();
         posix_spawn_file_actions_addopen(&files, 1, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -199,12 +296,41 @@ protected:
         posix_spawn_file_actions_destroy(&files);
         posix_spawnattr_destroy(&attr);
         EXPECT_EQ(spawned, 0);
-        return spawned == 0 ? pid : 0;
+        if (spawned != 0)
+            return 0;
+        if (terminal) {
+            script_ = 0;
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    script_ = std::atoi(ReadFile(numbers).c_str());
+                    return script_ > 0 || ::waitpid(pid, nullptr, WNOHANG) == pid;
+                },
+                60s));
+            if (script_ <= 0)
+                return 0;
+        }
+        return pid;
     }
-    void Start(const std::vector<std::string>& vars, std::vector<std::string> wrapper = {}) {
-        pid_ = Spawn(vars, std::move(wrapper));
+    void Start(const std::vector<std::string>& vars, std::vector<std::string> wrapper = {},
+               bool terminal = false) {
+        pid_ = Spawn(vars, std::move(wrapper), "out.txt", terminal);
         ASSERT_GT(pid_, 0);
-        group_ = pid_; // a session and process group of its own
+        // A session and process group of its own, or at the terminal the
+        // script's own process group.
+        group_ = terminal ? script_ : pid_;
+        script_ = group_;
+    }
+    // Types `keys` at the terminal.
+    void Type(const std::string& keys) {
+        ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    // What the terminal shows: all it has been given so far.
+    std::string Screen() {
+        char buffer[4096];
+        ssize_t got;
+        while (master_ >= 0 && (got = ::read(master_, buffer, sizeof buffer)) > 0)
+            screen_.append(buffer, static_cast<size_t>(got));
+        return screen_;
     }
     // The demo's variables on a port of the test's own.
     std::vector<std::string> Demo() {
@@ -234,6 +360,48 @@ protected:
         ASSERT_FALSE(Ended()) << "the script ended (wait status " << status_ << "):\n" << Output();
     }
 
+    // Kills the run outright: its script, its keeper (the script's child)
+    // or its whole process group, as kill -9 PID, kill -9 -PGID or
+    // timeout -s KILL do. Returns once the script has ended, or for the
+    // keeper once it has (its script then waits for what is left of the
+    // run), with the script's number; it is no longer the test's `pid_`.
+    pid_t KillOutright(Killed how) {
+        const pid_t script = pid_;
+        const pid_t keeper = ChildOf(ProcessesMarked(mark_), script);
+        EXPECT_GT(keeper, 0) << "the script has no keeper";
+        if (keeper <= 0)
+            return 0;
+        EXPECT_EQ(::kill(how == Killed::Script  ? script
+                         : how == Killed::Group ? -group_
+                                                : keeper,
+                         SIGKILL),
+                  0);
+        if (how == Killed::Keeper) {
+            // Gone once its script has taken its end.
+            EXPECT_TRUE(WaitFor(
+                [&] { return !fs::exists(fs::path("/proc") / std::to_string(keeper)); }, 60s));
+            pid_ = 0;
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return Ended(); }, 60s));
+            EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGKILL) << status_;
+        }
+        return script;
+    }
+    // The line and status of a script whose keeper was killed outright, once
+    // it has ended.
+    void ExpectKeeperKilledSaid(pid_t script, const std::string& out) {
+        int status = 0;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(script, &status, WNOHANG) == script; }, 60s))
+            << out;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL) << status;
+        const std::string said = dir_.Read(out);
+        const auto lines = LinesWith(said, "The keeper of the run (process ");
+        ASSERT_EQ(lines.size(), 1u) << said;
+        EXPECT_NE(lines[0].find(") ended by SIGKILL (signal 9); what it had started was ended"),
+                  std::string::npos)
+            << said;
+    }
+
     // What the program's close saves: the window settings and the program's
     // settings.
     void ExpectClosed() {
@@ -248,7 +416,8 @@ protected:
             ADD_FAILURE() << "left running: " << name << " (" << pid << ")\n" << Output();
     }
 
-    std::string Output() const { return dir_.Read("out.txt"); }
+    // What the script said (at the terminal, when it runs at one).
+    std::string Output() { return master_ >= 0 ? Screen() : dir_.Read("out.txt"); }
 
     // Whether the script has ended; its wait status in `status_` then.
     bool Ended() {
@@ -259,12 +428,16 @@ protected:
 
     TempDir dir_;
     fs::path source_; // empty: the source folder, run on a copy of its build
+    fs::path cwd_;    // empty: the script starts in its tree
     fs::path build_;
     std::string mark_;
     pid_t pid_ = 0;
     pid_t group_ = 0;
+    pid_t script_ = 0; // the script's own number
     int status_ = 0;
     int port_ = 0;
+    int master_ = -1; // the terminal's far end, when the script runs at one
+    std::string screen_;
 };
 
 TEST_F(RunScript, AFirstRunWithoutADisplayCollectsAndCtrlCEndsItByItsClose) {
@@ -386,6 +559,9 @@ struct Ending {
     int times = 1;                    // signals sent, 20 us apart
     To to = To::Script;
     const char* says = ""; // the line the script says, when the program does not close
+    // Run with core dumps on, in a folder of the test's own: the way the
+    // run ends leaves none.
+    bool cores = false;
 };
 
 void PrintTo(const Ending& e, std::ostream* os) {
@@ -396,9 +572,33 @@ class RunScriptEnding : public RunScript, public ::testing::WithParamInterface<E
 
 TEST_P(RunScriptEnding, ClosesTheProgramThenStopsEverything) {
     const Ending& e = GetParam();
-    // A crash leaves no core file behind.
-    const rlimit none{0, 0};
-    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &none), 0);
+    // A crash leaves no core file behind; else the system's own core dumps
+    // are on, as a developer's machine may have them, where the run starts.
+    // (The hard limit stays, so that a later case may raise it again.)
+    rlimit cores{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &cores), 0);
+    cores.rlim_cur = 0;
+    bool dumps = false;
+    if (e.cores) {
+        const rlimit all{RLIM_INFINITY, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_CORE, &all) == 0)
+            cores = all;
+        cores.rlim_cur = cores.rlim_max;
+        cwd_ = fs::path(dir_.Dir()) / "cwd";
+        fs::create_directories(cwd_);
+        // Whether a process ended by SIGQUIT there leaves a core dump (the
+        // system's pattern may send them elsewhere or nowhere).
+        const std::string quit =
+            "cd '" + cwd_.string() + "' && ulimit -c " +
+            (cores.rlim_cur == RLIM_INFINITY ? std::string("unlimited")
+                                             : std::to_string(cores.rlim_cur / 1024)) +
+            " && sh -c 'kill -QUIT $$'";
+        Shell("(" + quit + ") 2>/dev/null");
+        dumps = Shell("ls '" + cwd_.string() + "' | grep -c core") != "0\n";
+        for (const auto& f : fs::directory_iterator(cwd_))
+            fs::remove(f.path());
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &cores), 0);
     ASSERT_NO_FATAL_FAILURE(Start(Demo(), e.wrapper));
     ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
     pid_t target = pid_;
@@ -439,6 +639,14 @@ TEST_P(RunScriptEnding, ClosesTheProgramThenStopsEverything) {
     // No shell's job line, no core dump.
     for (const char* foreign : {"run.sh: line", "Killed", "Aborted", "core dumped"})
         EXPECT_EQ(out.find(foreign), std::string::npos) << foreign << "\n" << out;
+    if (e.cores) {
+        EXPECT_FALSE(WIFSIGNALED(status_) && WCOREDUMP(status_)) << "the script dumped core";
+        for (const auto& f : fs::directory_iterator(cwd_))
+            ADD_FAILURE() << "left in the folder the run started in: " << f.path();
+        if (!dumps)
+            std::cout << "[   NOTE   ] this system leaves no core dump in " << cwd_
+                      << ": that the run leaves none says little here\n";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -455,8 +663,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // second one (to the group) comes while the script
                       // passes on the first.
                       Ending{"TermAfterTermToTheScript", {}, SIGTERM, 0, 0, 400},
-                      // From the terminal: Ctrl+\ as Ctrl+C.
-                      Ending{"CtrlBackslash", {}, SIGQUIT, 0, SIGQUIT, 1, To::Group},
+                      // From the terminal: Ctrl+\ as Ctrl+C, which leaves
+                      // no core dump where core dumps are on.
+                      Ending{"CtrlBackslash", {}, SIGQUIT, 0, SIGQUIT, 1, To::Group, "", true},
                       // The out-of-memory killer, and a crash.
                       Ending{"ProgramKilled",
                              {},
@@ -805,12 +1014,13 @@ TEST_F(RunScript, ASignalWhileTheDemoSettingsAreWrittenEndsTheRunOnceTheyAreWhol
 // of its own, and one that leaves its session and its parent too, as a
 // daemon does. On a signal the step notes it, starts one more process (as
 // cmake may start ninja at that moment), takes a moment and ends, as a
-// compiler or dpkg might.
+// compiler or dpkg might. A `stubborn` step also starts a process that
+// ignores every signal but SIGKILL, and notes nothing.
 class RunScriptTree : public RunScript {
 protected:
     // Makes the tree in `source_`; `step` is the body of the step (the
     // default one when empty).
-    void MakeTree(bool installing, const std::string& step = {}) {
+    void MakeTree(bool installing, const std::string& step = {}, bool stubborn = false) {
         if (Shell("{ command -v cmake; command -v ninja; } | wc -l") != "2\n")
             GTEST_SKIP() << "needs cmake and ninja, as scripts/setup.sh does";
         source_ = fs::path(dir_.Dir()) / "clone";
@@ -833,14 +1043,39 @@ protected:
             << "done\n"
             << background << "sleep 600 &\necho ready >> " << notes << "\nwait\n";
         const std::string helper = "'" + (tools_ / "helper").string() + "'";
-        // On a signal: one more process (which may take the signal before
-        // it could note it: a shell that ignores it notes how it ended), then
-        // a moment until it ends.
-        const std::string late = "(trap '' TERM HUP INT; env --default-signal=TERM,HUP,INT " +
-                                 helper + " late; echo ended \\$? >> " + notes + ") 2>/dev/null &";
-        std::string standard = "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " +
-                               late + " echo step $s >> " + notes + "; sleep 1; echo end >> " +
-                               notes + "; exit 1\" $s\ndone\n";
+        // The one started after the signal: a process that takes the
+        // signal however early it comes (it has it blocked from its start
+        // until it can note it), below one that ignores it and notes how
+        // the first ended. (A shell's child would ignore a signal that came
+        // before its program ran, as the shell that started it did.)
+        std::ofstream(tools_ / "late")
+            << "import os, signal, sys\n"
+            << "names = {signal.SIGTERM: 'TERM', signal.SIGHUP: 'HUP', signal.SIGINT: 'INT'}\n"
+            << "def note(line):\n"
+            << "    with open(sys.argv[1], 'a') as f:\n"
+            << "        f.write(line + '\\n')\n"
+            << "signal.pthread_sigmask(signal.SIG_BLOCK, names)\n"
+            << "pid = os.fork()\n"
+            << "if pid == 0:\n"
+            << "    def took(sig, _):\n"
+            << "        note('late ' + names[sig])\n"
+            << "        os._exit(1)\n"
+            << "    for sig in names:\n"
+            << "        signal.signal(sig, took)\n"
+            << "    signal.pthread_sigmask(signal.SIG_UNBLOCK, names)\n"
+            << "    while True:\n"
+            << "        signal.pause()\n"
+            << "note('ended %d' % os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))\n";
+        // On a signal: one more process, then a moment until it ends.
+        // (The interpreter found at the build's configuration may lie where
+        // a plain user cannot reach it: python3 on PATH serves then.)
+        const std::string late = "'$py' '" + (tools_ / "late").string() + "' " + notes + " &";
+        std::string standard = "py=python3\n[ -x '" ND_PYTHON "' ] && py='" ND_PYTHON "'\n";
+        standard += "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " + late +
+                    " echo step $s >> " + notes + "; sleep 1; echo end >> " + notes +
+                    "; exit 1\" $s\ndone\n";
+        if (stubborn)
+            standard += "(trap '' TERM HUP INT QUIT; exec sleep 600) &\n";
         standard += "setsid " + background + helper + " session &\n";    // a session of its own
         standard += "(setsid " + background + helper + " detached &)\n"; // a daemon
         standard += background + "sleep 600 &\n";                        // a child
@@ -856,10 +1091,19 @@ protected:
             << ")\n  add_custom_target(${t} COMMAND \"" << (tools_ / "step").string()
             << "\")\nendforeach()\n";
         // The package tools: apt-get is the step, and sudo (for a user other
-        // than root) lets it run.
+        // than root) lets it run; one that `asks` asks for the password at
+        // the terminal first, as sudo does, and notes the answer.
         fs::copy_file(tools_ / "step", tools_ / "apt-get");
+        const std::string valid = "'" + (fs::path(dir_.Dir()) / "sudo-valid").string() + "'";
         std::ofstream(tools_ / "sudo")
-            << "#!/bin/sh\ncase \"$1\" in -n) shift ;; -v) exit 0 ;; esac\nexec \"$@\"\n";
+            << "#!/bin/sh\ncase \"$1\" in\n"
+            << "-n) [ -n \"$ND_SUDO_ASKS\" ] && ! [ -e " << valid << " ] && exit 1; shift ;;\n"
+            << "-v) [ -n \"$ND_SUDO_ASKS\" ] || exit 0\n"
+            << "    printf 'password for sudo: ' > /dev/tty\n"
+            << "    read answer < /dev/tty || exit 1\n"
+            << "    echo \"asked $answer\" >> " << notes << "\n"
+            << "    : > " << valid << "; exit 0 ;;\n"
+            << "esac\nexec \"$@\"\n";
         for (const char* t : {"helper", "step", "apt-get", "sudo"})
             fs::permissions(tools_ / t, fs::perms::owner_all);
         installing_ = installing;
@@ -909,8 +1153,19 @@ protected:
 // process of the build once, those that left its session and its parent and
 // one started after the signal came too, and the script ends by that signal
 // only once nothing of the build runs any more, so that its lock on the
-// build folder is held until then. Ctrl+\ reaches them as SIGTERM: no core
-// dumps, no shell's job lines, no wrong cause.
+// build folder is held until then; one that ignores the signal is killed
+// after 10 seconds. Ctrl+\ reaches them as SIGTERM: no core dumps, no
+// shell's job lines, no wrong cause. At a terminal that stops background
+// writers (stty tostop), the build's output reaches it, the stop key
+// (Ctrl+Z) stops every process of the build with the script, and the
+// build goes on when the script is continued (fg), or ends at once by a
+// signal sent with SIGCONT (kill %1); sudo asks for the password there.
+enum class Stop {
+    No,
+    ThenGoOn, // Ctrl+Z, fg, and then the signal is typed
+    ThenEnd,  // Ctrl+Z, and the signal comes with SIGCONT, as kill %1 sends it
+};
+
 struct BuildEnding {
     const char* name;
     bool installing; // the step is the install of a missing package
@@ -920,18 +1175,40 @@ struct BuildEnding {
     // Run as a plain user, whom sudo asks at the terminal before the
     // install (the tests run as root: as nobody then).
     bool plainUser = false;
+    // At a terminal of the test's own (with tostop), where the signal to
+    // the group is typed; sudo asks for the password there.
+    bool terminal = false;
+    Stop stop = Stop::No;
+    bool stubborn = false; // each step starts a process that ignores the signal
 };
 
 void PrintTo(const BuildEnding& e, std::ostream* os) {
     *os << e.name;
 }
 
-class RunScriptBuilding : public RunScriptTree,
-                          public ::testing::WithParamInterface<BuildEnding> {};
+class RunScriptBuilding : public RunScriptTree, public ::testing::WithParamInterface<BuildEnding> {
+protected:
+    // Whether every process of the run is stopped but the watcher, which
+    // ends what is left should the script be killed outright, and the
+    // terminal's shell; `none`: whether none is.
+    bool AllStopped(bool none = false) {
+        const auto run = ProcessesMarked(mark_);
+        const pid_t keeper = ChildOf(run, script_);
+        const pid_t watcher = keeper > 0 ? ChildOf(run, keeper) : 0;
+        if (watcher == 0)
+            return false;
+        for (const auto& [pid, name] : run) {
+            const char state = StateOf(pid).state;
+            if (pid != watcher && pid != pid_ && state != '\0' && (state == 'T') == none)
+                return false;
+        }
+        return true;
+    }
+};
 
 TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
     const BuildEnding& e = GetParam();
-    ASSERT_NO_FATAL_FAILURE(MakeTree(e.installing));
+    ASSERT_NO_FATAL_FAILURE(MakeTree(e.installing, {}, e.stubborn));
     if (IsSkipped())
         return;
     std::vector<std::string> wrapper;
@@ -941,13 +1218,59 @@ TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
         Shell("chown -R 65534:65534 '" + dir_.Dir() + "'");
         wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    ASSERT_NO_FATAL_FAILURE(Start(Vars(), wrapper));
+    auto vars = Vars();
+    if (e.terminal && e.installing)
+        vars.push_back("ND_SUDO_ASKS=1");
+    ASSERT_NO_FATAL_FAILURE(Start(vars, wrapper, e.terminal));
+    if (e.terminal && e.installing) {
+        ASSERT_TRUE(WaitFor(
+            [&] { return Screen().find("password for sudo: ") != std::string::npos || Ended(); },
+            60s))
+            << Output();
+        ASSERT_FALSE(Ended()) << Output();
+        Type("secret\n");
+        ASSERT_TRUE(WaitFor([&] { return Count("asked secret") == 1 || Ended(); }, 60s))
+            << Output() << ReadFile(notes_);
+    }
     ASSERT_NO_FATAL_FAILURE(WaitUntilStepsRun(Steps()));
     // Each step's helpers are ready for the signal.
     ASSERT_TRUE(WaitFor([&] { return Count("ready") >= 2 * Steps(); }, 60s));
+    // The build said what it does, at whatever terminal.
+    if (!e.installing) {
+        EXPECT_NE(Output().find("-- Build files have been written to: "), std::string::npos)
+            << Output();
+    }
 
-    ASSERT_EQ(::kill(e.toTheGroup ? -group_ : pid_, e.signal), 0);
+    const std::map<int, std::string> keys = {{SIGINT, "\x03"}, {SIGQUIT, "\x1c"}};
+    if (e.stop != Stop::No) {
+        Type("\x1a");
+        ASSERT_TRUE(WaitFor([&] { return AllStopped() || Ended(); }, 60s)) << "not all stopped\n"
+                                                                           << Output();
+        ASSERT_FALSE(Ended()) << Output();
+        // And it stays so: no step goes on.
+        const std::string notes = ReadFile(notes_);
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(AllStopped()) << "not all stopped";
+        EXPECT_EQ(ReadFile(notes_), notes);
+    }
+    if (e.stop == Stop::ThenGoOn) {
+        ASSERT_EQ(::kill(-group_, SIGCONT), 0);
+        ASSERT_TRUE(WaitFor([&] { return AllStopped(true) || Ended(); }, 60s))
+            << "not all continued\n"
+            << Output();
+        ASSERT_FALSE(Ended()) << Output();
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    if (e.stop == Stop::ThenEnd) {
+        ASSERT_EQ(::kill(-group_, e.signal), 0);
+        ASSERT_EQ(::kill(-group_, SIGCONT), 0);
+    } else if (e.terminal && e.toTheGroup) {
+        Type(keys.at(e.signal));
+    } else {
+        ASSERT_EQ(::kill(e.toTheGroup ? -group_ : pid_, e.signal), 0);
+    }
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << "it did not end\n" << Output();
+    const auto took = std::chrono::steady_clock::now() - signalled;
     // Nothing of the build outlives the script (and its lock).
     for (const auto& [pid, name] : ProcessesMarked(mark_))
         ADD_FAILURE() << "still running when the script ended: " << name << " (" << pid << ")";
@@ -956,18 +1279,16 @@ TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
     // Every step and helper was ended by the signal (not killed outright),
     // and the script waited for the steps.
     const std::string noted = e.noted;
-    for (const std::string who : {"step", "session", "detached"})
+    for (const std::string who : {"step", "session", "detached", "late"})
         EXPECT_EQ(Count(who + " " + noted), Steps()) << who << "\n" << ReadFile(notes_);
-    // The one started after the signal came ended too, by it (a signal, or
-    // its note and status 1), and was not killed.
-    int late = 0;
-    for (const std::string& line : Notes())
-        if (line.rfind("ended ", 0) == 0) {
-            ++late;
-            EXPECT_NE(line, "ended 137") << ReadFile(notes_);
-        }
-    EXPECT_EQ(late, Steps()) << ReadFile(notes_);
+    // The one started after the signal came ended too, by it, and was not
+    // killed.
+    EXPECT_EQ(Count("ended 1"), Steps()) << ReadFile(notes_);
     EXPECT_EQ(Count("end"), Steps()) << ReadFile(notes_);
+    // Only what ignores the signal waits for the kill, 10 seconds on.
+    if (e.stubborn) {
+        EXPECT_GE(took, 10s);
+    }
     // Nor does a shell's job line or a wrong cause come.
     for (const char* foreign :
          {"scripts/run.sh: line", "setup.sh: line", "Terminated", "Hangup", "Killed", "Quit",
@@ -981,33 +1302,52 @@ TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RunScriptBuilding,
-    ::testing::Values(BuildEnding{"TermToTheScript", false, SIGTERM, false, "TERM"},
-                      BuildEnding{"HupToTheScript", false, SIGHUP, false, "HUP"},
-                      BuildEnding{"IntToTheScript", false, SIGINT, false, "INT"},
-                      BuildEnding{"CtrlC", false, SIGINT, true, "INT"},
-                      BuildEnding{"CtrlBackslash", false, SIGQUIT, true, "TERM"},
-                      BuildEnding{"TermWhileInstalling", true, SIGTERM, false, "TERM"},
-                      BuildEnding{"CtrlCWhileInstalling", true, SIGINT, true, "INT"},
-                      BuildEnding{"HangUpWhileInstalling", true, SIGHUP, true, "HUP"},
-                      BuildEnding{"CtrlBackslashWhileInstalling", true, SIGQUIT, true, "TERM"},
-                      BuildEnding{"TermWhileInstallingAsAPlainUser", true, SIGTERM, false, "TERM",
-                                  true}),
+    ::testing::Values(
+        BuildEnding{"TermToTheScript", false, SIGTERM, false, "TERM"},
+        BuildEnding{"HupToTheScript", false, SIGHUP, false, "HUP"},
+        BuildEnding{"IntToTheScript", false, SIGINT, false, "INT"},
+        BuildEnding{"CtrlC", false, SIGINT, true, "INT"},
+        BuildEnding{"CtrlBackslash", false, SIGQUIT, true, "TERM"},
+        BuildEnding{"TermWhileInstalling", true, SIGTERM, false, "TERM"},
+        BuildEnding{"CtrlCWhileInstalling", true, SIGINT, true, "INT"},
+        BuildEnding{"HangUpWhileInstalling", true, SIGHUP, true, "HUP"},
+        BuildEnding{"CtrlBackslashWhileInstalling", true, SIGQUIT, true, "TERM"},
+        BuildEnding{"TermWhileInstallingAsAPlainUser", true, SIGTERM, false, "TERM", true},
+        BuildEnding{"TermWithAStepThatIgnoresIt", false, SIGTERM, false, "TERM", false, false,
+                    Stop::No, true},
+        BuildEnding{"CtrlCAtATerminal", false, SIGINT, true, "INT", false, true},
+        BuildEnding{"CtrlZThenFgThenCtrlBackslash", false, SIGQUIT, true, "TERM", false, true,
+                    Stop::ThenGoOn},
+        BuildEnding{"CtrlZThenKillInt", false, SIGINT, true, "INT", false, true, Stop::ThenEnd},
+        BuildEnding{"CtrlCAfterSudoAskedAtTheTerminal", true, SIGINT, true, "INT", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The script killed outright (SIGKILL) while it builds or installs: what its
-// run started ends as on SIGTERM, and a run started at once in the same tree
-// waits until it has, instead of building beside it.
+// The script, the keeper of its run or its whole process group killed
+// outright (SIGKILL, as kill -9 or timeout -s KILL do) while it builds or
+// installs: what its run started ends as on SIGTERM, and a run started at
+// once in the same tree waits until it has, instead of building beside it.
+struct KilledBuilding {
+    const char* name;
+    bool installing;
+    Killed how;
+};
+
+void PrintTo(const KilledBuilding& k, std::ostream* os) {
+    *os << k.name;
+}
+
 class RunScriptKilledWhileBuilding : public RunScriptTree,
-                                     public ::testing::WithParamInterface<bool> {};
+                                     public ::testing::WithParamInterface<KilledBuilding> {};
 
 TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
-    ASSERT_NO_FATAL_FAILURE(MakeTree(GetParam()));
+    const KilledBuilding& k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(MakeTree(k.installing));
     if (IsSkipped())
         return;
     ASSERT_NO_FATAL_FAILURE(Start(Vars()));
     ASSERT_NO_FATAL_FAILURE(WaitUntilStepsRun(Steps()));
-    ASSERT_EQ(::kill(pid_, SIGKILL), 0);
-    ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s));
+    const pid_t first = KillOutright(k.how);
+    ASSERT_GT(first, 0);
 
     pid_ = Spawn(Vars(), {}, "second.txt");
     ASSERT_GT(pid_, 0);
@@ -1023,6 +1363,8 @@ TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
     EXPECT_EQ(Count("step TERM"), Steps()) << ReadFile(notes_);
     const std::string said = dir_.Read("second.txt");
     EXPECT_EQ(said.find("already runs"), std::string::npos) << said;
+    if (k.how == Killed::Keeper)
+        ExpectKeeperKilledSaid(first, "out.txt");
 
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << dir_.Read("second.txt");
@@ -1030,79 +1372,164 @@ TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
     ExpectNothingLeft();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, RunScriptKilledWhileBuilding, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return std::string(info.param ? "Installing" : "Building");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RunScriptKilledWhileBuilding,
+    ::testing::Values(KilledBuilding{"TheScriptWhileBuilding", false, Killed::Script},
+                      KilledBuilding{"TheScriptWhileInstalling", true, Killed::Script},
+                      KilledBuilding{"TheKeeperWhileBuilding", false, Killed::Keeper},
+                      KilledBuilding{"TheKeeperWhileInstalling", true, Killed::Keeper},
+                      KilledBuilding{"TheGroupWhileBuilding", false, Killed::Group},
+                      KilledBuilding{"TheGroupWhileInstalling", true, Killed::Group}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A process number the build frees may be given to another process before
 // the build has ended; the script never signals that one. In a process
-// number space of its own, where the next number can be set, the step frees
-// one after the signal (its child ends by it) and ignores the signal itself
-// until it is killed; the number is then given to a process outside the
-// run, which must outlive the run.
-TEST_F(RunScriptTree, ANumberTheBuildFreedIsNeverSignalledOnceAnotherProcessHasIt) {
+// number space of its own, where the next number can be set, a step frees
+// one, and the number is then given to a process outside the run, which
+// must outlive the run. The number is that of a process in a session of its
+// own, which the build tool's own signal to its steps does not reach: the
+// script has seen it. It is freed either after the signal (the process ends
+// by it; the step ignores the signal itself until it is killed), or between
+// the script's look for the build's processes and its signal to them (the
+// process is killed meanwhile, and its number given at once), which the
+// script's pause after that look (ND_RUN_PAUSE_AFTER_SCAN) lets the test do.
+class RunScriptFreedNumber : public RunScriptTree, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RunScriptFreedNumber, IsNeverSignalledOnceAnotherProcessHasIt) {
+    const bool beforeTheSignal = GetParam();
     if (::geteuid() != 0 || Shell("unshare --pid --fork --mount-proc true && echo yes") != "yes\n")
         GTEST_SKIP() << "needs a process number space of its own (root, unshare)";
     const fs::path child = fs::path(dir_.Dir()) / "child.pid";
     const fs::path freed = fs::path(dir_.Dir()) / "freed";
+    const fs::path pause = fs::path(dir_.Dir()) / "paused";
     // One step (the first that takes the folder) frees the number; the
-    // others end by the signal. The number is that of a process in a session
-    // of its own, which the build tool's own signal to its steps does not
-    // reach: the script has seen and signalled it.
+    // others end by the signal.
     const fs::path first = fs::path(dir_.Dir()) / "first";
     std::string step = "mkdir '" + first.string() + "' 2>/dev/null || exec sleep 600\n";
     step += "setsid sleep 600 &\n"; // ends by the signal, which only the script sends it
-    step += "trap '' TERM\n";       // this one does not
+    if (!beforeTheSignal)
+        step += "trap '' TERM\n";                   // this one does not
     step += "echo $! > '" + child.string() + "'\n"; // ready
     step += "wait $! 2>/dev/null\n";                // (not said on a closed pipe)
     step += ": > '" + freed.string() + "'\n";       // the number is free
-    step += "exec sleep 600\n";                     // killed in the end
+    step += "exec sleep 600\n";                     // killed in the end, or ended by the signal
     ASSERT_NO_FATAL_FAILURE(MakeTree(false, step));
     if (IsSkipped())
         return;
     const fs::path result = fs::path(dir_.Dir()) / "result.txt";
-    const std::string driver = "cd '" + source_.string() +
-                               "' || exit 1\n"
-                               "scripts/run.sh > '" +
-                               (fs::path(dir_.Dir()) / "out.txt").string() +
-                               "' 2>&1 &\n"
-                               "script=$!\n"
-                               "until [ -s '" +
-                               child.string() +
-                               "' ]; do sleep 0.05; done\n"
-                               "kill -TERM $script\n"
-                               "until [ -e '" +
-                               freed.string() +
-                               "' ]; do sleep 0.05; done\n"
-                               "number=$(cat '" +
-                               child.string() +
-                               "')\n"
-                               "echo $((number - 1)) > /proc/sys/kernel/ns_last_pid\n"
-                               "env -u ND_RUN_SCRIPT_TEST sleep 600 &\n"
-                               "other=$!\n"
-                               "wait $script\n"
-                               "echo \"script $? other $other number $number\" > '" +
-                               result.string() +
-                               "'\n"
-                               "kill -0 $other && echo alive >> '" +
-                               result.string() +
-                               "'\n"
-                               "kill $other\n";
+    const std::string q = "'";
+    std::string driver = "cd '" + source_.string() + "' || exit 1\n";
+    driver += "scripts/run.sh > '" + (fs::path(dir_.Dir()) / "out.txt").string() + "' 2>&1 &\n";
+    driver += "script=$!\n";
+    driver += "until [ -s '" + child.string() + "' ]; do sleep 0.05; done\n";
+    driver += "number=$(cat '" + child.string() + "')\n";
+    driver += "kill -TERM $script\n";
+    if (beforeTheSignal) {
+        // Seen, not signalled yet: killed now, and its number given again.
+        driver += "until [ -e '" + pause.string() + "' ]; do sleep 0.05; done\n";
+        driver += "grep -qx $number '" + pause.string() + "' || echo unseen > '" + result.string() +
+                  "'\n";
+        driver += "kill -KILL $number\n";
+    }
+    driver += "until [ -e '" + freed.string() + "' ]; do sleep 0.05; done\n";
+    driver += "echo $((number - 1)) > /proc/sys/kernel/ns_last_pid\n";
+    driver += "env -u ND_RUN_SCRIPT_TEST sleep 600 &\n";
+    driver += "other=$!\n";
+    if (beforeTheSignal)
+        driver += "rm '" + pause.string() + "'\n";
+    driver += "wait $script\n";
+    driver += "echo \"script $? other $other number $number\" >> '" + result.string() + "'\n";
+    driver += "kill -0 $other && echo alive >> '" + result.string() + "'\n";
+    driver += "kill $other\n";
     // Not in the mark's name: what the driver starts outside the run.
+    std::vector<std::string> vars = {"ND_RUN_SCRIPT_TEST_DRIVER=1"};
+    if (beforeTheSignal)
+        vars.push_back("ND_RUN_PAUSE_AFTER_SCAN=" + pause.string());
     pid_ = Spawn(
-        {"ND_RUN_SCRIPT_TEST_DRIVER=1"},
+        vars,
         {"unshare", "--pid", "--fork", "--mount-proc", "--kill-child", "bash", "-c", driver, "--"},
         "driver.txt");
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 90s)) << ReadFile(result) << Output();
     const std::string said = ReadFile(result);
+    EXPECT_EQ(said.find("unseen"), std::string::npos) << "the look did not find the process";
     std::istringstream in(said);
     std::string word, script, other, number;
     in >> word >> script >> word >> other >> word >> number;
     ASSERT_EQ(script, "143") << said << Output(); // ended by SIGTERM
     ASSERT_EQ(other, number) << "the freed number was not given again; nothing was tried";
     EXPECT_NE(said.find("alive"), std::string::npos) << said << Output();
+    ExpectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Freed, RunScriptFreedNumber, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "BetweenTheLookAndTheSignal"
+                                                           : "AfterTheSignal");
+                         });
+
+// A script started from another script (without a process group of its
+// own) and killed outright, whose number the system then gives to another
+// process: a run started while the killed one still ends waits for it, as
+// what holds the lock tells, instead of naming the other process as a run.
+TEST_F(RunScriptTree, ARunWaitsForAKilledRunWhoseScriptsNumberAnotherProcessHas) {
+    if (::geteuid() != 0 || Shell("unshare --pid --fork --mount-proc true && echo yes") != "yes\n")
+        GTEST_SKIP() << "needs a process number space of its own (root, unshare)";
+    // A step that starts nothing once it has the signal, which might take
+    // the number before the other process does, and yet takes a second to
+    // end: a process it started before, which ignores the signal, sleeps
+    // for a second once the step tells it.
+    const std::string notes = "'" + (fs::path(dir_.Dir()) / "notes.txt").string() + "'";
+    std::string step = "fifo=$(mktemp -u)\nmkfifo \"$fifo\"\n";
+    step += "(trap '' TERM HUP INT; read line < \"$fifo\"; exec sleep 1) &\ndelay=$!\n";
+    step += "trap 'trap \"\" TERM; echo step TERM >> " + notes +
+            "; echo go > \"$fifo\"; wait $delay; rm \"$fifo\"; " + "echo end >> " + notes +
+            "; exit 1' TERM\n";
+    step += "echo start >> " + notes + "\nsleep 600 &\nwait\n";
+    ASSERT_NO_FATAL_FAILURE(MakeTree(false, step));
+    if (IsSkipped())
+        return;
+    const fs::path result = fs::path(dir_.Dir()) / "result.txt";
+    const fs::path second = fs::path(dir_.Dir()) / "second.txt";
+    const std::string steps = std::to_string(Steps());
+    const std::string started = "$(grep -cx start '" + notes_.string() + "')";
+    std::string driver = "cd '" + source_.string() + "' || exit 1\n";
+    driver += "scripts/run.sh > '" + (fs::path(dir_.Dir()) / "out.txt").string() + "' 2>&1 &\n";
+    driver += "script=$!\n";
+    driver += "until [ " + started + " -ge " + steps + " ]; do sleep 0.05; done\n";
+    driver += "kill -KILL $script; wait $script\n";
+    driver += "echo $((script - 1)) > /proc/sys/kernel/ns_last_pid\n";
+    driver += "env -u ND_RUN_SCRIPT_TEST sleep 600 &\n";
+    driver += "other=$!\n";
+    driver += "scripts/run.sh > '" + second.string() + "' 2>&1 &\n";
+    driver += "next=$!\n";
+    driver += "until [ " + started + " -ge $((2 * " + steps + ")) ] || grep -q 'already runs' '" +
+              second.string() + "'; do sleep 0.05; done\n";
+    driver += "kill -TERM $next; wait $next\n";
+    driver += "echo \"second $? other $other script $script\" > '" + result.string() + "'\n";
+    driver += "kill $other\n";
+    pid_ = Spawn(
+        {"ND_RUN_SCRIPT_TEST_DRIVER=1"},
+        {"unshare", "--pid", "--fork", "--mount-proc", "--kill-child", "bash", "-c", driver, "--"},
+        "driver.txt");
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }, 120s)) << ReadFile(result) << ReadFile(second);
+    const std::string said = ReadFile(result);
+    std::istringstream in(said);
+    std::string word, status, other, script;
+    in >> word >> status >> word >> other >> word >> script;
+    ASSERT_EQ(other, script) << "the number was not given again; nothing was tried\n" << said;
+    EXPECT_EQ(ReadFile(second).find("already runs"), std::string::npos) << ReadFile(second);
+    EXPECT_EQ(status, "143") << said << ReadFile(second); // the second built, and ended by SIGTERM
+    // No step of the second run started while one of the first still ran,
+    // and each of the first ended by SIGTERM.
+    int running = 0;
+    for (const std::string& line : Notes()) {
+        running += line == "start" ? 1 : line == "end" ? -1 : 0;
+        EXPECT_LE(running, Steps()) << ReadFile(notes_);
+    }
+    EXPECT_EQ(Count("start"), 2 * Steps()) << ReadFile(notes_);
+    EXPECT_EQ(Count("step TERM"), 2 * Steps()) << ReadFile(notes_);
     ExpectNothingLeft();
 }
 
@@ -1177,27 +1604,37 @@ INSTANTIATE_TEST_SUITE_P(Users, RunScriptForeign,
                                            Foreign{"ALockForAUserWithoutAName", true, 4242}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Right after the script of a run is killed outright, what it started closes the
-// program and stops the rest, holding the lock meanwhile: a run started then
-// waits for that and goes on, rather than naming the dead script as running.
-TEST_F(RunScript, ARunStartedWhileAKilledRunEndsWaitsForItAndGoesOn) {
-    ASSERT_NO_FATAL_FAILURE(Start(Demo()));
-    ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
-    pid_t first = 0;
-    for (const auto& [pid, name] : ProcessesMarked(mark_))
-        if (name == "nutdesk")
-            first = pid;
-    ASSERT_GT(first, 0);
-    ASSERT_EQ(::kill(pid_, SIGKILL), 0);
-    ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s));
-    auto running = [](pid_t pid) {
-        const std::string stat = ReadFile(fs::path("/proc") / std::to_string(pid) / "stat");
-        const size_t close = stat.rfind(')');
-        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-    };
-    ASSERT_TRUE(running(first)) << "the killed run's program had closed already";
+// Right after the script of a run, its keeper or its whole process group is
+// killed outright, what is left of it closes the program by its close (where
+// it still runs) and stops the emulator and the virtual display, and removes
+// the display's private folder, holding the lock meanwhile: a run started
+// then waits for that and goes on, rather than naming the run as running.
+class RunScriptKilled : public RunScript, public ::testing::WithParamInterface<Killed> {};
 
-    pid_ = Spawn(Demo(), {}, "second.txt");
+TEST_P(RunScriptKilled, ARunStartedWhileItEndsWaitsForItAndGoesOn) {
+    const Killed how = GetParam();
+    const fs::path tmp = fs::path(dir_.Dir()) / "tmp";
+    fs::create_directories(tmp);
+    auto vars = Demo();
+    vars.push_back("TMPDIR=" + tmp.string());
+    ASSERT_NO_FATAL_FAILURE(Start(vars));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
+    std::map<std::string, pid_t> first;
+    for (const auto& [pid, name] : ProcessesMarked(mark_))
+        if (name == "nutdesk" || name == "Xvfb" || name == "ctrl-emulator")
+            first[name] = pid;
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_FALSE(fs::is_empty(tmp)) << "no private folder of the virtual display";
+    const pid_t script = KillOutright(how);
+    ASSERT_GT(script, 0);
+    // Killed with its group, the program cannot close; else it is closing.
+    if (how != Killed::Group) {
+        ASSERT_TRUE(Running(first["nutdesk"])) << "the killed run's program had closed already";
+    }
+
+    vars = Demo();
+    vars.push_back("TMPDIR=" + tmp.string());
+    pid_ = Spawn(vars, {}, "second.txt");
     ASSERT_GT(pid_, 0);
     group_ = pid_;
     const std::string started = "Emulator on 127.0.0.2:" + std::to_string(port_) + ",";
@@ -1206,15 +1643,38 @@ TEST_F(RunScript, ARunStartedWhileAKilledRunEndsWaitsForItAndGoesOn) {
         << dir_.Read("second.txt");
     ASSERT_FALSE(Ended()) << "the second run ended (wait status " << status_ << "):\n"
                           << dir_.Read("second.txt");
-    // It went on only once the first run had ended.
-    EXPECT_FALSE(running(first));
+    // It went on only once the first run had ended: the program by its close
+    // where it could, the display and the emulator, and the display's folder.
+    for (const auto& [name, pid] : first)
+        EXPECT_FALSE(Running(pid)) << name << " of the first run still runs";
+    if (how != Killed::Group)
+        ExpectClosed();
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(tmp))
+        left.push_back(e.path());
+    EXPECT_LE(left.size(), 1u) << "the first run's private folder is left"; // the second's
     EXPECT_EQ(dir_.Read("second.txt").find("already runs"), std::string::npos);
+    if (how == Killed::Keeper)
+        ExpectKeeperKilledSaid(script, "out.txt");
     ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << dir_.Read("second.txt");
     EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << status_;
     ExpectNothingLeft();
     ExpectClosed();
+    EXPECT_TRUE(fs::is_empty(tmp));
 }
+
+void PrintTo(Killed how, std::ostream* os) {
+    *os << (how == Killed::Script ? "TheScript" : how == Killed::Keeper ? "TheKeeper" : "TheGroup");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RunScriptKilled,
+                         ::testing::Values(Killed::Script, Killed::Keeper, Killed::Group),
+                         [](const auto& info) {
+                             return std::string(info.param == Killed::Script   ? "TheScript"
+                                                : info.param == Killed::Keeper ? "TheKeeper"
+                                                                               : "TheGroup");
+                         });
 
 } // namespace
