@@ -127,6 +127,9 @@ private:
     void FileHeldAtSystemClose();
     // One such count, from the message table (or `fallback`).
     void SayAtSystemClose(int message, const char* fallback, int count);
+    // At the user's close: records the link still holds, which go unfiled,
+    // are counted in the operation history and in a box (message 132).
+    void SayUnsettledAtUsersClose(int count);
     // The system close once no transfer holds it.
     void ContinueSystemClose();
     // One line of the operation history under the caption of a window.
