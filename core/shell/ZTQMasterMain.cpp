@@ -857,3 +857,7 @@ void SystemEndRequest() {
     else if (Application)
         Application->Exit();
 }
+
+bool SystemEndUnderWay() {
+    return (Application && Application->EndRequested()) || (Main && Main->SystemClosing());
+}
