@@ -486,7 +486,7 @@ struct LinkHeldCase {
     // The data folder refuses the record at the close; the question counts
     // it, and the user answers No.
     bool folderRefuses;
-    // A window that refuses to close keeps the program open.
+    // A window whose close keeps it keeps the program open.
     bool windowStaysOpen;
 };
 
@@ -549,10 +549,12 @@ TEST_P(LinkHeldAtTheUsersClose, IsFiledOnceOrSaidWhenTheCloseGoesOn) {
         seam.Notice(Msge->Text(87));
         seam.Box(IDNO, Msge->FormattedText(113, 1));
     }
+    const TCloseEvent frees = [](TObject*, TCloseAction& a) { a = caFree; };
     if (c.windowStaysOpen) {
+        // It lets the program close, and then its own close keeps it.
         m.RunCommand(3030);
         ASSERT_NE(CTable, nullptr);
-        CTable->refuseClose = true;
+        CTable->OnClose = [](TObject*, TCloseAction& a) { a = caNone; };
     }
     const bool closes = !c.folderRefuses && !c.windowStaysOpen;
     const std::string notFiled = Msge->FormattedText(132, 1);
@@ -570,7 +572,7 @@ TEST_P(LinkHeldAtTheUsersClose, IsFiledOnceOrSaidWhenTheCloseGoesOn) {
         emulator_.SilenceSpindle(kSpindle, -1);
         readOnly.reset();
         if (CTable)
-            CTable->refuseClose = false;
+            CTable->OnClose = frees;
         ASSERT_TRUE(m.Timer2->Enabled());
         ASSERT_TRUE(TickUntil(m, [&] {
             return m.Poll().HeldCount() == 0 && !WinComms->HoldsRecord(kSpindle, c.ring) &&
