@@ -859,5 +859,7 @@ void SystemEndRequest() {
 }
 
 bool SystemEndUnderWay() {
-    return (Application && Application->EndRequested()) || (Main && Main->SystemClosing());
+    // The system close asks for the end of the work under way
+    // (TApplication::RequestEnd) only once it has begun.
+    return Main && Main->SystemClosing();
 }

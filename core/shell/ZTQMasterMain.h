@@ -182,9 +182,9 @@ public:
 // the desktop session): the main window's system close, or the end of the
 // message loop when there is no main window.
 void SystemEndRequest();
-// The system is ending the program: its end stopped the work under way
-// (TApplication::EndRequested), or the main window's system close runs,
-// also where it came at the message loop with no work to stop. A window's
-// close then has no one to read its boxes: what it could not do goes into
-// the operation history.
+// The system is ending the program: the main window's system close has
+// begun, whether it stopped work first (TApplication::EndRequested) or came
+// at the message loop with no work to stop. A window's close then has no
+// one to read its boxes: what it could not do goes into the operation
+// history.
 bool SystemEndUnderWay();
