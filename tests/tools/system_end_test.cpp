@@ -19,9 +19,11 @@
 #include "tests/tools/MotorFixture.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/Register.h"
+#include "tools/ZTQMasterCIOmo.h"
 
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -345,5 +347,81 @@ INSTANTIATE_TEST_SUITE_P(
                       JogCase{"AtTheMessageLoopTheLinkAnswers", false, false, false},
                       JogCase{"AtTheMessageLoopTheLinkIsLost", true, false, false}),
     [](const ::testing::TestParamInfo<JogCase>& info) { return info.param.name; });
+
+// How the I/O operation window stands when the system ends the program: it
+// has put spindle 3 into operation mode 1.
+struct IoCase {
+    const char* name;
+    // Spindle 3 stops answering as the signal comes: the close cannot set
+    // the mode back.
+    bool linkLost;
+    // The signal comes while a box is up, which the end cancels; otherwise
+    // at the message loop, with no work to stop.
+    bool underABox;
+};
+
+void PrintTo(const IoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IoModeAtTheEnd : public ToolSystemEnd, public ::testing::WithParamInterface<IoCase> {};
+
+// The window's close sets the mode back; when it cannot, the history says
+// so under the window with the spindle, in the words of the box the user's
+// close shows, once, at either end.
+TEST_P(IoModeAtTheEnd, TheHistorySaysWhenTheCloseCannotSetTheModeBack) {
+    const IoCase& c = GetParam();
+    constexpr int kSpindle = 3;
+    constexpr const char* kBox = "A box no one answers.";
+    Main->RunCommand(cmd::ManualIo);
+    ASSERT_NE(CIOmo, nullptr);
+    TCIOmo* w = CIOmo;
+    w->Timer->SetEnabled(false);
+    w->Sp->SetItemIndex(kSpindle - 1);
+    w->ComboBoxChange(w->Sp);
+    w->Cm->SetItemIndex(1);
+    w->ComboBoxChange(w->Cm);
+    ASSERT_EQ(emulator_.Get(kSpindle, 'D', 0), 1);
+    const std::string caption = w->Caption();
+    std::string failed = Msge->Text(kit::kCommError);
+    std::replace(failed.begin(), failed.end(), '\n', ' ');
+    ndtest::SeamEndingInBox seam(kBox);
+    if (c.underABox)
+        seam.Box(IDOK, kBox);
+    ForgetWrittenFiles();
+
+    RunUntilClosed([this, c, kBox] {
+        if (c.linkLost)
+            emulator_.SilenceSpindle(kSpindle, 0);
+        if (c.underABox)
+            Application->MessageBox(kBox, "Test", MB_OK);
+        else
+            ndtest::SendTerminate();
+    });
+    EXPECT_EQ(seam.Ended(), c.underABox);
+    emulator_.SilenceSpindle(kSpindle, -1);
+    EXPECT_EQ(emulator_.Get(kSpindle, 'D', 0), c.linkLost ? 1 : 0);
+    const std::vector<std::string> history = HistoryLines();
+    std::string all;
+    for (const std::string& line : history)
+        all += line + "\n";
+    int said = 0;
+    for (const std::string& line : history) {
+        if (line.find(failed) == std::string::npos)
+            continue;
+        ++said;
+        EXPECT_NE(line.find(caption), std::string::npos) << line;
+        EXPECT_NE(line.find("\"03\""), std::string::npos) << line;
+    }
+    EXPECT_EQ(said, c.linkLost ? 1 : 0) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, IoModeAtTheEnd,
+                         ::testing::Values(IoCase{"AtTheMessageLoopTheLinkIsLost", true, false},
+                                           IoCase{"AtTheMessageLoopTheLinkAnswers", false, false},
+                                           IoCase{"UnderABoxTheLinkIsLost", true, true}),
+                         [](const ::testing::TestParamInfo<IoCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
