@@ -237,7 +237,7 @@ void TCIOmo::ReleaseModes() {
             DBase->LogOperationText(Caption(), spindle, text);
         }
     }
-    if (failed && !systemEnd)
+    if (failed)
         kit::ShowWarning(kit::kCommError);
 }
 
