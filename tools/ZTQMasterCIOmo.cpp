@@ -4,6 +4,8 @@
 #include "core/services/Language.h"
 #include "core/services/ListChoice.h"
 #include "core/services/WindowKit.h"
+#include "core/shell/ZTQMasterMain.h"
+#include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
@@ -13,6 +15,9 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+
+#include <algorithm>
+#include <string>
 
 FormRef<TCIOmo> CIOmo;
 
@@ -208,16 +213,29 @@ void TCIOmo::ShowFailedWrite() {
 
 // A spindle that could not be set back may still take its inputs or outputs
 // from the PC: the user is told, and the next change or the close tries again.
+// At the system's end no one reads the box and nothing tries again: the
+// history says so, under this window, once for each such spindle, and the
+// window lets go of it.
 void TCIOmo::ReleaseModes() {
     bool failed = false;
+    const bool systemEnd = SystemEndUnderWay();
     for (int spindle = 1; spindle <= 32; ++spindle) {
         const uint32_t bit = 1u << (spindle - 1);
         if ((modeSpindles_ & bit) == 0)
             continue;
-        if (WriteMode(spindle, kNoMode))
+        if (WriteMode(spindle, kNoMode)) {
             modeSpindles_ &= ~bit;
-        else
-            failed = true;
+            continue;
+        }
+        failed = true;
+        if (!systemEnd)
+            continue;
+        modeSpindles_ &= ~bit;
+        if (DBase && Msge) {
+            std::string text = Msge->Text(kit::kCommError);
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            DBase->LogOperationText(Caption(), spindle, text);
+        }
     }
     if (failed)
         kit::ShowWarning(kit::kCommError);

@@ -75,7 +75,8 @@ private:
     // Warning 6 after a failed write, then the controller's state at once.
     void ShowFailedWrite();
     // The spindles this window put into a mode go back to 0; warning 6 when
-    // one could not.
+    // one could not (at the system's end, a line of the operation history
+    // with its text for each such spindle).
     void ReleaseModes();
 
     bool firstRefresh_ = true;

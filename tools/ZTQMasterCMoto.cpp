@@ -6,6 +6,7 @@
 #include "core/services/ZTQMasterAKeyN.h"
 #include "core/services/ZTQMasterCSpos.h"
 #include "core/shell/CollectionPoll.h"
+#include "core/shell/ZTQMasterMain.h"
 #include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
@@ -267,9 +268,10 @@ void TCMoto::LeaveManualOperation() {
     // once more).
     if (!stopped)
         SendStop();
-    if (stopOutstanding_ && Application && Application->EndRequested() && DBase && Msge) {
-        // At the system's end the history says, under this window, that the
-        // close's stop did not arrive either.
+    if (stopOutstanding_ && SystemEndUnderWay() && DBase && Msge) {
+        // At the system's end (also one that came at the message loop, with
+        // no work to stop) the history says, under this window, that the
+        // close's stop did not arrive either: nobody reads a notice then.
         std::string text = Msge->FormattedText(kNotStopped, spindle);
         std::replace(text.begin(), text.end(), '\n', ' ');
         DBase->LogOperationText(Caption(), spindle, text);

@@ -143,6 +143,23 @@ private:
     TDialogSeam* previous_;
 };
 
+// A count of records in words: message `message` of the table, or
+// `fallback` when the message file has none.
+std::string CountText(int message, const char* fallback, int count) {
+    return Msge && Msge->Count() > message ? Msge->FormattedText(message, count)
+                                           : Format(fallback, count);
+}
+
+// The records (results and waves) the link holds until their spindles' next
+// turns tell whether the controller took them.
+int HeldByLink(const TWinComms& comms) {
+    int held = 0;
+    for (int s = 1; s <= TCollectionPoll::kSpindles; ++s)
+        for (int ring = 0; ring < 2; ++ring)
+            held += comms.HoldsRecord(s, ring) ? 1 : 0;
+    return held;
+}
+
 } // namespace
 
 TMain::TMain(TComponent* Owner) : TForm(Owner) {
@@ -459,9 +476,14 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
         }
     Timer1->SetEnabled(false);
     Timer2->SetEnabled(false);
+    // What the link still holds, now that the close is sure, goes unfiled:
+    // the user is told (a system close has said it already).
+    const int unsettled = !systemClose_ && WinComms ? HeldByLink(*WinComms) : 0;
     if (WinComms)
         WinComms->Close();
     LoadSaveLayout(1);
+    if (unsettled > 0)
+        SayUnsettledAtUsersClose(unsettled);
     CanClose = true;
 }
 
@@ -470,19 +492,40 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
 // on. The user is asked first, before any window closes. No keeps the
 // program and the records; Yes tries the data folder once more and closes,
 // after saying so when records still could not be written.
+//
+// A record the link holds until its spindle's next turn tells whether the
+// controller took it is settled first, as that turn would settle it: what
+// the controller took is filed, or waits with the records the data folder
+// refused, and the question counts it. What the link cannot settle stays
+// held: should the program stay open, the next turn settles it; a close
+// that goes on says it (SayUnsettledAtUsersClose).
 bool TMain::MayCloseWithHeldRecords() {
-    const int held = poll_.HeldCount();
-    if (held == 0 || !DBase)
+    if (!DBase)
         return true;
     // No collection tick runs while the user decides on what the question
     // names.
     const bool collecting = Timer2->Enabled();
     Timer2->SetEnabled(false);
-    const bool close = !Msge || Msge->AskMessageFmt(kAskCloseWithHeldRecords, held) == IDYES;
-    if (close && poll_.FileHeld(*DBase) > 0 && Msge)
-        Msge->ShowWarningMessage(kCollectedSaveFailed);
+    if (WinComms)
+        poll_.SettleLinkHeld(*WinComms, *DBase);
+    const int held = poll_.HeldCount();
+    bool close = true;
+    if (held > 0) {
+        close = !Msge || Msge->AskMessageFmt(kAskCloseWithHeldRecords, held) == IDYES;
+        if (close && poll_.FileHeld(*DBase) > 0 && Msge)
+            Msge->ShowWarningMessage(kCollectedSaveFailed);
+    }
     Timer2->SetEnabled(collecting);
     return close;
+}
+
+void TMain::SayUnsettledAtUsersClose(int count) {
+    // The history first: it keeps the count whatever becomes of the box.
+    LogHistoryText(Caption(), CountText(kCollectedUnsettled, kCollectedUnsettledText, count));
+    if (Msge && Msge->Count() > kCollectedUnsettled)
+        Msge->ShowWarningMessageFmt(kCollectedUnsettled, count);
+    else
+        Application->MessageBox(Format(kCollectedUnsettledText, count), "Warning", MB_ICONWARNING);
 }
 
 void TMain::FormClose(TObject*, TCloseAction& Action) {
@@ -595,8 +638,7 @@ void TMain::FileHeldAtSystemClose() {
 }
 
 void TMain::SayAtSystemClose(int message, const char* fallback, int count) {
-    std::string text = Msge && Msge->Count() > message ? Msge->FormattedText(message, count)
-                                                       : Format(fallback, count);
+    std::string text = CountText(message, fallback, count);
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::fprintf(stderr, "nutdesk: %s\n", text.c_str());
     LogHistoryText(Caption(), text);
@@ -814,4 +856,10 @@ void SystemEndRequest() {
         Main->SystemClose();
     else if (Application)
         Application->Exit();
+}
+
+bool SystemEndUnderWay() {
+    // The system close asks for the end of the work under way
+    // (TApplication::RequestEnd) only once it has begun.
+    return Main && Main->SystemClosing();
 }

@@ -89,6 +89,9 @@ public:
     // where no message loop will run again does the process end here, once
     // all of that is done.
     void SystemClose();
+    // SystemClose has begun: the program ends, whether work was stopped for
+    // it or it came at the message loop.
+    bool SystemClosing() const { return systemClose_; }
     // How the process ends where a system close cannot return to its caller
     // (EndProcessAsAsked; a test makes it fail instead).
     static void (*EndProcess)(int status);
@@ -127,6 +130,9 @@ private:
     void FileHeldAtSystemClose();
     // One such count, from the message table (or `fallback`).
     void SayAtSystemClose(int message, const char* fallback, int count);
+    // At the user's close: records the link still holds, which go unfiled,
+    // are counted in the operation history and in a box (message 132).
+    void SayUnsettledAtUsersClose(int count);
     // The system close once no transfer holds it.
     void ContinueSystemClose();
     // One line of the operation history under the caption of a window.
@@ -176,3 +182,9 @@ public:
 // the desktop session): the main window's system close, or the end of the
 // message loop when there is no main window.
 void SystemEndRequest();
+// The system is ending the program: the main window's system close has
+// begun, whether it stopped work first (TApplication::EndRequested) or came
+// at the message loop with no work to stop. A window's close then has no
+// one to read its boxes: what it could not do goes into the operation
+// history.
+bool SystemEndUnderWay();

@@ -19,9 +19,11 @@
 #include "tests/tools/MotorFixture.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/Register.h"
+#include "tools/ZTQMasterCIOmo.h"
 
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -155,6 +157,10 @@ struct JogCase {
     // It answers again once the release has sent its stop: the close's
     // stop arrives.
     bool backForTheClose;
+    // True: the signal comes while the backup window receives; false: at
+    // the message loop, no work under way, and the release is the motor
+    // window's close's own.
+    bool duringTheBackup;
 };
 
 void PrintTo(const JogCase& c, std::ostream* os) {
@@ -165,7 +171,9 @@ void PrintTo(const JogCase& c, std::ostream* os) {
 // window receives spindle 1; the signal comes with the backup's fifth read
 // after the press. The backup stops at its Cancel, and its box saying so
 // takes the mouse: the held press ends there, while the end holds every
-// other exchange.
+// other exchange. Or the signal comes at the message loop with the press
+// held: the system close runs at once and the motor window's close ends the
+// press.
 class JogAtTheEnd : public ndtest::SystemEndTest, public ::testing::WithParamInterface<JogCase> {
 protected:
     void SetUp() override {
@@ -193,11 +201,15 @@ protected:
 
 TEST_P(JogAtTheEnd, ItsReleaseSendsTheStopAndTheHistorySaysOnlyWhatHappened) {
     const bool linkLost = GetParam().linkLost;
+    const bool duringTheBackup = GetParam().duringTheBackup;
     const bool stopped = !linkLost || GetParam().backForTheClose;
-    Main->RunCommand(cmd::MaintenanceBackup);
-    ASSERT_NE(CBack, nullptr);
-    CBack->RSNo->SetItemIndex(0);
-    const std::string backup = CBack->Caption();
+    std::string backup = "(no backup window)";
+    if (duringTheBackup) {
+        Main->RunCommand(cmd::MaintenanceBackup);
+        ASSERT_NE(CBack, nullptr);
+        CBack->RSNo->SetItemIndex(0);
+        backup = CBack->Caption();
+    }
     Main->RunCommand(cmd::ManualMotor);
     ASSERT_NE(CMoto, nullptr);
     TCMoto* w = CMoto;
@@ -242,7 +254,8 @@ TEST_P(JogAtTheEnd, ItsReleaseSendsTheStopAndTheHistorySaysOnlyWhatHappened) {
         jogRan = w->JogButton() == w->SpeedButton3 && tools_.Moving(kMotorSpindle);
         *pressed = true;
     });
-    press.start(1);
+    if (duringTheBackup)
+        press.start(1);
 
     auto afterThePress = std::make_shared<std::atomic<int>>(0);
     emulator_.OnRead(
@@ -261,21 +274,39 @@ TEST_P(JogAtTheEnd, ItsReleaseSendsTheStopAndTheHistorySaysOnlyWhatHappened) {
     ForgetWrittenFiles();
     emulator_.ClearLog();
 
-    RunUntilClosed([] { ClickAsUser(CBack->BitBtn4); });
+    if (duringTheBackup) {
+        RunUntilClosed([] { ClickAsUser(CBack->BitBtn4); });
+        EXPECT_GE(afterThePress->load(), 5) << "the signal did not come during the backup";
+    } else {
+        // The press is held and the signal sent from a click's handler: it
+        // is taken once the message loop has the program back.
+        RunUntilClosed([&] {
+            mouse.Press(w->SpeedButton3);
+            jogRan = w->JogButton() == w->SpeedButton3 && tools_.Moving(kMotorSpindle);
+            if (linkLost)
+                emulator_.SilenceSpindle(kMotorSpindle, 0);
+            ndtest::SendTerminate();
+        });
+    }
     EXPECT_TRUE(seam.Done());
-    EXPECT_GE(afterThePress->load(), 5) << "the signal did not come during the backup";
     EXPECT_TRUE(jogRan);
     EXPECT_EQ(release->count, 1);
-    EXPECT_TRUE(release->duringTheEnd) << "the press did not last until the end";
+    // At the message loop the end asks no work to stop.
+    EXPECT_EQ(release->duringTheEnd, duringTheBackup) << "the press did not last until the end";
 
-    // The release sent the stop; the close sends it once more (with a lost
-    // link its first word goes unanswered, and the rest stays).
+    // The release sent the stop (with a lost link its first word goes
+    // unanswered, and the rest stays); after a release before the close the
+    // close sends it once more, after one that was the close's own and
+    // arrived nothing more.
     const auto stops = Stops();
     ASSERT_FALSE(stops.empty());
     EXPECT_GE(stops[0].at, release->from);
     EXPECT_LT(stops[0].at, release->to) << "the release sent no stop";
     EXPECT_EQ(stops[0].answered, !linkLost);
-    if (stopped) {
+    if (!duringTheBackup && !linkLost) {
+        EXPECT_EQ(stops.size(), 1u);
+    }
+    if (duringTheBackup && stopped) {
         ASSERT_GE(stops.size(), 2u);
         EXPECT_GE(stops.back().at, release->to);
         EXPECT_TRUE(stops.back().answered);
@@ -285,8 +316,9 @@ TEST_P(JogAtTheEnd, ItsReleaseSendsTheStopAndTheHistorySaysOnlyWhatHappened) {
     EXPECT_EQ(tools_.Moving(kMotorSpindle), !stopped);
 
     // The history: the backup's cancelled box and the end under the backup
-    // window; that the motor could not be stopped only when it could not,
-    // once, under the motor window.
+    // window (no line of the end without work stopped); that the motor
+    // could not be stopped only when it could not, once, under the motor
+    // window.
     const std::vector<std::string> history = HistoryLines();
     std::string all;
     for (const std::string& line : history)
@@ -301,14 +333,94 @@ TEST_P(JogAtTheEnd, ItsReleaseSendsTheStopAndTheHistorySaysOnlyWhatHappened) {
         EXPECT_NE(line.find("\"03\""), std::string::npos) << line;
     }
     EXPECT_EQ(notStopped, stopped ? 0 : 1) << all;
-    EXPECT_NE(all.find(kEndedTransfer), std::string::npos) << all;
+    if (duringTheBackup)
+        EXPECT_NE(all.find(kEndedTransfer), std::string::npos) << all;
+    else
+        EXPECT_EQ(all.find("The system ended the program"), std::string::npos) << all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, JogAtTheEnd,
-                         ::testing::Values(JogCase{"TheLinkAnswers", false, false},
-                                           JogCase{"TheLinkIsLost", true, false},
-                                           JogCase{"TheLinkComesBackForTheClose", true, true}),
-                         [](const ::testing::TestParamInfo<JogCase>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Tools, JogAtTheEnd,
+    ::testing::Values(JogCase{"TheLinkAnswers", false, false, true},
+                      JogCase{"TheLinkIsLost", true, false, true},
+                      JogCase{"TheLinkComesBackForTheClose", true, true, true},
+                      JogCase{"AtTheMessageLoopTheLinkAnswers", false, false, false},
+                      JogCase{"AtTheMessageLoopTheLinkIsLost", true, false, false}),
+    [](const ::testing::TestParamInfo<JogCase>& info) { return info.param.name; });
+
+// How the I/O operation window stands when the system ends the program: it
+// has put spindle 3 into operation mode 1.
+struct IoCase {
+    const char* name;
+    // Spindle 3 stops answering as the signal comes: the close cannot set
+    // the mode back.
+    bool linkLost;
+    // The signal comes while a box is up, which the end cancels; otherwise
+    // at the message loop, with no work to stop.
+    bool underABox;
+};
+
+void PrintTo(const IoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IoModeAtTheEnd : public ToolSystemEnd, public ::testing::WithParamInterface<IoCase> {};
+
+// The window's close sets the mode back; when it cannot, the history says
+// so under the window with the spindle, in the words of the box the user's
+// close shows, once, at either end.
+TEST_P(IoModeAtTheEnd, TheHistorySaysWhenTheCloseCannotSetTheModeBack) {
+    const IoCase& c = GetParam();
+    constexpr int kSpindle = 3;
+    constexpr const char* kBox = "A box no one answers.";
+    Main->RunCommand(cmd::ManualIo);
+    ASSERT_NE(CIOmo, nullptr);
+    TCIOmo* w = CIOmo;
+    w->Timer->SetEnabled(false);
+    w->Sp->SetItemIndex(kSpindle - 1);
+    w->ComboBoxChange(w->Sp);
+    w->Cm->SetItemIndex(1);
+    w->ComboBoxChange(w->Cm);
+    ASSERT_EQ(emulator_.Get(kSpindle, 'D', 0), 1);
+    const std::string caption = w->Caption();
+    std::string failed = Msge->Text(kit::kCommError);
+    std::replace(failed.begin(), failed.end(), '\n', ' ');
+    ndtest::SeamEndingInBox seam(kBox);
+    if (c.underABox)
+        seam.Box(IDOK, kBox);
+    ForgetWrittenFiles();
+
+    RunUntilClosed([this, c, kBox] {
+        if (c.linkLost)
+            emulator_.SilenceSpindle(kSpindle, 0);
+        if (c.underABox)
+            Application->MessageBox(kBox, "Test", MB_OK);
+        else
+            ndtest::SendTerminate();
+    });
+    EXPECT_EQ(seam.Ended(), c.underABox);
+    emulator_.SilenceSpindle(kSpindle, -1);
+    EXPECT_EQ(emulator_.Get(kSpindle, 'D', 0), c.linkLost ? 1 : 0);
+    const std::vector<std::string> history = HistoryLines();
+    std::string all;
+    for (const std::string& line : history)
+        all += line + "\n";
+    int said = 0;
+    for (const std::string& line : history) {
+        if (line.find(failed) == std::string::npos)
+            continue;
+        ++said;
+        EXPECT_NE(line.find(caption), std::string::npos) << line;
+        EXPECT_NE(line.find("\"03\""), std::string::npos) << line;
+    }
+    EXPECT_EQ(said, c.linkLost ? 1 : 0) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, IoModeAtTheEnd,
+                         ::testing::Values(IoCase{"AtTheMessageLoopTheLinkIsLost", true, false},
+                                           IoCase{"AtTheMessageLoopTheLinkAnswers", false, false},
+                                           IoCase{"UnderABoxTheLinkIsLost", true, true}),
+                         [](const ::testing::TestParamInfo<IoCase>& info) {
                              return info.param.name;
                          });
 

@@ -18,11 +18,14 @@
 #include <QTimer>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -470,6 +473,145 @@ TEST_F(HeldRecordsTest, YesTriesTheFolderOnceMoreAndSaysSoWhenItStillRefuses) {
         EXPECT_EQ(after.second, before.second + (writableAgain ? 2 : 0));
     }
 }
+
+// How a record of spindle 2 stands when the user closes the program: read
+// by the last collection tick, its read-index write lost its answer and the
+// read-back of the index failed too, so the link holds it until the
+// spindle's next turn.
+struct LinkHeldCase {
+    const char* name;
+    int ring;              // 0 a result, 1 a wave
+    emu::Fault indexWrite; // AppliedNoAnswer: taken, its answer lost; NoAnswer: lost
+    bool linkAnswers;      // at the close
+    // The data folder refuses the record at the close; the question counts
+    // it, and the user answers No.
+    bool folderRefuses;
+    // A window whose close keeps it keeps the program open.
+    bool windowStaysOpen;
+};
+
+void PrintTo(const LinkHeldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LinkHeldAtTheUsersClose : public HeldRecordsTest,
+                                public ::testing::WithParamInterface<LinkHeldCase> {
+protected:
+    std::vector<std::string> NotFiledLines() const {
+        std::vector<std::string> lines;
+        std::ifstream in(folder_->Dir() / "OperationHistory.txt");
+        for (std::string line; std::getline(in, line);)
+            if (line.find("were not filed") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+};
+
+// The close settles the record before it asks about records that wait: what
+// the controller took is filed once (or waits, and the question counts it);
+// what the link cannot settle is said in a box and in the history once the
+// close is sure, and nothing at all while the program stays open, whose
+// next tick files the record once.
+TEST_P(LinkHeldAtTheUsersClose, IsFiledOnceOrSaidWhenTheCloseGoesOn) {
+    const LinkHeldCase& c = GetParam();
+    constexpr int kSpindle = 2;
+    RegisterTestWindow(3030, CTable, "CTabl");
+    GTestSeam seam;
+    TMain& m = StartCollecting();
+    const emu::Ring ring = c.ring == 0 ? emu::Ring::Results : emu::Ring::Waves;
+    emu::Cycle cycle;
+    cycle.spindle = kSpindle;
+    cycle.index = 41;
+    cycle.samples = 300;
+    model_->Push(kSpindle, ring,
+                 c.ring == 0 ? emu::PressModel::ResultWords(cycle)
+                             : emu::PressModel::WaveWords(cycle));
+    const uint32_t last = c.ring == 0 ? emu::kResultBase + emu::kResultWords - 1
+                                      : emu::kWaveBase + emu::kWaveWords - 1;
+    auto armed = std::make_shared<std::atomic<bool>>(false);
+    emulator_.OnRead('R', last, last, [this, c, armed](emu::Memory&, const emu::Access& a) {
+        if (a.spindle != kSpindle || armed->exchange(true))
+            return;
+        emulator_.Inject(c.indexWrite, 1, 'W');
+        emulator_.Inject(emu::Fault::NoAnswer, 1, 'R');
+    });
+    ASSERT_TRUE(TickUntil(m, [&] { return armed->load(); })) << "the record was not read";
+    ASSERT_TRUE(WinComms->HoldsRecord(kSpindle, c.ring));
+    ASSERT_EQ(m.Poll().HeldCount(), 0);
+    const auto expected = c.ring == 0 ? std::make_pair(std::uintmax_t{1}, std::uintmax_t{0})
+                                      : std::make_pair(std::uintmax_t{0}, std::uintmax_t{1});
+
+    if (!c.linkAnswers)
+        emulator_.SilenceSpindle(kSpindle);
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (c.folderRefuses) {
+        readOnly = std::make_unique<ReadOnlyFolder>(folder_->Data());
+        seam.Notice(Msge->Text(87));
+        seam.Box(IDNO, Msge->FormattedText(113, 1));
+    }
+    const TCloseEvent frees = [](TObject*, TCloseAction& a) { a = caFree; };
+    if (c.windowStaysOpen) {
+        // It lets the program close, and then its own close keeps it.
+        m.RunCommand(3030);
+        ASSERT_NE(CTable, nullptr);
+        CTable->OnClose = [](TObject*, TCloseAction& a) { a = caNone; };
+    }
+    const bool closes = !c.folderRefuses && !c.windowStaysOpen;
+    const std::string notFiled = Msge->FormattedText(132, 1);
+    if (closes && !c.linkAnswers)
+        seam.Box(IDOK, notFiled);
+    m.Close();
+    EXPECT_TRUE(seam.Done());
+    EXPECT_EQ(m.Releasing(), closes);
+    const bool taken = c.indexWrite == emu::Fault::AppliedNoAnswer || c.linkAnswers;
+    EXPECT_EQ(model_->Pointers(kSpindle, ring)[1], taken ? 1 : 0);
+
+    if (!closes) {
+        // Nothing is lost: the next tick files what waits once.
+        EXPECT_TRUE(NotFiledLines().empty());
+        emulator_.SilenceSpindle(kSpindle, -1);
+        readOnly.reset();
+        if (CTable)
+            CTable->OnClose = frees;
+        ASSERT_TRUE(m.Timer2->Enabled());
+        ASSERT_TRUE(TickUntil(m, [&] {
+            return m.Poll().HeldCount() == 0 && !WinComms->HoldsRecord(kSpindle, c.ring) &&
+                   Drained();
+        }));
+        m.Close(); // nothing waits: no question, no box
+        EXPECT_TRUE(seam.Done());
+        ASSERT_TRUE(m.Releasing());
+    }
+    const std::string caption = m.Caption();
+    Application->ProcessMessages();
+    main_ = nullptr;
+    const std::vector<std::string> said = NotFiledLines();
+    if (closes && !c.linkAnswers) {
+        EXPECT_EQ(Filed(), std::make_pair(std::uintmax_t{0}, std::uintmax_t{0}));
+        ASSERT_EQ(said.size(), 1u);
+        std::string line = notFiled;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        EXPECT_NE(said[0].find(line), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(caption), std::string::npos) << said[0];
+    } else {
+        EXPECT_EQ(Filed(), expected);
+        EXPECT_TRUE(said.empty()) << said[0];
+    }
+}
+
+const LinkHeldCase kLinkHeldCases[] = {
+    {"ResultTakenLinkAnswers", 0, emu::Fault::AppliedNoAnswer, true, false, false},
+    {"WaveWriteLostLinkAnswers", 1, emu::Fault::NoAnswer, true, false, false},
+    {"ResultTakenLinkSilent", 0, emu::Fault::AppliedNoAnswer, false, false, false},
+    {"WaveWriteLostLinkSilent", 1, emu::Fault::NoAnswer, false, false, false},
+    {"ResultTakenFolderRefusesAndNoKeepsIt", 0, emu::Fault::AppliedNoAnswer, true, true, false},
+    {"WaveWriteLostLinkSilentWindowStaysOpen", 1, emu::Fault::NoAnswer, false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Collection, LinkHeldAtTheUsersClose, ::testing::ValuesIn(kLinkHeldCases),
+                         [](const ::testing::TestParamInfo<LinkHeldCase>& info) {
+                             return info.param.name;
+                         });
 
 // What the store found wrong while loading, before any box could be shown,
 // is shown once the window is.

@@ -5,7 +5,9 @@
 // close settles it: when the link answers again, the record is filed once,
 // whether or not the controller had taken the write; when it does not, the
 // record is not filed and the close says so on standard error and in the
-// operation history.
+// operation history. Or the user closes the program after that tick, and the
+// signal comes while the box of the user's close that says the record was
+// not filed is up: it is said once, and the program closes.
 #include "core/access/Records.h"
 #include "core/shell/ZTQMasterMain.h"
 #include "core/store/DBase.h"
@@ -41,24 +43,37 @@ struct HeldCase {
     // The tick runs beneath a box that the end cancels: from then on the
     // end holds every exchange but the close's own.
     bool underABox;
+    // No signal in the tick: the user closes the program after it, and the
+    // signal comes while the box that says what the link could not settle
+    // is up.
+    bool atTheUsersBox = false;
 };
 
 void PrintTo(const HeldCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// A box up until the end cancels it, as one on screen no one answers.
+// A box up until the end cancels it, as one on screen no one answers; with
+// `endAtNotFiled` the box that says records were not filed too, and the
+// signal comes while it is up.
 class BoxUntilTheEnd : public GTestSeam {
 public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
-        if (text != kBeneath)
+        const bool notFiled = endAtNotFiled && text.find(kNotFiled) != std::string::npos;
+        if (text != kBeneath && !notFiled)
             return GTestSeam::MessageBox(text, caption, flags);
         QDialog box;
         box.setModal(true);
+        if (notFiled) {
+            ++notFiledBoxes;
+            QTimer::singleShot(0, [] { ndtest::SendTerminate(); });
+        }
         QTimer::singleShot(30000, &box, &QDialog::accept);
         cancelledByTheEnd = box.exec() == QDialog::Rejected;
         return IDOK;
     }
+    bool endAtNotFiled = false;
+    int notFiledBoxes = 0;
     bool cancelledByTheEnd = false;
 };
 
@@ -118,9 +133,23 @@ TEST_P(HeldAtTheEnd, IsFiledOnceWhenTheLinkAnswersAndSaidWhenItDoesNot) {
             emulator_.Inject(emu::Fault::NoAnswer, 1000, 'R');
             emulator_.Inject(emu::Fault::NoAnswer, 1000, 'W');
         }
-        ndtest::SendTerminate();
+        if (!c.atTheUsersBox)
+            ndtest::SendTerminate();
     });
     BoxUntilTheEnd seam;
+    seam.endAtNotFiled = c.atTheUsersBox;
+    if (c.atTheUsersBox) {
+        // The user closes the program as the tick that read the record
+        // returns.
+        const TNotifyEvent tick = main_->Timer2->OnTimer;
+        main_->Timer2->OnTimer = [tick, armed, closed = false](TObject* sender) mutable {
+            tick(sender);
+            if (*armed && !closed) {
+                closed = true;
+                Main->Close();
+            }
+        };
+    }
     ASSERT_EQ(model.Pointers(kSpindle, ring)[1], 0);
     const std::string caption = main_->Caption();
     ForgetWrittenFiles();
@@ -135,7 +164,8 @@ TEST_P(HeldAtTheEnd, IsFiledOnceWhenTheLinkAnswersAndSaidWhenItDoesNot) {
     });
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(*armed) << "the record was not read";
-    EXPECT_EQ(seam.cancelledByTheEnd, c.underABox);
+    EXPECT_EQ(seam.cancelledByTheEnd, c.underABox || c.atTheUsersBox);
+    EXPECT_EQ(seam.notFiledBoxes, c.atTheUsersBox ? 1 : 0);
     EXPECT_TRUE(seam.Done());
 
     // The controller moved its read index past the record once, when the
@@ -159,8 +189,12 @@ TEST_P(HeldAtTheEnd, IsFiledOnceWhenTheLinkAnswersAndSaidWhenItDoesNot) {
                 ++said;
                 EXPECT_NE(line.find(caption), std::string::npos) << line;
             }
+        // Once: the user's close said it before the signal came.
         EXPECT_EQ(said, 1) << all;
-        EXPECT_NE(errors.find(std::string("nutdesk: ") + kNotFiled), std::string::npos) << errors;
+        if (!c.atTheUsersBox) {
+            EXPECT_NE(errors.find(std::string("nutdesk: ") + kNotFiled), std::string::npos)
+                << errors;
+        }
     }
     EXPECT_TRUE(Filed(1 - c.ring).empty());
 }
@@ -173,6 +207,7 @@ const HeldCase kCases[] = {
     {"WaveWriteLostLinkSilent", 1, emu::Fault::NoAnswer, false, false},
     {"ResultTakenUnderABox", 0, emu::Fault::AppliedNoAnswer, true, true},
     {"WaveWriteLostUnderABox", 1, emu::Fault::NoAnswer, true, true},
+    {"ResultTakenLinkSilentAtTheUsersBox", 0, emu::Fault::AppliedNoAnswer, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Collection, HeldAtTheEnd, ::testing::ValuesIn(kCases),
