@@ -564,8 +564,12 @@ void TMain::SystemClose() {
         quiet->stopping = true;
         quiet->told = [this](const std::string& text) { LogHistoryText(stoppedWork_, text); };
         Application->RequestEnd();
+        closeWaits_ = true;
         Application->RunWhen([] { return !AWait && Application->AtMessageLoop(); },
-                             [this] { ContinueSystemClose(); });
+                             [self = std::weak_ptr<TMain*>(self_)] {
+                                 if (const auto main = self.lock())
+                                     (*main)->ContinueSystemClose();
+                             });
         return;
     }
     ContinueSystemClose();
@@ -576,13 +580,8 @@ void TMain::ContinueSystemClose() {
         quiet->told = nullptr;
         quiet->stopping = false;
     }
-    if (!stoppedWork_.empty()) {
-        const int message = stoppedTransfer_ ? kEndedDuringTransfer : kEndedDuringWork;
-        LogHistoryText(stoppedWork_,
-                       Msge && Msge->Count() > message
-                           ? Msge->Text(message)
-                           : (stoppedTransfer_ ? kEndedDuringTransferText : kEndedDuringWorkText));
-    }
+    closeWaits_ = false;
+    NoteStoppedWork();
     FileHeldAtSystemClose();
     // From the message loop the close runs as the user's does; what holds
     // it up there (a window that stays open) cannot hold up the system.
@@ -595,6 +594,17 @@ void TMain::ContinueSystemClose() {
         }
     }
     FinishSystemClose();
+}
+
+void TMain::NoteStoppedWork() {
+    if (stoppedWork_.empty())
+        return;
+    const int message = stoppedTransfer_ ? kEndedDuringTransfer : kEndedDuringWork;
+    LogHistoryText(stoppedWork_,
+                   Msge && Msge->Count() > message
+                       ? Msge->Text(message)
+                       : (stoppedTransfer_ ? kEndedDuringTransferText : kEndedDuringWorkText));
+    stoppedWork_.clear();
 }
 
 void TMain::SaveForSession() {
@@ -671,6 +681,14 @@ void TMain::FormDestroy(TObject*) {
     if (destroyed_)
         return;
     destroyed_ = true;
+    // The end came while a box of the user's close of this window was up,
+    // and that close went on and closed it: the system close that waited
+    // for the message loop does not come, and what it notes is noted here,
+    // while the history is still there.
+    if (closeWaits_) {
+        closeWaits_ = false;
+        NoteStoppedWork();
+    }
     Application->OnIdle = nullptr;
     Timer1->SetEnabled(false);
     Timer2->SetEnabled(false);

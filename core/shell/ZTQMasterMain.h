@@ -154,6 +154,13 @@ private:
     // whether a transfer was under way there.
     std::string stoppedWork_;
     bool stoppedTransfer_ = false;
+    // A system close waits for the message loop to go on (ContinueSystemClose).
+    bool closeWaits_ = false;
+    // Tells the close that waits whether this window still exists: the
+    // user's close under way beneath the work it stopped may have closed it.
+    std::shared_ptr<TMain*> self_ = std::make_shared<TMain*>(this);
+    // Notes in the history the work that a system close stopped.
+    void NoteStoppedWork();
     // The shared objects: the program's (made by main()), or, when none
     // exists, the window's own.
     TAppServices* services_ = nullptr;

@@ -197,6 +197,13 @@ TEST_P(HeldAtTheEnd, IsFiledOnceWhenTheLinkAnswersAndSaidWhenItDoesNot) {
         }
     }
     EXPECT_TRUE(Filed(1 - c.ring).empty());
+    // The work the end stopped (a box up) is noted once, also where the
+    // user's close whose box it was went on and closed the window itself.
+    int stopped = 0;
+    for (const std::string& line : history)
+        if (line.find("while this window was at work") != std::string::npos)
+            ++stopped;
+    EXPECT_EQ(stopped, c.underABox || c.atTheUsersBox ? 1 : 0) << all;
 }
 
 const HeldCase kCases[] = {
