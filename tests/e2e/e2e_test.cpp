@@ -800,12 +800,19 @@ TEST_F(EndToEnd, TheSessionsSavesKeepTheProgramAndTheSessionsEndClosesIt) {
     ProduceCycle(0);
     ProduceCycle(1);
     ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
+    // A wave is filed a moment after the controller's ring is read to its
+    // end: both day files are waited for.
     ASSERT_TRUE(WaitFor(
         [&] {
-            for (const auto& e : fs::directory_iterator(dir_ / "Data"))
-                if (e.path().extension() == ".gnd")
-                    return fs::file_size(e.path()) == 2u * 2u * 120u;
-            return false;
+            int complete = 0;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(dir_ / "Data", ec)) {
+                const auto ext = e.path().extension();
+                const uintmax_t size = fs::file_size(e.path(), ec);
+                complete += (ext == ".gnd" && size == 2u * 2u * 120u) ||
+                            (ext == ".ggi" && size == 2u * 2u * 136u);
+            }
+            return complete == 2;
         },
         30s));
     CheckDayFiles();
