@@ -265,27 +265,29 @@ def spawn(argv, env, *, session=False, ignore=(), fds=None, announce=None):
     return child
 
 
-def stat_of(pid):
-    """(parent, start time) of process `pid`, or None when it has ended."""
+def stat_fields(pid):
+    """The fields of process `pid`'s stat that follow its name (the first
+    is its state), or None when it has gone."""
     try:
         with open("/proc/%d/stat" % pid, "rb") as f:
             data = f.read()
     except OSError:
         return None
-    fields = data[data.rfind(b")") + 2:].split()
-    if fields[0] == b"Z":
+    return data[data.rfind(b")") + 2:].split()
+
+
+def stat_of(pid):
+    """(parent, start time) of process `pid`, or None when it has ended."""
+    fields = stat_fields(pid)
+    if fields is None or fields[0] == b"Z":
         return None
     return int(fields[1]), int(fields[19])
 
 
 def stopped(pid):
     """Whether process `pid` is stopped; one that has ended counts."""
-    try:
-        with open("/proc/%d/stat" % pid, "rb") as f:
-            data = f.read()
-    except OSError:
-        return True
-    return data[data.rfind(b")") + 2:data.rfind(b")") + 3] in (b"T", b"t", b"Z", b"X")
+    fields = stat_fields(pid)
+    return fields is None or fields[0] in (b"T", b"t", b"Z", b"X")
 
 
 class Keeper:
