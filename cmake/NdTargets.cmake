@@ -4,13 +4,14 @@
 # millisecond, where "cmake -E env" took a tenth of a second each time.
 find_program(ND_ENV env REQUIRED)
 
-# nd_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [XVFB])
-#   One GoogleTest executable; its cases are listed to CTest one by one.
+# nd_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [QT] [XVFB])
+#   One GoogleTest executable; its cases are listed to CTest one by one. ENV
+#   adds to the environment the test runs in.
 #   QT:   links the Qt test main (a QApplication exists, offscreen platform).
 #   XVFB: needs a real X display; CTest gives it the label "xvfb" and the
 #         test command runs it under Xvfb.
 function(nd_add_test name)
-    cmake_parse_arguments(T "QT;XVFB" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "QT;XVFB" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     # The tests' own code is compiled without optimisation, in little more
     # than half the time; the libraries under test keep the build type's.
@@ -30,10 +31,16 @@ function(nd_add_test name)
         # anew in each of the thousands of test processes.
         target_link_options(${name} PRIVATE -no-pie)
     endif()
+    # The source tree (data/, scripts/) and the screenshots' folder reach the
+    # test here, not as compiled-in paths (tests/support/BuildPaths.h): the
+    # same test then compiles to the same object in every checkout.
     set(env "ND_RUNTIME_DIR=${ND_RUNTIME_DIR}"
+            "ND_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+            "ND_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts"
             "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
             "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
-            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+            ${T_ENV})
     if(T_XVFB)
         # Tests on the real display share one screen and its focus: one at a
         # time, while the offscreen tests, which never touch the display, go
@@ -58,4 +65,50 @@ function(nd_add_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()
+
+# nd_unity_build(<directory>)
+#   With ND_UNITY on, every library and executable defined in <directory> and
+#   below compiles its C++ sources as one batch: one source file that includes
+#   them all, in their order, so the headers are read once per target. The
+#   batch names its files by their paths in the source tree, found through
+#   the tree's own include folder, where CMake's own unity build names them by
+#   absolute paths: the batch, and so its object, is then the same in a clone
+#   in another folder, which takes it from the compiler cache.
+function(nd_unity_build dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub ${subdirs})
+        nd_unity_build(${sub})
+    endforeach()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set(cxx)
+        set(content "// Made by the build: every C++ source of ${target}, in one batch.\n")
+        foreach(source ${sources})
+            if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+                continue()
+            endif()
+            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+            file(RELATIVE_PATH in_tree ${CMAKE_SOURCE_DIR} ${path})
+            string(APPEND content "#include \"${in_tree}\"\n")
+            list(APPEND cxx ${path})
+        endforeach()
+        list(LENGTH cxx count)
+        if(count LESS 2)
+            continue()
+        endif()
+        set(batch ${binary_dir}/${target}_batch.cpp)
+        file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+        set_source_files_properties(${cxx} TARGET_DIRECTORY ${target}
+            PROPERTIES HEADER_FILE_ONLY ON)
+        target_sources(${target} PRIVATE ${batch})
+        target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR})
+    endforeach()
 endfunction()

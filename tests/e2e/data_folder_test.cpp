@@ -4,6 +4,7 @@
 // from the folder the program starts in when relative.
 #include "core/store/DBase.h"
 #include "platform/Paths.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 
@@ -83,7 +84,7 @@ TEST_P(DataFolder, IsTheOneTheProgramUses) {
 
     int code = -1;
     const std::string named =
-        Shell("cd '" + cwd.string() + "' && '" ND_PYTHON "' '" + ND_SOURCE_DIR +
+        Shell("cd '" + cwd.string() + "' && '" + std::string(ND_PYTHON) + "' '" + ND_SOURCE_DIR +
                   "/scripts/demo/data_folder.py' '" + bin.string() + "/nutdesk' 2>&1",
               &code);
     EXPECT_EQ(code, 0) << named;
@@ -109,7 +110,7 @@ TEST(DataFolderOfALink, IsBesideTheProgramsOwnFile) {
     fs::create_directories(dir.Path("bin"));
     fs::create_symlink(dir.Path("real/nutdesk"), dir.Path("bin/nutdesk"));
     dir.Write("bin/FolderSetting.gin", "[DataSave]\r\nFolder=/not/this/one\r\n");
-    const std::string named = Shell(std::string("'" ND_PYTHON "' '") + ND_SOURCE_DIR +
+    const std::string named = Shell("'" + std::string(ND_PYTHON) + "' '" + ND_SOURCE_DIR +
                                     "/scripts/demo/data_folder.py' '" + dir.Dir() + "bin/nutdesk'");
     EXPECT_EQ(named, fs::canonical(dir.Path("real")).string() + "/Data\n");
 }

@@ -2,6 +2,7 @@
 // whole on the first run; later the user's settings stay and only the keys
 // the demo owns follow ND_EMULATOR_PORT and ND_SPINDLES, with one line that
 // says what changed.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 
@@ -30,7 +31,7 @@ protected:
     // Runs the script on the test's folder; its output, and its exit code in
     // `code`.
     std::string Run(const std::string& port, const std::string& spindles, int* code = nullptr) {
-        return Shell(std::string("'" ND_PYTHON "' '") + ND_SOURCE_DIR +
+        return Shell("'" + std::string(ND_PYTHON) + "' '" + ND_SOURCE_DIR +
                          "/scripts/demo/settings.py' '" + dir_.Dir() + "bin' '" + port + "' '" +
                          spindles + "' '" + dir_.Dir() + "demo-spindles' 2>&1",
                      code);

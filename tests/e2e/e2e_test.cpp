@@ -12,6 +12,7 @@
 #include "tests/e2e/X11Window.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/Shell.h"
@@ -1122,11 +1123,11 @@ TEST_P(CrashInsideTheToolkitsStart, HasItsReportReachTheStandardError) {
 #endif
     Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    environment_ = {"LD_PRELOAD=" ND_CRASH_IN_CONNECT, std::string("ND_CRASH_IN_CONNECT=") + c.how,
-                    "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
-                    // The stand-in comes before the sanitizer's runtime.
-                    "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
-                        ":verify_asan_link_order=0"};
+    environment_ = {
+        std::string("LD_PRELOAD=") + ND_CRASH_IN_CONNECT,
+        std::string("ND_CRASH_IN_CONNECT=") + c.how, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+        // The stand-in comes before the sanitizer's runtime.
+        "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"};
     Start({}, dir_ / "errors.txt");
     const int status = WaitExit(60s);
     const std::string said = ReadFile(dir_ / "errors.txt");

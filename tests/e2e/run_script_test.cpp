@@ -15,6 +15,7 @@
 // script at it, so that it does not set up and build a tree of its own.
 #include "tests/e2e/RunCommandBuild.h"
 #include "tests/e2e/TestDisplays.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
@@ -1070,7 +1071,8 @@ protected:
         // (The interpreter found at the build's configuration may lie where
         // a plain user cannot reach it: python3 on PATH serves then.)
         const std::string late = "'$py' '" + (tools_ / "late").string() + "' " + notes + " &";
-        std::string standard = "py=python3\n[ -x '" ND_PYTHON "' ] && py='" ND_PYTHON "'\n";
+        std::string standard =
+            "py=python3\n[ -x '" + std::string(ND_PYTHON) + "' ] && py='" + ND_PYTHON + "'\n";
         standard += "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " + late +
                     " echo step $s >> " + notes + "; sleep 1; echo end >> " + notes +
                     "; exit 1\" $s\ndone\n";

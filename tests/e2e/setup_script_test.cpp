@@ -2,6 +2,7 @@
 // install the missing packages: the script ends with the advice to ask an
 // administrator, naming the packages, instead of sudo's last words. The
 // user's sudo is a stand-in on PATH; the terminal comes from script(1).
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 

@@ -8,6 +8,7 @@
 
 #include "tests/emulator/MaintenanceModel.h"
 #include "tests/maintenance/MonitorsFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include <filesystem>
 #include <initializer_list>

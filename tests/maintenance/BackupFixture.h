@@ -13,6 +13,7 @@
 #include "maintenance/ZTQMasterCBackL.h"
 #include "platform/ui/UI.h"
 #include "tests/emulator/Emulator.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"

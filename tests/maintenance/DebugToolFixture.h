@@ -6,6 +6,7 @@
 #include "tests/emulator/ToolChipModel.h"
 #include "tests/emulator/ToolModel.h"
 #include "tests/maintenance/MonitorsFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include <memory>
 #include <string>

@@ -12,6 +12,7 @@
 #include "tests/emulator/MaintenanceModel.h"
 #include "tests/emulator/ToolChipModel.h"
 #include "tests/emulator/ToolModel.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"

@@ -7,6 +7,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/maintenance/CalibrationFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace calibration_test;
 

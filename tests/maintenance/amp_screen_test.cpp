@@ -10,6 +10,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/maintenance/AmpFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace amp_test;
 

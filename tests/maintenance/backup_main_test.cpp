@@ -13,6 +13,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/maintenance/BackupFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"
 

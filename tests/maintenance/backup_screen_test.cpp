@@ -4,6 +4,7 @@
 // cuts off a control.
 #include "maintenance/ZTQMasterCBackV.h"
 #include "tests/maintenance/BackupFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace backup_test;
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "tests/maintenance/MonitorsFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include <QImage>
 #include <QPixmap>

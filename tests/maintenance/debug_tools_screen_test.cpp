@@ -7,6 +7,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/maintenance/DebugToolFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace monitors_test;
 

@@ -5,6 +5,7 @@
 #include "maintenance/ZTQMasterCMainI.h"
 #include "platform/ui/Menus.h"
 #include "tests/maintenance/MaintenanceInfoFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace maint_test;
 

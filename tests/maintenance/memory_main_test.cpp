@@ -7,6 +7,7 @@
 #include "maintenance/Register.h"
 #include "maintenance/ZTQMasterAMemory.h"
 #include "tests/emulator/Emulator.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"

@@ -2,6 +2,7 @@
 // entry, on a real display (Xvfb): each is kept as a picture in
 // build/artifacts/ for a person to look at, and none cuts off a control.
 #include "tests/maintenance/MemoryFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace memory_test;
 

@@ -12,6 +12,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/maintenance/MonitorsFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace monitors_test;
 

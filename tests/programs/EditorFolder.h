@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/programs/ProgramTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <filesystem>

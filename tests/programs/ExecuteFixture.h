@@ -11,6 +11,7 @@
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/ExecutionModel.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ProgramFolder.h"
 

@@ -5,6 +5,7 @@
 
 #include "programs/ProgCode.h"
 #include "programs/ProgramSheet.h"
+#include "tests/support/BuildPaths.h"
 
 #include "platform/Paths.h"
 #include "platform/ui/Grids.h"

@@ -9,6 +9,7 @@
 #include "tests/emulator/ToolModel.h"
 #include "tests/programs/ProgramTestSupport.h"
 #include "tests/programs/TablesFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include <filesystem>
 #include <string>

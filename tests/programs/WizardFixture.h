@@ -11,6 +11,7 @@
 #include "programs/ZTQMasterCTabl.h"
 #include "tests/programs/ProgramTestSupport.h"
 #include "tests/programs/TablesFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include <filesystem>
 #include <string>

@@ -10,6 +10,7 @@
 #include "programs/ZTQMasterCZoneO.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/programs/ZoneTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"

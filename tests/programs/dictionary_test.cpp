@@ -4,6 +4,7 @@
 #include "core/access/OperandKind.h"
 #include "platform/ProfileTable.h"
 #include "platform/Strings.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "programs/ZTQMasterCProgM.h"
 #include "programs/ZTQMasterCProgO.h"
 #include "tests/programs/EditorFolder.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include "platform/ui/UI.h"

@@ -6,6 +6,7 @@
 #include "programs/ZTQMasterCMope.h"
 #include "programs/ZTQMasterCMopeM.h"
 #include "tests/programs/ExecuteFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QImage>

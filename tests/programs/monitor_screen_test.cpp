@@ -3,6 +3,7 @@
 #include "programs/ZTQMasterCProg.h"
 #include "programs/ZTQMasterCProgT.h"
 #include "tests/programs/EditorFolder.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include "platform/ui/UI.h"

@@ -5,6 +5,7 @@
 #include "programs/ZTQMasterCProgClear.h"
 #include "programs/ZTQMasterCProgR.h"
 #include "tests/programs/ProgramTransferFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace progxfer_test;
 

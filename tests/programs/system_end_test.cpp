@@ -17,6 +17,7 @@
 #include "programs/ZTQMasterCTabl.h"
 #include "tests/emulator/ToolModel.h"
 #include "tests/programs/ProgramTestSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/SystemEndFixture.h"
 #include "tests/ui/UiTestSupport.h"
 

@@ -8,6 +8,7 @@
 #include "programs/ZTQMasterCJudgB.h"
 #include "programs/ZTQMasterCTabl.h"
 #include "tests/programs/TablesFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace tables_test;
 

@@ -3,6 +3,7 @@
 // build/artifacts/; no control is cut off.
 #include "platform/ui/ExtCtrls.h"
 #include "tests/programs/WizardFixture.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace wizard;
 using namespace wizard_test;

@@ -8,6 +8,7 @@
 #include "programs/ZTQMasterCZoneP.h"
 #include "programs/ZTQMasterCZoneR.h"
 #include "tests/programs/ZoneEditorFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include <filesystem>
 #include <functional>

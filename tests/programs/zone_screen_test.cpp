@@ -2,6 +2,7 @@
 // reference waves, both zone lines generated from them and their handles.
 #include "programs/ZoneGeneration.h"
 #include "tests/programs/ZoneEditorFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include <QImage>
 #include <QPixmap>

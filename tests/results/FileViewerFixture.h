@@ -6,6 +6,7 @@
 #include "core/services/Language.h"
 #include "results/ZTQMasterCNumeF.h"
 #include "tests/results/ResultsFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include <fstream>
 #include <iterator>

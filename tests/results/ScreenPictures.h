@@ -9,11 +9,13 @@
 #include <QImage>
 #include <QString>
 
+#include "tests/support/BuildPaths.h"
+
 namespace results_test {
 
 // The artifact file of a picture (its folder made on the way).
 inline QString ArtifactFile(const char* name) {
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    QDir dir(QString::fromUtf8(ND_ARTIFACT_DIR));
     EXPECT_TRUE(dir.mkpath("."));
     return dir.absoluteFilePath(name);
 }

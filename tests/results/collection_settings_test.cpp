@@ -11,6 +11,7 @@
 #include "results/ZTQMasterCFold.h"
 #include "results/ZTQMasterCRese.h"
 #include "tests/core/shell/PollFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <sys/stat.h>

@@ -18,6 +18,7 @@
 #include "tests/results/NoHardLinks.h"
 #include "tests/results/RefusingDisk.h"
 #include "tests/results/ResultsFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderState.h"
 #include "tests/ui/UiTestSupport.h"

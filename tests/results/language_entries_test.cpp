@@ -50,6 +50,7 @@
 #include "results/ZTQMasterCWaveP.h"
 #include "results/ZTQMasterCWaveR.h"
 #include "results/ZTQMasterCWaveS.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/ui/UiTestSupport.h"
 

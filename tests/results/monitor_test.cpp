@@ -5,6 +5,7 @@
 #include "results/ZTQMasterCNumeL.h"
 #include "results/ZTQMasterCNumeS.h"
 #include "tests/results/ResultsFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include "core/services/Language.h"

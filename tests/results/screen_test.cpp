@@ -18,6 +18,7 @@
 #include "results/ZTQMasterCRese.h"
 #include "tests/results/ResultsFixture.h"
 #include "tests/results/ScreenPictures.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <functional>
@@ -174,7 +175,7 @@ TEST_F(MonitorScreenTest, CollectionSettingsAndHistoryWindowsAreGrabbedFromTheSc
                            "2026/12/12 10:00:00");
     AppendOperationHistory(dir_.string() + "/", "Zone, upper", 0, "WOH_CLEAR",
                            "2026/12/12 10:05:00");
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    QDir dir(QString::fromUtf8(ND_ARTIFACT_DIR));
     ASSERT_TRUE(dir.mkpath("."));
     const struct {
         const char* file;
@@ -213,7 +214,7 @@ TEST_F(MonitorScreenTest, ZoneDataSelectIsKeptAsAPicture) {
     auto set = std::make_unique<ReferenceWaveSet>();
     std::memset(set.get(), 0, sizeof *set);
     int spindle = 1;
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    QDir dir(QString::fromUtf8(ND_ARTIFACT_DIR));
     ASSERT_TRUE(dir.mkpath("."));
     GTestSeam seam;
     seam.Modal([&](TForm& f) {
@@ -259,7 +260,7 @@ TEST_F(MonitorScreenTest, FileViewerWithEveryJudgementIsGrabbedFromTheScreen) {
 
     QPixmap shot = GrabShownForm(main);
     ASSERT_FALSE(shot.isNull());
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    QDir dir(QString::fromUtf8(ND_ARTIFACT_DIR));
     ASSERT_TRUE(dir.mkpath("."));
     const QString name = dir.absoluteFilePath("results_numerical_file_viewer.png");
     ASSERT_TRUE(shot.save(name));

@@ -8,6 +8,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "results/ZTQMasterCWaveDb.h"
 #include "tests/results/EmulatorLinkFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <memory>

@@ -9,6 +9,7 @@
 #include "platform/ui/Chart.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/results/WaveFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderState.h"
 #include "tests/ui/UiTestSupport.h"

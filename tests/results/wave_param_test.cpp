@@ -13,6 +13,7 @@
 #include "results/ZTQMasterCWaveP.h"
 #include "tests/core/shell/PollFixture.h"
 #include "tests/results/WaveFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <chrono>

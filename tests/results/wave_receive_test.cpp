@@ -11,6 +11,7 @@
 #include "results/ZTQMasterCWaveR.h"
 #include "tests/results/EmulatorLinkFixture.h"
 #include "tests/results/ScreenPictures.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QApplication>

@@ -13,6 +13,7 @@
 #include "results/ZTQMasterCWaveS.h"
 #include "tests/results/ScreenPictures.h"
 #include "tests/results/WaveFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ namespace {
 class WaveScreenTest : public wave_test::WaveTest {
 protected:
     QString Artifact(const char* name) const {
-        QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+        QDir dir(QString::fromUtf8(ND_ARTIFACT_DIR));
         dir.mkpath(".");
         return dir.absoluteFilePath(name);
     }

@@ -15,6 +15,7 @@
 #include "results/ZTQMasterCWaveF.h"
 #include "results/ZTQMasterCWaveS.h"
 #include "tests/results/WaveFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderState.h"
 #include "tests/ui/UiTestSupport.h"

@@ -11,6 +11,7 @@
 #include "core/store/DBase.h"
 #include "platform/ui/UI.h"
 #include "tests/emulator/Emulator.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ProgramFolder.h"
 

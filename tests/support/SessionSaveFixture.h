@@ -20,6 +20,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/UI.h"
 #include "tests/emulator/Emulator.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ProgramFolder.h"
 

@@ -9,6 +9,7 @@
 #include "core/services/Language.h"
 #include "tests/emulator/Emulator.h"
 #include "tests/emulator/ToolModel.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/tools/MonitorFixture.h"
 #include "tools/ZTQMasterCMoto.h"
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/emulator/ToolModel.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/tools/MonitorFixture.h"
 #include "tools/ZTQMasterCADmo.h"
 #include "tools/ZTQMasterCIOmo.h"

@@ -9,6 +9,7 @@
 #include "programs/Register.h"
 #include "tests/emulator/ExecutionModel.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/tools/MotorFixture.h"

@@ -3,6 +3,7 @@
 // as a picture in build/artifacts/ for a person to look at; none cuts off a
 // control.
 #include "platform/ui/UI.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/tools/MotorFixture.h"
 #include "tools/ZTQMasterCMotoS.h"
 

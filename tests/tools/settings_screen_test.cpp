@@ -5,6 +5,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/tools/SettingsFixture.h"
 #include "tools/ZTQMasterADate.h"
 #include "tools/ZTQMasterCAnyb.h"

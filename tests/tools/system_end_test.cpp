@@ -15,6 +15,7 @@
 #include "maintenance/Register.h"
 #include "maintenance/ZTQMasterCBack.h"
 #include "platform/ui/Buttons.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/SystemEndFixture.h"
 #include "tests/tools/MotorFixture.h"
 #include "tests/tools/ToolFixture.h"

@@ -4,6 +4,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/tools/ToolCalFixture.h"
 #include "tools/ZTQMasterCToolM.h"
 

@@ -2,6 +2,7 @@
 // with the counters shown, after its first receive: kept as a picture in
 // build/artifacts/ for a person to look at, and no control is cut off.
 #include "platform/Profile.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/tools/ToolChipFixture.h"
 
 using namespace tool_test;

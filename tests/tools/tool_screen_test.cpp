@@ -3,6 +3,7 @@
 // look at, and no control is cut off.
 #include "platform/Profile.h"
 #include "platform/ui/Buttons.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/tools/ToolFixture.h"
 
 using namespace tool_test;

@@ -1,6 +1,7 @@
 // Four charts of press waves on a real display (Xvfb), grabbed from the
 // screen into build/artifacts/ui_chart.png.
 #include "platform/ui/Chart.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/ChartTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -98,7 +99,7 @@ TEST(ChartScreen, FourChartsOfPressWaves) {
 
     QPixmap shot = GrabShownForm(form);
     ASSERT_FALSE(shot.isNull());
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    QDir dir(QString::fromUtf8(ND_ARTIFACT_DIR));
     ASSERT_TRUE(dir.mkpath("."));
     QString file = dir.absoluteFilePath("ui_chart.png");
     ASSERT_TRUE(shot.save(file));

@@ -1,5 +1,6 @@
 // Windows: ownership, names, MDI order, closing and deferred frees, modal
 // scripting, exceptions in handlers, key preview.
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QEventLoop>

@@ -1,5 +1,6 @@
 // A real window on a display (Xvfb): shown, exposed and grabbed from the
 // screen into build/artifacts/ui_main_window.png.
+#include "tests/support/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ TEST(Screen, MainWindowAsAPersonSeesIt) {
 
     QPixmap shot = GrabShownForm(main);
     ASSERT_FALSE(shot.isNull());
-    QDir dir(QStringLiteral(ND_ARTIFACT_DIR));
+    QDir dir(QString::fromUtf8(ND_ARTIFACT_DIR));
     ASSERT_TRUE(dir.mkpath("."));
     QString file = dir.absoluteFilePath("ui_main_window.png");
     ASSERT_TRUE(shot.save(file));

@@ -2,6 +2,7 @@
 // receive and transmit with the areas a restore keeps, the alarm history,
 // the EEPROM mailbox, the maintenance information and memo and the resets.
 #include "tests/core/access/DeviceFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include "core/access/ControllerDate.h"
 

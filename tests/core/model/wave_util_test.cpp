@@ -1,6 +1,7 @@
 // The wave model without drawing: scale, zone smoothing, the stroke-to-load
 // lookup, presence and the two settings files.
 #include "tests/core/model/WaveModelFixture.h"
+#include "tests/support/BuildPaths.h"
 
 #include "core/services/Language.h"
 #include "platform/Files.h"

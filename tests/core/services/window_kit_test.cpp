@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/ui/FormKit.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 

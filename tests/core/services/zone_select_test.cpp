@@ -7,6 +7,7 @@
 #include "core/store/DBase.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 

@@ -12,6 +12,7 @@
 #include "tests/core/shell/PollFixture.h"
 #include "tests/emulator/MaintenanceModel.h"
 #include "tests/emulator/PressModel.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/ui/UiTestSupport.h"
 

@@ -6,6 +6,7 @@
 #include "core/services/ZTQMasterCCollationList.h"
 #include "core/shell/ZTQMasterCCust.h"
 #include "core/shell/ZTQMasterCStartDisp.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
