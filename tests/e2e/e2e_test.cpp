@@ -351,6 +351,58 @@ protected:
         EXPECT_TRUE(exitedItself_);
     }
 
+    // With collection and the numerical monitor on at start and no data
+    // folder yet: while the first box that the start shows (`caption`)
+    // waits for the user, every cycle pressed is collected and filed as it
+    // comes, and the numerical monitor opens beneath it; then SIGTERM closes
+    // the program.
+    void CollectBeneathTheStartsBox(const std::string& caption) {
+        WriteFile(dir_ / "Forms.gin", "[Main]\r\nTimer2Interval=100\r\n[StartDisplay]\r\n"
+                                      "Collect=1\r\nNumerical=1\r\n");
+        fs::remove(dir_ / "Data");
+        model_ = std::make_unique<emu::PressModel>(emulator_);
+        for (int s : kSpindles)
+            model_->SetState(s, 0x4000);
+        Start({}, dir_ / "errors.txt");
+        X11Windows x;
+        ASSERT_TRUE(x.Open());
+        ASSERT_TRUE(WaitFor([&] { return x.Find(caption) != 0; }, 20s))
+            << "no box with the caption " << caption;
+        ASSERT_TRUE(WaitFor([&] { return StateWasRead(); }, 20s))
+            << "no collection while the box is up";
+        for (int k = 0; k < kCycles; ++k)
+            ProduceCycle(k);
+        // A record that could not be filed would wait, and keep the next in
+        // its ring.
+        ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s))
+            << "the controller's rings were not read to their end";
+        // Filed as they come, not once the box is answered.
+        auto filedBytes = [&](const char* extension) {
+            uintmax_t bytes = 0;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(dir_ / "Data", ec))
+                if (e.path().extension() == extension)
+                    bytes += fs::file_size(e.path(), ec);
+            return bytes;
+        };
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return filedBytes(".gnd") == 2u * kCycles * 120u &&
+                       filedBytes(".ggi") == 2u * kCycles * 136u;
+            },
+            30s))
+            << filedBytes(".gnd") << " bytes of results, " << filedBytes(".ggi")
+            << " bytes of the wave index";
+        EXPECT_NE(x.Find(caption), 0u) << "the box is no longer up";
+        // The notice of message 87, that saving the collected data failed.
+        EXPECT_EQ(x.Find("Warning"), 0u) << "a notice says that saving failed";
+        ASSERT_EQ(kill(pid_, SIGTERM), 0);
+        EXPECT_EQ(WaitExit(30s), 0) << "the program did not end normally";
+        CheckDayFiles();
+        EXPECT_NE(ReadFile(dir_ / "Forms.gin").find("[CNume]"), std::string::npos)
+            << "the numerical monitor did not open";
+    }
+
     // The day's files hold exactly what the emulator produced, and the
     // settings were written on the way out.
     void CheckDayFiles() {
@@ -522,45 +574,24 @@ TEST_F(EndToEnd, CollectsBeneathABoxTheStartShows) {
     const int port = ndtest::FreeUdpPort();
     ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
     Install(ndtest::LoopbackLinkSection(port, 2));
-    WriteFile(dir_ / "Forms.gin",
-              "[Main]\r\nTimer2Interval=100\r\n[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\n");
-    fs::remove(dir_ / "Data");
-    model_ = std::make_unique<emu::PressModel>(emulator_);
-    for (int s : kSpindles)
-        model_->SetState(s, 0x4000);
-    Start({}, dir_ / "errors.txt");
-    X11Windows x;
-    ASSERT_TRUE(x.Open());
-    ASSERT_TRUE(WaitFor([&] { return x.Find("Information") != 0; }, 20s))
-        << "no box with the caption of message 102";
-    ASSERT_TRUE(WaitFor([&] { return StateWasRead(); }, 20s))
-        << "no collection while the box is up";
-    for (int k = 0; k < kCycles; ++k)
-        ProduceCycle(k);
-    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
-    // Filed as they come, not once the box is answered.
-    auto filedBytes = [&](const char* extension) {
-        uintmax_t bytes = 0;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir_ / "Data", ec))
-            if (e.path().extension() == extension)
-                bytes += fs::file_size(e.path(), ec);
-        return bytes;
-    };
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return filedBytes(".gnd") == 2u * kCycles * 120u &&
-                   filedBytes(".ggi") == 2u * kCycles * 136u;
-        },
-        30s))
-        << filedBytes(".gnd") << " bytes of results, " << filedBytes(".ggi")
-        << " bytes of the wave index";
-    EXPECT_NE(x.Find("Information"), 0u) << "the box is no longer up";
-    ASSERT_EQ(kill(pid_, SIGTERM), 0);
-    EXPECT_EQ(WaitExit(30s), 0) << "the program did not end normally";
-    CheckDayFiles();
-    EXPECT_NE(ReadFile(dir_ / "Forms.gin").find("[CNume]"), std::string::npos)
-        << "the numerical monitor did not open";
+    CollectBeneathTheStartsBox("Information");
+}
+
+// A file warning that the start shows before it says that it made the data
+// folder (here: spindle 1's entry of the collection table is out of range;
+// spindle 1 is not collected) waits for the user above a collection that
+// files into that folder: the folder is there already, so every cycle is
+// filed beneath the warning, and no notice says that saving failed.
+TEST_F(EndToEnd, CollectsBeneathAFileWarningTheStartShowsBeforeItMadeTheDataFolder) {
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    std::string table = ReadFile(dir_ / "ReceiveSetting.gdt");
+    ASSERT_EQ(table.size(), 640u);
+    const int32_t outOfRange = 7; // spindle 1's NumReceive
+    std::memcpy(table.data(), &outOfRange, sizeof outOfRange);
+    WriteFile(dir_ / "ReceiveSetting.gdt", table);
+    CollectBeneathTheStartsBox("File error");
 }
 
 // Records read while the data folder refuses them wait in the program, one
