@@ -308,6 +308,27 @@ int PassOnKept() {
     return kept;
 }
 
+// Whether the signal comes again by itself once its handler returns: the
+// kernel raised it for an instruction that could not run (a bad address, an
+// illegal instruction, a division by zero), and the instruction runs again.
+// A signal sent (kill(), raise(), abort(), sigqueue()) does not, nor a trap
+// that the kernel raises after the instruction (int3, a seccomp filter's
+// SIGSYS, a single step), nor a machine check that no instruction waits on.
+bool ComesAgainByItself(int sig, const siginfo_t* info) {
+    if (info->si_code <= 0)
+        return false;
+    switch (sig) {
+    case SIGSEGV:
+    case SIGILL:
+    case SIGFPE:
+        return true;
+    case SIGBUS:
+        return info->si_code != BUS_MCEERR_AO;
+    default:
+        return false;
+    }
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
     const int saved = errno;
     PassOnKept();
@@ -315,9 +336,10 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
         if (kFatalSignals[i] == sig && gStartHandles[i])
             sigaction(sig, &gBeforeStart[i], nullptr);
     // The action before meets the signal: a fault's when the faulting
-    // instruction runs again; a sent one's (raise(), abort(), kill) when this
-    // handler returns, sent once more while it is blocked here.
-    if (info->si_code <= 0)
+    // instruction runs again, so that a sanitizer's handler sees the fault
+    // itself; any other's when this handler returns, sent once more while it
+    // is blocked here.
+    if (!ComesAgainByItself(sig, info))
         raise(sig);
     errno = saved;
 }

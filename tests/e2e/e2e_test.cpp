@@ -1127,7 +1127,11 @@ TEST_F(EndToEnd, WhatTheToolkitSaysWhileItStartsIsSaidOnce) {
 // dies, whatever ends it; the program says nothing of its own about the
 // display. The stand-in's own end follows its report: the C library's words
 // on the bad free, or under the sanitizers the report of the one that
-// caught it.
+// caught it. A fatal signal ends the start with that signal's status however
+// it came: sent, a fault, a trap that the kernel raises after the
+// instruction, a memory error that the kernel tells of;
+// also in the check of the display, which runs in a thread of its own before
+// the toolkit starts.
 struct CrashCase {
     const char* name;
     const char* how;
@@ -1135,6 +1139,7 @@ struct CrashCase {
     const char* after;   // said after the report ("": nothing asked)
     int sanitizedStatus; // the same in the sanitizer build
     const char* sanitizedAfter;
+    const char* inside = "XOpenDisplay"; // the function that crashes
 };
 
 void PrintTo(const CrashCase& c, std::ostream* os) {
@@ -1153,16 +1158,17 @@ TEST_P(CrashInsideTheToolkitsStart, HasItsReportReachTheStandardError) {
 #endif
     Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    environment_ = {"LD_PRELOAD=" ND_CRASH_IN_CONNECT, std::string("ND_CRASH_IN_CONNECT=") + c.how,
-                    "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
-                    // The stand-in comes before the sanitizer's runtime.
-                    "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
-                        ":verify_asan_link_order=0"};
+    environment_ = {
+        "LD_PRELOAD=" ND_CRASH_IN_CONNECT, std::string("ND_CRASH_IN_CONNECT=") + c.how,
+        std::string("ND_CRASH_INSIDE=") + c.inside, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+        // The stand-in comes before the sanitizer's runtime.
+        "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"};
     Start({}, dir_ / "errors.txt");
     const int status = WaitExit(60s);
     const std::string said = ReadFile(dir_ / "errors.txt");
     EXPECT_EQ(status, sanitized ? c.sanitizedStatus : c.status) << said;
-    const std::string report = "crash-in-connect: the report of a crash inside XOpenDisplay\n";
+    const std::string report =
+        "crash-in-connect: the report of a crash inside " + std::string(c.inside) + "\n";
     EXPECT_EQ(said.find(report), 0u) << said;
     EXPECT_NE(said.find(sanitized ? c.sanitizedAfter : c.after, report.size()), std::string::npos)
         << said;
@@ -1179,7 +1185,13 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{"Exits", "exit", 1, "", 1, ""},
         CrashCase{"IsSentAnAbortByKill", "kill", 128 + SIGABRT, "", 128 + SIGABRT, ""},
         CrashCase{"FreesWhatItDidNotAllocate", "free", 128 + SIGABRT, "free(): invalid pointer", 1,
-                  "AddressSanitizer: attempting free on address which was not malloc()-ed"}),
+                  "AddressSanitizer: attempting free on address which was not malloc()-ed"},
+        CrashCase{"HitsABreakpoint", "trap", 128 + SIGTRAP, "", 128 + SIGTRAP, ""},
+        CrashCase{"IsTrappedBySeccomp", "seccomp", 128 + SIGSYS, "", 128 + SIGSYS, ""},
+        CrashCase{"IsToldOfAMemoryErrorNoInstructionWaitsOn", "memory", 128 + SIGBUS, "", 1,
+                  "AddressSanitizer: BUS"},
+        CrashCase{"HitsABreakpointInTheDisplayCheck", "trap", 128 + SIGTRAP, "", 128 + SIGTRAP, "",
+                  "xcb_connect"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {
