@@ -263,6 +263,42 @@ constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 struct sigaction gBeforeStart[kFatalCount] = {};
 bool gStartHandles[kFatalCount] = {};
 
+// The handler's own needs (a buffer of 4 KiB) and the signal frame.
+constexpr size_t kAlternateStackSize = 64 * 1024;
+
+// Gives the calling thread a stack for the start's fatal-signal handler to
+// run on (SA_ONSTACK), so that a stack overflow has its report passed on as
+// well, unless the thread has one already (a sanitizer's, which its runtime
+// takes back itself as the thread ends). Answers the stack given (nullptr:
+// none).
+void* GiveAlternateStack() {
+    stack_t now = {};
+    if (sigaltstack(nullptr, &now) != 0 || (now.ss_flags & SS_DISABLE) == 0)
+        return nullptr;
+    void* memory = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    stack_t stack = {};
+    stack.ss_sp = memory;
+    stack.ss_size = kAlternateStackSize;
+    if (sigaltstack(&stack, nullptr) != 0) {
+        munmap(memory, kAlternateStackSize);
+        return nullptr;
+    }
+    return memory;
+}
+
+// Takes back what GiveAlternateStack() gave the calling thread.
+void TakeBackAlternateStack(void* memory) {
+    if (!memory)
+        return;
+    stack_t off = {};
+    off.ss_flags = SS_DISABLE;
+    if (sigaltstack(&off, nullptr) == 0)
+        munmap(memory, kAlternateStackSize);
+}
+
 // What was kept, from `from` on.
 std::string Kept(off_t from = 0) {
     std::string text;
@@ -425,6 +461,9 @@ void StartKeeping() {
 #ifdef ND_SANITIZER_RUNTIME
     SetSanitizersEnd(PassOnKeptAtSanitizersEnd);
 #endif
+    // The thread that starts the toolkit keeps its stack for the program's
+    // life: it is the main thread, and a handler set later may run on it.
+    GiveAlternateStack();
     struct sigaction action = {};
     action.sa_sigaction = OnFatalSignal;
     sigemptyset(&action.sa_mask);
@@ -548,9 +587,11 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
     std::thread attempt;
     try {
         attempt = std::thread([end = done[1]] {
+            void* const stack = GiveAlternateStack();
             gCheckConnection = xcb_connect(nullptr, nullptr);
             const char byte = 1;
             [[maybe_unused]] const ssize_t written = write(end, &byte, 1);
+            TakeBackAlternateStack(stack);
         });
     } catch (const std::exception&) {
         // No thread: the toolkit finds out itself.

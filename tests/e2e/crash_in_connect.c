@@ -14,14 +14,19 @@
  *   seccomp  a system call that a seccomp filter of its own traps (SIGSYS
  *          after the call); where no filter can be set, SIGSYS queued to
  *          its own thread with the code such a filter gives
+ *   overflow  recurses until its stack overflows
  *   memory  is told of a memory error that no instruction of its waits on
  *          (SIGBUS with BUS_MCEERR_AO, as the kernel queues it)
  * With ND_CRASH_INSIDE=xcb_connect it is xcb_connect that crashes instead,
  * in the program's check of the display, which runs in a thread of its own
  * before the toolkit starts; otherwise xcb_connect is the X library's.
+ * With ND_CRASH_OWN_STACK=1 it gives the main thread an alternate signal
+ * stack of its own as it is loaded, as a crash reporter does, and
+ * XOpenDisplay first makes sure that the stack is still the thread's.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <limits.h>
 #include <signal.h>
 #include <stddef.h>
 #include <stdlib.h>
@@ -59,6 +64,16 @@ static void QueueToItself(int sig, int code) {
     info.si_signo = sig;
     info.si_code = code;
     syscall(SYS_rt_tgsigqueueinfo, getpid(), syscall(SYS_gettid), sig, &info);
+}
+
+static volatile long gDeepest = LONG_MAX;
+
+static long Dive(long depth) {
+    volatile char frame[4096];
+    frame[0] = (char)depth;
+    if (depth >= gDeepest)
+        return frame[0];
+    return Dive(depth + 1) + frame[0];
 }
 
 /* Writes the report and crashes as asked; returns only when the crash was
@@ -103,6 +118,9 @@ static void Crash(const char* inside) {
     } else if (strcmp(how, "memory") == 0) {
         QueueToItself(SIGBUS, BUS_MCEERR_AO);
         return;
+    } else if (strcmp(how, "overflow") == 0) {
+        Dive(0);
+        return;
     }
     raise(SIGSEGV);
 }
@@ -112,9 +130,35 @@ static int Inside(const char* function) {
     return strcmp(inside && *inside ? inside : "XOpenDisplay", function) == 0;
 }
 
+static char gOwnStack[256 * 1024];
+
+__attribute__((constructor)) static void GiveOwnStack(void) {
+    const char* own = getenv("ND_CRASH_OWN_STACK");
+    if (!own || strcmp(own, "1") != 0)
+        return;
+    stack_t stack;
+    memset(&stack, 0, sizeof stack);
+    stack.ss_sp = gOwnStack;
+    stack.ss_size = sizeof gOwnStack;
+    if (sigaltstack(&stack, NULL) != 0)
+        _exit(96);
+}
+
+static void EnsureOwnStack(void) {
+    const char* own = getenv("ND_CRASH_OWN_STACK");
+    stack_t now;
+    if (!own || strcmp(own, "1") != 0 || (sigaltstack(NULL, &now) == 0 && now.ss_sp == gOwnStack))
+        return;
+    static const char replaced[] = "crash-in-connect: its alternate signal stack was replaced\n";
+    if (write(2, replaced, sizeof replaced - 1) < 0)
+        _exit(99);
+    _exit(97);
+}
+
 typedef void* (*OpenDisplay)(const char*);
 
 void* XOpenDisplay(const char* name) {
+    EnsureOwnStack();
     if (Inside("XOpenDisplay")) {
         Crash("XOpenDisplay");
         _exit(98); /* not reached unless the crash was swallowed */

@@ -1129,7 +1129,7 @@ TEST_F(EndToEnd, WhatTheToolkitSaysWhileItStartsIsSaidOnce) {
 // on the bad free, or under the sanitizers the report of the one that
 // caught it. A fatal signal ends the start with that signal's status however
 // it came: sent, a fault, a trap that the kernel raises after the
-// instruction, a memory error that the kernel tells of;
+// instruction, a stack overflow, a memory error that the kernel tells of;
 // also in the check of the display, which runs in a thread of its own before
 // the toolkit starts.
 struct CrashCase {
@@ -1140,6 +1140,9 @@ struct CrashCase {
     int sanitizedStatus; // the same in the sanitizer build
     const char* sanitizedAfter;
     const char* inside = "XOpenDisplay"; // the function that crashes
+    // The stand-in gives the main thread an alternate signal stack of its
+    // own as it is loaded, which must stay the thread's.
+    bool ownStack = false;
 };
 
 void PrintTo(const CrashCase& c, std::ostream* os) {
@@ -1158,11 +1161,13 @@ TEST_P(CrashInsideTheToolkitsStart, HasItsReportReachTheStandardError) {
 #endif
     Install(ndtest::LoopbackLinkSection(ndtest::FreeUdpPort(), 2));
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    environment_ = {
-        "LD_PRELOAD=" ND_CRASH_IN_CONNECT, std::string("ND_CRASH_IN_CONNECT=") + c.how,
-        std::string("ND_CRASH_INSIDE=") + c.inside, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
-        // The stand-in comes before the sanitizer's runtime.
-        "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"};
+    environment_ = {"LD_PRELOAD=" ND_CRASH_IN_CONNECT, std::string("ND_CRASH_IN_CONNECT=") + c.how,
+                    std::string("ND_CRASH_INSIDE=") + c.inside,
+                    std::string("ND_CRASH_OWN_STACK=") + (c.ownStack ? "1" : "0"),
+                    "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+                    // The stand-in comes before the sanitizer's runtime.
+                    "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
+                        ":verify_asan_link_order=0"};
     Start({}, dir_ / "errors.txt");
     const int status = WaitExit(60s);
     const std::string said = ReadFile(dir_ / "errors.txt");
@@ -1188,10 +1193,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "AddressSanitizer: attempting free on address which was not malloc()-ed"},
         CrashCase{"HitsABreakpoint", "trap", 128 + SIGTRAP, "", 128 + SIGTRAP, ""},
         CrashCase{"IsTrappedBySeccomp", "seccomp", 128 + SIGSYS, "", 128 + SIGSYS, ""},
+        CrashCase{"OverflowsItsStack", "overflow", 128 + SIGSEGV, "", 1,
+                  "AddressSanitizer: stack-overflow"},
+        CrashCase{"OverflowsItsStackWithAnAlternateStackOfItsOwn", "overflow", 128 + SIGSEGV, "", 1,
+                  "AddressSanitizer: stack-overflow", "XOpenDisplay", true},
         CrashCase{"IsToldOfAMemoryErrorNoInstructionWaitsOn", "memory", 128 + SIGBUS, "", 1,
                   "AddressSanitizer: BUS"},
         CrashCase{"HitsABreakpointInTheDisplayCheck", "trap", 128 + SIGTRAP, "", 128 + SIGTRAP, "",
-                  "xcb_connect"}),
+                  "xcb_connect"},
+        CrashCase{"OverflowsItsStackInTheDisplayCheck", "overflow", 128 + SIGSEGV, "", 1,
+                  "AddressSanitizer: stack-overflow", "xcb_connect"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {
