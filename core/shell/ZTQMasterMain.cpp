@@ -418,6 +418,21 @@ void TMain::ShowStatusTexts() {
 // ---- show, idle, close ----------------------------------------------------
 
 void TMain::FormShow(TObject*) {
+    // The folders come first: the first box below runs the first message
+    // loop, beneath which the first idle moment starts the collection that
+    // the settings ask for (and opens their windows), and the collection
+    // files into the data folder. The box that says the folder was made
+    // still comes in its place, after the warnings.
+    std::error_code ec;
+    const bool dataFolderMissing =
+        !DBase->DataFolder.empty() && !std::filesystem::is_directory(DBase->DataFolder, ec);
+    if (dataFolderMissing)
+        std::filesystem::create_directories(DBase->DataFolder, ec);
+    for (const char* folder : {"Program", "Tool"}) {
+        const std::string path = ExeDir() + folder;
+        if (!std::filesystem::is_directory(path, ec))
+            std::filesystem::create_directories(path, ec);
+    }
     if (!WinComms->Open(5008, 10, TDBase::MainSettingsFile().c_str()))
         Msge->ShowWarningMessage(11);
     // What the store found wrong while it loaded, before there were boxes.
@@ -427,16 +442,8 @@ void TMain::FormShow(TObject*) {
     Timer1Timer(Timer1);
     ToolBar->SetVisible(MainMenu7_4->Checked());
     StatusBar->SetVisible(MainMenu7_5->Checked());
-    std::error_code ec;
-    if (!DBase->DataFolder.empty() && !std::filesystem::is_directory(DBase->DataFolder, ec)) {
-        std::filesystem::create_directories(DBase->DataFolder, ec);
+    if (dataFolderMissing)
         Msge->ShowInfoMessage(102);
-    }
-    for (const char* folder : {"Program", "Tool"}) {
-        const std::string path = ExeDir() + folder;
-        if (!std::filesystem::is_directory(path, ec))
-            std::filesystem::create_directories(path, ec);
-    }
 }
 
 void TMain::FormIdle(TObject*, bool&) {

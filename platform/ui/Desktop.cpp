@@ -263,6 +263,42 @@ constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 struct sigaction gBeforeStart[kFatalCount] = {};
 bool gStartHandles[kFatalCount] = {};
 
+// The handler's own needs (a buffer of 4 KiB) and the signal frame.
+constexpr size_t kAlternateStackSize = 64 * 1024;
+
+// Gives the calling thread a stack for the start's fatal-signal handler to
+// run on (SA_ONSTACK), so that a stack overflow has its report passed on as
+// well, unless the thread has one already (a sanitizer's, which its runtime
+// takes back itself as the thread ends). Answers the stack given (nullptr:
+// none).
+void* GiveAlternateStack() {
+    stack_t now = {};
+    if (sigaltstack(nullptr, &now) != 0 || (now.ss_flags & SS_DISABLE) == 0)
+        return nullptr;
+    void* memory = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    stack_t stack = {};
+    stack.ss_sp = memory;
+    stack.ss_size = kAlternateStackSize;
+    if (sigaltstack(&stack, nullptr) != 0) {
+        munmap(memory, kAlternateStackSize);
+        return nullptr;
+    }
+    return memory;
+}
+
+// Takes back what GiveAlternateStack() gave the calling thread.
+void TakeBackAlternateStack(void* memory) {
+    if (!memory)
+        return;
+    stack_t off = {};
+    off.ss_flags = SS_DISABLE;
+    if (sigaltstack(&off, nullptr) == 0)
+        munmap(memory, kAlternateStackSize);
+}
+
 // What was kept, from `from` on.
 std::string Kept(off_t from = 0) {
     std::string text;
@@ -308,6 +344,27 @@ int PassOnKept() {
     return kept;
 }
 
+// Whether the signal comes again by itself once its handler returns: the
+// kernel raised it for an instruction that could not run (a bad address, an
+// illegal instruction, a division by zero), and the instruction runs again.
+// A signal sent (kill(), raise(), abort(), sigqueue()) does not, nor a trap
+// that the kernel raises after the instruction (int3, a seccomp filter's
+// SIGSYS, a single step), nor a machine check that no instruction waits on.
+bool ComesAgainByItself(int sig, const siginfo_t* info) {
+    if (info->si_code <= 0)
+        return false;
+    switch (sig) {
+    case SIGSEGV:
+    case SIGILL:
+    case SIGFPE:
+        return true;
+    case SIGBUS:
+        return info->si_code != BUS_MCEERR_AO;
+    default:
+        return false;
+    }
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
     const int saved = errno;
     PassOnKept();
@@ -315,9 +372,10 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
         if (kFatalSignals[i] == sig && gStartHandles[i])
             sigaction(sig, &gBeforeStart[i], nullptr);
     // The action before meets the signal: a fault's when the faulting
-    // instruction runs again; a sent one's (raise(), abort(), kill) when this
-    // handler returns, sent once more while it is blocked here.
-    if (info->si_code <= 0)
+    // instruction runs again, so that a sanitizer's handler sees the fault
+    // itself; any other's when this handler returns, sent once more while it
+    // is blocked here.
+    if (!ComesAgainByItself(sig, info))
         raise(sig);
     errno = saved;
 }
@@ -403,6 +461,9 @@ void StartKeeping() {
 #ifdef ND_SANITIZER_RUNTIME
     SetSanitizersEnd(PassOnKeptAtSanitizersEnd);
 #endif
+    // The thread that starts the toolkit keeps its stack for the program's
+    // life: it is the main thread, and a handler set later may run on it.
+    GiveAlternateStack();
     struct sigaction action = {};
     action.sa_sigaction = OnFatalSignal;
     sigemptyset(&action.sa_mask);
@@ -526,9 +587,11 @@ void EndUnlessTheDisplayAnswers(std::chrono::milliseconds limit) {
     std::thread attempt;
     try {
         attempt = std::thread([end = done[1]] {
+            void* const stack = GiveAlternateStack();
             gCheckConnection = xcb_connect(nullptr, nullptr);
             const char byte = 1;
             [[maybe_unused]] const ssize_t written = write(end, &byte, 1);
+            TakeBackAlternateStack(stack);
         });
     } catch (const std::exception&) {
         // No thread: the toolkit finds out itself.

@@ -352,6 +352,58 @@ protected:
         EXPECT_TRUE(exitedItself_);
     }
 
+    // With collection and the numerical monitor on at start and no data
+    // folder yet: while the first box that the start shows (`caption`)
+    // waits for the user, every cycle pressed is collected and filed as it
+    // comes, and the numerical monitor opens beneath it; then SIGTERM closes
+    // the program.
+    void CollectBeneathTheStartsBox(const std::string& caption) {
+        WriteFile(dir_ / "Forms.gin", "[Main]\r\nTimer2Interval=100\r\n[StartDisplay]\r\n"
+                                      "Collect=1\r\nNumerical=1\r\n");
+        fs::remove(dir_ / "Data");
+        model_ = std::make_unique<emu::PressModel>(emulator_);
+        for (int s : kSpindles)
+            model_->SetState(s, 0x4000);
+        Start({}, dir_ / "errors.txt");
+        X11Windows x;
+        ASSERT_TRUE(x.Open());
+        ASSERT_TRUE(WaitFor([&] { return x.Find(caption) != 0; }, 20s))
+            << "no box with the caption " << caption;
+        ASSERT_TRUE(WaitFor([&] { return StateWasRead(); }, 20s))
+            << "no collection while the box is up";
+        for (int k = 0; k < kCycles; ++k)
+            ProduceCycle(k);
+        // A record that could not be filed would wait, and keep the next in
+        // its ring.
+        ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s))
+            << "the controller's rings were not read to their end";
+        // Filed as they come, not once the box is answered.
+        auto filedBytes = [&](const char* extension) {
+            uintmax_t bytes = 0;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(dir_ / "Data", ec))
+                if (e.path().extension() == extension)
+                    bytes += fs::file_size(e.path(), ec);
+            return bytes;
+        };
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return filedBytes(".gnd") == 2u * kCycles * 120u &&
+                       filedBytes(".ggi") == 2u * kCycles * 136u;
+            },
+            30s))
+            << filedBytes(".gnd") << " bytes of results, " << filedBytes(".ggi")
+            << " bytes of the wave index";
+        EXPECT_NE(x.Find(caption), 0u) << "the box is no longer up";
+        // The notice of message 87, that saving the collected data failed.
+        EXPECT_EQ(x.Find("Warning"), 0u) << "a notice says that saving failed";
+        ASSERT_EQ(kill(pid_, SIGTERM), 0);
+        EXPECT_EQ(WaitExit(30s), 0) << "the program did not end normally";
+        CheckDayFiles();
+        EXPECT_NE(ReadFile(dir_ / "Forms.gin").find("[CNume]"), std::string::npos)
+            << "the numerical monitor did not open";
+    }
+
     // The day's files hold exactly what the emulator produced, and the
     // settings were written on the way out.
     void CheckDayFiles() {
@@ -523,45 +575,24 @@ TEST_F(EndToEnd, CollectsBeneathABoxTheStartShows) {
     const int port = ndtest::FreeUdpPort();
     ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
     Install(ndtest::LoopbackLinkSection(port, 2));
-    WriteFile(dir_ / "Forms.gin",
-              "[Main]\r\nTimer2Interval=100\r\n[StartDisplay]\r\nCollect=1\r\nNumerical=1\r\n");
-    fs::remove(dir_ / "Data");
-    model_ = std::make_unique<emu::PressModel>(emulator_);
-    for (int s : kSpindles)
-        model_->SetState(s, 0x4000);
-    Start({}, dir_ / "errors.txt");
-    X11Windows x;
-    ASSERT_TRUE(x.Open());
-    ASSERT_TRUE(WaitFor([&] { return x.Find("Information") != 0; }, 20s))
-        << "no box with the caption of message 102";
-    ASSERT_TRUE(WaitFor([&] { return StateWasRead(); }, 20s))
-        << "no collection while the box is up";
-    for (int k = 0; k < kCycles; ++k)
-        ProduceCycle(k);
-    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s));
-    // Filed as they come, not once the box is answered.
-    auto filedBytes = [&](const char* extension) {
-        uintmax_t bytes = 0;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir_ / "Data", ec))
-            if (e.path().extension() == extension)
-                bytes += fs::file_size(e.path(), ec);
-        return bytes;
-    };
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return filedBytes(".gnd") == 2u * kCycles * 120u &&
-                   filedBytes(".ggi") == 2u * kCycles * 136u;
-        },
-        30s))
-        << filedBytes(".gnd") << " bytes of results, " << filedBytes(".ggi")
-        << " bytes of the wave index";
-    EXPECT_NE(x.Find("Information"), 0u) << "the box is no longer up";
-    ASSERT_EQ(kill(pid_, SIGTERM), 0);
-    EXPECT_EQ(WaitExit(30s), 0) << "the program did not end normally";
-    CheckDayFiles();
-    EXPECT_NE(ReadFile(dir_ / "Forms.gin").find("[CNume]"), std::string::npos)
-        << "the numerical monitor did not open";
+    CollectBeneathTheStartsBox("Information");
+}
+
+// A file warning that the start shows before it says that it made the data
+// folder (here: spindle 1's entry of the collection table is out of range;
+// spindle 1 is not collected) waits for the user above a collection that
+// files into that folder: the folder is there already, so every cycle is
+// filed beneath the warning, and no notice says that saving failed.
+TEST_F(EndToEnd, CollectsBeneathAFileWarningTheStartShowsBeforeItMadeTheDataFolder) {
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2));
+    std::string table = ReadFile(dir_ / "ReceiveSetting.gdt");
+    ASSERT_EQ(table.size(), 640u);
+    const int32_t outOfRange = 7; // spindle 1's NumReceive
+    std::memcpy(table.data(), &outOfRange, sizeof outOfRange);
+    WriteFile(dir_ / "ReceiveSetting.gdt", table);
+    CollectBeneathTheStartsBox("File error");
 }
 
 // Records read while the data folder refuses them wait in the program, one
@@ -1097,7 +1128,11 @@ TEST_F(EndToEnd, WhatTheToolkitSaysWhileItStartsIsSaidOnce) {
 // dies, whatever ends it; the program says nothing of its own about the
 // display. The stand-in's own end follows its report: the C library's words
 // on the bad free, or under the sanitizers the report of the one that
-// caught it.
+// caught it. A fatal signal ends the start with that signal's status however
+// it came: sent, a fault, a trap that the kernel raises after the
+// instruction, a stack overflow, a memory error that the kernel tells of;
+// also in the check of the display, which runs in a thread of its own before
+// the toolkit starts.
 struct CrashCase {
     const char* name;
     const char* how;
@@ -1105,6 +1140,10 @@ struct CrashCase {
     const char* after;   // said after the report ("": nothing asked)
     int sanitizedStatus; // the same in the sanitizer build
     const char* sanitizedAfter;
+    const char* inside = "XOpenDisplay"; // the function that crashes
+    // The stand-in gives the main thread an alternate signal stack of its
+    // own as it is loaded, which must stay the thread's.
+    bool ownStack = false;
 };
 
 void PrintTo(const CrashCase& c, std::ostream* os) {
@@ -1125,14 +1164,17 @@ TEST_P(CrashInsideTheToolkitsStart, HasItsReportReachTheStandardError) {
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     environment_ = {
         std::string("LD_PRELOAD=") + ND_CRASH_IN_CONNECT,
-        std::string("ND_CRASH_IN_CONNECT=") + c.how, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+        std::string("ND_CRASH_IN_CONNECT=") + c.how, std::string("ND_CRASH_INSIDE=") + c.inside,
+        std::string("ND_CRASH_OWN_STACK=") + (c.ownStack ? "1" : "0"), "WAYLAND_DISPLAY",
+        "QT_QPA_PLATFORM=xcb",
         // The stand-in comes before the sanitizer's runtime.
         "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"};
     Start({}, dir_ / "errors.txt");
     const int status = WaitExit(60s);
     const std::string said = ReadFile(dir_ / "errors.txt");
     EXPECT_EQ(status, sanitized ? c.sanitizedStatus : c.status) << said;
-    const std::string report = "crash-in-connect: the report of a crash inside XOpenDisplay\n";
+    const std::string report =
+        "crash-in-connect: the report of a crash inside " + std::string(c.inside) + "\n";
     EXPECT_EQ(said.find(report), 0u) << said;
     EXPECT_NE(said.find(sanitized ? c.sanitizedAfter : c.after, report.size()), std::string::npos)
         << said;
@@ -1149,7 +1191,19 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{"Exits", "exit", 1, "", 1, ""},
         CrashCase{"IsSentAnAbortByKill", "kill", 128 + SIGABRT, "", 128 + SIGABRT, ""},
         CrashCase{"FreesWhatItDidNotAllocate", "free", 128 + SIGABRT, "free(): invalid pointer", 1,
-                  "AddressSanitizer: attempting free on address which was not malloc()-ed"}),
+                  "AddressSanitizer: attempting free on address which was not malloc()-ed"},
+        CrashCase{"HitsABreakpoint", "trap", 128 + SIGTRAP, "", 128 + SIGTRAP, ""},
+        CrashCase{"IsTrappedBySeccomp", "seccomp", 128 + SIGSYS, "", 128 + SIGSYS, ""},
+        CrashCase{"OverflowsItsStack", "overflow", 128 + SIGSEGV, "", 1,
+                  "AddressSanitizer: stack-overflow"},
+        CrashCase{"OverflowsItsStackWithAnAlternateStackOfItsOwn", "overflow", 128 + SIGSEGV, "", 1,
+                  "AddressSanitizer: stack-overflow", "XOpenDisplay", true},
+        CrashCase{"IsToldOfAMemoryErrorNoInstructionWaitsOn", "memory", 128 + SIGBUS, "", 1,
+                  "AddressSanitizer: BUS"},
+        CrashCase{"HitsABreakpointInTheDisplayCheck", "trap", 128 + SIGTRAP, "", 128 + SIGTRAP, "",
+                  "xcb_connect"},
+        CrashCase{"OverflowsItsStackInTheDisplayCheck", "overflow", 128 + SIGSEGV, "", 1,
+                  "AddressSanitizer: stack-overflow", "xcb_connect"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, StartsFromABuildOfTheRunCommandsTargetsWithItsShippedFiles) {

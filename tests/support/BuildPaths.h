@@ -34,4 +34,5 @@ inline const char* BuildPath(const char* name, bool allow_empty = false) {
 // The interpreter that "python3" names, found when the build was configured.
 #define ND_PYTHON (::ndtest::BuildPath("ND_PYTHON"))
 #define ND_NUTDESK (::ndtest::BuildPath("ND_NUTDESK"))
-#define ND_CRASH_IN_CONNECT (::ndtest::BuildPath("ND_CRASH_IN_CONNECT"))
+// The stand-in X library that the crash tests preload into the program.
+#define ND_CRASH_IN_CONNECT (::ndtest::BuildPath("ND_CRASH_LIBRARY"))

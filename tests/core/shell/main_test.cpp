@@ -230,6 +230,78 @@ TEST_F(MainTest, NoLinkAndNoDataFolderAreReportedAndTheProgramGoesOn) {
     EXPECT_EQ(emulator_.LogSize(), 0u);
 }
 
+// Each box that the window shows as it first shows runs a message loop,
+// beneath which the first idle moment starts the collection the settings
+// ask for: the data folder that the settings name is there before the first
+// box, whichever boxes come. They keep their texts and their order, the one
+// saying that the folder was made last.
+struct StartBoxesCase {
+    const char* name;
+    bool noLink;   // the link cannot be opened (message 11)
+    bool badTable; // the collection table has the wrong size (message 9)
+};
+
+void PrintTo(const StartBoxesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartBoxes : public MainTest, public ::testing::WithParamInterface<StartBoxesCase> {};
+
+TEST_P(StartBoxes, ComeWithTheDataFolderMadeAndSayItWasMadeLast) {
+    const StartBoxesCase& c = GetParam();
+    if (c.noLink)
+        WritePrivateProfileString("Communication", "LAN_IPAddress", "127.0.0",
+                                  TDBase::MainSettingsFile());
+    if (c.badTable)
+        folder_->Write("ReceiveSetting.gdt", std::string(639, '\1'));
+    const fs::path data = folder_->Dir() / "NewData";
+    WritePrivateProfileString("DataSave", "Folder", data.string(), TDBase::FolderSettingFile());
+    // Notes at each box whether the folder is there.
+    class FolderAtEachBox : public GTestSeam {
+    public:
+        explicit FolderAtEachBox(fs::path folder) : folder_(std::move(folder)) {}
+        int MessageBox(const std::string& text, const std::string& caption,
+                       unsigned flags) override {
+            there.push_back(fs::is_directory(folder_));
+            return GTestSeam::MessageBox(text, caption, flags);
+        }
+        std::vector<bool> there;
+
+    private:
+        fs::path folder_;
+    } seam(data);
+    const int boxes = 1 + (c.noLink ? 1 : 0) + (c.badTable ? 1 : 0);
+    for (int i = 0; i < boxes; ++i)
+        seam.Box(IDOK, "");
+    main_ = new TMain(nullptr);
+    std::vector<std::string> expected;
+    if (c.noLink)
+        expected.push_back(Msge->Text(11));
+    if (c.badTable)
+        expected.push_back(Msge->Text(9) + "\n" + TDBase::ReceiveSettingFile());
+    expected.push_back(Msge->Text(102));
+    main_->Show();
+    std::vector<std::string> shown;
+    for (const auto& s : seam.Log)
+        shown.push_back(s.text);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(seam.there, std::vector<bool>(expected.size(), true))
+        << "the data folder was not there at every box";
+    EXPECT_TRUE(seam.Done());
+}
+
+const StartBoxesCase kStartBoxesCases[] = {
+    {"OnlyTheFolderMade", false, false},
+    {"AfterTheLinkFailed", true, false},
+    {"AfterAFileWarning", false, true},
+    {"AfterTheLinkFailedAndAFileWarning", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Start, StartBoxes, ::testing::ValuesIn(kStartBoxesCases),
+                         [](const ::testing::TestParamInfo<StartBoxesCase>& info) {
+                             return info.param.name;
+                         });
+
 TEST_F(MainTest, ImpossibleSizesInTheLayoutTakeTheDefaults) {
     folder_->Write("Forms.gin", "[Main]\r\nFormWidth=0\r\nFormHeight=-40\r\nFormTop=10\r\n"
                                 "FormLeft=10\r\nTimer2Interval=250\r\n");
