@@ -4,21 +4,26 @@
 # millisecond, where "cmake -E env" took a tenth of a second each time.
 find_program(ND_ENV env REQUIRED)
 
-# nd_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [QT] [XVFB])
+# nd_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [QT] [XVFB]
+#             [OWN_HEADERS])
 #   One GoogleTest executable; its cases are listed to CTest one by one. ENV
-#   adds to the environment the test runs in.
+#   adds to the environment the test runs in. A widget test reads the
+#   precompiled headers that the widget tests share (nd_test_headers), unless
+#   OWN_HEADERS: then only the headers its files include.
 #   QT:   links the Qt test main (a QApplication exists, offscreen platform).
 #   XVFB: needs a real X display; CTest gives it the label "xvfb" and the
 #         test command runs it under Xvfb.
 function(nd_add_test name)
-    cmake_parse_arguments(T "QT;XVFB" "" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "QT;XVFB;OWN_HEADERS" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     # The tests' own code is compiled without optimisation, in little more
     # than half the time; the libraries under test keep the build type's.
     target_compile_options(${name} PRIVATE -O0)
     if(T_QT OR T_XVFB)
         target_link_libraries(${name} PRIVATE nd_qt_test_main)
-        target_precompile_headers(${name} REUSE_FROM nd_test_headers)
+        if(NOT T_OWN_HEADERS)
+            target_precompile_headers(${name} REUSE_FROM nd_test_headers)
+        endif()
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
