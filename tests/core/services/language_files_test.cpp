@@ -100,7 +100,7 @@ TEST(LanguageFile, ShippedFilesHaveTheRequiredEntries) {
     ASSERT_GE(msge.Count(), 156);
     // Every number with an integer in its text has exactly one conversion.
     const std::set<int> formatted = {38,  88,  91,  105, 106, 107, 108, 109, 110, 113,
-                                     118, 119, 120, 122, 132, 138, 139, 156, 157};
+                                     118, 119, 120, 122, 131, 132, 138, 139, 156, 157};
     for (int n : formatted) {
         EXPECT_NE(msge.FormattedText(n, 7), msge.Text(n)) << n;
         EXPECT_NE(msge.FormattedText(n, 7).find('7'), std::string::npos) << n;
