@@ -1,5 +1,6 @@
 // Reading rules of the language and message files and the plain helpers.
 #include "core/services/Language.h"
+#include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
@@ -105,6 +106,9 @@ TEST(LanguageFile, ShippedFilesHaveTheRequiredEntries) {
         EXPECT_NE(msge.FormattedText(n, 7), msge.Text(n)) << n;
         EXPECT_NE(msge.FormattedText(n, 7).find('7'), std::string::npos) << n;
     }
+    // Message 132 names the files that hold what it counts.
+    EXPECT_NE(msge.Text(132).find(TDBase::kUnconfirmedResults), std::string::npos);
+    EXPECT_NE(msge.Text(132).find(TDBase::kUnconfirmedWaves), std::string::npos);
     // Texts that the windows fill in with several values.
     const std::map<int, std::string> several = {{112, "s"},    {114, "s"},  {115, "dd"},
                                                 {116, "dddd"}, {117, "s"},  {127, "ss"},
