@@ -188,6 +188,14 @@ public:
     bool HoldsRecord(int spindle, int ring) const;
     int SettleHeld(int spindle, ResultRecord* out);
     int SettleHeld(int spindle, WaveRecord* out);
+    // For a close that goes on with a record SettleHeld could not settle:
+    // the hold ends without an exchange, and the record is handed out as
+    // its receive would hand it. 0 the record is in `out`: the controller
+    // may or may not have handed it over, so it is no record to file with
+    // the day's; 2 or 4 it is no record to file at all (it does not decode,
+    // or its filter leaves it out); 1 nothing is held.
+    int GiveUpHeld(int spindle, ResultRecord* out);
+    int GiveUpHeld(int spindle, WaveRecord* out);
     void FakeResult(ResultRecord* out, WaveRecord* wave);
     // True when the last bulk download (results or waves) was refused because
     // another wait-dialog transfer runs; nothing was read then.

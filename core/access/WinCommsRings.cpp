@@ -547,6 +547,26 @@ int TWinComms::SettleHeld(int spindle, WaveRecord* out) {
     return 0;
 }
 
+int TWinComms::GiveUpHeld(int spindle, ResultRecord* out) {
+    if (!HoldsRecord(spindle, 0))
+        return 1;
+    heldResult_[spindle - 1].held = false;
+    // Held as read: decoded and filtered here, as a settled one is.
+    std::memcpy(out, &heldResults_[spindle - 1], sizeof *out);
+    return FinishResult(out);
+}
+
+int TWinComms::GiveUpHeld(int spindle, WaveRecord* out) {
+    if (!HoldsRecord(spindle, 1))
+        return 1;
+    heldWave_[spindle - 1].held = false;
+    // Held decoded: only a wave to file is ever held.
+    if (!heldWaves_[spindle - 1])
+        return 1;
+    std::memcpy(out, heldWaves_[spindle - 1].get(), sizeof *out);
+    return 0;
+}
+
 bool TWinComms::TransferWaveExtraChannels(int spindle, int* exp1, int direction, int* exp2) {
     if (direction == 0) {
         short w = 0;

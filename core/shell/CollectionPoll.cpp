@@ -167,8 +167,7 @@ int TCollectionPoll::FileHeld(TDBase& store) {
     return HeldCount();
 }
 
-int TCollectionPoll::SettleLinkHeld(TWinComms& comms, TDBase& store) {
-    int unsettled = 0;
+void TCollectionPoll::SettleLinkHeld(TWinComms& comms, TDBase& store) {
     for (int s = 1; s <= kSpindles; ++s)
         for (int kind = 0; kind < 2; ++kind) {
             if (!comms.HoldsRecord(s, kind))
@@ -176,12 +175,26 @@ int TCollectionPoll::SettleLinkHeld(TWinComms& comms, TDBase& store) {
             const int mode = kind == 0 ? 0 : store.Receive.Entry[s - 1].WaveReceive;
             const int code =
                 kind == 0 ? comms.SettleHeld(s, &result_) : comms.SettleHeld(s, wave_.get());
-            if (code == 1)
-                ++unsettled;
-            else if (code == 0 && !File(store, s, kind, false, mode))
+            if (code == 0 && !File(store, s, kind, false, mode))
                 Hold(s, kind, mode);
         }
-    return unsettled;
+}
+
+TCollectionPoll::Unconfirmed TCollectionPoll::KeepLinkHeld(TWinComms& comms, TDBase& store) {
+    Unconfirmed n;
+    for (int s = 1; s <= kSpindles; ++s)
+        for (int kind = 0; kind < 2; ++kind) {
+            if (!comms.HoldsRecord(s, kind))
+                continue;
+            const int code =
+                kind == 0 ? comms.GiveUpHeld(s, &result_) : comms.GiveUpHeld(s, wave_.get());
+            if (code != 0)
+                continue;
+            const bool kept =
+                kind == 0 ? store.KeepUnconfirmed(result_) : store.KeepUnconfirmed(*wave_);
+            ++(kept ? n.kept : n.refused);
+        }
+    return n;
 }
 
 bool TCollectionPoll::File(TDBase& store, int spindle, int kind, bool held, int mode) {

@@ -120,9 +120,21 @@ public:
     // For the program's end, which leaves no next turn: the records the
     // link accessor holds (TWinComms::SettleHeld) are settled now, as their
     // spindles' next turns would settle them, and what the controller has
-    // taken is filed, or held here when the data folder refuses it. Answers
-    // how many the link could not settle: those are not filed.
-    int SettleLinkHeld(TWinComms& comms, TDBase& store);
+    // taken is filed, or held here when the data folder refuses it. What
+    // the link could not settle stays held by it.
+    void SettleLinkHeld(TWinComms& comms, TDBase& store);
+    // For a close that goes on: what the link still holds is not thrown
+    // away. The controller may or may not have handed it over, and may hand
+    // it over again at the next start, so it is not filed with the day's
+    // records but kept apart (TDBase::KeepUnconfirmed); a record that would
+    // not be filed at all (it does not decode, or its filter leaves it out)
+    // is not kept either, as its receive would drop it. Counts the records
+    // kept and those the data folder refused.
+    struct Unconfirmed {
+        int kept = 0;
+        int refused = 0;
+    };
+    Unconfirmed KeepLinkHeld(TWinComms& comms, TDBase& store);
     bool MidnightDone() const { return midnight_; }
 
 private:

@@ -40,14 +40,23 @@ constexpr int kCollectedSaveFailed = 87;
 constexpr int kCollectedLost = 88;
 constexpr const char* kCollectedLostText =
     "%d collected results and waves could not be written to the data folder and were lost";
-// Collected records that the link could not settle at a close the system
-// asked for (the controller may or may not have handed them over): the text
-// of message 132, this one when the message file has none.
-constexpr int kCollectedUnsettled = 132;
-constexpr const char* kCollectedUnsettledText =
-    "%d collected results and waves were not filed: as the program ended, the link could not "
-    "tell whether the controller had handed them over. The controller keeps them until it "
-    "writes over them.";
+// Collected records that the link could not settle at the program's end
+// (the controller may or may not have handed them over), kept apart in the
+// data folder: the text of message 132, this one when the message file has
+// none. Those the data folder refused to keep: message 131.
+constexpr int kCollectedUnconfirmed = 132;
+constexpr const char* kCollectedUnconfirmedText =
+    "%d collected results and waves were not filed with the day's records: as the program "
+    "ended, the link could not tell whether the controller had handed them over. They are kept "
+    "apart in the data folder, in UnconfirmedResults.dat and UnconfirmedWaves.dat. The "
+    "controller hands them over again, to be filed with the day's records, only if its read "
+    "index is still on them and nothing newer is pressed before collection starts again.";
+constexpr int kCollectedNotKept = 131;
+constexpr const char* kCollectedNotKeptText =
+    "%d collected results and waves were not filed and could not be kept: as the program ended, "
+    "the link could not tell whether the controller had handed them over, and the data folder "
+    "refused them. The controller hands them over again only if its read index is still on "
+    "them and nothing newer is pressed before collection starts again.";
 // A transfer stopped because the system ended the program: the text of
 // message 93, this one when the message file has none.
 constexpr int kEndedDuringTransfer = 93;
@@ -148,16 +157,6 @@ private:
 std::string CountText(int message, const char* fallback, int count) {
     return Msge && Msge->Count() > message ? Msge->FormattedText(message, count)
                                            : Format(fallback, count);
-}
-
-// The records (results and waves) the link holds until their spindles' next
-// turns tell whether the controller took them.
-int HeldByLink(const TWinComms& comms) {
-    int held = 0;
-    for (int s = 1; s <= TCollectionPoll::kSpindles; ++s)
-        for (int ring = 0; ring < 2; ++ring)
-            held += comms.HoldsRecord(s, ring) ? 1 : 0;
-    return held;
 }
 
 } // namespace
@@ -483,14 +482,16 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
         }
     Timer1->SetEnabled(false);
     Timer2->SetEnabled(false);
-    // What the link still holds, now that the close is sure, goes unfiled:
-    // the user is told (a system close has said it already).
-    const int unsettled = !systemClose_ && WinComms ? HeldByLink(*WinComms) : 0;
+    // What the link still holds, now that the close is sure, is kept apart
+    // from the day's records: the user is told (a system close has kept
+    // and said it already).
+    const TCollectionPoll::Unconfirmed unconfirmed = !systemClose_ && WinComms && DBase
+                                                         ? poll_.KeepLinkHeld(*WinComms, *DBase)
+                                                         : TCollectionPoll::Unconfirmed{};
     if (WinComms)
         WinComms->Close();
     LoadSaveLayout(1);
-    if (unsettled > 0)
-        SayUnsettledAtUsersClose(unsettled);
+    SayUnconfirmedAtUsersClose(unconfirmed);
     CanClose = true;
 }
 
@@ -505,7 +506,7 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
 // the controller took is filed, or waits with the records the data folder
 // refused, and the question counts it. What the link cannot settle stays
 // held: should the program stay open, the next turn settles it; a close
-// that goes on says it (SayUnsettledAtUsersClose).
+// that goes on keeps it apart and says so (SayUnconfirmedAtUsersClose).
 bool TMain::MayCloseWithHeldRecords() {
     if (!DBase)
         return true;
@@ -526,13 +527,23 @@ bool TMain::MayCloseWithHeldRecords() {
     return close;
 }
 
-void TMain::SayUnsettledAtUsersClose(int count) {
-    // The history first: it keeps the count whatever becomes of the box.
-    LogHistoryText(Caption(), CountText(kCollectedUnsettled, kCollectedUnsettledText, count));
-    if (Msge && Msge->Count() > kCollectedUnsettled)
-        Msge->ShowWarningMessageFmt(kCollectedUnsettled, count);
-    else
-        Application->MessageBox(Format(kCollectedUnsettledText, count), "Warning", MB_ICONWARNING);
+void TMain::SayUnconfirmedAtUsersClose(const TCollectionPoll::Unconfirmed& unconfirmed) {
+    const struct {
+        int count;
+        int message;
+        const char* fallback;
+    } said[] = {{unconfirmed.kept, kCollectedUnconfirmed, kCollectedUnconfirmedText},
+                {unconfirmed.refused, kCollectedNotKept, kCollectedNotKeptText}};
+    for (const auto& s : said) {
+        if (s.count == 0)
+            continue;
+        // The history first: it keeps the count whatever becomes of the box.
+        LogHistoryText(Caption(), CountText(s.message, s.fallback, s.count));
+        if (Msge && Msge->Count() > s.message)
+            Msge->ShowWarningMessageFmt(s.message, s.count);
+        else
+            Application->MessageBox(Format(s.fallback, s.count), "Warning", MB_ICONWARNING);
+    }
 }
 
 void TMain::FormClose(TObject*, TCloseAction& Action) {
@@ -643,15 +654,20 @@ void TMain::FileHeldAtSystemClose() {
     // What the link holds, waiting for its spindle's next turn, is settled
     // first: no turn comes after this. What the controller has taken joins
     // the records that wait for the data folder.
-    const int unsettled = WinComms ? poll_.SettleLinkHeld(*WinComms, *DBase) : 0;
+    if (WinComms)
+        poll_.SettleLinkHeld(*WinComms, *DBase);
     const int lost = poll_.HeldCount() > 0 ? poll_.FileHeld(*DBase) : 0;
     if (lost > 0)
         SayAtSystemClose(kCollectedLost, kCollectedLostText, lost);
-    // Filed now, they might come again from a controller that had not taken
-    // them: they are said instead, in words of their own, since the data
-    // folder did not refuse them and the controller still holds them.
-    if (unsettled > 0)
-        SayAtSystemClose(kCollectedUnsettled, kCollectedUnsettledText, unsettled);
+    // Filed with the day's records, what the link could not settle might be
+    // filed there twice, by a controller that had not taken it and hands it
+    // over again: it is kept apart instead, and said in words of its own.
+    const TCollectionPoll::Unconfirmed unconfirmed =
+        WinComms ? poll_.KeepLinkHeld(*WinComms, *DBase) : TCollectionPoll::Unconfirmed{};
+    if (unconfirmed.kept > 0)
+        SayAtSystemClose(kCollectedUnconfirmed, kCollectedUnconfirmedText, unconfirmed.kept);
+    if (unconfirmed.refused > 0)
+        SayAtSystemClose(kCollectedNotKept, kCollectedNotKeptText, unconfirmed.refused);
 }
 
 void TMain::SayAtSystemClose(int message, const char* fallback, int count) {

@@ -68,9 +68,10 @@ public:
     // what still cannot be written is counted on standard error and in the
     // operation history (message 88); a record the link holds until its
     // spindle's next turn tells whether the controller took it is settled
-    // now, filed when it was taken, and counted the same way when the link
-    // cannot tell (message 132); the window, its children and the
-    // shared objects save their settings as a close saves them, and the
+    // now, filed when it was taken, and when the link cannot tell, kept
+    // apart from the day's records and counted the same way (message 132;
+    // 131 for those the data folder refused); the window, its children and
+    // the shared objects save their settings as a close saves them, and the
     // message loop ends.
     //
     // Asked while a window's work lets messages run (a transfer that holds
@@ -124,15 +125,17 @@ private:
     void AllClose();
     bool MayCloseWithHeldRecords();
     // Settles what the link holds and files what waits once more; what
-    // still cannot be written (message 88), and what the link could not
-    // settle (message 132), is counted on standard error and in the
-    // operation history.
+    // still cannot be written (message 88) is counted on standard error and
+    // in the operation history, and so is what the link could not settle,
+    // which is kept apart from the day's records (message 132, or 131 for
+    // what the data folder refused to keep).
     void FileHeldAtSystemClose();
     // One such count, from the message table (or `fallback`).
     void SayAtSystemClose(int message, const char* fallback, int count);
-    // At the user's close: records the link still holds, which go unfiled,
-    // are counted in the operation history and in a box (message 132).
-    void SayUnsettledAtUsersClose(int count);
+    // At the user's close: records the link still held, kept apart from the
+    // day's records (message 132) or refused by the data folder (131), are
+    // counted in the operation history and in a box.
+    void SayUnconfirmedAtUsersClose(const TCollectionPoll::Unconfirmed& unconfirmed);
     // The system close once no transfer holds it.
     void ContinueSystemClose();
     // One line of the operation history under the caption of a window.

@@ -82,6 +82,20 @@ public:
     // written (nothing of it is left, nor a day folder made for it alone).
     bool SaveWaveCsv(WaveRecord wave);
 
+    // A collected record whose fate the link could not learn as the program
+    // ended: the controller may hand it over again (at the next start, when
+    // its read index is still on the record and nothing newer was pressed),
+    // so it is not filed with the day's records, where that would file it
+    // twice, but appended whole to a file of its own kind in the data
+    // folder, which no reader of the day's files opens and no file kind of
+    // the file manager or its maintenance lists: results as a day's result
+    // file holds them, waves as whole WaveRecord images. False when the data
+    // folder refuses it: nothing of it is left in the file then.
+    static constexpr const char* kUnconfirmedResults = "UnconfirmedResults.dat";
+    static constexpr const char* kUnconfirmedWaves = "UnconfirmedWaves.dat";
+    bool KeepUnconfirmed(const ResultRecord& record);
+    bool KeepUnconfirmed(const WaveRecord& wave);
+
     // The collected-file name parts.
     std::string FolderWithSlash() const;
     // The record's day ("2013-01-24" under yyyy/MM/dd); empty when its date

@@ -195,6 +195,20 @@ bool TDBase::AddResult(const ResultRecord& record) {
     return true;
 }
 
+bool TDBase::KeepUnconfirmed(const ResultRecord& record) {
+    const std::string path = FolderWithSlash() + kUnconfirmedResults;
+    const bool aligned = AlignForAppend(path, sizeof record);
+    ReportMovedTail();
+    return aligned && WriteDataBlock(path, &record, sizeof record, kAppend);
+}
+
+bool TDBase::KeepUnconfirmed(const WaveRecord& wave) {
+    const std::string path = FolderWithSlash() + kUnconfirmedWaves;
+    const bool aligned = AlignForAppend(path, sizeof wave);
+    ReportMovedTail();
+    return aligned && WriteDataBlock(path, &wave, sizeof wave, kAppend);
+}
+
 bool TDBase::WaveFileBytes(const WaveRecord& wave, int mode, uint32_t offset, std::string& data,
                            WaveIndexRecord& entry) {
     const uint32_t n = wave.Count;

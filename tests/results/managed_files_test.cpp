@@ -189,6 +189,50 @@ TEST_F(RenameTest, DeleteTakesTheCompanionAndTheMemoOnlyWhenTheFileWent) {
     EXPECT_EQ(memos.Memo(dir / "W9.ggi"), "missing");
 }
 
+// Deleting a name whose memo line is spelt in other letters deletes the
+// line only when nothing is found under those letters: where case is told
+// apart, a file there is another file with a memo of its own. A disk that
+// refuses look-ups cannot tell that nothing is there, so the line stays.
+TEST_F(RenameTest, DeleteKeepsAMemoInOtherLettersUnlessNothingIsUnderThem) {
+    struct Case {
+        const char* what;
+        bool otherFile;      // a file under the memo line's letters
+        bool lookUpsRefused; // from the delete on
+        bool memoKept;
+    };
+    const Case cases[] = {
+        {"another file there", true, false, true},
+        {"another file there, look-ups refused", true, true, true},
+        {"nothing there", false, false, false},
+        {"nothing there, look-ups refused", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        folder.Write("w1.ggi", "index");
+        folder.Write("w1.ggd", "data");
+        if (c.otherFile) {
+            folder.Write("W1.ggi", "other index");
+            folder.Write("W1.ggd", "other data");
+        }
+        TMemoList list;
+        list.SetMemo(folder / "W1.ggi", "memo");
+        results_test::RefusingDisk disk(results_test::RefusingDisk::Kind::NoReplaceRename, INT_MAX);
+        if (c.lookUpsRefused)
+            disk.RefusesLookUps(0);
+        EXPECT_TRUE(DeleteWithCompanion(folder / "w1.ggi", &list));
+        disk.TakesChanges();
+        EXPECT_FALSE(FileExists(folder / "w1.ggi"));
+        EXPECT_FALSE(FileExists(folder / "w1.ggd"));
+        EXPECT_EQ(FileExists(folder / "W1.ggi"), c.otherFile);
+        EXPECT_EQ(list.Count(), c.memoKept ? 1 : 0);
+        if (list.Count() == 1) {
+            EXPECT_EQ(list.Lines()[0].path, folder / "W1.ggi");
+            EXPECT_EQ(list.Lines()[0].memo, "memo");
+        }
+    }
+}
+
 // On a file system without hard links and without a rename that refuses to
 // replace, a file and its companion go to free names together with the
 // memo; a taken name, for the file or for its companion, or a companion that

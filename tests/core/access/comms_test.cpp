@@ -584,46 +584,92 @@ TEST_F(CommsTest, UnansweredIndexWriteDeliversTheRecordExactlyOnce) {
 // A record held after its read-index write and the read-back both went
 // unanswered, settled at once for the program's end while exchanges are
 // held: a write the controller took, or one it did not (sent again), gives
-// the record once; a read index elsewhere, or a link that does not answer,
-// leaves it held and sends nothing.
+// the record once, whole as a receive gives it, also from the ring's last
+// slot, whose next index is 0; a record that does not decode or that its
+// filter leaves out is settled with nothing to file. A read index elsewhere,
+// or a link that does not answer, leaves it held and sends nothing; giving
+// it up then hands it out as the receive would, without a frame.
 TEST_F(CommsTest, AHeldRecordIsSettledAtTheEndOnlyWhereTheIndexTellsItsFate) {
     // One attempt a request: each that goes unanswered costs one time-out.
     WritePrivateProfileString("Communication", "RetryCount", "1", ini_);
     TWinComms& c = Comms();
+    enum class Kind { Good, Undecodable, FilteredOut };
+    constexpr int kLast = -1; // the ring's last slot
     struct Case {
         const char* what;
         int ring;
         emu::Fault write;  // of the receive's index write
+        int slot;          // of the record read
         int moveReadIndex; // how far the controller's read index moved off the record since
         bool silent;       // the spindle answers nothing at the settling
-        int code;          // what the settling answers
-        int writes;        // index writes it sends
+        Kind kind;
+        int code;    // what the settling answers
+        int writes;  // index writes it sends
+        int givenUp; // what giving up a record still held answers
     };
-    const Case cases[] = {{"result taken", 0, emu::Fault::AppliedNoAnswer, 0, false, 0, 0},
-                          {"wave not taken", 1, emu::Fault::NoAnswer, 0, false, 0, 1},
-                          {"result not taken", 0, emu::Fault::NoAnswer, 0, false, 0, 1},
-                          {"read index elsewhere", 0, emu::Fault::NoAnswer, 3, false, 1, 0},
-                          {"link silent", 1, emu::Fault::AppliedNoAnswer, 0, true, 1, 0}};
+    const emu::Fault taken = emu::Fault::AppliedNoAnswer, lost = emu::Fault::NoAnswer;
+    const Case cases[] = {
+        {"result taken", 0, taken, 1, 0, false, Kind::Good, 0, 0, 1},
+        {"wave not taken", 1, lost, 1, 0, false, Kind::Good, 0, 1, 1},
+        {"result not taken", 0, lost, 1, 0, false, Kind::Good, 0, 1, 1},
+        {"result in the last slot, not taken", 0, lost, kLast, 0, false, Kind::Good, 0, 1, 1},
+        {"wave in the last slot, not taken", 1, lost, kLast, 0, false, Kind::Good, 0, 1, 1},
+        {"wave in the last slot, taken", 1, taken, kLast, 0, false, Kind::Good, 0, 0, 1},
+        {"undecodable result taken", 0, taken, 1, 0, false, Kind::Undecodable, 2, 0, 1},
+        {"filtered-out result not taken", 0, lost, 1, 0, false, Kind::FilteredOut, 4, 1, 1},
+        {"read index elsewhere", 0, lost, 1, 3, false, Kind::Good, 1, 0, 0},
+        {"link silent", 1, taken, 1, 0, true, Kind::Good, 1, 0, 0},
+        {"result, link silent", 0, lost, kLast, 0, true, Kind::Good, 1, 0, 0},
+        {"undecodable result, link silent", 0, taken, 1, 0, true, Kind::Undecodable, 1, 0, 2},
+        {"filtered-out result, link silent", 0, lost, 1, 0, true, Kind::FilteredOut, 1, 0, 4},
+    };
     int spindle = 3;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ++spindle;
         const int ring = k.ring;
-        Collect(spindle, 1, 0, 2, 0);
+        // OK only for the filtered-out result, which is NG.
+        Collect(spindle, 1, k.kind == Kind::FilteredOut ? 1 : 0, 2, 0);
         const Ring which = ring ? Ring::Waves : Ring::Results;
+        const int capacity = ring ? c.WaveCount : c.NumeCount;
+        const int slot = k.slot == kLast ? capacity - 1 : k.slot;
         const uint32_t readIndex = ring ? 47214 : 47211;
         emu::Cycle cyc;
         cyc.spindle = spindle;
         cyc.index = 700 + spindle;
         cyc.samples = 300;
-        for (int n = 0; n < 5; ++n)
-            model_->Push(spindle, which,
-                         ring ? emu::PressModel::WaveWords(cyc)
-                              : emu::PressModel::ResultWords(cyc));
-        model_->SetPointers(spindle, which, 5, 1, 0);
+        cyc.pLoad = 1234;
+        cyc.pStroke = 5678;
+        cyc.cycleMs = 2500;
+        cyc.exp1 = 5;
+        cyc.exp2 = 7;
+        if (k.kind == Kind::FilteredOut)
+            cyc.judge = Judge::Ng;
+        std::vector<int16_t> words =
+            ring ? emu::PressModel::WaveWords(cyc) : emu::PressModel::ResultWords(cyc);
+        if (k.kind == Kind::Undecodable)
+            words[0] = 1; // spindle byte 0, program 1
+        // The record, and newer ones behind it.
+        model_->SetPointers(spindle, which, static_cast<int16_t>(slot), static_cast<int16_t>(slot),
+                            0);
+        for (int n = 0; n < 4; ++n)
+            model_->Push(spindle, which, words);
+        // What a receive that went well gives of it.
+        ResultRecord expectedResult{};
+        auto expectedWave = std::make_unique<WaveRecord>();
+        if (ring) {
+            std::memcpy(static_cast<void*>(expectedWave.get()), words.data(), sizeof *expectedWave);
+            ASSERT_TRUE(c.DecodeWave(expectedWave.get()));
+        } else {
+            std::memcpy(&expectedResult, words.data(), sizeof expectedResult);
+            ASSERT_EQ(TWinComms::DecodeResult(&expectedResult), k.kind != Kind::Undecodable);
+        }
         // The receive's index write and its read-back go unanswered.
-        const uint32_t last = ring ? emu::kWaveBase + 8176u + emu::kWaveWords - 1
-                                   : emu::kResultBase + 60u + emu::kResultWords - 1;
+        const uint32_t last =
+            ring ? emu::kWaveBase + emu::kWaveWords * static_cast<uint32_t>(slot) +
+                       emu::kWaveWords - 1
+                 : emu::kResultBase + emu::kResultWords * static_cast<uint32_t>(slot) +
+                       emu::kResultWords - 1;
         const int hook = emulator_.OnRead('R', last, last, [&](emu::Memory&, const emu::Access&) {
             emulator_.Inject(k.write, 1, 'W');
             emulator_.Inject(emu::Fault::NoAnswer, 1, 'R');
@@ -636,8 +682,10 @@ TEST_F(CommsTest, AHeldRecordIsSettledAtTheEndOnlyWhereTheIndexTellsItsFate) {
         ASSERT_EQ(received, 1);
         ASSERT_TRUE(c.HoldsRecord(spindle, ring));
         ASSERT_FALSE(c.HoldsRecord(spindle, 1 - ring));
+        const int next = (slot + 1) % capacity;
         if (k.moveReadIndex != 0)
-            model_->SetPointers(spindle, which, 5, static_cast<int16_t>(1 + k.moveReadIndex), 0);
+            model_->SetPointers(spindle, which, static_cast<int16_t>((slot + 4) % capacity),
+                                static_cast<int16_t>((slot + k.moveReadIndex) % capacity), 0);
         if (k.silent)
             emulator_.SilenceSpindle(spindle, 0);
         const int16_t before = emulator_.Get(spindle, 'R', readIndex);
@@ -653,12 +701,113 @@ TEST_F(CommsTest, AHeldRecordIsSettledAtTheEndOnlyWhereTheIndexTellsItsFate) {
         EXPECT_EQ(code, k.code);
         EXPECT_EQ(c.HoldsRecord(spindle, ring), k.code == 1);
         EXPECT_EQ(WritesLogged() - writesBefore, static_cast<size_t>(k.writes));
-        if (k.code == 0) {
-            EXPECT_EQ(ring ? wave->Result.Index : result.Index, cyc.index);
-            EXPECT_EQ(emulator_.Get(spindle, 'R', readIndex), 2);
-        } else {
+        if (k.code == 1) {
             EXPECT_EQ(emulator_.Get(spindle, 'R', readIndex), before);
+            // Given up, without a frame: the record as the receive would
+            // have handed it.
+            const size_t frames = emulator_.Log().size();
+            result = {};
+            std::memset(static_cast<void*>(wave.get()), 0, sizeof *wave);
+            EXPECT_EQ(ring ? c.GiveUpHeld(spindle, wave.get()) : c.GiveUpHeld(spindle, &result),
+                      k.givenUp);
+            EXPECT_FALSE(c.HoldsRecord(spindle, ring));
+            EXPECT_EQ(emulator_.Log().size(), frames);
+            EXPECT_EQ(ring ? c.GiveUpHeld(spindle, wave.get()) : c.GiveUpHeld(spindle, &result), 1);
+        } else {
+            EXPECT_EQ(emulator_.Get(spindle, 'R', readIndex), next);
         }
+        if (k.code == 0 || k.givenUp == 0) {
+            if (ring) {
+                EXPECT_EQ(std::memcmp(wave.get(), expectedWave.get(), sizeof *wave), 0);
+            } else {
+                EXPECT_EQ(std::memcmp(&result, &expectedResult, sizeof result), 0);
+            }
+        }
+    }
+}
+
+// What the next start hands over of a record whose fate the link could not
+// learn as the program ended (the answer to its read-index write lost, the
+// read-back failed, the link silent at the end): collection starts from the
+// newest record, so the record comes again only where the controller had
+// not taken it and nothing newer was pressed meanwhile.
+TEST_F(CommsTest, TheNextStartHandsOverAnUnconfirmedRecordOnlyWhereItIsStillTheNewest) {
+    WritePrivateProfileString("Communication", "RetryCount", "1", ini_);
+    struct Case {
+        const char* what;
+        int ring;
+        emu::Fault write; // of the receive's index write
+        bool newer;       // a newer record pressed before the next start
+        bool again;       // the record is handed over again
+    };
+    const emu::Fault taken = emu::Fault::AppliedNoAnswer, lost = emu::Fault::NoAnswer;
+    const Case cases[] = {
+        {"result taken, nothing newer", 0, taken, false, false},
+        {"wave taken, newer pressed", 1, taken, true, false},
+        {"result not taken, nothing newer", 0, lost, false, true},
+        {"wave not taken, nothing newer", 1, lost, false, true},
+        {"result not taken, newer pressed", 0, lost, true, false},
+        {"wave not taken, newer pressed", 1, lost, true, false},
+    };
+    int spindle = 3;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ++spindle;
+        const int ring = k.ring;
+        const Ring which = ring ? Ring::Waves : Ring::Results;
+        Collect(spindle, 1, 0, 2, 0);
+        TWinComms& c = Comms();
+        emu::Cycle cyc;
+        cyc.spindle = spindle;
+        cyc.samples = 300;
+        auto push = [&](int index) {
+            cyc.index = index;
+            model_->Push(spindle, which,
+                         ring ? emu::PressModel::WaveWords(cyc)
+                              : emu::PressModel::ResultWords(cyc));
+        };
+        model_->SetPointers(spindle, which, 3, 3, 0);
+        push(40);
+        const uint32_t last = ring ? emu::kWaveBase + emu::kWaveWords * 4u - 1
+                                   : emu::kResultBase + emu::kResultWords * 4u - 1;
+        const int hook = emulator_.OnRead('R', last, last, [&](emu::Memory&, const emu::Access&) {
+            emulator_.Inject(k.write, 1, 'W');
+            emulator_.Inject(emu::Fault::NoAnswer, 1, 'R');
+        });
+        ResultRecord result{};
+        auto wave = std::make_unique<WaveRecord>();
+        ASSERT_EQ(ring ? c.ReceiveWave(spindle, wave.get()) : c.ReceiveResult(spindle, &result), 1);
+        emulator_.Remove(hook);
+        // The end: the link is silent, and the close keeps the record apart.
+        emulator_.SilenceSpindle(spindle, 0);
+        c.HoldExchanges();
+        ASSERT_EQ(ring ? c.SettleHeld(spindle, wave.get()) : c.SettleHeld(spindle, &result), 1);
+        ASSERT_EQ(ring ? c.GiveUpHeld(spindle, wave.get()) : c.GiveUpHeld(spindle, &result), 0);
+        ASSERT_EQ(ring ? wave->Result.Index : result.Index, 40);
+        comms_.reset();
+        emulator_.ClearFaults();
+        if (k.newer)
+            push(41);
+
+        // The next start switches collection on and collects the ring.
+        TWinComms& next = Comms();
+        ASSERT_TRUE(next.ResetRings(spindle));
+        std::vector<int> handed;
+        for (int call = 0; call < 4; ++call) {
+            const int code =
+                ring ? next.ReceiveWave(spindle, wave.get()) : next.ReceiveResult(spindle, &result);
+            if (code == 3)
+                break;
+            ASSERT_EQ(code, 0);
+            handed.push_back(ring ? wave->Result.Index : result.Index);
+        }
+        std::vector<int> expected;
+        if (k.again)
+            expected.push_back(40);
+        if (k.newer)
+            expected.push_back(41);
+        EXPECT_EQ(handed, expected);
+        comms_.reset();
     }
 }
 

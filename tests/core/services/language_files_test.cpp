@@ -1,5 +1,6 @@
 // Reading rules of the language and message files and the plain helpers.
 #include "core/services/Language.h"
+#include "core/store/DBase.h"
 #include "platform/Convert.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
@@ -100,11 +101,14 @@ TEST(LanguageFile, ShippedFilesHaveTheRequiredEntries) {
     ASSERT_GE(msge.Count(), 156);
     // Every number with an integer in its text has exactly one conversion.
     const std::set<int> formatted = {38,  88,  91,  105, 106, 107, 108, 109, 110, 113,
-                                     118, 119, 120, 122, 132, 138, 139, 156, 157};
+                                     118, 119, 120, 122, 131, 132, 138, 139, 156, 157};
     for (int n : formatted) {
         EXPECT_NE(msge.FormattedText(n, 7), msge.Text(n)) << n;
         EXPECT_NE(msge.FormattedText(n, 7).find('7'), std::string::npos) << n;
     }
+    // Message 132 names the files that hold what it counts.
+    EXPECT_NE(msge.Text(132).find(TDBase::kUnconfirmedResults), std::string::npos);
+    EXPECT_NE(msge.Text(132).find(TDBase::kUnconfirmedWaves), std::string::npos);
     // Texts that the windows fill in with several values.
     const std::map<int, std::string> several = {{112, "s"},    {114, "s"},  {115, "dd"},
                                                 {116, "dddd"}, {117, "s"},  {127, "ss"},

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -561,6 +562,10 @@ struct LinkHeldCase {
     bool folderRefuses;
     // A window whose close keeps it keeps the program open.
     bool windowStaysOpen;
+    // The data folder cannot take the file of records kept apart.
+    bool keepRefused = false;
+    // The record does not decode: no receive would file it.
+    bool undecodable = false;
 };
 
 void PrintTo(const LinkHeldCase& c, std::ostream* os) {
@@ -578,27 +583,53 @@ protected:
                 lines.push_back(line);
         return lines;
     }
+    // The file of the records of a kind kept apart, whole; empty when there
+    // is none.
+    std::string KeptApart(int ring) const {
+        const fs::path file =
+            folder_->Data() / (ring == 0 ? TDBase::kUnconfirmedResults : TDBase::kUnconfirmedWaves);
+        return fs::is_regular_file(file) ? mainwin::ReadFile(file) : std::string();
+    }
 };
 
 // The close settles the record before it asks about records that wait: what
 // the controller took is filed once (or waits, and the question counts it);
-// what the link cannot settle is said in a box and in the history once the
-// close is sure, and nothing at all while the program stays open, whose
-// next tick files the record once.
-TEST_P(LinkHeldAtTheUsersClose, IsFiledOnceOrSaidWhenTheCloseGoesOn) {
+// what the link cannot settle is kept whole apart from the day's records
+// once the close is sure, and said in a box and in the history (or that the
+// data folder refused to keep it), and nothing at all is done or said while
+// the program stays open, whose next tick files the record once. A record
+// that no receive would file is not kept either, nor said.
+TEST_P(LinkHeldAtTheUsersClose, IsFiledOnceOrKeptApartWhenTheCloseGoesOn) {
     const LinkHeldCase& c = GetParam();
     constexpr int kSpindle = 2;
     RegisterTestWindow(3030, CTable, "CTabl");
     GTestSeam seam;
     TMain& m = StartCollecting();
+    if (c.keepRefused) {
+        fs::create_directory(folder_->Data() / TDBase::kUnconfirmedResults);
+        fs::create_directory(folder_->Data() / TDBase::kUnconfirmedWaves);
+    }
     const emu::Ring ring = c.ring == 0 ? emu::Ring::Results : emu::Ring::Waves;
     emu::Cycle cycle;
     cycle.spindle = kSpindle;
     cycle.index = 41;
     cycle.samples = 300;
-    model_->Push(kSpindle, ring,
-                 c.ring == 0 ? emu::PressModel::ResultWords(cycle)
-                             : emu::PressModel::WaveWords(cycle));
+    cycle.pLoad = 1234;
+    std::vector<int16_t> words =
+        c.ring == 0 ? emu::PressModel::ResultWords(cycle) : emu::PressModel::WaveWords(cycle);
+    if (c.undecodable)
+        words[0] = 1; // spindle byte 0, program 1
+    model_->Push(kSpindle, ring, words);
+    // The record as a receive that went well gives it.
+    words.resize(c.ring == 0 ? emu::kResultWords : emu::kWaveWords, 0);
+    auto record = std::make_unique<WaveRecord>();
+    std::memcpy(static_cast<void*>(record.get()), words.data(), words.size() * 2);
+    if (c.ring == 0)
+        EXPECT_EQ(TWinComms::DecodeResult(&record->Result), !c.undecodable);
+    else
+        ASSERT_TRUE(WinComms->DecodeWave(record.get()));
+    const std::string whole(reinterpret_cast<const char*>(record.get()),
+                            c.ring == 0 ? sizeof(ResultRecord) : sizeof(WaveRecord));
     const uint32_t last = c.ring == 0 ? emu::kResultBase + emu::kResultWords - 1
                                       : emu::kWaveBase + emu::kWaveWords - 1;
     auto armed = std::make_shared<std::atomic<bool>>(false);
@@ -611,8 +642,9 @@ TEST_P(LinkHeldAtTheUsersClose, IsFiledOnceOrSaidWhenTheCloseGoesOn) {
     ASSERT_TRUE(TickUntil(m, [&] { return armed->load(); })) << "the record was not read";
     ASSERT_TRUE(WinComms->HoldsRecord(kSpindle, c.ring));
     ASSERT_EQ(m.Poll().HeldCount(), 0);
-    const auto expected = c.ring == 0 ? std::make_pair(std::uintmax_t{1}, std::uintmax_t{0})
-                                      : std::make_pair(std::uintmax_t{0}, std::uintmax_t{1});
+    const std::uintmax_t toFile = c.undecodable ? 0 : 1;
+    const auto expected = c.ring == 0 ? std::make_pair(toFile, std::uintmax_t{0})
+                                      : std::make_pair(std::uintmax_t{0}, toFile);
 
     if (!c.linkAnswers)
         emulator_.SilenceSpindle(kSpindle);
@@ -630,8 +662,10 @@ TEST_P(LinkHeldAtTheUsersClose, IsFiledOnceOrSaidWhenTheCloseGoesOn) {
         CTable->OnClose = [](TObject*, TCloseAction& a) { a = caNone; };
     }
     const bool closes = !c.folderRefuses && !c.windowStaysOpen;
-    const std::string notFiled = Msge->FormattedText(132, 1);
-    if (closes && !c.linkAnswers)
+    // Kept apart (message 132), or refused by the data folder (131).
+    const bool keep = closes && !c.linkAnswers && !c.undecodable;
+    const std::string notFiled = Msge->FormattedText(c.keepRefused ? 131 : 132, 1);
+    if (keep)
         seam.Box(IDOK, notFiled);
     m.Close();
     EXPECT_TRUE(seam.Done());
@@ -659,15 +693,20 @@ TEST_P(LinkHeldAtTheUsersClose, IsFiledOnceOrSaidWhenTheCloseGoesOn) {
     Application->ProcessMessages();
     main_ = nullptr;
     const std::vector<std::string> said = NotFiledLines();
+    EXPECT_EQ(KeptApart(c.ring), keep && !c.keepRefused ? whole : std::string());
+    EXPECT_EQ(KeptApart(1 - c.ring), std::string());
     if (closes && !c.linkAnswers) {
         EXPECT_EQ(Filed(), std::make_pair(std::uintmax_t{0}, std::uintmax_t{0}));
+    } else {
+        EXPECT_EQ(Filed(), expected);
+    }
+    if (keep) {
         ASSERT_EQ(said.size(), 1u);
         std::string line = notFiled;
         std::replace(line.begin(), line.end(), '\n', ' ');
         EXPECT_NE(said[0].find(line), std::string::npos) << said[0];
         EXPECT_NE(said[0].find(caption), std::string::npos) << said[0];
     } else {
-        EXPECT_EQ(Filed(), expected);
         EXPECT_TRUE(said.empty()) << said[0];
     }
 }
@@ -679,6 +718,10 @@ const LinkHeldCase kLinkHeldCases[] = {
     {"WaveWriteLostLinkSilent", 1, emu::Fault::NoAnswer, false, false, false},
     {"ResultTakenFolderRefusesAndNoKeepsIt", 0, emu::Fault::AppliedNoAnswer, true, true, false},
     {"WaveWriteLostLinkSilentWindowStaysOpen", 1, emu::Fault::NoAnswer, false, false, true},
+    {"ResultWriteLostLinkSilentFolderRefusesToKeepIt", 0, emu::Fault::NoAnswer, false, false, false,
+     true},
+    {"UndecodableResultTakenLinkSilent", 0, emu::Fault::AppliedNoAnswer, false, false, false, false,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Collection, LinkHeldAtTheUsersClose, ::testing::ValuesIn(kLinkHeldCases),

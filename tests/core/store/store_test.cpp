@@ -2,11 +2,13 @@
 // lists of newest results and waves, and the collected data files.
 #include "core/access/WaveChannels.h"
 #include "core/store/DBase.h"
+#include "core/store/DBaseMaintenance.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderState.h"
 #include "tests/support/ProgramFolder.h"
 
 #include "platform/DateTime.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -608,6 +611,77 @@ TEST_F(StoreTest, ARecordThatCouldNotBeFiledLeavesNothingBehind) {
     EXPECT_EQ(db.Waves[2][1].Result.Index, 40);
     EXPECT_TRUE(fs::exists(Data("2013-01-24/WAV_2013-01-24_03_00041.csv")));
     EXPECT_FALSE(fs::exists(Data("2013-01-24.ggd.partial")));
+}
+
+// A record the link could not confirm as the program ended is kept apart,
+// whole, in a file of its kind in the data folder: neither a day's file, nor
+// the store's lists, nor a CSV copy takes it, and no file kind (the file
+// manager's lists, the viewers' masks, the maintenance) finds the files. An
+// append the disk cuts short leaves nothing of it, and a tail an interrupted
+// append left is moved aside before the next.
+TEST_F(StoreTest, AnUnconfirmedRecordIsKeptWholeApartFromTheDaysRecords) {
+    TDBase& db = Open();
+    db.CsvSave[0] = db.CsvSave[1] = 1;
+    std::vector<TDBase::FileWarning> warnings;
+    db.ShowWarning = [&](int m, const std::string& file) { warnings.push_back({m, file}); };
+    const fs::path results = Data(TDBase::kUnconfirmedResults);
+    const fs::path waves = Data(TDBase::kUnconfirmedWaves);
+    const Bytes first = ResultBytes(3, 1, 41);
+    const Bytes second = ResultBytes(4, 2, 42);
+    ASSERT_TRUE(db.KeepUnconfirmed(AsResult(first)));
+    ASSERT_TRUE(db.KeepUnconfirmed(AsResult(second)));
+    Bytes both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(ReadAll(results), both);
+    const auto wave = AsWave(MakeWave(3, 41, 300));
+    ASSERT_TRUE(db.KeepUnconfirmed(*wave));
+    const Bytes image(reinterpret_cast<const uint8_t*>(wave.get()),
+                      reinterpret_cast<const uint8_t*>(wave.get()) + sizeof *wave);
+    EXPECT_EQ(ReadAll(waves), image);
+
+    // Nothing else holds them.
+    EXPECT_EQ(ndtest::FolderState((dir_ / "Data").string()),
+              (std::map<std::string, std::string>{
+                  {TDBase::kUnconfirmedResults, std::string(both.begin(), both.end())},
+                  {TDBase::kUnconfirmedWaves, std::string(image.begin(), image.end())}}));
+    EXPECT_EQ(db.Results[0].Spindle, 0);
+    EXPECT_EQ(db.Waves[2][0].Result.Spindle, 0);
+    EXPECT_EQ(GetPrivateProfileString("UpdatingFile", "Name", "", TDBase::MainSettingsFile()), "");
+    for (unsigned kind = 1; kind < (1u << kFileKindCount); kind <<= 1) {
+        std::string mask;
+        db.GetFileKindText(3, kind, mask);
+        EXPECT_TRUE(FindFiles(fs::path(mask).parent_path().string(), ExtractFileName(mask)).empty())
+            << mask;
+    }
+    for (const char* mask : {"*.gnd", "*.ggi", "*.ggd", "*.ggs", "*.csv", "*_"})
+        EXPECT_TRUE(FindFiles((dir_ / "Data").string(), mask).empty()) << mask;
+
+    // A full disk: the record is refused, and nothing of it is left.
+    {
+        const ndtest::FileSizeLimit full(both.size() + 50);
+        EXPECT_FALSE(db.KeepUnconfirmed(AsResult(ResultBytes(5, 1, 43))));
+    }
+    EXPECT_EQ(ReadAll(results), both);
+    {
+        const ndtest::FileSizeLimit full(image.size() + 1000);
+        EXPECT_FALSE(db.KeepUnconfirmed(*wave));
+    }
+    EXPECT_EQ(ReadAll(waves), image);
+    // A folder that cannot take it at all.
+    fs::remove(results);
+    fs::create_directory(results);
+    EXPECT_FALSE(db.KeepUnconfirmed(AsResult(first)));
+    fs::remove(results);
+
+    // The tail of an append that was cut off goes aside.
+    Bytes damaged = first;
+    damaged.insert(damaged.end(), 30, 0xEE);
+    WriteAllBytes(results, damaged);
+    ASSERT_TRUE(db.KeepUnconfirmed(AsResult(second)));
+    EXPECT_EQ(ReadAll(results), both);
+    EXPECT_EQ(ReadAll(Data(std::string(TDBase::kUnconfirmedResults) + ".partial")),
+              Bytes(30, 0xEE));
+    EXPECT_EQ(warnings, (std::vector<TDBase::FileWarning>{{9, results.string()}}));
 }
 
 // A collected record's CSV copy that the disk cannot take whole is not left
