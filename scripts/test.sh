@@ -8,10 +8,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-# Many tests spend much of their time waiting on the emulator's answers and
-# on timers: with half as many tests again as processors the processors stay
-# busy (on two, the suites take a fifth less time).
-test_jobs=$((jobs + (jobs + 1) / 2))
+# Most tests spend most of their time waiting on the emulator's answers,
+# on timers and on the processes they start, and the sanitizer build compiles
+# beside the normal suite at a lower priority: with more than twice as many
+# tests as processors the processors stay busy.
+test_jobs=$((2 * jobs + 1))
 
 run_suite() {
     # One CTest run under Xvfb: offscreen tests ignore the display, the tests
