@@ -449,8 +449,7 @@ protected:
         const auto lines = LinesWith(said, "The " + who + " of the run (process ");
         ASSERT_EQ(lines.size(), 1u) << said;
         EXPECT_NE(lines[0].find(") ended by SIGKILL (signal 9); " +
-                                std::string(who == "keeper" ? "what it had started"
-                                                            : "the build") +
+                                std::string(who == "keeper" ? "what it had started" : "the build") +
                                 " is ending as on SIGTERM."),
                   std::string::npos)
             << said;
@@ -462,7 +461,8 @@ protected:
         siginfo_t info{};
         return ::waitid(P_PID, static_cast<id_t>(script), &info, WEXITED | WNOHANG | WNOWAIT) ==
                    0 &&
-               info.si_pid == 0 && !LinesWith(dir_.Read(out), "The " + who + " of the run (process ").empty();
+               info.si_pid == 0 &&
+               !LinesWith(dir_.Read(out), "The " + who + " of the run (process ").empty();
     }
 
     // What the program's close saves: the window settings and the program's
@@ -1091,17 +1091,17 @@ TEST_F(RunScript, ASignalWhileTheDemoSettingsAreWrittenEndsTheRunOnceTheyAreWhol
 // starts two helpers that note the signal that ends them: one in a session
 // of its own, and one that leaves its session and its parent too, as a
 // daemon does. On a signal the step notes it, starts one more process (as
-// cmake may start ninja at that moment), takes a moment and ends, as a
-// compiler or dpkg might. A `stubborn` step also starts a process that
-// ignores every signal but SIGKILL, and notes nothing. A step that is not
-// `wild` starts no helper and nothing on a signal: everything it starts
-// stays in its process group, as a compiler's processes do.
+// cmake may start ninja at that moment), takes a moment (`ends` seconds)
+// and ends, as a compiler or dpkg might. A `stubborn` step also starts a
+// process that ignores every signal but SIGKILL, and notes nothing. A step
+// that is not `wild` starts no helper and nothing on a signal: everything
+// it starts stays in its process group, as a compiler's processes do.
 class RunScriptTree : public RunScript {
 protected:
     // Makes the tree in `source_`; `step` is the body of the step (the
     // default one when empty).
     void MakeTree(bool installing, const std::string& step = {}, bool stubborn = false,
-                  bool wild = true) {
+                  bool wild = true, int ends = 1) {
         if (Shell("{ command -v cmake; command -v ninja; } | wc -l") != "2\n")
             GTEST_SKIP() << "needs cmake and ninja, as scripts/setup.sh does";
         source_ = fs::path(dir_.Dir()) / "clone";
@@ -1154,7 +1154,8 @@ protected:
         std::string standard = "py=python3\n[ -x '" ND_PYTHON "' ] && py='" ND_PYTHON "'\n";
         standard += "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " +
                     (wild ? late : std::string()) + " echo step $s >> " + notes +
-                    "; sleep 1; echo end >> " + notes + "; exit 1\" $s\ndone\n";
+                    "; sleep " + std::to_string(ends) + "; echo end >> " + notes +
+                    "; exit 1\" $s\ndone\n";
         if (stubborn)
             standard += "(trap '' TERM HUP INT QUIT; exec sleep 600) &\n";
         if (wild) {
@@ -1427,15 +1428,16 @@ INSTANTIATE_TEST_SUITE_P(
 // waits. With every process of the run's own killed, nothing is left to
 // look for the build's processes: the system's signal to the build's
 // process group ends it, which reaches a step whose processes all stay in
-// its group (not `wild`, as a compiler's). A `stubborn` step starts a
-// process that ignores SIGTERM, which holds the build folder until it is
-// killed 10 seconds on.
+// its group (not `wild`, as a compiler's), which takes seconds to end
+// there. A `stubborn` step starts a process that ignores SIGTERM, which
+// holds the build folder until it is killed 10 seconds on.
 struct KilledBuilding {
     const char* name;
     bool installing;
     Killed how;
     bool stubborn = false;
     bool wild = true;
+    int ends = 1; // seconds a step takes to end on a signal
 };
 
 void PrintTo(const KilledBuilding& k, std::ostream* os) {
@@ -1447,7 +1449,7 @@ class RunScriptKilledWhileBuilding : public RunScriptTree,
 
 TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
     const KilledBuilding& k = GetParam();
-    ASSERT_NO_FATAL_FAILURE(MakeTree(k.installing, {}, k.stubborn, k.wild));
+    ASSERT_NO_FATAL_FAILURE(MakeTree(k.installing, {}, k.stubborn, k.wild, k.ends));
     if (IsSkipped())
         return;
     ASSERT_NO_FATAL_FAILURE(Start(Vars()));
@@ -1499,8 +1501,8 @@ TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
         180s))
         << dir_.Read("second.txt");
     EXPECT_FALSE(overlapped) << "the second run built beside the first\n" << ReadFile(notes_);
-    if (k.stubborn) {
-        // It waited 10 seconds: its line came at once.
+    if (k.stubborn || k.ends > 1) {
+        // It waited seconds: its line came at once.
         EXPECT_TRUE(saidWhileLeft) << dir_.Read("second.txt");
     }
     ASSERT_NO_FATAL_FAILURE(WaitUntilStepsRun(2 * Steps()));
@@ -1536,7 +1538,7 @@ INSTANTIATE_TEST_SUITE_P(
         KilledBuilding{"TheWatcherWhileInstalling", true, Killed::Watcher},
         KilledBuilding{"TheKeeperAndTheWatcherWhileBuilding", false, Killed::KeeperAndWatcher},
         KilledBuilding{"TheRunsOwnProcessesWhileBuilding", false, Killed::OwnProcesses, false,
-                       false},
+                       false, 8},
         KilledBuilding{"TheScriptWithAStepThatIgnoresSigterm", false, Killed::Script, true},
         KilledBuilding{"TheGroupWithAStepThatIgnoresSigterm", false, Killed::Group, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -1817,12 +1819,18 @@ TEST_P(RunScriptKilled, ARunStartedWhileItEndsWaitsForItAndGoesOn) {
             << "echo started >> '" << noted.string() << "'\n"
             << "read line <&4\n";
     } else {
+        // The emulator, below a stand-in that notes SIGTERM and passes it
+        // on, and that starts a process which ignores it and ends only at
+        // `go`, as something the emulator started might take its time.
+        // Should the stand-in be killed (the run's grace for a helper runs
+        // out on a busy machine), the emulator ends all the same.
         fs::rename(bin / "ctrl-emulator", bin / "ctrl-emulator.real");
         std::ofstream(bin / "ctrl-emulator")
             << "#!/bin/sh\n"
-            << "trap 'echo TERM >> \"" << noted.string() << "\"; " << held
-            << "kill -TERM $real; wait $real; exit 0' TERM\n"
-            << "\"$0.real\" \"$@\" &\nreal=$!\nwait $real\n";
+            << "trap 'echo TERM >> \"" << noted.string()
+            << "\"; kill -TERM $real; wait $real; exit 0' TERM\n"
+            << "(trap '' TERM; " << held << ") &\n"
+            << "setpriv --pdeathsig TERM \"$0.real\" \"$@\" &\nreal=$!\nwait $real\n";
     }
     fs::permissions(bin / (k.alone ? "nutdesk" : "ctrl-emulator"), fs::perms::owner_all);
     auto held_said = [&](const std::string& line) {
@@ -1855,10 +1863,13 @@ TEST_P(RunScriptKilled, ARunStartedWhileItEndsWaitsForItAndGoesOn) {
     const pid_t script = KillOutright(how);
     ASSERT_GT(script, 0);
     // The program closes (killed with its group, it cannot), and then the
-    // emulator takes its time; or the program alone takes its time.
+    // emulator takes its time; or the program alone takes its time. (A
+    // process the system signals as its parent ends is signalled again as
+    // the front it then belongs to ends, which a group's kill may end just
+    // after.)
     ASSERT_TRUE(WaitFor(
         [&] {
-            return held_said("TERM") == 1 &&
+            return held_said("TERM") >= 1 &&
                    (k.alone || how == Killed::Group || !Running(first["nutdesk"]));
         },
         90s))
@@ -1891,8 +1902,7 @@ TEST_P(RunScriptKilled, ARunStartedWhileItEndsWaitsForItAndGoesOn) {
               0u)
         << said;
     EXPECT_NE(line.find(k.alone ? "nutdesk (process " + std::to_string(first["nutdesk"]) + ")"
-                                : "ctrl-emulator (process " +
-                                      std::to_string(first["ctrl-emulator"]) + ")"),
+                                : "ctrl-emulator (process "),
               std::string::npos)
         << said;
     EXPECT_NE(line.find("this run waits for it"), std::string::npos) << said;
