@@ -1324,8 +1324,8 @@ def main(args):
                 if watcher is not None:
                     os.close(watcher)
                     watcher = None
-        if child.status is not None:
-            ending.reap()
+        # (What the run left comes here as it ends: taken at once.)
+        ending.reap()
     end_as(child.status)
 
 
