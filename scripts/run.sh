@@ -18,7 +18,7 @@
 # Arguments go to the program (such as --device COM1=/dev/ttyUSB0).
 #
 # One run at a time on a build folder: a second one is refused while the
-# first runs (and waits while a killed one ends, below). Without a display,
+# first runs, and waits while one ends, saying so (below). Without a display,
 # or when the display in DISPLAY does not answer or refuses this user's key,
 # the program runs on a virtual display (Xvfb) of its own, without a desktop
 # bus. The demo settings are written only once the emulator and the display
@@ -32,10 +32,10 @@
 # gets the signal and the run ends once none is left; Ctrl+Z stops the
 # build with the run and fg continues it. Once the program runs, it ends by
 # its close, as closing its window does (without questions), and then the
-# emulator and the display are stopped. Should this script, the keeper of
-# its run or their whole process group be killed outright (SIGKILL, timeout
-# -s KILL), what is left of the run ends as on SIGTERM, holding the lock
-# until nothing of it is left.
+# emulator and the display are stopped. Should this script, any other
+# process of the run's own or their whole process group be killed outright
+# (SIGKILL, timeout -s KILL, pkill), what is left of the run ends as on
+# SIGTERM, holding the lock until nothing of it is left.
 #
 # The script ends with the program's exit status; after Ctrl+C or Ctrl+\,
 # and when the program was ended by SIGINT, SIGQUIT, SIGTERM or SIGHUP, the
@@ -71,10 +71,15 @@ fi
 
 # Two runs on one build folder would build into it at once and write the
 # same settings and day files and each other's logs. The lock is held by
-# this script while the keeper of its run (scripts/demo/runner.py) runs, and
-# by the keeper and its watcher until everything of the run has ended, never
-# by what they start.
+# this script, by the processes of the run it becomes
+# (scripts/demo/runner.py) and by everything they start, until the last of
+# them has ended: the system keeps it whichever of them is killed. Only the
+# program holds none of it, nor anything it starts (a session bus): a
+# process of the run that the system ends with the program holds it for it.
 lockfile="$build/run.lock"
+# How long a run waits for one that is still ending: the program's close,
+# and the build's end, take some seconds, more on a busy machine.
+ending_wait=120
 # Whether process $1 holds the lock: whether one of its descriptors of the
 # lock file has the lock on (a run waiting for it has none). One whose
 # descriptors this user may not see is taken to hold it.
@@ -88,6 +93,30 @@ holds_lock() {
     done 2>/dev/null
     return 1
 }
+# The processes this user may see that hold the lock, as "NAME (process
+# N)", at most six of them, joined by commas. The one that holds it for the
+# program (a sleep, the program's child) is named as the program.
+lock_holders() {
+    local dir pid name parent
+    local -a found=()
+    for dir in /proc/[0-9]*; do
+        pid=${dir#/proc/}
+        [ "$pid" != "$$" ] && [ -r "$dir/fd" ] && holds_lock "$pid" || continue
+        name=$(cat "$dir/comm" 2>/dev/null) || continue
+        if [ "$name" = sleep ]; then
+            parent=$(sed 's/.*) . \([0-9]*\) .*/\1/' "$dir/stat" 2>/dev/null)
+            if [ "$(cat "/proc/$parent/comm" 2>/dev/null)" = nutdesk ]; then
+                name=nutdesk pid=$parent
+            fi
+        fi
+        found+=("$name (process $pid)")
+    done
+    if [ ${#found[@]} -gt 6 ]; then
+        found=("${found[@]:0:6}" "$((${#found[@]} - 6)) more")
+    fi
+    local IFS=,
+    echo "${found[*]}" | sed 's/,/, /g'
+}
 if ! { exec {lock}>>"$lockfile"; } 2>/dev/null; then
     owner=$(user_name "$(stat -c %u "$lockfile")")
     echo "scripts/run.sh: the lock $lockfile belongs to the user $owner, and the user $me" \
@@ -97,13 +126,17 @@ fi
 if command -v flock > /dev/null && ! flock -n "$lock"; then
     other=$(cat "$lockfile" 2>/dev/null || true)
     if [[ "$other" =~ ^[0-9]+$ ]] && ! holds_lock "$other"; then
-        # That script, or the keeper of its run, was killed (its number may
-        # have been given to another process since); what is left of the
-        # run holds the lock while it ends the build or closes the program
-        # and stops the rest, which takes some seconds.
-        if ! flock -w 30 "$lock"; then
-            echo "scripts/run.sh: the run on $build that process $other started was killed" \
-                "and is still ending: try again once its program has closed." >&2
+        # That script has ended, or its run's keeper has (it was killed,
+        # or the run is ending; its number may have been given to another
+        # process since): what is left of the run holds the lock while it
+        # ends the build or closes the program and stops the rest.
+        left=$(lock_holders)
+        echo "scripts/run.sh: the run on $build that process $other started is still ending${left:+ (}${left}${left:+ left)}:" \
+            "this run waits for it, up to $ending_wait seconds." >&2
+        if ! flock -w "$ending_wait" "$lock"; then
+            left=$(lock_holders)
+            echo "scripts/run.sh: the run on $build that process $other started has not ended" \
+                "within $ending_wait seconds${left:+ (}${left}${left:+ left)}: end that first." >&2
             exit 1
         fi
     else
@@ -123,7 +156,9 @@ if [ -z "${ND_RUN_BUILD_DIR:-}" ]; then
         # The run needs python3, which a minimal system may not have yet:
         # it is installed first, on its own (signals then act as on any
         # command the shell waits for).
-        "$root/scripts/setup.sh" --install python3
+        # (The install gets no descriptor of the lock: services it starts
+        # may outlive it.)
+        "$root/scripts/setup.sh" --install python3 {lock}>&-
     fi
 fi
 if ! command -v python3 > /dev/null; then

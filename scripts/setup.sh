@@ -29,6 +29,18 @@ else
     mapfile -t wanted < "$root/scripts/packages.txt"
 fi
 
+# Runs "$@" without the descriptors that scripts/run.sh holds its claim on
+# the build folder with (ND_RUN_CLAIM): services that an install starts may
+# outlive the run.
+unclaimed() (
+    for fd in ${ND_RUN_CLAIM:-}; do
+        if [[ "$fd" =~ ^[0-9]+$ ]]; then
+            eval "exec $fd>&-"
+        fi
+    done
+    exec "$@"
+)
+
 missing=()
 for pkg in "${wanted[@]}"; do
     [ -z "$pkg" ] && continue
@@ -65,8 +77,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
     [ -z "${asking:-}" ] || exit 0
     [ ${#sudo_cmd[@]} -gt 0 ] || echo "Installing: ${missing[*]}"
-    if ! { "${sudo_cmd[@]}" apt-get update -qq &&
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"; }; then
+    if ! { unclaimed "${sudo_cmd[@]}" apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive unclaimed "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"; }; then
         [ ${#sudo_cmd[@]} -gt 0 ] && ask_administrator
         echo "apt-get could not install: ${missing[*]}" >&2
         exit 1

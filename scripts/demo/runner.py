@@ -12,31 +12,58 @@ program. For tests, ND_RUN_PAUSE_AFTER_SCAN=FILE has the first look for the
 build's processes after a signal write the numbers it found into FILE and
 wait until FILE is removed before it signals them.
 
-Three processes share the work:
+The run's own processes:
 
 - The front: this process, whose number the caller knows (kill PID, timeout,
   a service manager) and run.lock names. It passes every signal it gets on
-  to the keeper and ends as the keeper ends: with its status, or by the
-  signal that ended the run, once nothing of the run is left. Should the
-  keeper be killed outright, the front says so in one line and ends with
-  128 + the signal's number once the watcher (below) has ended the rest.
+  to the keeper (with SIGCONT, so that a keeper someone stopped takes it)
+  and ends as the keeper ends: with its status, or by the signal that ended
+  the run, once nothing of the run is left. Should the keeper be killed
+  outright, the front says so at once in one line and ends with 128 + the
+  signal's number once the rest has ended.
 - The keeper, its child, which does the work. Should the front be killed
   outright (SIGKILL), the keeper learns it as SIGTERM and ends the run as
   SIGTERM to the front would.
-- The watcher, the keeper's child in a session of its own, which no signal
-  to the run's process group reaches. It runs the build, and the keeper
-  hands it a descriptor of every other process it starts, before that
-  process runs its program. Should the keeper end before the run has (it
-  was killed outright, alone or with its whole process group), the watcher
-  ends what is left as SIGTERM would: the build, the program by its close,
-  the steps, the emulator and the virtual display.
+- While the first run installs packages and builds: the watcher, the
+  keeper's child in a session of its own, which no signal to the run's
+  process group reaches. It runs the install and the build below it and
+  ends them on the keeper's word, or as on SIGTERM should the keeper end
+  before the build has. Should the watcher be killed, the keeper ends the
+  build itself, and should both be, the front does: the processes of the
+  build are left to the nearest of the three that still runs.
+- Once the build is done: the starter, the keeper's child, which starts the
+  emulator, the display and the steps before the program, and then becomes
+  the program.
 
-The front, the keeper and the watcher hold the lock on the build folder
-(run.lock), and nothing they start does: the front while the keeper runs,
-the others until they end, so that no second run starts on the build folder
-while anything of this one runs, and nothing that outlives a run by design
-(a session bus the toolkit starts) holds it. Once the keeper has ended, a
-run that starts is told that this one is still ending (scripts/run.sh).
+What the run has started does not depend on any one of these to end, nor
+to keep the build folder's claim:
+
+- The claim is the lock on run.lock, an open file description that every
+  process of the run holds: the front, the keeper, the watcher, the
+  starter, and every process they start but the program (the build, the
+  steps, the emulator and the virtual display), so that the system keeps
+  the lock until the last of them has ended, whichever was killed. Each
+  also holds the writing end of a pipe whose other end the front reads: its
+  end tells the front that nothing of the run is left. The program holds
+  neither, so that nothing it starts (a session bus, a browser) holds them
+  after it; a process the starter leaves as the program's own child holds
+  them for it, and the system kills that one as the program ends. An
+  install gets neither either, since services it starts outlive it.
+- The system sends the starter, and so the program, SIGTERM should the
+  keeper end before it, and the program closes by its close. The emulator
+  and the virtual display are the starter's children, which the system
+  sends SIGTERM as the program ends, however it ends: they stay while the
+  program closes, and stop after it. The steps get SIGTERM should the
+  starter end before them (the demo settings, which ignore it, are written
+  to their end). The install and the build get the system's SIGTERM through
+  timeout(1) as their watcher ends, which passes it on to their process
+  group.
+- The virtual display's key lives in a private folder only until the
+  display and the program have it open: it is removed before the program
+  starts, and they read it through those descriptors.
+
+Once the keeper has ended, a run that starts is told that this one is
+still ending, and waits for it (scripts/run.sh).
 
 Signals: SIGINT (Ctrl+C), SIGQUIT (Ctrl+\\), SIGTERM and SIGHUP end the run
 at every stage, and it ends by that signal.
@@ -68,12 +95,14 @@ at every stage, and it ends by that signal.
   the signal's number.
 """
 import ctypes
+import fcntl
 import os
 import re
 import select
 import shutil
 import signal
 import socket
+import stat
 import sys
 import tempfile
 import time
@@ -92,7 +121,13 @@ PR_SET_CHILD_SUBREAPER = 36
 
 BUILD_GRACE = 10.0  # seconds the build has to end after a signal
 STOP_GRACE = 5.0  # seconds a helper or a short step has to end
-CLOSE_GRACE = 60.0  # seconds the program has for its close once the keeper is gone
+
+# The descriptors of the run's claim on the build folder: the lock and the
+# writing end of the pipe the front reads (see the top). Every process the
+# run starts holds them, but the program.
+CLAIM = []
+# Where the program finds the virtual display's key.
+PROGRAM_KEY = 3
 
 _libc = ctypes.CDLL(None, use_errno=True)
 
@@ -133,6 +168,14 @@ def signal_name(sig):
         return signal.Signals(sig).name
     except ValueError:
         return "signal %d" % sig
+
+
+def how_it_ended(status):
+    """"by SIGKILL (signal 9)" or "with status N", as wait status `status` says."""
+    if os.WIFSIGNALED(status):
+        sig = os.WTERMSIG(status)
+        return "by %s (signal %d)" % (signal_name(sig), sig)
+    return "with status %d" % os.waitstatus_to_exitcode(status)
 
 
 def end_as(status):
@@ -199,6 +242,13 @@ def send(pidfd, sig):
         return False  # ended already, or not ours to signal (another user's)
 
 
+def send_on(pidfd, sig):
+    """Sends `sig` and then SIGCONT, so that a process someone stopped
+    takes it at once."""
+    send(pidfd, sig)
+    send(pidfd, signal.SIGCONT)
+
+
 class Child:
     """A process this script started."""
 
@@ -211,18 +261,58 @@ class Child:
         return self.status is None and not ended(self.pidfd)
 
 
-def spawn(argv, env, *, session=False, ignore=(), fds=None, announce=None):
+def become(argv, env, fds, claim):
+    """Runs `argv` in this process with descriptors `fds` ({number:
+    descriptor}; 0, 1 and 2 are this process's unless given), those of the
+    run's claim when `claim`, and no other."""
+    # Moved out of the way first, so that one target is not another one's
+    # source, nor a descriptor of the claim.
+    claimed = []
+    if claim:
+        claimed = [fd if fd not in fds else fcntl.fcntl(fd, fcntl.F_DUPFD, 64) for fd in CLAIM]
+    moved = {target: os.dup(source) for target, source in fds.items()}
+    for target, source in moved.items():
+        os.dup2(source, target)
+    keep = {0, 1, 2, *fds}
+    for fd in claimed:
+        os.set_inheritable(fd, True)
+        keep.add(fd)
+    for name in os.listdir("/proc/self/fd"):
+        fd = int(name)
+        if fd not in keep:
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+    os.execvpe(argv[0], argv, env)
+
+
+def parent_death(sig, parent):
+    """Has the system send this process `sig` as its parent `parent` ends;
+    whether the parent still runs (it may have ended before)."""
+    prctl(PR_SET_PDEATHSIG, sig)
+    return os.getppid() == parent
+
+
+def spawn(argv, env, *, session=False, ignore=(), fds=None, announce=None, pdeath=None,
+          claim=True):
     """Starts `argv` with the signal actions this script was started with
     (those in `ignore` ignored too), in a session of its own when
-    `session`, with descriptors `fds` ({number:
-    descriptor}; 0, 1 and 2 are this script's unless given) and no other.
-    `announce` is called with the Child before it runs its program; should
-    this process end before that, the child ends without running it."""
+    `session`, with descriptors `fds` ({number: descriptor}; 0, 1 and 2
+    are this script's unless given), those of the run's claim unless not
+    `claim`, and no other. With `pdeath` the system sends it that signal as
+    this process ends (should this one have ended already, it does not
+    start). `announce` is called with the Child before it runs its program;
+    should this process end before that, the child ends without running
+    it."""
     fds = dict(fds or {})
     hold = os.pipe2(os.O_CLOEXEC) if announce else None
+    parent = os.getpid()
     pid = os.fork()
     if pid == 0:
         try:
+            if pdeath and not parent_death(pdeath, parent):
+                os._exit(127)
             signal.set_wakeup_fd(-1)
             for sig in (*HANDLED, signal.SIGCHLD, signal.SIGPIPE, signal.SIGXFSZ):
                 ignored = sig in IGNORED or sig in ignore
@@ -235,20 +325,7 @@ def spawn(argv, env, *, session=False, ignore=(), fds=None, announce=None):
                     os._exit(127)
             if session:
                 os.setsid()
-            # Moved out of the way first, so that one target is not another
-            # one's source.
-            moved = {target: os.dup(source) for target, source in fds.items()}
-            for target, source in moved.items():
-                os.dup2(source, target)
-            keep = {0, 1, 2, *fds}
-            for name in os.listdir("/proc/self/fd"):
-                fd = int(name)
-                if fd not in keep:
-                    try:
-                        os.close(fd)
-                    except OSError:
-                        pass
-            os.execvpe(argv[0], argv, env)
+            become(argv, env, fds, claim)
         except BaseException as error:  # pylint: disable=broad-except
             try:
                 os.write(2, ("%s: %s\n" % (argv[0], error)).encode())
@@ -291,17 +368,27 @@ def stopped(pid):
 
 
 class Keeper:
+    """The run's work: the keeper's, and that of the watcher and the
+    starter, which are forked from it; the front ends with it a build that
+    was left to it."""
+
     def __init__(self, signals):
         self.signals = signals
         self.handled = 0  # signals in `signals.came` acted on
         self.cause = None  # the signal that ends the run
         self.statuses = {}  # wait statuses of ended children, by number
-        self.helpers = []  # the emulator and the virtual display
-        self.private = None  # the virtual display's private folder
-        self.watcher = None  # the socket to the watcher
+        self.helpers = []  # the emulator and the virtual display (the starter's)
+        self.private = None  # the virtual display's private folder, while it is there
+        self.watcher = None  # the keeper's socket to the watcher
+        self.watcher_child = None  # the watcher, while it builds
+        self.front = None  # the keeper's socket to the front
+        self.link = None  # the starter's socket to the keeper
         self.built = None  # the build's wait status, once the watcher said it
+        self.watcher_lost = False  # the watcher ended before it said the build's end
         self.stop_asked = False  # the stop key came while the watcher builds
         self.apart = None  # a child that descendants() leaves out (the watcher)
+        self.relay = None  # the watcher's relay of the build (see start_build)
+        self.program_fds = {}  # descriptors the program gets: the virtual display's key
         env = dict(os.environ)
         self.root = env.pop("ND_RUN_ROOT")
         self.build = env.pop("ND_RUN_BUILD")
@@ -351,7 +438,7 @@ class Keeper:
     def stop(self, child, sig=signal.SIGTERM):
         """Stops a helper or a step: `sig`, and SIGKILL after a while."""
         if child.running():
-            send(child.pidfd, sig)
+            send_on(child.pidfd, sig)
         self.finish(child, STOP_GRACE)
 
     def end(self, sig, step=None):
@@ -366,9 +453,13 @@ class Keeper:
         for helper in reversed(self.helpers):
             self.stop(helper)
         self.helpers = []
+        self.drop_private()
+
+    def drop_private(self):
         if self.private:
             shutil.rmtree(self.private, ignore_errors=True)
             self.private = None
+            self.tell("private")
 
     def fail(self, text, status=1):
         say(text, err=True)
@@ -376,11 +467,36 @@ class Keeper:
         os._exit(status)
 
     def start(self, kind, argv, env=None, **how):
-        """Starts a process of the run as spawn does, once the watcher has
-        its descriptor (`kind` says how it ends the process should the
-        keeper be gone: see Watcher.end_rest)."""
-        return spawn(argv, self.env if env is None else env,
+        """Starts a process of the starter's as spawn does, once the keeper
+        has its descriptor (`kind`: "helper", "step" or "whole", a step
+        that runs to its end whatever comes); the system sends it SIGTERM
+        should the starter end before it."""
+        return spawn(argv, self.env if env is None else env, pdeath=signal.SIGTERM,
                      announce=lambda child: self.tell("watch " + kind, child.pidfd), **how)
+
+    def tell(self, text, fd=None):
+        """Says `text` (with descriptor `fd`) to the keeper, from the
+        starter."""
+        if self.link is None:
+            return
+        try:
+            if fd is None:
+                self.link.send(text.encode())
+            else:
+                socket.send_fds(self.link, [text.encode()], [fd])
+        except OSError:
+            pass  # the keeper has gone: the system ends this process
+
+    def tell_front(self, text, fd=None):
+        if self.front is None:
+            return
+        try:
+            if fd is None:
+                self.front.send(text.encode())
+            else:
+                socket.send_fds(self.front, [text.encode()], [fd])
+        except OSError:
+            pass  # the front has gone: this process has SIGTERM
 
     def step(self, argv, capture=False, whole=False):
         """Runs a short step to its end, or ends the run by a signal that
@@ -421,8 +537,8 @@ class Keeper:
 
     def start_watcher(self):
         """Starts the watcher: this process's child in a session of its own
-        that holds the lock as this one does, runs the build, and ends the
-        rest of the run should this process end before it has."""
+        that runs the build below it and ends it, on this process's word or
+        should this process end before the build has."""
         mine, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         pid = os.fork()
         if pid == 0:
@@ -434,20 +550,25 @@ class Keeper:
             os._exit(0)
         theirs.close()
         self.watcher = mine
+        self.watcher_child = Child(pid)
         self.apart = pid
+        # Should this process end too, the front ends the build once the
+        # watcher has gone.
+        self.tell_front("build", self.watcher_child.pidfd)
 
-    def tell(self, text, fd=None):
+    def order(self, text):
+        """Says `text` to the watcher, which takes it even if someone
+        stopped it."""
         try:
-            if fd is None:
-                self.watcher.send(text.encode())
-            else:
-                socket.send_fds(self.watcher, [text.encode()], [fd])
+            self.watcher.send(text.encode())
         except OSError:
-            pass  # the watcher has gone; nothing can be done about it
+            pass  # the watcher has gone (see hear)
+        send(self.watcher_child.pidfd, signal.SIGCONT)
 
     def hear(self, answer=None):
         """Takes the watcher's next word (waiting for it), until `answer`
-        when given; notes the build's status when that comes."""
+        when given; notes the build's status when that comes, and a
+        watcher that has gone before it."""
         while True:
             try:
                 word = self.watcher.recv(256).decode()
@@ -458,12 +579,26 @@ class Keeper:
             if word.startswith("built "):
                 self.built = int(word.split()[1])
             elif not word:
-                # The watcher has gone (killed): the build with it.
                 if self.built is None:
-                    self.built = 1 << 8
+                    self.watcher_lost = True
                 return
             if answer is None or word == answer:
                 return
+
+    def end_lost_build(self, sig):
+        """The watcher ended before the build did (it was killed): the
+        build's processes, which have come to this process, end here by
+        `sig` (see end_build). Returns the watcher's wait status."""
+        watcher = self.watcher_child
+        while watcher.status is None:
+            self.wait_for(watcher)
+        sent = signal.SIGTERM if sig == signal.SIGQUIT else sig
+        say("The watcher of the run (process %d) ended %s; the build is ending as on %s." %
+            (watcher.pid, how_it_ended(watcher.status), signal_name(sent)), err=True)
+        self.apart = None
+        self.end_build(sig)
+        self.tell_front("built")
+        return watcher.status
 
     def _stop_key(self, _sig, _frame):
         self.stop_asked = True
@@ -484,11 +619,13 @@ class Keeper:
         install and the build then run below the watcher, in a session of
         their own, which the terminal's signals do not reach: every signal
         reaches them from here (Ctrl+\\ as SIGTERM, so that nothing leaves a
-        core dump or a shell's job line)."""
+        core dump or a shell's job line). Until the build has ended, this
+        process is a subreaper too: what the build leaves, should the
+        watcher end before it, comes here."""
         prctl(PR_SET_CHILD_SUBREAPER, 1)
         setup = os.path.join(self.root, "scripts/setup.sh")
         env = dict(self.env, ND_BUILD_TARGETS=self.targets)
-        asking = self.start("step", [setup, "--ask"], env, ignore=(signal.SIGQUIT,))
+        asking = spawn([setup, "--ask"], env, ignore=(signal.SIGQUIT,), pdeath=signal.SIGTERM)
         while True:
             sig = self.next_signal()
             if sig is not None:
@@ -499,36 +636,53 @@ class Keeper:
             self.wait_for(asking)
         if asking.status != 0:
             end_as(asking.status)
-        prctl(PR_SET_CHILD_SUBREAPER, 0)
 
-        self.tell("build")
+        self.start_watcher()
+        self.order("build")
         catching = TSTP_START == signal.SIG_DFL
         if catching:
             signal.signal(signal.SIGTSTP, self._stop_key)
-        while self.built is None:
+        while self.built is None and not self.watcher_lost:
             sig = self.next_signal()
             if sig is not None:
                 # From here the stop key stops this process alone.
                 signal.signal(signal.SIGTSTP, TSTP_START)
-                self.tell("end %d" % sig)
+                self.order("end %d" % sig)
                 self.hear("ended")
+                if self.watcher_lost:
+                    self.end_lost_build(sig)
                 die_by(sig)
             if self.stop_asked:
-                self.tell("stop")
+                self.order("stop")
                 self.hear("stopped")
+                if self.watcher_lost:
+                    break
                 self.stop_here()
                 self.stop_asked = False
                 # Continued: so is the build, unless a signal that ends the
                 # run came meanwhile (`kill %1` sends SIGCONT after it); the
                 # build's processes then get SIGCONT with that signal.
                 if self.handled == len(self.signals.came):
-                    self.tell("cont")
+                    self.order("cont")
                 continue
             if self.signals.wait([self.watcher.fileno()]):
                 self.hear()
             self.reap()
         if catching:
             signal.signal(signal.SIGTSTP, TSTP_START)
+        if self.watcher_lost:
+            status = self.end_lost_build(signal.SIGTERM)
+            sig = self.next_signal()
+            if sig is not None:
+                die_by(sig)
+            os._exit(128 + os.WTERMSIG(status) if os.WIFSIGNALED(status) else 1)
+        # The watcher ends what the build left, and then itself.
+        while self.watcher_child.status is None:
+            self.wait_for(self.watcher_child)
+        self.watcher.close()
+        self.watcher = self.watcher_child = self.apart = None
+        self.tell_front("built")
+        prctl(PR_SET_CHILD_SUBREAPER, 0)
         if self.built != 0:
             end_as(self.built)
 
@@ -593,7 +747,9 @@ class Keeper:
         """Sends `sig` (SIGTERM for SIGQUIT) to every process of the build,
         each once, also to those that start meanwhile, until none is left;
         kills what is still there after BUILD_GRACE seconds. A stopped
-        process gets SIGCONT with it, so that it takes it at once."""
+        process gets SIGCONT with it, so that it takes it at once. The
+        watcher's relay gets none of it (it would pass it on once more):
+        it ends as the build does."""
         sent = signal.SIGTERM if sig == signal.SIGQUIT else sig
         known = {}  # (number, start time) -> process descriptor
         deadline = time.monotonic() + BUILD_GRACE
@@ -609,6 +765,9 @@ class Keeper:
                 sent = signal.SIGKILL
                 for pidfd in known.values():
                     send(pidfd, sent)
+            relay = self.relay
+            if relay is not None and below.pop(relay.pid, None) is not None:
+                send(relay.pidfd, signal.SIGKILL if killing else signal.SIGCONT)
             self.signal_new(below, known, (sent,) if killing else (sent, signal.SIGCONT))
             if killing and time.monotonic() >= deadline + STOP_GRACE:
                 # Another user's processes (an install through sudo) that
@@ -642,7 +801,7 @@ class Keeper:
         for pidfd in known.values():
             os.close(pidfd)
 
-    # --- the rest of the run ---
+    # --- the rest of the run: the starter ---
 
     def check_signal(self, step=None):
         """Ends the run by a signal that came (see end)."""
@@ -702,7 +861,9 @@ class Keeper:
 
     def start_virtual_display(self):
         """Xvfb on a display number it picks itself, which only a client
-        with the key in a private folder may connect to."""
+        with its key may connect to. The key is written into a private
+        folder, which is removed again once Xvfb and the program-to-be have
+        the key open: they read it through those descriptors."""
         self.private = tempfile.mkdtemp(prefix="nutdesk-run.",
                                         dir=self.env.get("TMPDIR") or "/tmp")
         self.tell("private " + self.private)
@@ -711,14 +872,15 @@ class Keeper:
         key = os.urandom(16).hex()
         if self.step(["xauth", "-q", "-f", auth, "add", ":0", ".", key]) != 0:
             self.fail("The key of the virtual display could not be written (xauth).")
+        server_key = os.open(auth, os.O_RDONLY | os.O_CLOEXEC)
         reading, writing = os.pipe2(os.O_CLOEXEC)
         log = os.open(os.path.join(self.build, "xvfb.log"),
                       os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o644)
         null = os.open(os.devnull, os.O_RDONLY | os.O_CLOEXEC)
-        xvfb = self.start("helper", ["Xvfb", "-displayfd", "3", "-auth", auth, "-nolisten", "tcp",
-                                     "-screen", "0", "1280x1024x24"],
-                          session=True, fds={0: null, 1: log, 2: log, 3: writing})
-        for fd in (writing, log, null):
+        xvfb = self.start("helper", ["Xvfb", "-displayfd", "3", "-auth", "/proc/self/fd/4",
+                                     "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+                          session=True, fds={0: null, 1: log, 2: log, 3: writing, 4: server_key})
+        for fd in (writing, log, null, server_key):
             os.close(fd)
         self.helpers.append(xvfb)
         said = b""
@@ -739,8 +901,10 @@ class Keeper:
                       os.path.join(self.build, "xvfb.log"))
         if self.step(["xauth", "-q", "-f", auth, "add", ":" + number, ".", key]) != 0:
             self.fail("The key of the virtual display could not be written (xauth).")
+        self.program_fds[PROGRAM_KEY] = os.open(auth, os.O_RDONLY | os.O_CLOEXEC)
+        self.drop_private()
         self.env["DISPLAY"] = ":" + number
-        self.env["XAUTHORITY"] = auth
+        self.env["XAUTHORITY"] = "/proc/self/fd/%d" % PROGRAM_KEY
         # Without a session bus the toolkit would start one through
         # dbus-launch (dbus-x11), which outlives the program by some
         # seconds; on a virtual display nothing needs one.
@@ -748,32 +912,16 @@ class Keeper:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
         # Without a login session (root in a container, sudo) there is no
         # runtime folder, which the toolkit would say in a line of its own:
-        # the private folder serves (it is the user's alone).
+        # one in the build folder serves (see runtime_folder).
         if not self.env.get("XDG_RUNTIME_DIR"):
-            self.env["XDG_RUNTIME_DIR"] = self.private
+            runtime = runtime_folder(self.build)
+            if runtime:
+                self.env["XDG_RUNTIME_DIR"] = runtime
 
-    def run_program(self, exe, args):
-        program = self.start("program", [exe, *args])
-        while program.status is None:
-            sig = self.next_signal()
-            if sig is not None and self.cause is None:
-                self.cause = sig
-                # Ctrl+C and Ctrl+\ reached the program from the terminal;
-                # sent to the front alone they did not. SIGTERM begins the
-                # same close, and one that follows the terminal's signal is
-                # absorbed.
-                send(program.pidfd, signal.SIGHUP if sig == signal.SIGHUP else signal.SIGTERM)
-            self.wait_for(program)
-        return program.status
-
-    def run(self, args):
-        self.start_watcher()
-        if self.setup:
-            self.run_build()
-        bin_dir = os.path.join(self.build, "bin")
-        exe = os.path.join(bin_dir, "nutdesk")
-        if not os.access(exe, os.X_OK):
-            self.fail("The program was not built (%s is missing)." % exe)
+    def start_program(self, exe, args):
+        """The starter's work: the emulator, the display and the steps, and
+        then the program, which this process becomes."""
+        bin_dir = os.path.dirname(exe)
         emulator = not self.env.get("ND_NO_EMULATOR")
         port = self.env.get("ND_EMULATOR_PORT") or "47808"
         spindles = self.env.get("ND_SPINDLES") or "1,2,3"
@@ -802,8 +950,145 @@ class Keeper:
                 % data.rstrip("/"))
         self.check_signal()
 
-        status = self.run_program(exe, args)
-        self.close_down()
+        # From here a signal acts as it acts on the program: one that comes
+        # before the program runs ends this process by it (and without a
+        # core dump, which the program's own start allows again).
+        prctl(PR_SET_DUMPABLE, 0)
+        for sig in HANDLED:
+            signal.signal(sig, signal.SIG_IGN if sig in IGNORED else signal.SIG_DFL)
+        self.check_signal()
+        self.hold_claim()
+        self.tell("program")
+        signal.set_wakeup_fd(-1)
+        for sig in (signal.SIGCHLD, signal.SIGPIPE, signal.SIGXFSZ):
+            signal.signal(sig, signal.SIG_DFL)
+        signal.signal(signal.SIGTSTP, TSTP_START)
+        signal.pthread_sigmask(signal.SIG_SETMASK, [])
+        become([exe, *args], self.env, self.program_fds, claim=False)
+
+    def hold_claim(self):
+        """Leaves a process that holds the run's claim for the program (see
+        the top): this process's child, which the program it becomes
+        keeps as its own, and which the system kills as the program ends."""
+        starter = os.getpid()
+        pid = os.fork()
+        if pid == 0:
+            try:
+                if parent_death(signal.SIGKILL, starter):
+                    os.setsid()
+                    signal.set_wakeup_fd(-1)
+                    null = os.open(os.devnull, os.O_RDWR | os.O_CLOEXEC)
+                    become(["sleep", "infinity"], self.env, {0: null, 1: null, 2: null},
+                           claim=True)
+            finally:
+                os._exit(127)
+
+    # --- the rest of the run: the keeper ---
+
+    def run_rest(self, exe, args):
+        """Starts the starter (see the top), passes the signals that end
+        the run on to it and, once it is the program, to the program, and
+        waits for it and for what it started. Ends the run."""
+        mine, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+        keeper = os.getpid()
+        signal.pthread_sigmask(signal.SIG_BLOCK, HANDLED)
+        pid = os.fork()
+        if pid == 0:
+            mine.close()
+            if self.front is not None:
+                self.front.close()
+                self.front = None
+            self.signals.close()
+            self.signals = Signals()
+            self.handled = 0
+            self.statuses = {}
+            self.link = theirs
+            if not parent_death(signal.SIGTERM, keeper):
+                self.signals.came.append(signal.SIGTERM)
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, HANDLED)
+            try:
+                self.start_program(exe, args)
+            except SystemExit:
+                raise
+            except BaseException as error:  # pylint: disable=broad-except
+                say("scripts/run.sh: %s" % error, err=True)
+                self.close_down()
+            os._exit(1)
+        theirs.close()
+        starter = Child(pid)
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, HANDLED)
+        watched = []  # (kind, process descriptor) of what the starter started
+        private = None
+        program = False  # the starter has become the program
+        asked = False  # the program was asked to end
+        link = mine
+        while starter.status is None or link is not None:
+            while self.handled < len(self.signals.came):
+                sig = self.signals.came[self.handled]
+                self.handled += 1
+                if self.cause is None:
+                    self.cause = sig
+                if not program:
+                    # The starter ends the run by it (see end).
+                    send_on(starter.pidfd, sig)
+                elif not asked:
+                    asked = True
+                    # Ctrl+C and Ctrl+\ reached the program from the
+                    # terminal; sent to the front alone they did not.
+                    # SIGTERM begins the same close, and one that follows
+                    # the terminal's signal is absorbed.
+                    send_on(starter.pidfd,
+                            signal.SIGHUP if sig == signal.SIGHUP else signal.SIGTERM)
+            fds = [] if link is None else [link.fileno()]
+            if starter.status is None:
+                fds.append(starter.pidfd)
+            ready = self.signals.wait(fds)
+            if link is not None and link.fileno() in ready:
+                try:
+                    data, got, _, _ = socket.recv_fds(link, 4096, 1)
+                except InterruptedError:
+                    data, got = None, []
+                except OSError:
+                    data, got = b"", []
+                if data == b"":
+                    link.close()
+                    link = None
+                elif data:
+                    word, _, rest = data.decode().partition(" ")
+                    if word == "watch" and got:
+                        watched.append((rest, got[0]))
+                    elif word == "private":
+                        private = rest or None
+                    elif word == "program":
+                        program = True
+                        if self.cause is not None and not asked:
+                            # It came as the starter became the program.
+                            asked = True
+                            send_on(starter.pidfd, signal.SIGHUP if self.cause == signal.SIGHUP
+                                    else signal.SIGTERM)
+            self.reap()
+            if starter.status is None and starter.pid in self.statuses:
+                starter.status = self.statuses.pop(starter.pid)
+
+        # The system has sent what the starter started SIGTERM as it ended
+        # (the program, or the starter before it became it): it stops.
+        for kind, pidfd in reversed(watched):
+            if kind == "whole":
+                ended(pidfd, None)
+            elif not ended(pidfd):
+                send_on(pidfd, signal.SIGTERM)
+                if not ended(pidfd, STOP_GRACE):
+                    send(pidfd, signal.SIGKILL)
+                    ended(pidfd, STOP_GRACE)
+            os.close(pidfd)
+        if private:
+            shutil.rmtree(private, ignore_errors=True)
+        status = starter.status
+        if not program:
+            if os.WIFSIGNALED(status) and os.WTERMSIG(status) not in HANDLED:
+                say("The starter of the run (process %d) ended %s; what it had started was"
+                    " ended as on SIGTERM." % (pid, how_it_ended(status)), err=True)
+            end_as(status)
         if os.WIFSIGNALED(status):
             sig = os.WTERMSIG(status)
             if sig not in HANDLED:
@@ -814,20 +1099,50 @@ class Keeper:
             die_by(self.cause)  # the program's close ran after Ctrl+C or Ctrl+\
         end_as(status)
 
+    def run(self, args):
+        if self.setup:
+            self.run_build()
+        exe = os.path.join(self.build, "bin", "nutdesk")
+        if not os.access(exe, os.X_OK):
+            self.fail("The program was not built (%s is missing)." % exe)
+        self.run_rest(exe, args)
+
+
+def runtime_folder(build):
+    """The runtime folder of the runs on `build` (the user's alone), made
+    when it is missing; None when it cannot be the user's alone. It is kept
+    from run to run, so that no run leaves one behind."""
+    path = os.path.join(build, "runtime")
+    try:
+        os.mkdir(path, 0o700)
+    except FileExistsError:
+        pass
+    except OSError:
+        return None
+    try:
+        st = os.lstat(path)
+        if stat.S_ISDIR(st.st_mode) and st.st_uid == os.geteuid() and st.st_mode & 0o077:
+            os.chmod(path, 0o700)
+            st = os.lstat(path)
+    except OSError:
+        return None
+    if not stat.S_ISDIR(st.st_mode) or st.st_uid != os.geteuid() or st.st_mode & 0o077:
+        return None
+    return path
+
 
 class Watcher:
     """The keeper's child in a session of its own (see the top): it runs
-    the build, and ends what is left of the run once the keeper has ended.
+    the build below it, and ends it on the keeper's word, or as on SIGTERM
+    should the keeper end before the build has; then it ends what the build
+    left, and itself.
 
-    The keeper's words, one a message: "watch KIND" with a process
-    descriptor, "private FOLDER", "build", "end SIGNAL", "stop", "cont".
-    Its own: "built STATUS", "ended", "stopped"."""
+    The keeper's words, one a message: "build", "end SIGNAL", "stop",
+    "cont". Its own: "built STATUS", "ended", "stopped"."""
 
     def __init__(self, keeper, sock):
         self.keeper = keeper
         self.sock = sock
-        self.watched = []  # (kind, process descriptor), as they were started
-        self.private = None
         self.build = None
 
     def run(self):
@@ -837,33 +1152,33 @@ class Watcher:
         keeper.signals = Signals(catch=False)
         keeper.apart = None
         keeper.statuses = {}
+        if keeper.front is not None:
+            keeper.front.close()
+            keeper.front = None
         prctl(PR_SET_CHILD_SUBREAPER, 1)
         while True:
             fds = [self.sock.fileno()]
-            if self.build is not None and self.build.status is None:
-                fds.append(self.build.pidfd)
+            build = self.build
+            if build is not None and build.status is None:
+                fds.append(build.pidfd)
             ready = keeper.signals.wait(fds)
             keeper.reap()
-            build = self.build
             if build is not None and build.status is None and build.pid in keeper.statuses:
                 build.status = keeper.statuses.pop(build.pid)
                 self.say("built %d" % build.status)
+                break
             if self.sock.fileno() not in ready:
                 continue
             try:
-                data, fds, _, _ = socket.recv_fds(self.sock, 4096, 1)
+                data = self.sock.recv(4096)
             except InterruptedError:
                 continue
             except OSError:
                 data = b""  # the keeper has gone before it read all it was told
             if not data:
-                break
+                break  # the keeper has gone
             word, _, rest = data.decode().partition(" ")
-            if word == "watch" and fds:
-                self.watched.append((rest, fds[0]))
-            elif word == "private":
-                self.private = rest
-            elif word == "build":
+            if word == "build":
                 self.build = self.start_build()
             elif word == "end":
                 keeper.end_build(int(rest))
@@ -873,7 +1188,8 @@ class Watcher:
                 self.say("stopped")
             elif word == "cont":
                 keeper.cont_build()
-        self.end_rest()
+        # What is left of the build ends as on SIGTERM.
+        keeper.end_build(signal.SIGTERM)
 
     def say(self, text):
         try:
@@ -882,44 +1198,33 @@ class Watcher:
             pass
 
     def start_build(self):
+        """Starts the install and the build in a session of their own,
+        below a relay (timeout(1) with no time limit) that the system sends
+        SIGTERM should this process end before it: it passes that on to
+        their process group."""
         keeper = self.keeper
         null = os.open(os.devnull, os.O_RDONLY | os.O_CLOEXEC)
-        build = spawn([os.path.join(keeper.root, "scripts/setup.sh"), keeper.build],
-                      dict(keeper.env, ND_BUILD_TARGETS=keeper.targets, ND_SETUP_ASKED="1"),
-                      session=True, fds={0: null})
+        argv = [os.path.join(keeper.root, "scripts/setup.sh"), keeper.build]
+        relay = shutil.which("timeout", path=keeper.env.get("PATH"))
+        if relay:
+            argv = [relay, "0", *argv]
+        env = dict(keeper.env, ND_BUILD_TARGETS=keeper.targets, ND_SETUP_ASKED="1",
+                   ND_RUN_CLAIM=" ".join(str(fd) for fd in CLAIM))
+        build = spawn(argv, env, session=True, fds={0: null}, pdeath=signal.SIGTERM)
         os.close(null)
+        if relay:
+            keeper.relay = build
         return build
 
-    def end_rest(self):
-        """The keeper has ended: whatever it left running ends as on
-        SIGTERM. The build is ended; the processes the keeper started get
-        SIGTERM (and SIGCONT, should they be stopped), the last started
-        first: the program closes by its close before the emulator and the
-        display it talks to stop. The demo settings are written to their
-        end."""
-        self.keeper.end_build(signal.SIGTERM)
-        for kind, pidfd in reversed(self.watched):
-            if ended(pidfd):
-                continue
-            if kind == "whole":
-                ended(pidfd, None)
-                continue
-            send(pidfd, signal.SIGTERM)
-            send(pidfd, signal.SIGCONT)
-            if not ended(pidfd, CLOSE_GRACE if kind == "program" else STOP_GRACE):
-                send(pidfd, signal.SIGKILL)
-                ended(pidfd, STOP_GRACE)
-        if self.private:
-            shutil.rmtree(self.private, ignore_errors=True)
 
-
-def keeper(front, signals, args):
+def keeper(front, signals, args, talk):
     # Should the front end before this one (SIGKILL), this one gets SIGTERM.
-    prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
-    if os.getppid() != front:
+    if not parent_death(signal.SIGTERM, front):
         signals.came.append(signal.SIGTERM)
     try:
-        Keeper(signals).run(args)
+        run = Keeper(signals)
+        run.front = talk
+        run.run(args)
     except SystemExit:
         raise
     except BaseException as error:  # pylint: disable=broad-except
@@ -934,44 +1239,94 @@ def main(args):
     front = os.getpid()
     lock = os.environ.pop("ND_RUN_LOCK_FD", "")
     lock = int(lock) if lock.isdigit() else -1
-    # Open in the keeper and the watcher as long as they run: at its end
-    # nothing of the run is left.
+    # The pipe whose writing end every process of the run holds (see the
+    # top): at its end nothing of the run is left.
     rest, writing = os.pipe2(os.O_CLOEXEC)
+    # Away from the numbers that what the run starts gets its own
+    # descriptors on.
+    high = fcntl.fcntl(writing, fcntl.F_DUPFD_CLOEXEC, 64)
+    os.close(writing)
+    writing = high
+    ears, talk = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
     signals = Signals()
+    # What the run leaves, should the keeper and the watcher end before it,
+    # comes here.
+    prctl(PR_SET_CHILD_SUBREAPER, 1)
     pid = os.fork()
     if pid == 0:
         os.close(rest)
+        ears.close()
+        CLAIM[:] = [fd for fd in (lock, writing) if fd >= 0]
         signals.close()
         signals = Signals()
         signal.pthread_sigmask(signal.SIG_UNBLOCK, HANDLED)
-        keeper(front, signals, args)
+        keeper(front, signals, args, talk)
     os.close(writing)
+    talk.close()
     child = Child(pid)
+    ending = Keeper(signals)  # for a build left to this process
+    ending.pause = None
+    watcher = None  # the watcher, while the keeper builds
+    building = False
     signal.pthread_sigmask(signal.SIG_UNBLOCK, HANDLED)
     handled = 0
     while child.status is None or rest >= 0:
         while child.status is None and handled < len(signals.came):
-            send(child.pidfd, signals.came[handled])
+            send_on(child.pidfd, signals.came[handled])
             handled += 1
         fds = [] if rest < 0 else [rest]
+        if ears is not None:
+            fds.append(ears.fileno())
         if child.status is None:
             if ended(child.pidfd):
-                # From here the run is ending: its lock is the watcher's.
+                # From here the run is ending: what is left holds its lock.
                 if lock >= 0:
                     os.close(lock)
                     lock = -1
-                _, child.status = os.waitpid(pid, 0)
+                ending.reap()
+                child.status = ending.statuses.pop(pid, None)
+                if child.status is None:
+                    _, child.status = os.waitpid(pid, 0)
+                status = child.status
+                if os.WIFSIGNALED(status) and os.WTERMSIG(status) not in HANDLED:
+                    sig = os.WTERMSIG(status)
+                    say("The keeper of the run (process %d) ended by %s (signal %d); what it had"
+                        " started is ending as on SIGTERM." % (pid, signal_name(sig), sig),
+                        err=True)
                 continue
             fds.append(child.pidfd)
-        if rest in signals.wait(fds) and not os.read(rest, 1):
+        elif building and (watcher is None or ended(watcher)):
+            # The keeper and the watcher have gone before the build: what
+            # is left of it has come here.
+            building = False
+            ending.end_build(signal.SIGTERM)
+            continue
+        elif watcher is not None:
+            fds.append(watcher)
+        ready = signals.wait(fds)
+        if rest in ready and not os.read(rest, 1):
             os.close(rest)
             rest = -1
-    status = child.status
-    if os.WIFSIGNALED(status) and os.WTERMSIG(status) not in HANDLED:
-        sig = os.WTERMSIG(status)
-        say("The keeper of the run (process %d) ended by %s (signal %d); what it had started"
-            " was ended as on SIGTERM." % (pid, signal_name(sig), sig), err=True)
-    end_as(status)
+        if ears is not None and ears.fileno() in ready:
+            try:
+                data, got, _, _ = socket.recv_fds(ears, 256, 1)
+            except InterruptedError:
+                continue
+            except OSError:
+                data, got = b"", []
+            if not data:
+                ears.close()
+                ears = None
+            elif data == b"build" and got:
+                watcher, building = got[0], True
+            elif data == b"built":
+                building = False
+                if watcher is not None:
+                    os.close(watcher)
+                    watcher = None
+        # (What the run left comes here as it ends: taken at once.)
+        ending.reap()
+    end_as(child.status)
 
 
 if __name__ == "__main__":

@@ -48,6 +48,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -125,6 +126,20 @@ bool Running(pid_t pid) {
     return StateOf(pid).state != '\0';
 }
 
+// Process `pid`'s start time (empty when it has gone): with the number, it
+// tells a process from one that got its number later.
+std::string StartTimeOf(pid_t pid) {
+    const std::string stat = ReadFile(fs::path("/proc") / std::to_string(pid) / "stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    for (int i = 0; i < 20 && fields >> field; ++i) {
+    }
+    return field;
+}
+
 // The first process of `processes` whose parent is `parent` (0: none).
 pid_t ChildOf(const std::map<pid_t, std::string>& processes, pid_t parent) {
     for (const auto& [pid, name] : processes)
@@ -191,8 +206,15 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
 }
 
 // How a run is killed outright (SIGKILL): its script, the keeper of its run,
-// or its whole process group.
-enum class Killed { Script, Keeper, Group };
+// its whole process group, the watcher of its build (the run's process in a
+// session of its own), the keeper and the watcher, or every process of the
+// run's own back to back, as `pkill -9 -f runner` does.
+enum class Killed { Script, Keeper, Group, Watcher, KeeperAndWatcher, OwnProcesses };
+
+// Whether the script itself is killed (then it cannot say a word).
+bool ScriptKilled(Killed how) {
+    return how == Killed::Script || how == Killed::Group || how == Killed::OwnProcesses;
+}
 
 class RunScript : public ::testing::Test {
 protected:
@@ -361,46 +383,87 @@ protected:
         ASSERT_FALSE(Ended()) << "the script ended (wait status " << status_ << "):\n" << Output();
     }
 
-    // Kills the run outright: its script, its keeper (the script's child)
-    // or its whole process group, as kill -9 PID, kill -9 -PGID or
-    // timeout -s KILL do. Returns once the script has ended, or for the
-    // keeper once it has (its script then waits for what is left of the
-    // run), with the script's number; it is no longer the test's `pid_`.
+    // Kills the run outright (see Killed): its script, its keeper (the
+    // script's child), its whole process group, the watcher (the keeper's
+    // child while it builds) or several of them, as kill -9 PID, kill -9
+    // -PGID, timeout -s KILL or pkill -9 -f do. Returns once the script has
+    // ended, or once the processes killed have gone while the script lives
+    // on (it then waits for what is left of the run), with the script's
+    // number; it is no longer the test's `pid_`.
     pid_t KillOutright(Killed how) {
         const pid_t script = pid_;
-        const pid_t keeper = ChildOf(ProcessesMarked(mark_), script);
+        const auto run = ProcessesMarked(mark_);
+        const pid_t keeper = ChildOf(run, script);
         EXPECT_GT(keeper, 0) << "the script has no keeper";
         if (keeper <= 0)
             return 0;
-        EXPECT_EQ(::kill(how == Killed::Script  ? script
-                         : how == Killed::Group ? -group_
-                                                : keeper,
-                         SIGKILL),
-                  0);
-        if (how == Killed::Keeper) {
-            // Gone once its script has taken its end.
-            EXPECT_TRUE(WaitFor(
-                [&] { return !fs::exists(fs::path("/proc") / std::to_string(keeper)); }, 60s));
-            pid_ = 0;
-        } else {
+        const pid_t watcher = ChildOf(run, keeper);
+        std::vector<pid_t> killed;
+        switch (how) {
+        case Killed::Script:
+            killed = {script};
+            break;
+        case Killed::Keeper:
+            killed = {keeper};
+            break;
+        case Killed::Group:
+            killed = {-group_};
+            break;
+        case Killed::Watcher:
+            killed = {watcher};
+            break;
+        case Killed::KeeperAndWatcher:
+            killed = {keeper, watcher};
+            break;
+        case Killed::OwnProcesses:
+            for (const auto& [pid, name] : run)
+                if (ReadFile(fs::path("/proc") / std::to_string(pid) / "cmdline")
+                        .find("scripts/demo/runner.py") != std::string::npos)
+                    killed.push_back(pid);
+            break;
+        }
+        for (const pid_t pid : killed) {
+            EXPECT_NE(pid, 0) << "no such process of the run";
+            EXPECT_EQ(pid == 0 ? -1 : ::kill(pid, SIGKILL), 0) << pid;
+        }
+        if (ScriptKilled(how)) {
             EXPECT_TRUE(WaitFor([&] { return Ended(); }, 60s));
             EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGKILL) << status_;
+        } else {
+            // Gone once their parents have taken their ends.
+            for (const pid_t pid : killed)
+                EXPECT_TRUE(WaitFor(
+                    [&] { return !fs::exists(fs::path("/proc") / std::to_string(pid)); }, 60s))
+                    << pid;
+            pid_ = 0;
         }
         return script;
     }
-    // The line and status of a script whose keeper was killed outright, once
-    // it has ended.
-    void ExpectKeeperKilledSaid(pid_t script, const std::string& out) {
+    // The line and status of a script whose keeper (or watcher: `who`) was
+    // killed outright, once it has ended.
+    void ExpectKilledSaid(pid_t script, const std::string& out, const std::string& who = "keeper") {
         int status = 0;
         ASSERT_TRUE(WaitFor([&] { return ::waitpid(script, &status, WNOHANG) == script; }, 60s))
             << out;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL) << status;
         const std::string said = dir_.Read(out);
-        const auto lines = LinesWith(said, "The keeper of the run (process ");
+        const auto lines = LinesWith(said, "The " + who + " of the run (process ");
         ASSERT_EQ(lines.size(), 1u) << said;
-        EXPECT_NE(lines[0].find(") ended by SIGKILL (signal 9); what it had started was ended"),
+        EXPECT_NE(lines[0].find(") ended by SIGKILL (signal 9); " +
+                                std::string(who == "keeper" ? "what it had started" : "the build") +
+                                " is ending as on SIGTERM."),
                   std::string::npos)
             << said;
+    }
+    // Whether the script whose keeper (or watcher: `who`) was killed
+    // outright has said so in `out` while it still runs: at once, not once
+    // the rest has ended.
+    bool KilledSaidAtOnce(pid_t script, const std::string& out, const std::string& who = "keeper") {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(script), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                   0 &&
+               info.si_pid == 0 &&
+               !LinesWith(dir_.Read(out), "The " + who + " of the run (process ").empty();
     }
 
     // What the program's close saves: the window settings and the program's
@@ -563,6 +626,9 @@ struct Ending {
     // Run with core dumps on, in a folder of the test's own: the way the
     // run ends leaves none.
     bool cores = false;
+    // Someone stopped the keeper of the run (SIGSTOP) before: the run ends
+    // all the same.
+    bool keeperStopped = false;
 };
 
 void PrintTo(const Ending& e, std::ostream* os) {
@@ -609,6 +675,12 @@ TEST_P(RunScriptEnding, ClosesTheProgramThenStopsEverything) {
                 target = pid;
     ASSERT_TRUE(e.to != To::Program || target != pid_) << "the program does not run";
 
+    if (e.keeperStopped) {
+        const pid_t keeper = ChildOf(ProcessesMarked(mark_), pid_);
+        ASSERT_GT(keeper, 0);
+        ASSERT_EQ(::kill(keeper, SIGSTOP), 0);
+        ASSERT_TRUE(WaitFor([&] { return StateOf(keeper).state == 'T'; }, 60s));
+    }
     if (e.to == To::Group)
         target = -group_;
     ASSERT_EQ(::kill(target, e.signal), 0);
@@ -652,38 +724,51 @@ TEST_P(RunScriptEnding, ClosesTheProgramThenStopsEverything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RunScriptEnding,
-    ::testing::Values(Ending{"TermToTheScript", {}, SIGTERM, 0, 0},
-                      Ending{"HupToTheScript", {}, SIGHUP, 0, 0},
-                      // Sent to the script alone, not from its terminal:
-                      // the program did not get it, and closes all the same.
-                      Ending{"IntToTheScript", {}, SIGINT, 0, SIGINT},
-                      // What timeout does when its time is up.
-                      Ending{"TimeoutRunsOut", {"timeout", "600"}, SIGALRM, 124, 0},
-                      Ending{"KillToTheScript", {}, SIGKILL, 0, SIGKILL},
-                      // Signals close on each other's heels, as timeout's
-                      // second one (to the group) comes while the script
-                      // passes on the first.
-                      Ending{"TermAfterTermToTheScript", {}, SIGTERM, 0, 0, 400},
-                      // From the terminal: Ctrl+\ as Ctrl+C, which leaves
-                      // no core dump where core dumps are on.
-                      Ending{"CtrlBackslash", {}, SIGQUIT, 0, SIGQUIT, 1, To::Group, "", true},
-                      // The out-of-memory killer, and a crash.
-                      Ending{"ProgramKilled",
-                             {},
-                             SIGKILL,
-                             128 + SIGKILL,
-                             0,
-                             1,
-                             To::Program,
-                             "The program ended by SIGKILL (signal 9)"},
-                      Ending{"ProgramAborts",
-                             {},
-                             SIGABRT,
-                             128 + SIGABRT,
-                             0,
-                             1,
-                             To::Program,
-                             "The program ended by SIGABRT (signal 6)"}),
+    ::testing::Values(
+        Ending{"TermToTheScript", {}, SIGTERM, 0, 0}, Ending{"HupToTheScript", {}, SIGHUP, 0, 0},
+        // Sent to the script alone, not from its terminal:
+        // the program did not get it, and closes all the same.
+        Ending{"IntToTheScript", {}, SIGINT, 0, SIGINT},
+        // What timeout does when its time is up.
+        Ending{"TimeoutRunsOut", {"timeout", "600"}, SIGALRM, 124, 0},
+        Ending{"KillToTheScript", {}, SIGKILL, 0, SIGKILL},
+        // Signals close on each other's heels, as timeout's
+        // second one (to the group) comes while the script
+        // passes on the first.
+        Ending{"TermAfterTermToTheScript", {}, SIGTERM, 0, 0, 400},
+        // From the terminal: Ctrl+\ as Ctrl+C, which leaves
+        // no core dump where core dumps are on.
+        Ending{"CtrlBackslash", {}, SIGQUIT, 0, SIGQUIT, 1, To::Group, "", true},
+        // The keeper stopped by someone (SIGSTOP): the
+        // signal reaches it with SIGCONT.
+        Ending{"CtrlCWithTheKeeperStopped", {}, SIGINT, 0, SIGINT, 1, To::Group, "", false, true},
+        Ending{"TermToTheScriptWithTheKeeperStopped",
+               {},
+               SIGTERM,
+               0,
+               0,
+               1,
+               To::Script,
+               "",
+               false,
+               true},
+        // The out-of-memory killer, and a crash.
+        Ending{"ProgramKilled",
+               {},
+               SIGKILL,
+               128 + SIGKILL,
+               0,
+               1,
+               To::Program,
+               "The program ended by SIGKILL (signal 9)"},
+        Ending{"ProgramAborts",
+               {},
+               SIGABRT,
+               128 + SIGABRT,
+               0,
+               1,
+               To::Program,
+               "The program ended by SIGABRT (signal 6)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run started with Ctrl+C ignored (nohup, a background job of another
@@ -1014,14 +1099,17 @@ TEST_F(RunScript, ASignalWhileTheDemoSettingsAreWrittenEndsTheRunOnceTheyAreWhol
 // starts two helpers that note the signal that ends them: one in a session
 // of its own, and one that leaves its session and its parent too, as a
 // daemon does. On a signal the step notes it, starts one more process (as
-// cmake may start ninja at that moment), takes a moment and ends, as a
-// compiler or dpkg might. A `stubborn` step also starts a process that
-// ignores every signal but SIGKILL, and notes nothing.
+// cmake may start ninja at that moment), takes a moment (`ends` seconds)
+// and ends, as a compiler or dpkg might. A `stubborn` step also starts a
+// process that ignores every signal but SIGKILL, and notes nothing. A step
+// that is not `wild` starts no helper and nothing on a signal: everything
+// it starts stays in its process group, as a compiler's processes do.
 class RunScriptTree : public RunScript {
 protected:
     // Makes the tree in `source_`; `step` is the body of the step (the
     // default one when empty).
-    void MakeTree(bool installing, const std::string& step = {}, bool stubborn = false) {
+    void MakeTree(bool installing, const std::string& step = {}, bool stubborn = false,
+                  bool wild = true, int ends = 1) {
         if (Shell("{ command -v cmake; command -v ninja; } | wc -l") != "2\n")
             GTEST_SKIP() << "needs cmake and ninja, as scripts/setup.sh does";
         source_ = fs::path(dir_.Dir()) / "clone";
@@ -1073,14 +1161,16 @@ protected:
         const std::string late = "'$py' '" + (tools_ / "late").string() + "' " + notes + " &";
         std::string standard =
             "py=python3\n[ -x '" + std::string(ND_PYTHON) + "' ] && py='" + ND_PYTHON + "'\n";
-        standard += "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " + late +
-                    " echo step $s >> " + notes + "; sleep 1; echo end >> " + notes +
-                    "; exit 1\" $s\ndone\n";
+        standard += "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " +
+                    (wild ? late : std::string()) + " echo step $s >> " + notes + "; sleep " +
+                    std::to_string(ends) + "; echo end >> " + notes + "; exit 1\" $s\ndone\n";
         if (stubborn)
             standard += "(trap '' TERM HUP INT QUIT; exec sleep 600) &\n";
-        standard += "setsid " + background + helper + " session &\n";    // a session of its own
-        standard += "(setsid " + background + helper + " detached &)\n"; // a daemon
-        standard += background + "sleep 600 &\n";                        // a child
+        if (wild) {
+            standard += "setsid " + background + helper + " session &\n";    // a session of its own
+            standard += "(setsid " + background + helper + " detached &)\n"; // a daemon
+        }
+        standard += background + "sleep 600 &\n"; // a child
         // Waits for a line nobody writes: only a signal ends the step.
         standard += "fifo=$(mktemp -u)\nmkfifo \"$fifo\"\nexec 3<> \"$fifo\"\nrm \"$fifo\"\n";
         standard += "echo start >> " + notes + "\nread line <&3\n";
@@ -1166,6 +1256,7 @@ enum class Stop {
     No,
     ThenGoOn, // Ctrl+Z, fg, and then the signal is typed
     ThenEnd,  // Ctrl+Z, and the signal comes with SIGCONT, as kill %1 sends it
+    Watcher,  // someone stopped the watcher (SIGSTOP): the signal ends the run all the same
 };
 
 struct BuildEnding {
@@ -1244,7 +1335,13 @@ TEST_P(RunScriptBuilding, EndsTheBuildAndThenTheScript) {
     }
 
     const std::map<int, std::string> keys = {{SIGINT, "\x03"}, {SIGQUIT, "\x1c"}};
-    if (e.stop != Stop::No) {
+    if (e.stop == Stop::Watcher) {
+        const auto run = ProcessesMarked(mark_);
+        const pid_t watcher = ChildOf(run, ChildOf(run, script_));
+        ASSERT_GT(watcher, 0);
+        ASSERT_EQ(::kill(watcher, SIGSTOP), 0);
+        ASSERT_TRUE(WaitFor([&] { return StateOf(watcher).state == 'T'; }, 60s));
+    } else if (e.stop != Stop::No) {
         Type("\x1a");
         ASSERT_TRUE(WaitFor([&] { return AllStopped() || Ended(); }, 60s)) << "not all stopped\n"
                                                                            << Output();
@@ -1321,17 +1418,34 @@ INSTANTIATE_TEST_SUITE_P(
         BuildEnding{"CtrlZThenFgThenCtrlBackslash", false, SIGQUIT, true, "TERM", false, true,
                     Stop::ThenGoOn},
         BuildEnding{"CtrlZThenKillInt", false, SIGINT, true, "INT", false, true, Stop::ThenEnd},
+        BuildEnding{"CtrlCWithTheWatcherStopped", false, SIGINT, true, "INT", false, true,
+                    Stop::Watcher},
+        BuildEnding{"TermToTheScriptWithTheWatcherStopped", false, SIGTERM, false, "TERM", false,
+                    false, Stop::Watcher},
         BuildEnding{"CtrlCAfterSudoAskedAtTheTerminal", true, SIGINT, true, "INT", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The script, the keeper of its run or its whole process group killed
-// outright (SIGKILL, as kill -9 or timeout -s KILL do) while it builds or
-// installs: what its run started ends as on SIGTERM, and a run started at
-// once in the same tree waits until it has, instead of building beside it.
+// Processes of a run killed outright (SIGKILL, as kill -9, timeout -s KILL
+// or pkill -9 -f do) while it builds or installs: the script, the keeper of
+// its run, its whole process group, the watcher of the build, the keeper and
+// the watcher, or every process of the run's own. What its run started ends
+// as on SIGTERM (every step notes SIGTERM), what was killed is said at once
+// by what is left of the run's own, and a run started in the same tree once
+// the script has ended (while the rest still ends) builds only once nothing
+// of the first run is left, instead of beside it; it says at once that it
+// waits. With every process of the run's own killed, nothing is left to
+// look for the build's processes: the system's signal to the build's
+// process group ends it, which reaches a step whose processes all stay in
+// its group (not `wild`, as a compiler's), which takes seconds to end
+// there. A `stubborn` step starts a process that ignores SIGTERM, which
+// holds the build folder until it is killed 10 seconds on.
 struct KilledBuilding {
     const char* name;
     bool installing;
     Killed how;
+    bool stubborn = false;
+    bool wild = true;
+    int ends = 1; // seconds a step takes to end on a signal
 };
 
 void PrintTo(const KilledBuilding& k, std::ostream* os) {
@@ -1343,17 +1457,62 @@ class RunScriptKilledWhileBuilding : public RunScriptTree,
 
 TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
     const KilledBuilding& k = GetParam();
-    ASSERT_NO_FATAL_FAILURE(MakeTree(k.installing));
+    ASSERT_NO_FATAL_FAILURE(MakeTree(k.installing, {}, k.stubborn, k.wild, k.ends));
     if (IsSkipped())
         return;
     ASSERT_NO_FATAL_FAILURE(Start(Vars()));
     ASSERT_NO_FATAL_FAILURE(WaitUntilStepsRun(Steps()));
+    // The first run's processes (number -> start time), and how many steps
+    // ended by SIGTERM before it was killed (none).
+    std::map<pid_t, std::string> before;
+    for (const auto& [pid, name] : ProcessesMarked(mark_))
+        before[pid] = StartTimeOf(pid);
     const pid_t first = KillOutright(k.how);
     ASSERT_GT(first, 0);
+    // What is left of the run's own says at once what was killed.
+    if (!ScriptKilled(k.how)) {
+        const std::string who = k.how == Killed::Watcher ? "watcher" : "keeper";
+        EXPECT_TRUE(WaitFor([&] { return KilledSaidAtOnce(first, "out.txt", who); }, 60s))
+            << dir_.Read("out.txt");
+        // A script that still holds the folder would refuse the second
+        // run: it starts once that script has ended.
+        if (k.how == Killed::Watcher) {
+            ASSERT_NO_FATAL_FAILURE(ExpectKilledSaid(first, "out.txt", "watcher"));
+        }
+    }
+    auto firstLeft = [&] {
+        for (const auto& [pid, start] : before)
+            if (Running(pid) && StartTimeOf(pid) == start)
+                return true;
+        return false;
+    };
 
     pid_ = Spawn(Vars(), {}, "second.txt");
     ASSERT_GT(pid_, 0);
     group_ = pid_;
+    // Until the second run's first step starts, nothing of the first is
+    // left then.
+    bool overlapped = false;
+    bool saidWhileLeft = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const bool left = firstLeft();
+            saidWhileLeft =
+                saidWhileLeft ||
+                (left && dir_.Read("second.txt").find(" is still ending") != std::string::npos);
+            if (Count("start") > Steps()) {
+                overlapped = overlapped || left;
+                return true;
+            }
+            return Ended();
+        },
+        180s))
+        << dir_.Read("second.txt");
+    EXPECT_FALSE(overlapped) << "the second run built beside the first\n" << ReadFile(notes_);
+    if (k.stubborn || k.ends > 1) {
+        // It waited seconds: its line came at once.
+        EXPECT_TRUE(saidWhileLeft) << dir_.Read("second.txt");
+    }
     ASSERT_NO_FATAL_FAILURE(WaitUntilStepsRun(2 * Steps()));
     // No step of the second run started while one of the first still ran,
     // and each of the first ended by SIGTERM.
@@ -1365,8 +1524,8 @@ TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
     EXPECT_EQ(Count("step TERM"), Steps()) << ReadFile(notes_);
     const std::string said = dir_.Read("second.txt");
     EXPECT_EQ(said.find("already runs"), std::string::npos) << said;
-    if (k.how == Killed::Keeper)
-        ExpectKeeperKilledSaid(first, "out.txt");
+    if (k.how == Killed::Keeper || k.how == Killed::KeeperAndWatcher)
+        ExpectKilledSaid(first, "out.txt");
 
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << dir_.Read("second.txt");
@@ -1376,12 +1535,20 @@ TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RunScriptKilledWhileBuilding,
-    ::testing::Values(KilledBuilding{"TheScriptWhileBuilding", false, Killed::Script},
-                      KilledBuilding{"TheScriptWhileInstalling", true, Killed::Script},
-                      KilledBuilding{"TheKeeperWhileBuilding", false, Killed::Keeper},
-                      KilledBuilding{"TheKeeperWhileInstalling", true, Killed::Keeper},
-                      KilledBuilding{"TheGroupWhileBuilding", false, Killed::Group},
-                      KilledBuilding{"TheGroupWhileInstalling", true, Killed::Group}),
+    ::testing::Values(
+        KilledBuilding{"TheScriptWhileBuilding", false, Killed::Script},
+        KilledBuilding{"TheScriptWhileInstalling", true, Killed::Script},
+        KilledBuilding{"TheKeeperWhileBuilding", false, Killed::Keeper},
+        KilledBuilding{"TheKeeperWhileInstalling", true, Killed::Keeper},
+        KilledBuilding{"TheGroupWhileBuilding", false, Killed::Group},
+        KilledBuilding{"TheGroupWhileInstalling", true, Killed::Group},
+        KilledBuilding{"TheWatcherWhileBuilding", false, Killed::Watcher},
+        KilledBuilding{"TheWatcherWhileInstalling", true, Killed::Watcher},
+        KilledBuilding{"TheKeeperAndTheWatcherWhileBuilding", false, Killed::KeeperAndWatcher},
+        KilledBuilding{"TheRunsOwnProcessesWhileBuilding", false, Killed::OwnProcesses, false,
+                       false, 8},
+        KilledBuilding{"TheScriptWithAStepThatIgnoresSigterm", false, Killed::Script, true},
+        KilledBuilding{"TheGroupWithAStepThatIgnoresSigterm", false, Killed::Group, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A process number the build frees may be given to another process before
@@ -1606,42 +1773,160 @@ INSTANTIATE_TEST_SUITE_P(Users, RunScriptForeign,
                                            Foreign{"ALockForAUserWithoutAName", true, 4242}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Right after the script of a run, its keeper or its whole process group is
-// killed outright, what is left of it closes the program by its close (where
-// it still runs) and stops the emulator and the virtual display, and removes
-// the display's private folder, holding the lock meanwhile: a run started
-// then waits for that and goes on, rather than naming the run as running.
-class RunScriptKilled : public RunScript, public ::testing::WithParamInterface<Killed> {};
+// Right after the script of a run, its keeper, its whole process group or
+// every process of the run's own is killed outright, what is left of it
+// closes the program by its close (where it still runs) and stops the
+// emulator and the virtual display, whose key folder has gone already,
+// holding the build folder meanwhile: a run started then says at once that
+// it waits for that, and goes on once it has ended, rather than naming the
+// run as running or starting beside it. The first run's emulator takes its
+// time to stop, until the test lets it, so that the second run meets the
+// first still ending whatever the machine's load; a script that lives on
+// says at once what was killed. With the program `alone` (on a display
+// that answers, without the emulator), a stand-in for it whose close takes
+// its time until the test lets it holds the build folder as the program
+// would.
+struct KilledRunning {
+    const char* name;
+    Killed how;
+    bool alone = false;
+};
+
+void PrintTo(const KilledRunning& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class RunScriptKilled : public RunScript, public ::testing::WithParamInterface<KilledRunning> {};
 
 TEST_P(RunScriptKilled, ARunStartedWhileItEndsWaitsForItAndGoesOn) {
-    const Killed how = GetParam();
+    const KilledRunning& k = GetParam();
+    const Killed how = k.how;
     const fs::path tmp = fs::path(dir_.Dir()) / "tmp";
     fs::create_directories(tmp);
+    const fs::path bin = build_ / "bin";
+    const fs::path go = fs::path(dir_.Dir()) / "go";
+    const fs::path noted = fs::path(dir_.Dir()) / "noted";
+    // What takes its time to end: a stand-in that notes SIGTERM and ends
+    // once `go` is there (the emulator's, as the emulator), or the program
+    // alone.
+    const std::string held = "until [ -e \"" + go.string() + "\" ]; do sleep 0.05; done; ";
+    std::optional<ndtest::KeyedDisplay> keyed;
     auto vars = Demo();
     vars.push_back("TMPDIR=" + tmp.string());
+    if (k.alone) {
+        keyed.emplace(dir_.Dir());
+        ASSERT_FALSE(keyed->Name().empty());
+        vars.push_back("DISPLAY=" + keyed->Name());
+        vars.push_back("XAUTHORITY=" + keyed->Keys());
+        vars.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+        vars.push_back("ND_NO_EMULATOR=1");
+        std::ofstream(bin / "nutdesk", std::ios::trunc)
+            << "#!/bin/sh\n"
+            << "trap 'echo TERM >> \"" << noted.string() << "\"; " << held << "exit 0' TERM\n"
+            << "fifo=$(mktemp -u)\nmkfifo \"$fifo\"\nexec 4<> \"$fifo\"\nrm \"$fifo\"\n"
+            << "echo started >> '" << noted.string() << "'\n"
+            << "read line <&4\n";
+    } else {
+        // The emulator, below a stand-in that notes SIGTERM and passes it
+        // on, and that starts a process which ignores it and ends only at
+        // `go`, as something the emulator started might take its time.
+        // Should the stand-in be killed (the run's grace for a helper runs
+        // out on a busy machine), the emulator ends all the same.
+        fs::rename(bin / "ctrl-emulator", bin / "ctrl-emulator.real");
+        std::ofstream(bin / "ctrl-emulator")
+            << "#!/bin/sh\n"
+            << "trap 'echo TERM >> \"" << noted.string()
+            << "\"; kill -TERM $real; wait $real; exit 0' TERM\n"
+            << "(trap '' TERM; " << held << ") &\n"
+            << "setpriv --pdeathsig TERM \"$0.real\" \"$@\" &\nreal=$!\nwait $real\n";
+    }
+    fs::permissions(bin / (k.alone ? "nutdesk" : "ctrl-emulator"), fs::perms::owner_all);
+    auto held_said = [&](const std::string& line) {
+        std::istringstream in(ReadFile(noted));
+        int n = 0;
+        for (std::string l; std::getline(in, l);)
+            n += l == line;
+        return n;
+    };
+
     ASSERT_NO_FATAL_FAILURE(Start(vars));
-    ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
     std::map<std::string, pid_t> first;
-    for (const auto& [pid, name] : ProcessesMarked(mark_))
-        if (name == "nutdesk" || name == "Xvfb" || name == "ctrl-emulator")
-            first[name] = pid;
-    ASSERT_EQ(first.size(), 3u);
-    ASSERT_FALSE(fs::is_empty(tmp)) << "no private folder of the virtual display";
+    if (k.alone) {
+        ASSERT_TRUE(WaitFor([&] { return held_said("started") == 1 || Ended(); }, 90s)) << Output();
+        ASSERT_FALSE(Ended()) << Output();
+        for (const auto& [pid, name] : ProcessesMarked(mark_))
+            if (name == "nutdesk")
+                first[name] = pid;
+        ASSERT_EQ(first.size(), 1u);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
+        for (const auto& [pid, name] : ProcessesMarked(mark_))
+            if (name == "nutdesk" || name == "Xvfb" || name == "ctrl-emulator")
+                first[name] = pid;
+        ASSERT_EQ(first.size(), 3u);
+        // The virtual display's key folder has gone already.
+        EXPECT_TRUE(fs::is_empty(tmp)) << "the key folder is left while the program runs";
+    }
     const pid_t script = KillOutright(how);
     ASSERT_GT(script, 0);
-    // Killed with its group, the program cannot close; else it is closing.
-    if (how != Killed::Group) {
-        ASSERT_TRUE(Running(first["nutdesk"])) << "the killed run's program had closed already";
+    // The program closes (killed with its group, it cannot), and then the
+    // emulator takes its time; or the program alone takes its time. (A
+    // process the system signals as its parent ends is signalled again as
+    // the front it then belongs to ends, which a group's kill may end just
+    // after.)
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return held_said("TERM") >= 1 &&
+                   (k.alone || how == Killed::Group || !Running(first["nutdesk"]));
+        },
+        90s))
+        << ReadFile(noted) << Output();
+    if (!ScriptKilled(how)) {
+        EXPECT_TRUE(KilledSaidAtOnce(script, "out.txt")) << dir_.Read("out.txt");
     }
 
     vars = Demo();
     vars.push_back("TMPDIR=" + tmp.string());
+    if (k.alone) {
+        vars.push_back("DISPLAY=" + keyed->Name());
+        vars.push_back("XAUTHORITY=" + keyed->Keys());
+        vars.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+        vars.push_back("ND_NO_EMULATOR=1");
+    }
     pid_ = Spawn(vars, {}, "second.txt");
     ASSERT_GT(pid_, 0);
     group_ = pid_;
-    const std::string started = "Emulator on 127.0.0.2:" + std::to_string(port_) + ",";
+    // It says at once that it waits, and for what.
+    const std::string waits = " is still ending (";
     ASSERT_TRUE(WaitFor(
-        [&] { return dir_.Read("second.txt").find(started) != std::string::npos || Ended(); }, 90s))
+        [&] { return dir_.Read("second.txt").find(waits) != std::string::npos || Ended(); }, 60s))
+        << dir_.Read("second.txt");
+    const std::string said = dir_.Read("second.txt");
+    ASSERT_EQ(LinesWith(said, waits).size(), 1u) << said;
+    const std::string line = LinesWith(said, waits)[0];
+    EXPECT_EQ(line.find("scripts/run.sh: the run on " + build_.string() + " that process " +
+                        std::to_string(script) + " started is still ending ("),
+              0u)
+        << said;
+    EXPECT_NE(line.find(k.alone ? "nutdesk (process " + std::to_string(first["nutdesk"]) + ")"
+                                : "ctrl-emulator (process "),
+              std::string::npos)
+        << said;
+    EXPECT_NE(line.find("this run waits for it"), std::string::npos) << said;
+    // And nothing of it starts meanwhile.
+    const std::string started = k.alone ? "started" : "Emulator on 127.0.0.2:";
+    EXPECT_TRUE(k.alone ? held_said("started") == 1 : said.find(started) == std::string::npos)
+        << said << ReadFile(noted);
+    EXPECT_FALSE(Ended()) << said;
+    std::ofstream(go).close();
+
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (k.alone ? held_said("started") == 2
+                            : dir_.Read("second.txt").find(started) != std::string::npos) ||
+                   Ended();
+        },
+        90s))
         << dir_.Read("second.txt");
     ASSERT_FALSE(Ended()) << "the second run ended (wait status " << status_ << "):\n"
                           << dir_.Read("second.txt");
@@ -1649,34 +1934,36 @@ TEST_P(RunScriptKilled, ARunStartedWhileItEndsWaitsForItAndGoesOn) {
     // where it could, the display and the emulator, and the display's folder.
     for (const auto& [name, pid] : first)
         EXPECT_FALSE(Running(pid)) << name << " of the first run still runs";
-    if (how != Killed::Group)
+    if (how != Killed::Group && !k.alone)
         ExpectClosed();
     std::vector<fs::path> left;
     for (const auto& e : fs::directory_iterator(tmp))
         left.push_back(e.path());
-    EXPECT_LE(left.size(), 1u) << "the first run's private folder is left"; // the second's
+    EXPECT_LE(left.size(), 1u) << "the first run's key folder is left"; // the second's
     EXPECT_EQ(dir_.Read("second.txt").find("already runs"), std::string::npos);
     if (how == Killed::Keeper)
-        ExpectKeeperKilledSaid(script, "out.txt");
-    ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
+        ExpectKilledSaid(script, "out.txt");
+    if (!k.alone) {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilPolling());
+        EXPECT_TRUE(fs::is_empty(tmp)) << "the key folder is left while the program runs";
+    }
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60s)) << dir_.Read("second.txt");
     EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << status_;
     ExpectNothingLeft();
-    ExpectClosed();
+    if (!k.alone)
+        ExpectClosed();
     EXPECT_TRUE(fs::is_empty(tmp));
 }
 
-void PrintTo(Killed how, std::ostream* os) {
-    *os << (how == Killed::Script ? "TheScript" : how == Killed::Keeper ? "TheKeeper" : "TheGroup");
-}
-
 INSTANTIATE_TEST_SUITE_P(Ways, RunScriptKilled,
-                         ::testing::Values(Killed::Script, Killed::Keeper, Killed::Group),
-                         [](const auto& info) {
-                             return std::string(info.param == Killed::Script   ? "TheScript"
-                                                : info.param == Killed::Keeper ? "TheKeeper"
-                                                                               : "TheGroup");
-                         });
+                         ::testing::Values(KilledRunning{"TheScript", Killed::Script},
+                                           KilledRunning{"TheKeeper", Killed::Keeper},
+                                           KilledRunning{"TheGroup", Killed::Group},
+                                           KilledRunning{"TheRunsOwnProcesses",
+                                                         Killed::OwnProcesses},
+                                           KilledRunning{"TheRunsOwnProcessesWithTheProgramAlone",
+                                                         Killed::OwnProcesses, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
