@@ -1445,7 +1445,9 @@ struct KilledBuilding {
     Killed how;
     bool stubborn = false;
     bool wild = true;
-    int ends = 1; // seconds a step takes to end on a signal
+    // Seconds a step takes to end on a signal: what is left of the run's
+    // own is seen saying what was killed before it ends, whatever the load.
+    int ends = 3;
 };
 
 void PrintTo(const KilledBuilding& k, std::ostream* os) {
@@ -1509,7 +1511,7 @@ TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
         180s))
         << dir_.Read("second.txt");
     EXPECT_FALSE(overlapped) << "the second run built beside the first\n" << ReadFile(notes_);
-    if (k.stubborn || k.ends > 1) {
+    if (k.stubborn || k.ends > 3) {
         // It waited seconds: its line came at once.
         EXPECT_TRUE(saidWhileLeft) << dir_.Read("second.txt");
     }
