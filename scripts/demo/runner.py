@@ -188,6 +188,20 @@ def end_as(status):
     os._exit(os.waitstatus_to_exitcode(status) & 0xFF)
 
 
+def send_note(sock, text, fd=None):
+    """Sends `text` (with descriptor `fd`) on `sock`, if there is one; a peer
+    that has gone is no error here."""
+    if sock is None:
+        return
+    try:
+        if fd is None:
+            sock.send(text.encode())
+        else:
+            socket.send_fds(sock, [text.encode()], [fd])
+    except OSError:
+        pass
+
+
 class Signals:
     """The signals this process gets, in the order they came (or, unless
     `catch`, none: they are ignored). A signal also makes `wait` return, as
@@ -476,27 +490,13 @@ class Keeper:
 
     def tell(self, text, fd=None):
         """Says `text` (with descriptor `fd`) to the keeper, from the
-        starter."""
-        if self.link is None:
-            return
-        try:
-            if fd is None:
-                self.link.send(text.encode())
-            else:
-                socket.send_fds(self.link, [text.encode()], [fd])
-        except OSError:
-            pass  # the keeper has gone: the system ends this process
+        starter; once the keeper has gone the system ends this process."""
+        send_note(self.link, text, fd)
 
     def tell_front(self, text, fd=None):
-        if self.front is None:
-            return
-        try:
-            if fd is None:
-                self.front.send(text.encode())
-            else:
-                socket.send_fds(self.front, [text.encode()], [fd])
-        except OSError:
-            pass  # the front has gone: this process has SIGTERM
+        """Says `text` (with descriptor `fd`) to the front; once the front
+        has gone this process has SIGTERM."""
+        send_note(self.front, text, fd)
 
     def step(self, argv, capture=False, whole=False):
         """Runs a short step to its end, or ends the run by a signal that
