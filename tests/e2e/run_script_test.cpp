@@ -1099,8 +1099,9 @@ TEST_F(RunScript, ASignalWhileTheDemoSettingsAreWrittenEndsTheRunOnceTheyAreWhol
 // starts two helpers that note the signal that ends them: one in a session
 // of its own, and one that leaves its session and its parent too, as a
 // daemon does. On a signal the step notes it, starts one more process (as
-// cmake may start ninja at that moment), takes a moment (`ends` seconds)
-// and ends, as a compiler or dpkg might. A `stubborn` step also starts a
+// cmake may start ninja at that moment), takes a moment (`ends` seconds; a
+// `held` one ends sooner once `release_` exists) and ends, as a compiler or
+// dpkg might. A `stubborn` step also starts a
 // process that ignores every signal but SIGKILL, and notes nothing. A step
 // that is not `wild` starts no helper and nothing on a signal: everything
 // it starts stays in its process group, as a compiler's processes do.
@@ -1109,7 +1110,7 @@ protected:
     // Makes the tree in `source_`; `step` is the body of the step (the
     // default one when empty).
     void MakeTree(bool installing, const std::string& step = {}, bool stubborn = false,
-                  bool wild = true, int ends = 1) {
+                  bool wild = true, int ends = 1, bool held = false) {
         if (Shell("{ command -v cmake; command -v ninja; } | wc -l") != "2\n")
             GTEST_SKIP() << "needs cmake and ninja, as scripts/setup.sh does";
         source_ = fs::path(dir_.Dir()) / "clone";
@@ -1161,9 +1162,14 @@ protected:
         const std::string late = "'$py' '" + (tools_ / "late").string() + "' " + notes + " &";
         std::string standard =
             "py=python3\n[ -x '" + std::string(ND_PYTHON) + "' ] && py='" + ND_PYTHON + "'\n";
+        release_ = fs::path(dir_.Dir()) / "release";
+        std::string moment = "sleep " + std::to_string(ends);
+        if (held)
+            moment = "i=0; while [ ! -e '" + release_.string() + "' ] && [ \\$i -lt " +
+                     std::to_string(10 * ends) + " ]; do sleep 0.1; i=\\$((i+1)); done";
         standard += "for s in TERM HUP INT; do\n    trap \"trap '' TERM HUP INT; " +
-                    (wild ? late : std::string()) + " echo step $s >> " + notes + "; sleep " +
-                    std::to_string(ends) + "; echo end >> " + notes + "; exit 1\" $s\ndone\n";
+                    (wild ? late : std::string()) + " echo step $s >> " + notes + "; " + moment +
+                    "; echo end >> " + notes + "; exit 1\" $s\ndone\n";
         if (stubborn)
             standard += "(trap '' TERM HUP INT QUIT; exec sleep 600) &\n";
         if (wild) {
@@ -1237,6 +1243,7 @@ protected:
 
     fs::path tools_;
     fs::path notes_;
+    fs::path release_; // once made, a step that took a signal ends
     bool installing_ = false;
 };
 
@@ -1448,6 +1455,10 @@ struct KilledBuilding {
     // Seconds a step takes to end on a signal: what is left of the run's
     // own is seen saying what was killed before it ends, whatever the load.
     int ends = 3;
+    // The first run's steps end only once the second run has said that it
+    // waits for them (or `ends` seconds on): that line comes while they are
+    // left, however long the second run takes to start.
+    bool held = false;
 };
 
 void PrintTo(const KilledBuilding& k, std::ostream* os) {
@@ -1459,7 +1470,7 @@ class RunScriptKilledWhileBuilding : public RunScriptTree,
 
 TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
     const KilledBuilding& k = GetParam();
-    ASSERT_NO_FATAL_FAILURE(MakeTree(k.installing, {}, k.stubborn, k.wild, k.ends));
+    ASSERT_NO_FATAL_FAILURE(MakeTree(k.installing, {}, k.stubborn, k.wild, k.ends, k.held));
     if (IsSkipped())
         return;
     ASSERT_NO_FATAL_FAILURE(Start(Vars()));
@@ -1502,6 +1513,8 @@ TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
             saidWhileLeft =
                 saidWhileLeft ||
                 (left && dir_.Read("second.txt").find(" is still ending") != std::string::npos);
+            if (k.held && saidWhileLeft && !fs::exists(release_))
+                std::ofstream(release_) << "seen\n";
             if (Count("start") > Steps()) {
                 overlapped = overlapped || left;
                 return true;
@@ -1511,7 +1524,7 @@ TEST_P(RunScriptKilledWhileBuilding, EndsTheBuildBeforeAnotherRunBuilds) {
         180s))
         << dir_.Read("second.txt");
     EXPECT_FALSE(overlapped) << "the second run built beside the first\n" << ReadFile(notes_);
-    if (k.stubborn || k.ends > 3) {
+    if (k.stubborn || k.held) {
         // It waited seconds: its line came at once.
         EXPECT_TRUE(saidWhileLeft) << dir_.Read("second.txt");
     }
@@ -1548,7 +1561,7 @@ INSTANTIATE_TEST_SUITE_P(
         KilledBuilding{"TheWatcherWhileInstalling", true, Killed::Watcher},
         KilledBuilding{"TheKeeperAndTheWatcherWhileBuilding", false, Killed::KeeperAndWatcher},
         KilledBuilding{"TheRunsOwnProcessesWhileBuilding", false, Killed::OwnProcesses, false,
-                       false, 8},
+                       false, 40, true},
         KilledBuilding{"TheScriptWithAStepThatIgnoresSigterm", false, Killed::Script, true},
         KilledBuilding{"TheGroupWithAStepThatIgnoresSigterm", false, Killed::Group, true}),
     [](const auto& info) { return std::string(info.param.name); });
