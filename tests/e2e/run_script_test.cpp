@@ -17,6 +17,7 @@
 #include "tests/e2e/TestDisplays.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/LoopbackLink.h"
+#include "tests/support/Processes.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Waiting.h"
@@ -61,45 +62,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The file's bytes; empty when it cannot be read, as a process's file under
-// /proc when the process ends while it is read.
+// The file's bytes; empty when it cannot be read.
 std::string ReadFile(const fs::path& p) {
-    try {
-        return ndtest::ReadWholeFile(p);
-    } catch (const std::exception&) {
-        return {};
-    }
+    return ndtest::ReadProcFile(p);
 }
 
+using ndtest::ProcessesMarked;
 using ndtest::WaitFor;
-
-// The processes (pid -> name) whose environment holds `mark`, zombies left
-// out: the run's processes, whichever session or group they moved to.
-std::map<pid_t, std::string> ProcessesMarked(const std::string& mark) {
-    std::map<pid_t, std::string> found;
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return found;
-    while (dirent* e = ::readdir(proc)) {
-        const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
-        if (pid <= 0)
-            continue;
-        const fs::path dir = fs::path("/proc") / e->d_name;
-        const std::string env = '\0' + ReadFile(dir / "environ");
-        if (env.find('\0' + mark + '\0') == std::string::npos)
-            continue;
-        const std::string stat = ReadFile(dir / "stat");
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z')
-            continue;
-        std::string name = ReadFile(dir / "comm");
-        if (!name.empty() && name.back() == '\n')
-            name.pop_back();
-        found[pid] = name;
-    }
-    ::closedir(proc);
-    return found;
-}
 
 bool Named(const std::map<pid_t, std::string>& processes, const std::string& name) {
     for (const auto& [pid, n] : processes)
