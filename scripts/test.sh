@@ -14,10 +14,69 @@ jobs=$(nproc)
 # tests as processors the processors stay busy.
 test_jobs=$((2 * jobs + 1))
 
+# Each stage (a build, a suite) runs in a session of its own, so that it can
+# be ended as a whole: whatever ends this script (its end, a failure, Ctrl+C,
+# Ctrl+\, a hang-up, kill, timeout, or kill -9) ends every stage it started,
+# through the parent-death signal, at once also while the script waits for
+# the stage. A stage gets SIGINT and SIGQUIT back, which bash ignores in what
+# it starts in the background.
+# (A command, not a function: started in the background, its number is that
+# of the session it makes.)
+own_session=(setsid setpriv --pdeathsig TERM bash -c '
+    trap "trap - TERM; kill -TERM 0; exit 143" TERM
+    env --default-signal=INT,QUIT "$@" &
+    wait $!' stage)
+stage=
+asan_build=
+# bash keeps SIGQUIT ignored for itself: Ctrl+\ ends the script with the
+# status a shell gives a command that signal ended.
+trap 'exit 131' QUIT
+# Ctrl+Z stops the stages with the script, which the terminal's signal does
+# not reach in their sessions, and fg (SIGCONT) goes on with them.
+stop_with_stages() {
+    local group
+    for group in $stage $asan_build; do
+        kill -STOP -- "-$group" 2>/dev/null || true
+    done
+    kill -STOP $$
+    for group in $stage $asan_build; do
+        kill -CONT -- "-$group" 2>/dev/null || true
+    done
+}
+trap stop_with_stages TSTP
+# Waits for process $1 and answers its status; a signal the script traps
+# interrupts `wait`, which then waits on.
+wait_for() {
+    local status
+    while :; do
+        status=0
+        wait "$1" || status=$?
+        if [ "$status" -le 128 ] || ! kill -0 "$1" 2>/dev/null; then
+            return "$status"
+        fi
+    done
+}
+# Ends what is left of the stage in session $1 (its process that waited for
+# the rest may have been killed outright); a session's number is not given
+# to another process while any process of it is left.
+end_session() {
+    kill -TERM -- "-$1" 2>/dev/null || true
+}
+# Runs "$@" as a stage and answers its status.
+run_stage() {
+    "${own_session[@]}" "$@" < /dev/null &
+    stage=$!
+    local status=0
+    wait_for "$stage" || status=$?
+    end_session "$stage"
+    stage=
+    return "$status"
+}
+
 run_suite() {
     # One CTest run under Xvfb: offscreen tests ignore the display, the tests
     # labelled "xvfb" draw on it.
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    run_stage xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --test-dir "$1" --output-on-failure -j "$test_jobs"
 }
 
@@ -35,7 +94,11 @@ export ND_BUILD_TARGETS=nd_tests
 asan_args=(-DCMAKE_UNITY_BUILD=OFF -DND_UNITY=OFF -DND_SANITIZE=ON -DND_BUILD_BENCH=OFF
     -DCMAKE_BUILD_TYPE=Debug)
 
-if ! "$root/scripts/setup.sh" "$root/build" -DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON; then
+# Whoever must answer sudo's question for the packages answers it here, at
+# the terminal; the install that follows asks nothing.
+"$root/scripts/setup.sh" --ask
+export ND_SETUP_ASKED=1
+if ! run_stage "$root/scripts/setup.sh" "$root/build" -DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON; then
     [ "${1:-}" = "--quick" ] || echo "The normal build failed: the sanitizer suite was skipped." >&2
     exit 1
 fi
@@ -46,27 +109,13 @@ fi
 
 # The sanitizer build compiles while the normal suite runs, at a lower
 # priority: the suite's tests wait much of their time on timers and the
-# emulator's answers, and the compilers take the processors meanwhile. It runs
-# in a session of its own, so that it can be ended as a whole, with its output
-# in a file that follows the suite's. Whatever ends this script (its end, a
-# failure, Ctrl+C, Ctrl+\, a hang-up, kill, or kill -9 through the parent-death
-# signal) ends that build too.
+# emulator's answers, and the compilers take the processors meanwhile. Its
+# output goes to a file that follows the suite's.
 mkdir -p "$root/build-asan"
 asan_log="$root/build-asan/build-output.txt"
-setsid setpriv --pdeathsig TERM bash -c '
-    trap "trap - TERM; kill -TERM 0; exit 143" TERM
-    nice -n 10 "$@" &
-    wait $!' build "$root/scripts/setup.sh" "$root/build-asan" "${asan_args[@]}" \
+"${own_session[@]}" nice -n 10 "$root/scripts/setup.sh" "$root/build-asan" "${asan_args[@]}" \
     > "$asan_log" 2>&1 < /dev/null &
 asan_build=$!
-end_asan_build() {
-    # Only while it is ours: once waited for, its number may be another's.
-    [ -z "$asan_build" ] || kill -TERM -- "-$asan_build" 2>/dev/null || true
-}
-trap end_asan_build EXIT
-for sig in INT QUIT TERM HUP; do
-    trap "end_asan_build; trap - $sig; kill -s $sig \$\$" "$sig"
-done
 
 if ! run_suite "$root/build"; then
     echo "The normal suite failed: the sanitizer suite was skipped." >&2
@@ -74,7 +123,8 @@ if ! run_suite "$root/build"; then
 fi
 echo "The sanitizer build (in build-asan/, beside the normal suite):"
 asan_status=0
-wait "$asan_build" || asan_status=$?
+wait_for "$asan_build" || asan_status=$?
+end_session "$asan_build"
 asan_build=
 cat "$asan_log"
 if [ "$asan_status" -ne 0 ]; then

@@ -1,0 +1,312 @@
+// scripts/test.sh runs each stage (the normal build, a suite) in a session
+// of its own, and compiles the sanitizer build in the background while the
+// normal suite runs. Whatever ends the script (its end, a suite or a build
+// that fails, Ctrl+C, Ctrl+\, a hang-up, timeout's SIGTERM to its group, a
+// kill of the script alone, or SIGKILL of it or of what waits for a stage)
+// ends every stage it started, at once: nothing it started builds or tests
+// on once the script has gone. Ctrl+Z stops the stages with it. The tree
+// holds the real script; the builds, xvfb-run and ctest are stand-ins that
+// note what they did and what ended them.
+#include "tests/support/BuildPaths.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Waiting.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using ndtest::WaitFor;
+
+enum class Stage { Building, Testing };
+
+// Whom the signal goes to: the script alone, its process group (as a
+// terminal or timeout sends it), or the process that waits for the normal
+// suite or for the sanitizer build in its session (as pkill -9 of what looks
+// stuck would); the normal suite then passes.
+enum class To { Script, Group, SuitesWaiter, AsanBuildsWaiter };
+
+// How the test ends the script, once the normal build runs, or once the
+// normal suite and the sanitizer build both run; `signal` 0: it is not
+// signalled.
+struct TestEnding {
+    const char* name;
+    Stage stage;
+    int signal;
+    To to;
+    int suite;             // the normal suite's status, when it ends by itself
+    int asanBuild;         // the sanitizer build's status, when it ends by itself
+    int exitCode;          // how the script ends: with this status,
+    int endsBy;            // or by this signal
+    bool asanBuildIsEnded; // the sanitizer build is ended by the script's end
+    const char* said;      // a line of the script's own
+};
+
+void PrintTo(const TestEnding& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class TestScript : public ::testing::TestWithParam<TestEnding> {
+protected:
+    void SetUp() override {
+        mark_ = "ND_TEST_SCRIPT_RUN=" + dir_.Dir();
+        dir_.Write("scripts/test.sh",
+                   ndtest::ReadWholeFile(std::string(ND_SOURCE_DIR) + "/scripts/test.sh"));
+        // The builds: each notes that it started and builds until a file
+        // holds its status; the sanitizer one starts a compiler, and notes
+        // the signal that ends it. (The compiler starts before the trap is
+        // set: a signal that came while the shell's child had not yet
+        // become the compiler would be taken by the shell's trap there.)
+        Executable("scripts/setup.sh", R"sh(case "$1" in
+--ask) exit 0;;
+*/build-asan)
+    sleep 600 &
+    compiler=$!
+    trap 'echo asan TERM >> "$dir/notes.txt"; exit 143' TERM
+    echo asan start >> "$dir/notes.txt"
+    while [ ! -e "$dir/asan-ends" ]; do sleep 0.1; done
+    kill $compiler
+    echo the sanitizer build compiled everything
+    exit "$(cat "$dir/asan-ends")";;
+*)
+    echo build start >> "$dir/notes.txt"
+    while [ ! -e "$dir/build-ends" ]; do sleep 0.1; done
+    exit "$(cat "$dir/build-ends")";;
+esac
+)sh");
+        Executable("bin/xvfb-run", R"sh(while [ $# -gt 0 ] && [ "$1" != ctest ]; do shift; done
+exec "$@"
+)sh");
+        // A suite notes whether it ignores Ctrl+C or Ctrl+\ (SIGINT, SIGQUIT),
+        // and runs until `NAME-suite` holds its status.
+        Executable("bin/ctest", R"sh(name=$(basename "$2")
+echo suite $name >> "$dir/notes.txt"
+ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)
+[ $((0x$ignored & 6)) -eq 0 ] || echo suite $name ignores Ctrl+C >> "$dir/notes.txt"
+while [ ! -e "$dir/$name-suite" ]; do sleep 0.1; done
+echo the suite of $name ran
+exit "$(cat "$dir/$name-suite")"
+)sh");
+    }
+
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(-pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_))
+            ::kill(pid, SIGKILL);
+    }
+
+    // A shell script whose `dir` is the test's folder.
+    void Executable(const std::string& name, const std::string& body) {
+        const std::string text = "#!/bin/sh\ndir='" + dir_.Dir() + "'\n" + body;
+        ASSERT_EQ(::chmod(dir_.Write(name, text).c_str(), 0755), 0);
+    }
+
+    // Starts the script in a process group of its own, its output in
+    // out.txt.
+    void Start() {
+        const std::string path = "PATH=" + dir_.Dir() + "bin:" + std::getenv("PATH");
+        const std::string script = dir_.Dir() + "scripts/test.sh";
+        const std::string out = dir_.Dir() + "out.txt";
+        pid_ = ::fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            ::setpgid(0, 0);
+            // Ctrl+\ leaves no core file behind.
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::putenv(const_cast<char*>(mark_.c_str()));
+            ::putenv(const_cast<char*>(path.c_str()));
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(in, 0);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::execlp("bash", "bash", script.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::setpgid(pid_, pid_);
+    }
+
+    bool Noted(const std::string& line) const {
+        return ("\n" + dir_.Read("notes.txt")).find("\n" + line + "\n") != std::string::npos;
+    }
+
+    // Has the stand-in waiting on `name` end with `status`; the file appears
+    // whole.
+    void Status(const std::string& name, const std::string& status) {
+        dir_.Write(name + ".part", status);
+        std::filesystem::rename(dir_.Path(name + ".part"), dir_.Path(name));
+    }
+
+    // Whether a process the script started is left.
+    bool Left() const { return !ndtest::ProcessesMarked(mark_).empty(); }
+    // Those processes, as "NAME (N, state S, group G)" lines.
+    std::string Described() const {
+        std::string said;
+        for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_))
+            said += name + " (" + std::to_string(pid) + ", state " + ndtest::StateLetterOf(pid) +
+                    ", group " + std::to_string(ndtest::GroupOf(pid)) + ")\n";
+        return said;
+    }
+
+    TempDir dir_;
+    std::string mark_;
+    pid_t pid_ = -1;
+};
+
+TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
+    const TestEnding& e = GetParam();
+    if (e.stage == Stage::Testing)
+        Status("build-ends", "0");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (e.stage == Stage::Building) {
+        ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 60s)) << dir_.Read("out.txt");
+    } else {
+        ASSERT_TRUE(WaitFor([&] { return Noted("asan start") && Noted("suite build"); }, 60s))
+            << dir_.Read("out.txt");
+    }
+    if (e.signal == 0) {
+        // The normal suite ends; the sanitizer build ends (after it, where
+        // the script waits for it) or is still compiling.
+        Status("build-suite", std::to_string(e.suite));
+        if (e.asanBuild >= 0)
+            Status("asan-ends", std::to_string(e.asanBuild));
+        Status("build-asan-suite", "0");
+    } else {
+        pid_t whom = e.to == To::Group ? -pid_ : pid_;
+        if (e.to == To::SuitesWaiter || e.to == To::AsanBuildsWaiter) {
+            const char* waitedFor = e.to == To::SuitesWaiter ? "ctest" : "setup.sh";
+            for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_))
+                if (name == waitedFor)
+                    whom = ndtest::GroupOf(pid);
+            ASSERT_NE(whom, pid_);
+        }
+        ASSERT_EQ(::kill(whom, e.signal), 0);
+        if (e.to == To::AsanBuildsWaiter) {
+            ASSERT_TRUE(WaitFor([&] { return ::kill(whom, 0) != 0; }, 30s));
+            Status("build-suite", "0");
+        }
+    }
+
+    // The script ends at once, however the stage it waits for would go on.
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 60s))
+        << dir_.Read("out.txt");
+    pid_ = -1;
+    if (e.endsBy) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == e.endsBy) << status << "\n"
+                                                                         << dir_.Read("out.txt");
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == e.exitCode) << status << "\n"
+                                                                            << dir_.Read("out.txt");
+    }
+    // Nothing it started is left: the sanitizer build ended by its signal
+    // where it was not done.
+    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 30s)) << dir_.Read("notes.txt") << Described();
+    EXPECT_EQ(Noted("asan TERM"), e.asanBuildIsEnded) << dir_.Read("notes.txt");
+    const std::string out = dir_.Read("out.txt");
+    if (e.said) {
+        EXPECT_NE(out.find(e.said), std::string::npos) << out;
+    }
+    // A suite's tests take Ctrl+C and Ctrl+\ as they would at a terminal.
+    EXPECT_EQ(dir_.Read("notes.txt").find("ignores"), std::string::npos) << dir_.Read("notes.txt");
+    // The sanitizer build starts only after the normal build, and its suite
+    // runs only after both builds and the normal suite passed.
+    EXPECT_EQ(Noted("asan start"), e.stage == Stage::Testing) << dir_.Read("notes.txt");
+    EXPECT_EQ(Noted("suite build-asan"), e.signal == 0 && e.suite == 0 && e.asanBuild == 0)
+        << dir_.Read("notes.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TestScript,
+    ::testing::Values(
+        TestEnding{"BothPass", Stage::Testing, 0, To::Script, 0, 0, 0, 0, false,
+                   "The sanitizer build (in build-asan/, beside the normal suite):\n"
+                   "the sanitizer build compiled everything\nthe suite of build-asan ran\n"},
+        TestEnding{"TheNormalSuiteFails", Stage::Testing, 0, To::Script, 1, -1, 1, 0, true,
+                   "The normal suite failed: the sanitizer suite was skipped."},
+        TestEnding{"TheSanitizerBuildFails", Stage::Testing, 0, To::Script, 0, 2, 1, 0, false,
+                   "the sanitizer build compiled everything\nThe sanitizer build failed."},
+        TestEnding{"CtrlC", Stage::Testing, SIGINT, To::Group, 0, 0, 0, SIGINT, true, nullptr},
+        TestEnding{"CtrlBackslash", Stage::Testing, SIGQUIT, To::Group, 0, 0, 128 + SIGQUIT, 0,
+                   true, nullptr},
+        TestEnding{"HangUp", Stage::Testing, SIGHUP, To::Group, 0, 0, 0, SIGHUP, true, nullptr},
+        TestEnding{"TimeoutsTermToTheGroup", Stage::Testing, SIGTERM, To::Group, 0, 0, 0, SIGTERM,
+                   true, nullptr},
+        TestEnding{"KillOfTheScriptAlone", Stage::Testing, SIGTERM, To::Script, 0, 0, 0, SIGTERM,
+                   true, nullptr},
+        TestEnding{"KillDashNineOfTheScriptAlone", Stage::Testing, SIGKILL, To::Script, 0, 0, 0,
+                   SIGKILL, true, nullptr},
+        TestEnding{"KillDashNineOfWhatWaitsForTheSuite", Stage::Testing, SIGKILL, To::SuitesWaiter,
+                   0, 0, 1, 0, true, "The normal suite failed: the sanitizer suite was skipped."},
+        TestEnding{"KillDashNineOfWhatWaitsForTheSanitizerBuild", Stage::Testing, SIGKILL,
+                   To::AsanBuildsWaiter, 0, 0, 1, 0, true, "The sanitizer build failed."},
+        TestEnding{"CtrlCWhileBuilding", Stage::Building, SIGINT, To::Group, 0, 0, 0, SIGINT, false,
+                   nullptr},
+        TestEnding{"KillOfTheScriptWhileBuilding", Stage::Building, SIGTERM, To::Script, 0, 0, 0,
+                   SIGTERM, false, nullptr},
+        TestEnding{"KillDashNineOfTheScriptWhileBuilding", Stage::Building, SIGKILL, To::Script, 0,
+                   0, 0, SIGKILL, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+Z while the normal suite and the sanitizer build run stops
+// them with the script, though they are in sessions of their own, and fg
+// (SIGCONT to the script's group) goes on with them: the run then ends as
+// it would have.
+class TestScriptStopped : public TestScript {};
+
+TEST_F(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
+    Status("build-ends", "0");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitFor([&] { return Noted("asan start") && Noted("suite build"); }, 60s))
+        << dir_.Read("out.txt");
+    // Stopped: in state T, or waiting (D) for a child that was stopped
+    // between its fork and its exec, as a shell's vfork child may be.
+    auto all = [&](bool stopped) {
+        const auto processes = ndtest::ProcessesMarked(mark_);
+        for (const auto& [pid, name] : processes) {
+            char state = ndtest::StateLetterOf(pid);
+            if (state == 'D' && stopped)
+                for (const auto& [child, childName] : processes)
+                    if (ndtest::ParentOf(child) == pid && ndtest::StateLetterOf(child) == 'T')
+                        state = 'T';
+            if ((state == 'T') != stopped)
+                return false;
+        }
+        return !processes.empty();
+    };
+    ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
+    EXPECT_TRUE(WaitFor([&] { return all(true); }, 30s)) << Described();
+    ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
+    EXPECT_TRUE(WaitFor([&] { return all(false); }, 30s)) << Described();
+
+    Status("build-suite", "0");
+    Status("asan-ends", "0");
+    Status("build-asan-suite", "0");
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 60s))
+        << dir_.Read("out.txt");
+    pid_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n"
+                                                               << dir_.Read("out.txt");
+    EXPECT_TRUE(Noted("suite build-asan")) << dir_.Read("notes.txt");
+    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 30s)) << dir_.Read("notes.txt") << Described();
+}
+
+} // namespace
