@@ -95,10 +95,11 @@ asan_args=(-DCMAKE_UNITY_BUILD=OFF -DND_UNITY=OFF -DND_SANITIZE=ON -DND_BUILD_BE
     -DCMAKE_BUILD_TYPE=Debug)
 
 # Whoever must answer sudo's question for the packages answers it here, at
-# the terminal; the install that follows asks nothing.
+# the terminal; the builds that follow ask nothing (ND_SETUP_ASKED, theirs
+# alone: the tests run setup.sh as a user would).
 "$root/scripts/setup.sh" --ask
-export ND_SETUP_ASKED=1
-if ! run_stage "$root/scripts/setup.sh" "$root/build" -DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON; then
+setup=(env ND_SETUP_ASKED=1 "$root/scripts/setup.sh")
+if ! run_stage "${setup[@]}" "$root/build" -DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON; then
     [ "${1:-}" = "--quick" ] || echo "The normal build failed: the sanitizer suite was skipped." >&2
     exit 1
 fi
@@ -113,7 +114,7 @@ fi
 # output goes to a file that follows the suite's.
 mkdir -p "$root/build-asan"
 asan_log="$root/build-asan/build-output.txt"
-"${own_session[@]}" nice -n 10 "$root/scripts/setup.sh" "$root/build-asan" "${asan_args[@]}" \
+"${own_session[@]}" nice -n 10 "${setup[@]}" "$root/build-asan" "${asan_args[@]}" \
     > "$asan_log" 2>&1 < /dev/null &
 asan_build=$!
 

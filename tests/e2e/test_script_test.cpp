@@ -90,12 +90,14 @@ esac
         Executable("bin/xvfb-run", R"sh(while [ $# -gt 0 ] && [ "$1" != ctest ]; do shift; done
 exec "$@"
 )sh");
-        // A suite notes whether it ignores Ctrl+C or Ctrl+\ (SIGINT, SIGQUIT),
+        // A suite notes whether it ignores Ctrl+C or Ctrl+\ (SIGINT, SIGQUIT)
+        // or would have its tests' setup.sh take sudo's question for asked,
         // and runs until `NAME-suite` holds its status.
         Executable("bin/ctest", R"sh(name=$(basename "$2")
 echo suite $name >> "$dir/notes.txt"
 ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)
 [ $((0x$ignored & 6)) -eq 0 ] || echo suite $name ignores Ctrl+C >> "$dir/notes.txt"
+[ -z "${ND_SETUP_ASKED:-}" ] || echo suite $name runs setup.sh as asked >> "$dir/notes.txt"
 while [ ! -e "$dir/$name-suite" ]; do sleep 0.1; done
 echo the suite of $name ran
 exit "$(cat "$dir/$name-suite")"
@@ -224,8 +226,10 @@ TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
     if (e.said) {
         EXPECT_NE(out.find(e.said), std::string::npos) << out;
     }
-    // A suite's tests take Ctrl+C and Ctrl+\ as they would at a terminal.
-    EXPECT_EQ(dir_.Read("notes.txt").find("ignores"), std::string::npos) << dir_.Read("notes.txt");
+    // A suite's tests take Ctrl+C and Ctrl+\ as they would at a terminal,
+    // and run setup.sh as a user would.
+    for (const char* wrong : {"ignores", "as asked"})
+        EXPECT_EQ(dir_.Read("notes.txt").find(wrong), std::string::npos) << dir_.Read("notes.txt");
     // The sanitizer build starts only after the normal build, and its suite
     // runs only after both builds and the normal suite passed.
     EXPECT_EQ(Noted("asan start"), e.stage == Stage::Testing) << dir_.Read("notes.txt");
