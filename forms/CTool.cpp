@@ -11,24 +11,25 @@ constexpr int kFieldLeft = 150;
 constexpr int kUnitLeft = 256;
 constexpr int kRowHeight = 32;
 
-int Row(int n) {
+// The top of row n.
+int RowTop(int n) {
     return 10 + n * kRowHeight;
 }
 
 TLabel* RowLabel(TCTool* f, const char* name, int row, const char* caption) {
-    auto* l = MakeControl<TLabel>(f, f, name, kLabelLeft, Row(row) + 4, 134, 16);
+    auto* l = MakeControl<TLabel>(f, f, name, kLabelLeft, RowTop(row) + 4, 134, 16);
     l->SetCaption(caption);
     return l;
 }
 
 TLabel* UnitLabel(TCTool* f, const char* name, int row, const char* caption) {
-    auto* l = MakeControl<TLabel>(f, f, name, kUnitLeft, Row(row) + 4, 40, 16);
+    auto* l = MakeControl<TLabel>(f, f, name, kUnitLeft, RowTop(row) + 4, 40, 16);
     l->SetCaption(caption);
     return l;
 }
 
 TPanel* ValuePanel(TCTool* f, const char* name, int row, int width, TAlignment alignment) {
-    auto* p = MakeControl<TPanel>(f, f, name, kFieldLeft, Row(row), width, 24);
+    auto* p = MakeControl<TPanel>(f, f, name, kFieldLeft, RowTop(row), width, 24);
     p->SetBevelOuter(bvLowered);
     p->SetAlignment(alignment);
     p->SetCaption("");
@@ -37,7 +38,7 @@ TPanel* ValuePanel(TCTool* f, const char* name, int row, int width, TAlignment a
 
 TComboBox* List(TCTool* f, const char* name, int row, int width,
                 std::initializer_list<const char*> items) {
-    auto* c = MakeControl<TComboBox>(f, f, name, kFieldLeft, Row(row), width, 24);
+    auto* c = MakeControl<TComboBox>(f, f, name, kFieldLeft, RowTop(row), width, 24);
     c->SetStyle(csDropDownList);
     for (const char* item : items)
         c->Items()->Add(item);
@@ -45,7 +46,7 @@ TComboBox* List(TCTool* f, const char* name, int row, int width,
 }
 
 TEdit* KeypadEdit(TCTool* f, const char* name, int row, int tag) {
-    auto* e = MakeControl<TEdit>(f, f, name, kFieldLeft, Row(row), 100, 24);
+    auto* e = MakeControl<TEdit>(f, f, name, kFieldLeft, RowTop(row), 100, 24);
     e->SetReadOnly(true);
     e->SetAlignment(taRightJustify);
     e->Tag = tag;
@@ -71,7 +72,7 @@ void BuildCTool(TCTool* f) {
     f->SetBorderStyle(bsSingle);
     f->SetBorderIcons(biSystemMenu | biMinimize);
     f->SetClientWidth(484);
-    f->SetClientHeight(Row(10) + 24 + 12);
+    f->SetClientHeight(RowTop(10) + 24 + 12);
 
     f->Label5 = RowLabel(f, "Label5", 0, "SP No.");
     f->Sp = List(f, "Sp", 0, 90, {});
@@ -80,11 +81,11 @@ void BuildCTool(TCTool* f) {
 
     f->Label6 = RowLabel(f, "Label6", 1, "Tool type");
     f->Tty = ValuePanel(f, "Tty", 1, 170, taLeftJustify);
-    f->BitBtn10 = Button(f, "BitBtn10", kFieldLeft + 176, Row(1) - 1, 32, 9, "...");
+    f->BitBtn10 = Button(f, "BitBtn10", kFieldLeft + 176, RowTop(1) - 1, 32, 9, "...");
 
     f->Label10 = RowLabel(f, "Label10", 2, "Motor type");
     f->Mty = ValuePanel(f, "Mty", 2, 170, taLeftJustify);
-    f->BitBtn7 = Button(f, "BitBtn7", kFieldLeft + 176, Row(2) - 1, 32, 7, "...");
+    f->BitBtn7 = Button(f, "BitBtn7", kFieldLeft + 176, RowTop(2) - 1, 32, 7, "...");
 
     f->Label1 = RowLabel(f, "Label1", 3, "Tool MAX load");
     f->Trq = ValuePanel(f, "Trq", 3, 100, taRightJustify);
@@ -122,10 +123,10 @@ void BuildCTool(TCTool* f) {
                           &f->BitBtn4, &f->BitBtn5, &f->BitBtn6};
     for (int i = 0; i < 6; ++i) {
         const std::string name = "BitBtn" + std::to_string(i + 1);
-        *slots[i] = Button(f, name.c_str(), left, Row(i) - 1, width, i, captions[i]);
+        *slots[i] = Button(f, name.c_str(), left, RowTop(i) - 1, width, i, captions[i]);
     }
-    f->BitBtn8 = Button(f, "BitBtn8", left, Row(7) - 1, width, 8, "Proofread");
-    f->BitBtn9 = Button(f, "BitBtn9", left, Row(10) - 1, width, 6, "Close");
+    f->BitBtn8 = Button(f, "BitBtn8", left, RowTop(7) - 1, width, 8, "Proofread");
+    f->BitBtn9 = Button(f, "BitBtn9", left, RowTop(10) - 1, width, 6, "Close");
 
     f->OpenDialog = new TOpenDialog(f);
     f->OpenDialog->Title = "Open";

@@ -23,7 +23,8 @@ constexpr const char* kADmoSection = "CADmo";
 constexpr int kDefaultInterval = 300;
 constexpr int kNoAnswer = 3; // the state of a spindle that does not answer
 
-std::string Shown(const std::string TDBase::*format, double value) {
+// A value in the store's display format `format` (two decimals without a store).
+std::string InFormat(const std::string TDBase::*format, double value) {
     return kit::FormatValue(DBase ? DBase->*format : std::string("%1.2f"), value);
 }
 
@@ -82,9 +83,9 @@ void TCADmo::ShowValues() {
     int state = WinComms ? WinComms->ReadSpindleState(spindle, nullptr) & 0xFFFF : kNoAnswer;
     AdMonitorRecord values{};
     if (state != kNoAnswer && WinComms->ReadAdMonitor(spindle, &values, 0)) {
-        Loa->SetCaption(Shown(&TDBase::LoadFormat, values.Motor.Value10));
-        Spd->SetCaption(Shown(&TDBase::SpeedFormat, values.Speed));
-        Str->SetCaption(Shown(&TDBase::StrokeFormat, values.Position));
+        Loa->SetCaption(InFormat(&TDBase::LoadFormat, values.Motor.Value10));
+        Spd->SetCaption(InFormat(&TDBase::SpeedFormat, values.Speed));
+        Str->SetCaption(InFormat(&TDBase::StrokeFormat, values.Position));
         Kai->SetCaption(Format("%d", values.Value722[0]));
         Zik->SetCaption(Format("%d", values.Value722[1]));
     } else {
