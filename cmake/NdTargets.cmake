@@ -81,6 +81,15 @@ endfunction()
 #   the tree's own include folder, where CMake's own unity build names them by
 #   absolute paths: the batch, and so its object, is then the same in a clone
 #   in another folder, which takes it from the compiler cache.
+#   ND_UNITY_REVERSED includes them in the opposite order. A source with the
+#   property SKIP_UNITY_BUILD_INCLUSION is compiled on its own, out of the batch.
+#   ND_ALONE_CHECK: a file in a batch sees every header the files before it
+#   included, so a file that uses a header it does not include compiles there
+#   and fails where it is compiled on its own (a plain build). The first file of
+#   a batch has nothing before it: a build in the given order and a build in
+#   the opposite one compile the first and the last file of each target as if
+#   alone, and this check compiles every other one on its own, without
+#   generating code (a target <target>_alone, part of nd_tests).
 function(nd_unity_build dir)
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     foreach(sub ${subdirs})
@@ -96,20 +105,34 @@ function(nd_unity_build dir)
         get_target_property(source_dir ${target} SOURCE_DIR)
         get_target_property(binary_dir ${target} BINARY_DIR)
         set(cxx)
-        set(content "// Made by the build: every C++ source of ${target}, in one batch.\n")
         foreach(source ${sources})
             if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
                 continue()
             endif()
             get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
-            file(RELATIVE_PATH in_tree ${CMAKE_SOURCE_DIR} ${path})
-            string(APPEND content "#include \"${in_tree}\"\n")
-            list(APPEND cxx ${path})
+            get_source_file_property(skip ${path} TARGET_DIRECTORY ${target}
+                SKIP_UNITY_BUILD_INCLUSION)
+            if(NOT skip)
+                list(APPEND cxx ${path})
+            endif()
         endforeach()
         list(LENGTH cxx count)
         if(count LESS 2)
             continue()
         endif()
+        if(ND_UNITY_REVERSED)
+            list(REVERSE cxx)
+        endif()
+        if(ND_ALONE_CHECK AND count GREATER 2)
+            set(alone ${cxx})
+            list(REMOVE_AT alone 0 -1)
+            nd_alone_check(${target} ${alone})
+        endif()
+        set(content "// Made by the build: every C++ source of ${target}, in one batch.\n")
+        foreach(path ${cxx})
+            file(RELATIVE_PATH in_tree ${CMAKE_SOURCE_DIR} ${path})
+            string(APPEND content "#include \"${in_tree}\"\n")
+        endforeach()
         set(batch ${binary_dir}/${target}_batch.cpp)
         file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
         set_source_files_properties(${cxx} TARGET_DIRECTORY ${target}
@@ -117,4 +140,41 @@ function(nd_unity_build dir)
         target_sources(${target} PRIVATE ${batch})
         target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR})
     endforeach()
+endfunction()
+
+# nd_alone_check(<target> <files...>)
+#   Compiles <files> each on their own as <target> compiles its sources, its
+#   precompiled headers included, but only as far as the compiler's checks
+#   (cmake/check_only.sh): no code is generated. Each file is compiled through
+#   a file of one line that includes it (the file itself is the batch's).
+function(nd_alone_check target)
+    set(check ${target}_alone)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(wrappers)
+    foreach(path ${ARGN})
+        file(RELATIVE_PATH in_tree ${CMAKE_SOURCE_DIR} ${path})
+        set(wrapper ${binary_dir}/${check}/${in_tree})
+        file(CONFIGURE OUTPUT ${wrapper} CONTENT "#include \"${in_tree}\"\n" @ONLY)
+        list(APPEND wrappers ${wrapper})
+    endforeach()
+    add_library(${check} OBJECT ${wrappers})
+    target_include_directories(${check} BEFORE PRIVATE ${CMAKE_SOURCE_DIR})
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
+        get_target_property(value ${target} ${property})
+        if(value)
+            set_property(TARGET ${check} APPEND PROPERTY ${property} ${value})
+        endif()
+    endforeach()
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    if(reused)
+        target_precompile_headers(${check} REUSE_FROM ${reused})
+    elseif(own)
+        target_precompile_headers(${check} REUSE_FROM ${target})
+    endif()
+    set(launcher ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_only.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
+    set_target_properties(${check} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
+    if(TARGET nd_tests)
+        add_dependencies(nd_tests ${check})
+    endif()
 endfunction()

@@ -82,24 +82,28 @@ run_suite() {
 
 # Only what the tests run is built (the target nd_tests): no benchmarks.
 export ND_BUILD_TARGETS=nd_tests
-# The normal build compiles each library and test as one batch of all its
-# source files, one compiler run each (ND_UNITY, cmake/NdTargets.cmake): the
-# headers are read once per library or test, not once per file, and a name
-# that two sources of one library both keep file-local fails here, not in a
-# later build that batches them differently. The sanitizer build compiles
-# every source file on its own, as the run command's build (scripts/run.sh,
-# plain cmake) does: a file that uses a header it does not include fails
-# there, where a batch would have found the header included by the file
-# before it.
-asan_args=(-DCMAKE_UNITY_BUILD=OFF -DND_UNITY=OFF -DND_SANITIZE=ON -DND_BUILD_BENCH=OFF
-    -DCMAKE_BUILD_TYPE=Debug)
+# Each build compiles each library and test as one batch of all its source
+# files, one compiler run each (ND_UNITY, cmake/NdTargets.cmake): the headers
+# are read once per library or test, not once per file, and a name that two
+# sources of one library both keep file-local fails here, not in a later build
+# that batches them differently. A file in a batch sees the headers that the
+# files before it included, so a file that uses a header it does not include
+# would compile here and fail in a build that compiles each file on its own,
+# as the run command's build (scripts/run.sh, plain cmake) does. The normal
+# build batches the files in their order, the sanitizer build in the opposite
+# one, so the first and the last file of each batch are compiled as if alone;
+# the sanitizer build checks every other file on its own (ND_ALONE_CHECK),
+# without generating its code.
+normal_args=(-DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON -DND_UNITY_REVERSED=OFF -DND_ALONE_CHECK=OFF)
+asan_args=(-DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON -DND_UNITY_REVERSED=ON -DND_ALONE_CHECK=ON
+    -DND_SANITIZE=ON -DND_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
 
 # Whoever must answer sudo's question for the packages answers it here, at
 # the terminal; the builds that follow ask nothing (ND_SETUP_ASKED, theirs
 # alone: the tests run setup.sh as a user would).
 "$root/scripts/setup.sh" --ask
 setup=(env ND_SETUP_ASKED=1 "$root/scripts/setup.sh")
-if ! run_stage "${setup[@]}" "$root/build" -DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON; then
+if ! run_stage "${setup[@]}" "$root/build" "${normal_args[@]}"; then
     [ "${1:-}" = "--quick" ] || echo "The normal build failed: the sanitizer suite was skipped." >&2
     exit 1
 fi
