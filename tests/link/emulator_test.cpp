@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <poll.h>
+#include <set>
 
 namespace {
 
@@ -117,6 +119,37 @@ TEST_F(EmulatorUdp, GroupFilterAndDropEveryNth) {
     EXPECT_FALSE(Exchange(emu::EncodeReadRequest(1, 10, 3, 'R', 10, 1)).empty());
     EXPECT_TRUE(Exchange(emu::EncodeReadRequest(1, 10, 4, 'R', 10, 1), 50).empty());
     EXPECT_FALSE(Exchange(emu::EncodeReadRequest(1, 10, 5, 'R', 10, 1)).empty());
+}
+
+// A test's free port is one the kernel never gives a socket that sends
+// without being bound (as every link's send socket does): such a socket could
+// otherwise take it between the look and the emulator's bind, while other
+// tests run beside this one. Each port is handed out once.
+TEST(FreeUdpPort, IsNeverOneASocketThatSendsUnboundIsGiven) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9);
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    int lowestGiven = 65536;
+    for (int i = 0; i < 200; ++i) {
+        const int s = socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(s, 0);
+        sendto(s, "x", 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        sockaddr_in self{};
+        socklen_t len = sizeof self;
+        ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&self), &len), 0);
+        lowestGiven = std::min(lowestGiven, static_cast<int>(ntohs(self.sin_port)));
+        close(s);
+    }
+    std::set<int> handedOut;
+    for (int i = 0; i < 20; ++i) {
+        const int port = linktest::FreeUdpPort();
+        ASSERT_GT(port, 0);
+        EXPECT_LT(port, lowestGiven);
+        EXPECT_TRUE(handedOut.insert(port).second) << port;
+    }
+    emu::Emulator emulator;
+    EXPECT_TRUE(emulator.ListenUdp(*handedOut.begin()));
 }
 
 TEST(EmulatorFramer, FindsFramesInAByteStream) {

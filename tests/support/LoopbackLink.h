@@ -3,10 +3,13 @@
 // the emulator's loopback address. Tests never use the link's defaults.
 #pragma once
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
+#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -25,27 +28,48 @@ inline constexpr const char* kEmulatorAddress = "127.0.0.2";
 // emulator is told to leave unanswered costs the time-out in full.
 inline constexpr int kLoopbackTimeoutMs = 1000;
 
-// A UDP port that nothing on 127.0.0.1 uses right now and that no other test
-// process holds; 0 when none could be had. Tests run side by side, and two
-// of them can be handed the same free port before either binds it: each port
-// given out is therefore reserved by an abstract unix socket named after it,
-// which this process keeps open until it ends (the kernel then releases it).
+// The first port the kernel may give a socket that sends without being bound
+// (net.ipv4.ip_local_port_range; 32768 unless set otherwise).
+inline int FirstEphemeralPort() {
+    int first = 32768;
+    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        int low = 0;
+        if (std::fscanf(f, "%d", &low) == 1 && low > 0 && low <= 65535)
+            first = low;
+        std::fclose(f);
+    }
+    return first;
+}
+
+// A UDP port that nothing uses right now and that no other test process
+// holds; 0 when none could be had. Tests run side by side, and two of them
+// can be handed the same free port before either binds it: each port given
+// out is therefore reserved by an abstract unix socket named after it, which
+// this process keeps open until it ends (the kernel then releases it). The
+// port is taken below the kernel's ephemeral ports: a link that sends from an
+// unbound socket gets one of those, and would otherwise take the port between
+// this look and the emulator's bind.
 inline int FreeUdpPort() {
-    for (int attempt = 0; attempt < 64; ++attempt) {
+    const int last = FirstEphemeralPort() - 1;
+    const int first = std::max(1024, last - 11999);
+    if (last < first)
+        return 0;
+    std::mt19937 random(static_cast<unsigned>(::getpid()) ^
+                        static_cast<unsigned>(std::random_device{}()));
+    for (int attempt = 0; attempt < 256; ++attempt) {
+        const int port =
+            first + static_cast<int>(random() % static_cast<unsigned>(last - first + 1));
         int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         if (fd < 0)
             return 0;
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof sa;
-        int port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
-            port = ntohs(sa.sin_port);
+        sa.sin_addr.s_addr = htonl(INADDR_ANY);
+        sa.sin_port = htons(static_cast<uint16_t>(port));
+        const bool unused = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
         ::close(fd);
-        if (port == 0)
-            return 0;
+        if (!unused)
+            continue;
         int lock = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (lock < 0)
             return 0;
