@@ -6,14 +6,13 @@
 // and checks on its own every file that neither batch compiles first: between
 // them, each such file fails one of the two builds. A small project here uses
 // the tree's own cmake helpers; in each of its libraries one file (or none)
-// uses a header it does not include.
+// uses a header it does not include; one more keeps a file out of its batch.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -34,16 +33,10 @@ const Library kLibraries[] = {
     {"last", "c"},
 };
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 class BatchBuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(Env("ND_CMAKE").empty());
-        if (Env("ND_NINJA").empty())
+        if (!*ND_NINJA)
             GTEST_SKIP() << "the tree was not configured for Ninja";
         std::string lists = "cmake_minimum_required(VERSION 3.25)\n"
                             "project(Batches CXX)\n"
@@ -63,7 +56,20 @@ protected:
                 dir_.Write("src/" + name + "/" + file + ".cpp", text);
             }
         }
-        lists += "nd_unity_build(${CMAKE_SOURCE_DIR})\n";
+        // A file kept out of the batch, whose macro would break the files
+        // after it there.
+        lists +=
+            "add_library(own STATIC own/a.cpp own/b.cpp own/c.cpp)\n"
+            "target_include_directories(own PRIVATE ${CMAKE_SOURCE_DIR})\n"
+            "set_source_files_properties(own/b.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)\n";
+        for (const std::string file : {"a", "b", "c"})
+            dir_.Write("src/own/" + file + ".cpp", "#include \"Thing.h\"\nint own_" + file +
+                                                       "() { Thing t; return t.n; }\n" +
+                                                       (file == "b" ? "#define Thing int\n" : ""));
+        // The test command builds the target nd_tests, which the checks join.
+        lists += "add_custom_target(nd_tests)\n"
+                 "add_dependencies(nd_tests complete first middle last own)\n"
+                 "nd_unity_build(${CMAKE_SOURCE_DIR})\n";
         dir_.Write("src/CMakeLists.txt", lists);
     }
 
@@ -80,13 +86,14 @@ protected:
                   std::string* output = nullptr) {
         const std::string build = dir_ / ("build-" + name);
         int configured = -1;
-        const std::string configure = Shell(
-            "'" + Env("ND_CMAKE") + "' -S '" + dir_.Dir() + "src' -B '" + build +
-                "' -G Ninja -DCMAKE_MAKE_PROGRAM='" + Env("ND_NINJA") + "' " + options + " 2>&1",
-            &configured);
+        const std::string configure =
+            Shell("'" + std::string(ND_CMAKE) + "' -S '" + dir_.Dir() + "src' -B '" + build +
+                      "' -G Ninja -DCMAKE_MAKE_PROGRAM='" + std::string(ND_NINJA) + "' " + options +
+                      " 2>&1",
+                  &configured);
         EXPECT_EQ(configured, 0) << configure;
         const std::string built =
-            Shell("'" + Env("ND_NINJA") + "' -C '" + build + "' -k 0 2>&1", &built_);
+            Shell("'" + std::string(ND_NINJA) + "' -C '" + build + "' -k 0 nd_tests 2>&1", &built_);
         if (output)
             *output = built;
         Refused refused;

@@ -31,6 +31,8 @@ inline const char* BuildPath(const char* name, bool allow_empty = false) {
 // The build folder, and Ninja where it builds (empty under another generator).
 #define ND_BUILD_DIR (::ndtest::BuildPath("ND_BUILD_DIR"))
 #define ND_NINJA (::ndtest::BuildPath("ND_NINJA", true))
+// The cmake that configured the build.
+#define ND_CMAKE (::ndtest::BuildPath("ND_CMAKE"))
 // The interpreter that "python3" names, found when the build was configured.
 #define ND_PYTHON (::ndtest::BuildPath("ND_PYTHON"))
 #define ND_NUTDESK (::ndtest::BuildPath("ND_NUTDESK"))
