@@ -14,34 +14,53 @@ jobs=$(nproc)
 # tests as processors the processors stay busy.
 test_jobs=$((2 * jobs + 1))
 
-# Each stage (a build, a suite) runs in a session of its own, so that it can
-# be ended as a whole: whatever ends this script (its end, a failure, Ctrl+C,
-# Ctrl+\, a hang-up, kill, timeout, or kill -9) ends every stage it started,
-# through the parent-death signal, at once also while the script waits for
-# the stage. A stage gets SIGINT and SIGQUIT back, which bash ignores in what
+# Each stage (a build, a suite) runs in a session of its own, and every
+# process it starts carries the stage's mark in its environment (a variable
+# named after this script's process and the stage, scripts/marked.sh): what
+# the stage starts stays marked in whichever session or process group it
+# moves to, as ninja's compilers and what the tests start in sessions of
+# their own do, and when its parent has gone. Whatever ends this script (its
+# end, a failure, Ctrl+C, Ctrl+\, a hang-up, kill, timeout, or kill -9) ends
+# every process of every stage it started: the process that waits for the
+# stage in its session gets SIGTERM as the script ends (the parent-death
+# signal), and then ends what carries the stage's mark, at once also while
+# the script waits for the stage. Should that process be killed, the script
+# ends them. A stage gets SIGINT and SIGQUIT back, which bash ignores in what
 # it starts in the background.
 # (A command, not a function: started in the background, its number is that
 # of the session it makes.)
+marked="$root/scripts/marked.sh"
 own_session=(setsid setpriv --pdeathsig TERM bash -c '
-    trap "trap - TERM; kill -TERM 0; exit 143" TERM
-    env --default-signal=INT,QUIT "$@" &
-    wait $!' stage)
+    marked=$1 mark=$2
+    shift 2
+    trap "trap - TERM; \"\$marked\" end \"\$mark\"; exit 143" TERM
+    env --default-signal=INT,QUIT "$mark" "$@" &
+    wait $!' stage "$marked")
+stages=0
+# A new stage's mark, in `mark`.
+new_mark() {
+    stages=$((stages + 1))
+    mark="ND_TEST_STAGE_$$_$stages=$EPOCHREALTIME"
+}
 stage=
+stage_mark=
 asan_build=
+asan_mark=
 # bash keeps SIGQUIT ignored for itself: Ctrl+\ ends the script with the
 # status a shell gives a command that signal ended.
 trap 'exit 131' QUIT
-# Ctrl+Z stops the stages with the script, which the terminal's signal does
-# not reach in their sessions, and fg (SIGCONT) goes on with them.
+# Ctrl+Z stops every process of the stages with the script, which the
+# terminal's signal does not reach in their sessions and process groups, and
+# fg (SIGCONT) goes on with those it stopped. What waits for a stage in its
+# session runs on, so that it can end the stage should the script be killed
+# while it is stopped.
 stop_with_stages() {
-    local group
-    for group in $stage $asan_build; do
-        kill -STOP -- "-$group" 2>/dev/null || true
+    local stopped=() mark
+    for mark in $stage_mark $asan_mark; do
+        stopped+=($("$marked" stop "$mark"))
     done
     kill -STOP $$
-    for group in $stage $asan_build; do
-        kill -CONT -- "-$group" 2>/dev/null || true
-    done
+    [ ${#stopped[@]} -eq 0 ] || kill -CONT "${stopped[@]}" 2>/dev/null || true
 }
 trap stop_with_stages TSTP
 # Waits for process $1 and answers its status; a signal the script traps
@@ -56,20 +75,22 @@ wait_for() {
         fi
     done
 }
-# Ends what is left of the stage in session $1 (its process that waited for
-# the rest may have been killed outright); a session's number is not given
-# to another process while any process of it is left.
-end_session() {
+# Ends what is left of the stage in session $1 with mark $2 (its process that
+# waited for the rest may have been killed outright).
+end_stage() {
     kill -TERM -- "-$1" 2>/dev/null || true
+    "$marked" end "$2" || true
 }
 # Runs "$@" as a stage and answers its status.
 run_stage() {
-    "${own_session[@]}" "$@" < /dev/null &
+    new_mark
+    stage_mark=$mark
+    "${own_session[@]}" "$stage_mark" "$@" < /dev/null &
     stage=$!
     local status=0
     wait_for "$stage" || status=$?
-    end_session "$stage"
-    stage=
+    end_stage "$stage" "$stage_mark"
+    stage= stage_mark=
     return "$status"
 }
 
@@ -118,7 +139,9 @@ fi
 # output goes to a file that follows the suite's.
 mkdir -p "$root/build-asan"
 asan_log="$root/build-asan/build-output.txt"
-"${own_session[@]}" nice -n 10 "${setup[@]}" "$root/build-asan" "${asan_args[@]}" \
+new_mark
+asan_mark=$mark
+"${own_session[@]}" "$asan_mark" nice -n 10 "${setup[@]}" "$root/build-asan" "${asan_args[@]}" \
     > "$asan_log" 2>&1 < /dev/null &
 asan_build=$!
 
@@ -129,8 +152,8 @@ fi
 echo "The sanitizer build (in build-asan/, beside the normal suite):"
 asan_status=0
 wait_for "$asan_build" || asan_status=$?
-end_session "$asan_build"
-asan_build=
+end_stage "$asan_build" "$asan_mark"
+asan_build= asan_mark=
 cat "$asan_log"
 if [ "$asan_status" -ne 0 ]; then
     echo "The sanitizer build failed." >&2

@@ -3,10 +3,12 @@
 // normal suite runs. Whatever ends the script (its end, a suite or a build
 // that fails, Ctrl+C, Ctrl+\, a hang-up, timeout's SIGTERM to its group, a
 // kill of the script alone, or SIGKILL of it or of what waits for a stage)
-// ends every stage it started, at once: nothing it started builds or tests
-// on once the script has gone. Ctrl+Z stops the stages with it. The tree
-// holds the real script; the builds, xvfb-run and ctest are stand-ins that
-// note what they did and what ended them.
+// ends every process of every stage it started, at once: nothing it started
+// builds or tests on once the script has gone, neither what a build runs in
+// a process group of its own (as ninja runs its compilers) nor what a test
+// leaves in a session of its own. Ctrl+Z stops them all with it. The tree
+// holds the real script (and scripts/marked.sh); the builds, xvfb-run and
+// ctest are stand-ins that note what they did and what ended them.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempDir.h"
@@ -59,21 +61,25 @@ void PrintTo(const TestEnding& e, std::ostream* os) {
     *os << e.name;
 }
 
-class TestScript : public ::testing::TestWithParam<TestEnding> {
+// The script in a folder of its own, with its stand-ins.
+class TestScriptRun : public ::testing::Test {
 protected:
     void SetUp() override {
         mark_ = "ND_TEST_SCRIPT_RUN=" + dir_.Dir();
-        dir_.Write("scripts/test.sh",
-                   ndtest::ReadWholeFile(std::string(ND_SOURCE_DIR) + "/scripts/test.sh"));
+        for (const char* script : {"scripts/test.sh", "scripts/marked.sh"})
+            Executable(script, ndtest::ReadWholeFile(std::string(ND_SOURCE_DIR) + "/" + script),
+                       false);
         // The builds: each notes that it started and builds until a file
-        // holds its status; the sanitizer one starts a compiler, and notes
-        // the signal that ends it. (The compiler starts before the trap is
-        // set: a signal that came while the shell's child had not yet
-        // become the compiler would be taken by the shell's trap there.)
+        // holds its status, with a compiler in a session (and process
+        // group) of its own, as ninja runs its jobs in groups of their own;
+        // the sanitizer one notes the signal that ends it. (The compiler
+        // starts before the trap is set: a signal that came while the
+        // shell's child had not yet become the compiler would be taken by
+        // the shell's trap there.)
         Executable("scripts/setup.sh", R"sh(case "$1" in
 --ask) exit 0;;
 */build-asan)
-    sleep 600 &
+    setsid sleep 600 &
     compiler=$!
     trap 'echo asan TERM >> "$dir/notes.txt"; exit 143' TERM
     echo asan start >> "$dir/notes.txt"
@@ -82,8 +88,11 @@ protected:
     echo the sanitizer build compiled everything
     exit "$(cat "$dir/asan-ends")";;
 *)
+    setsid sleep 600 &
+    compiler=$!
     echo build start >> "$dir/notes.txt"
     while [ ! -e "$dir/build-ends" ]; do sleep 0.1; done
+    kill $compiler
     exit "$(cat "$dir/build-ends")";;
 esac
 )sh");
@@ -92,8 +101,16 @@ exec "$@"
 )sh");
         // A suite notes whether it ignores Ctrl+C or Ctrl+\ (SIGINT, SIGQUIT)
         // or would have its tests' setup.sh take sudo's question for asked,
-        // and runs until `NAME-suite` holds its status.
+        // and runs until `NAME-suite` holds its status. Its test leaves a
+        // process in a session of its own whose parent has gone, as a test's
+        // daemon would, and one that it stopped, which notes the SIGTERM
+        // that ends it.
         Executable("bin/ctest", R"sh(name=$(basename "$2")
+(setsid sleep 600 &)
+(setsid sh -c 'trap "echo held TERM >> \"\$1/notes.txt\"; exit 143" TERM
+    echo $$ > "$1/held.part" && mv "$1/held.part" "$1/held"
+    kill -STOP $$
+    while :; do sleep 1; done' held "$dir" &)
 echo suite $name >> "$dir/notes.txt"
 ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)
 [ $((0x$ignored & 6)) -eq 0 ] || echo suite $name ignores Ctrl+C >> "$dir/notes.txt"
@@ -113,9 +130,10 @@ exit "$(cat "$dir/$name-suite")"
             ::kill(pid, SIGKILL);
     }
 
-    // A shell script whose `dir` is the test's folder.
-    void Executable(const std::string& name, const std::string& body) {
-        const std::string text = "#!/bin/sh\ndir='" + dir_.Dir() + "'\n" + body;
+    // A shell script whose `dir` is the test's folder (or, not `own`, the
+    // tree's script as it is).
+    void Executable(const std::string& name, const std::string& body, bool own = true) {
+        const std::string text = own ? "#!/bin/sh\ndir='" + dir_.Dir() + "'\n" + body : body;
         ASSERT_EQ(::chmod(dir_.Write(name, text).c_str(), 0755), 0);
     }
 
@@ -156,6 +174,10 @@ exit "$(cat "$dir/$name-suite")"
         std::filesystem::rename(dir_.Path(name + ".part"), dir_.Path(name));
     }
 
+    // The process that the suite's test stopped itself (0 until it has
+    // started).
+    pid_t Held() const { return static_cast<pid_t>(std::atoi(dir_.Read("held").c_str())); }
+
     // Whether a process the script started is left.
     bool Left() const { return !ndtest::ProcessesMarked(mark_).empty(); }
     // Those processes, as "NAME (N, state S, group G)" lines.
@@ -171,6 +193,8 @@ exit "$(cat "$dir/$name-suite")"
     std::string mark_;
     pid_t pid_ = -1;
 };
+
+class TestScript : public TestScriptRun, public ::testing::WithParamInterface<TestEnding> {};
 
 TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
     const TestEnding& e = GetParam();
@@ -222,6 +246,8 @@ TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
     // where it was not done.
     EXPECT_TRUE(WaitFor([&] { return !Left(); }, 30s)) << dir_.Read("notes.txt") << Described();
     EXPECT_EQ(Noted("asan TERM"), e.asanBuildIsEnded) << dir_.Read("notes.txt");
+    // A stopped process of a suite's is continued to take its SIGTERM.
+    EXPECT_EQ(Noted("held TERM"), e.stage == Stage::Testing) << dir_.Read("notes.txt");
     const std::string out = dir_.Read("out.txt");
     if (e.said) {
         EXPECT_NE(out.find(e.said), std::string::npos) << out;
@@ -269,22 +295,43 @@ INSTANTIATE_TEST_SUITE_P(
                    0, 0, SIGKILL, false, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Ctrl+Z while the normal suite and the sanitizer build run stops
-// them with the script, though they are in sessions of their own, and fg
-// (SIGCONT to the script's group) goes on with them: the run then ends as
-// it would have.
-class TestScriptStopped : public TestScript {};
+// Ctrl+Z while the normal build runs, or while the normal suite and the
+// sanitizer build run, stops every process of theirs with the script, though
+// they are in sessions and process groups of their own, and fg (SIGCONT to
+// the script's group) goes on with them: the run then ends as it would have.
+// What waits for a stage in its session runs on, holding nothing up; a
+// process a test stopped itself stays stopped.
+void PrintTo(Stage stage, std::ostream* os) {
+    *os << (stage == Stage::Building ? "building" : "testing");
+}
 
-TEST_F(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
-    Status("build-ends", "0");
+class TestScriptStopped : public TestScriptRun, public ::testing::WithParamInterface<Stage> {};
+
+TEST_P(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
+    const bool testing = GetParam() == Stage::Testing;
+    if (testing)
+        Status("build-ends", "0");
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(WaitFor([&] { return Noted("asan start") && Noted("suite build"); }, 60s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return testing ? Noted("asan start") && Noted("suite build") && Held() > 0
+                           : Noted("build start");
+        },
+        60s))
         << dir_.Read("out.txt");
+    const pid_t held = Held();
+    // What waits for a stage: the leader of the stage's session.
+    auto waiter = [](pid_t pid, const std::string& name) {
+        return name == "bash" && ndtest::StatNumberOf(pid, 3) == pid;
+    };
     // Stopped: in state T, or waiting (D) for a child that was stopped
     // between its fork and its exec, as a shell's vfork child may be.
     auto all = [&](bool stopped) {
         const auto processes = ndtest::ProcessesMarked(mark_);
+        int seen = 0;
         for (const auto& [pid, name] : processes) {
+            if (pid == held || waiter(pid, name))
+                continue;
             char state = ndtest::StateLetterOf(pid);
             if (state == 'D' && stopped)
                 for (const auto& [child, childName] : processes)
@@ -292,14 +339,24 @@ TEST_F(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
                         state = 'T';
             if ((state == 'T') != stopped)
                 return false;
+            if (name == "sleep")
+                ++seen;
         }
-        return !processes.empty();
+        // The compilers, and the suite's test's daemon, are among them.
+        return seen >= (testing ? 2 : 1);
     };
     ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
     EXPECT_TRUE(WaitFor([&] { return all(true); }, 30s)) << Described();
     ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
     EXPECT_TRUE(WaitFor([&] { return all(false); }, 30s)) << Described();
+    if (testing) {
+        EXPECT_EQ(ndtest::StateLetterOf(held), 'T') << Described();
+    }
 
+    if (!testing) {
+        Status("build-ends", "0");
+        ASSERT_TRUE(WaitFor([&] { return Noted("asan start"); }, 60s)) << dir_.Read("out.txt");
+    }
     Status("build-suite", "0");
     Status("asan-ends", "0");
     Status("build-asan-suite", "0");
@@ -312,5 +369,11 @@ TEST_F(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
     EXPECT_TRUE(Noted("suite build-asan")) << dir_.Read("notes.txt");
     EXPECT_TRUE(WaitFor([&] { return !Left(); }, 30s)) << dir_.Read("notes.txt") << Described();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, TestScriptStopped,
+                         ::testing::Values(Stage::Building, Stage::Testing), [](const auto& info) {
+                             return std::string(info.param == Stage::Building ? "WhileBuilding"
+                                                                              : "WhileTesting");
+                         });
 
 } // namespace

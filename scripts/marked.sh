@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Ends or stops the processes that carry a mark in their environment: every
+# process a stage of scripts/test.sh or a test case starts inherits its mark,
+# in whichever session or process group it moves to and whoever its parent
+# becomes, so this finds what a process tree or a process group would lose.
+#   scripts/marked.sh end NAME=VALUE    SIGTERM (and SIGCONT, so that a stopped
+#                                       one takes it) to each, once; SIGKILL to
+#                                       what is left after the grace; answers
+#                                       once none is left
+#   scripts/marked.sh stop NAME=VALUE   SIGSTOP to each, also to one started
+#                                       meanwhile; prints the numbers of those
+#                                       it stopped, one a line, for a SIGCONT
+# ND_MARKED_GRACE: the seconds "end" gives them before SIGKILL (default 5).
+# Only the processes whose environment this user may read are seen.
+set -u
+what=${1:-}
+mark=${2:-}
+name=${mark%%=*}
+if [[ ! "$what" =~ ^(end|stop)$ || -z "$name" || "$name" = "$mark" ]]; then
+    echo "usage: scripts/marked.sh end|stop NAME=VALUE" >&2
+    exit 2
+fi
+
+# The numbers of the marked processes (one that has ended has no
+# environment left to read, and is not among them).
+marked() {
+    local file
+    grep -lzxF -e "$mark" /proc/[0-9]*/environ 2>/dev/null |
+        while IFS= read -r file; do
+            file=${file#/proc/}
+            echo "${file%/environ}"
+        done
+}
+
+# The state letter of process $1, empty when it has gone.
+state_of() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    stat=${stat##*) }
+    echo "${stat%% *}"
+}
+
+if [ "$what" = stop ]; then
+    declare -A sent=()
+    # Until a look finds nothing running that was not stopped yet: a
+    # process started before its parent stopped is stopped on the next look.
+    for _ in $(seq 100); do
+        more=0
+        for pid in $(marked); do
+            [ -z "${sent[$pid]:-}" ] || continue
+            case $(state_of "$pid") in
+            T | t | "") continue ;; # stopped by someone else, or gone
+            esac
+            kill -STOP "$pid" 2>/dev/null && sent[$pid]=1 && echo "$pid"
+            more=1
+        done
+        [ "$more" = 1 ] || break
+        sleep 0.05
+    done
+    exit 0
+fi
+
+grace=${ND_MARKED_GRACE:-5}
+[[ "$grace" =~ ^[0-9]+$ ]] || grace=5
+declare -A sent=()
+start=$SECONDS
+while :; do
+    left=$(marked)
+    [ -n "$left" ] || exit 0
+    if ((SECONDS - start >= grace)); then
+        kill -KILL $left 2>/dev/null
+        # A process that SIGKILL does not end within as long again (one held
+        # in the kernel) is left: this answers all the same.
+        ((SECONDS - start < 2 * grace + 1)) || exit 1
+    else
+        for pid in $left; do
+            [ -z "${sent[$pid]:-}" ] || continue
+            sent[$pid]=1
+            kill -TERM "$pid" 2>/dev/null
+            kill -CONT "$pid" 2>/dev/null
+        done
+    fi
+    sleep 0.1
+done
