@@ -3,6 +3,15 @@
 # Each test case runs as a process of its own, started through env(1): a
 # millisecond, where "cmake -E env" took a tenth of a second each time.
 find_program(ND_ENV env REQUIRED)
+# What ends the processes that carry a mark in their environment: the test
+# guard (ND_TEST_GUARD, the executable that tests/CMakeLists.txt builds) runs
+# it for each test case that has ended.
+set(ND_MARKED ${CMAKE_CURRENT_LIST_DIR}/../scripts/marked.sh)
+cmake_path(NORMAL_PATH ND_MARKED)
+# The seconds CTest gives a test case before it ends it.
+if(NOT DEFINED ND_TEST_TIMEOUT)
+    set(ND_TEST_TIMEOUT 120)
+endif()
 
 # nd_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [QT] [XVFB]
 #             [OWN_HEADERS])
@@ -13,6 +22,9 @@ find_program(ND_ENV env REQUIRED)
 #   QT:   links the Qt test main (a QApplication exists, offscreen platform).
 #   XVFB: needs a real X display; CTest gives it the label "xvfb" and the
 #         test command runs it under Xvfb.
+#   Each case runs below the test guard (ND_TEST_GUARD, where it is set), so
+#   that nothing it started is left once it has ended, however it ended; CTest
+#   ends it after ND_TEST_TIMEOUT seconds.
 function(nd_add_test name)
     cmake_parse_arguments(T "QT;XVFB;OWN_HEADERS" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -59,11 +71,18 @@ function(nd_add_test name)
     # The variables reach the test through env(1) around its command: a list
     # given as the ENVIRONMENT property does not survive the discovery step
     # (only its first item would arrive).
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ND_ENV} ${env})
+    set(guard)
+    if(ND_TEST_GUARD)
+        set(guard ${ND_TEST_GUARD} ${ND_MARKED})
+        if(TARGET nd_test_guard)
+            add_dependencies(${name} nd_test_guard)
+        endif()
+    endif()
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ND_ENV} ${env} ${guard})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ${props} TIMEOUT 120)
+        PROPERTIES ${props} TIMEOUT ${ND_TEST_TIMEOUT})
 endfunction()
 
 # nd_add_bench(<name> SOURCES <files...> LIBS <targets...>)

@@ -1,0 +1,131 @@
+// Every test case runs below the test guard (nd_add_test): once the case has
+// ended, however it ended, nothing it started is left, also what it left in
+// a session of its own after its parent had gone (outside its process tree,
+// which is all CTest ends at a time-out), and what ignores SIGTERM. A small
+// project here adds its tests with the tree's own nd_add_test and runs them
+// with the real CTest: one passes, one times out, and each leaves a process.
+#include "tests/support/BuildPaths.h"
+#include "tests/support/Processes.h"
+#include "tests/support/Shell.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using ndtest::WaitFor;
+
+// The project's test cases: each leaves a process (in a session of its own,
+// whose parent has gone) that notes its number in LEFT_DIR/<name>.
+const char* const kLeavingProject = R"cpp(#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Leave(const char* name, bool ignoringTerm) {
+    const std::string file = std::string(std::getenv("LEFT_DIR")) + "/" + name;
+    const std::string command = std::string("(") + (ignoringTerm ? "trap '' TERM; " : "") +
+                                "setsid sh -c 'echo $$ > \"$0.part\" && mv \"$0.part\" \"$0\"; "
+                                "exec sleep 600' '" + file + "' &)";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int i = 0; i < 1200 && ::access(file.c_str(), F_OK) != 0; ++i)
+        ::usleep(50000);
+}
+
+} // namespace
+
+TEST(Leaving, Passes) {
+    Leave("passes", false);
+}
+
+TEST(Leaving, PassesLeavingOneThatIgnoresTerm) {
+    Leave("ignores", true);
+}
+
+TEST(Leaving, OutlastsItsTime) {
+    Leave("outlasts", false);
+    for (;;)
+        ::pause();
+}
+)cpp";
+
+class TestGuard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!*ND_NINJA)
+            GTEST_SKIP() << "the tree was not configured for Ninja";
+        mark_ = "ND_TEST_GUARD_RUN=" + dir_.Dir();
+        dir_.Write("src/leaving.cpp", kLeavingProject);
+        dir_.Write("src/CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\n"
+                                         "project(Guarded CXX)\n"
+                                         "set(CMAKE_CXX_STANDARD 20)\n"
+                                         "find_package(GTest REQUIRED)\n"
+                                         "enable_testing()\n"
+                                         "include(GoogleTest)\n"
+                                         "set(ND_RUNTIME_DIR ${CMAKE_BINARY_DIR})\n"
+                                         "set(ND_TEST_TIMEOUT 10)\n"
+                                         "include(\"" +
+                                             std::string(ND_SOURCE_DIR) +
+                                             "/cmake/NdTargets.cmake\")\n"
+                                             "nd_add_test(leaving SOURCES leaving.cpp)\n");
+    }
+
+    void TearDown() override {
+        for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_))
+            ::kill(pid, SIGKILL);
+    }
+
+    TempDir dir_;
+    std::string mark_;
+};
+
+TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
+    const std::string build = dir_ / "build";
+    const std::string guard = std::string(ND_RUNTIME) + "/nd-test-guard";
+    int status = -1;
+    const std::string built = Shell(
+        "'" + std::string(ND_CMAKE) + "' -S '" + dir_.Dir() + "src' -B '" + build +
+            "' -G Ninja -DCMAKE_MAKE_PROGRAM='" + std::string(ND_NINJA) + "' -DND_TEST_GUARD='" +
+            guard + "' 2>&1 && '" + std::string(ND_NINJA) + "' -C '" + build + "' 2>&1",
+        &status);
+    ASSERT_EQ(status, 0) << built;
+
+    const std::string ctest = (std::filesystem::path(ND_CMAKE).parent_path() / "ctest").string();
+    const std::string out =
+        Shell("env '" + mark_ + "' LEFT_DIR='" + dir_.Dir() + "' ND_MARKED_GRACE=1 '" + ctest +
+                  "' --test-dir '" + build + "' -j 3 --output-on-failure 2>&1",
+              &status);
+    EXPECT_NE(status, 0) << out;
+    // CTest's line on a case ("1/3 Test #1: Leaving.Passes ....   Passed").
+    auto result = [&](const std::string& name) {
+        const size_t at = out.find(" " + name + " ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_NE(result("Leaving.OutlastsItsTime").find("Timeout"), std::string::npos) << out;
+    EXPECT_NE(result("Leaving.Passes").find("Passed"), std::string::npos) << out;
+    for (const char* left : {"passes", "ignores", "outlasts"})
+        EXPECT_GT(std::atoi(dir_.Read(left).c_str()), 0) << left << "\n" << out;
+    std::string named;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            named.clear();
+            for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_))
+                named += name + " (" + std::to_string(pid) + ")\n";
+            return named.empty();
+        },
+        30s))
+        << named;
+}
+
+} // namespace
