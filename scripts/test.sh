@@ -114,7 +114,12 @@ export ND_BUILD_TARGETS=nd_tests
 # build batches the files in their order, the sanitizer build in the opposite
 # one, so the first and the last file of each batch are compiled as if alone;
 # the sanitizer build checks every other file on its own (ND_ALONE_CHECK),
-# without generating its code.
+# without generating its code. The exception: a header that the target's
+# precompiled headers already hold (the standard library's <cmath> or
+# <vector> in the core and window libraries, the toolkit's <QPainter> in the
+# widget layer, its <QImage> in the widget tests) reaches every file of the
+# target in every build of the tree, so a file that uses it without including
+# it fails neither build, as it compiled in the per-file build before.
 normal_args=(-DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON -DND_UNITY_REVERSED=OFF -DND_ALONE_CHECK=OFF)
 asan_args=(-DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON -DND_UNITY_REVERSED=ON -DND_ALONE_CHECK=ON
     -DND_SANITIZE=ON -DND_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
