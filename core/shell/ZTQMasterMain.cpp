@@ -49,14 +49,16 @@ constexpr const char* kCollectedUnconfirmedText =
     "%d collected results and waves were not filed with the day's records: as the program "
     "ended, the link could not tell whether the controller had handed them over. They are kept "
     "apart in the data folder, in UnconfirmedResults.dat and UnconfirmedWaves.dat. The "
-    "controller hands them over again, to be filed with the day's records, only if its read "
-    "index is still on them and nothing newer is pressed before collection starts again.";
+    "controller hands them over again, to be filed with the day's records, only if, when "
+    "collection starts again, its read index is still on them and no newer record is in its "
+    "ring, whether pressed before the program ended or since.";
 constexpr int kCollectedNotKept = 131;
 constexpr const char* kCollectedNotKeptText =
     "%d collected results and waves were not filed and could not be kept: as the program ended, "
     "the link could not tell whether the controller had handed them over, and the data folder "
-    "refused them. The controller hands them over again only if its read index is still on "
-    "them and nothing newer is pressed before collection starts again.";
+    "refused them. The controller hands them over again only if, when collection starts again, "
+    "its read index is still on them and no newer record is in its ring, whether pressed "
+    "before the program ended or since.";
 // A transfer stopped because the system ended the program: the text of
 // message 93, this one when the message file has none.
 constexpr int kEndedDuringTransfer = 93;
