@@ -351,6 +351,11 @@ std::string TMsge::FormattedText(int n, int value) const {
     return integerFormat[static_cast<size_t>(e)] ? Format(t, value) : t;
 }
 
+std::string TMsge::FormattedText(int n, const std::string& first, const std::string& second) const {
+    const std::string t = Text(n);
+    return IsFormatOf(t, "ss") ? Format(t, first, second) : t + "\n" + first + "\n" + second;
+}
+
 int TMsge::Show(int n, const std::string& text, unsigned style) {
     return Application->MessageBox(text, Caption(n), style | MB_SETFOREGROUND);
 }
@@ -385,6 +390,10 @@ void TMsge::ShowFileWarningNotice(int n, const std::string& file) {
 
 void TMsge::ShowWarningMessageFmt(int n, int value) {
     Show(n, FormattedText(n, value), MB_ICONWARNING);
+}
+
+void TMsge::ShowWarningMessageFmt(int n, const std::string& first, const std::string& second) {
+    Show(n, FormattedText(n, first, second), MB_ICONWARNING);
 }
 
 void TMsge::ShowWarningNoticeFmt(int n, int value) {

@@ -102,6 +102,10 @@ public:
     void ShowFileWarning(int n, const std::string& file);
     void ShowFileWarningNotice(int n, const std::string& file);
     void ShowWarningMessageFmt(int n, int value);
+    // A warning whose text takes two texts (%s, such as a path and the
+    // system's reason): they are filled in, in order; a text that does not
+    // take them has them on lines of their own after it.
+    void ShowWarningMessageFmt(int n, const std::string& first, const std::string& second);
     // The same as a notice that does not hold the program up.
     void ShowWarningNoticeFmt(int n, int value);
     // 6 for Yes, 7 for No.
@@ -116,6 +120,7 @@ public:
     std::string Caption(int n) const;
     std::string Text(int n) const;
     std::string FormattedText(int n, int value) const;
+    std::string FormattedText(int n, const std::string& first, const std::string& second) const;
     std::string FileText(int n, const std::string& file) const;
     int Count() const { return static_cast<int>(texts.size()); }
 

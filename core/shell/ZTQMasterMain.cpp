@@ -49,14 +49,16 @@ constexpr const char* kCollectedUnconfirmedText =
     "%d collected results and waves were not filed with the day's records: as the program "
     "ended, the link could not tell whether the controller had handed them over. They are kept "
     "apart in the data folder, in UnconfirmedResults.dat and UnconfirmedWaves.dat. The "
-    "controller hands them over again, to be filed with the day's records, only if its read "
-    "index is still on them and nothing newer is pressed before collection starts again.";
+    "controller hands them over again, to be filed with the day's records, only if, when "
+    "collection starts again, its read index is still on them and no newer record is in its "
+    "ring, whether pressed before the program ended or since.";
 constexpr int kCollectedNotKept = 131;
 constexpr const char* kCollectedNotKeptText =
     "%d collected results and waves were not filed and could not be kept: as the program ended, "
     "the link could not tell whether the controller had handed them over, and the data folder "
-    "refused them. The controller hands them over again only if its read index is still on "
-    "them and nothing newer is pressed before collection starts again.";
+    "refused them. The controller hands them over again only if, when collection starts again, "
+    "its read index is still on them and no newer record is in its ring, whether pressed "
+    "before the program ended or since.";
 // A transfer stopped because the system ended the program: the text of
 // message 93, this one when the message file has none.
 constexpr int kEndedDuringTransfer = 93;
@@ -68,6 +70,14 @@ constexpr const char* kEndedDuringTransferText =
 constexpr int kEndedDuringWork = 94;
 constexpr const char* kEndedDuringWorkText =
     "The system ended the program while this window was at work; no transfer was under way.";
+// The box of the start: the data folder was missing and has been made (102),
+// or it could not be made (133, with the folder and the system's reason; its
+// text here when the message file has none).
+constexpr int kDataFolderMade = 102;
+constexpr int kDataFolderNotMade = 133;
+constexpr const char* kDataFolderNotMadeText =
+    "The data folder could not be created:\n%s\nThe system's reason: %s\nCollected results and "
+    "waves cannot be filed until this folder can be created or another data folder is chosen.";
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {
@@ -420,13 +430,16 @@ void TMain::FormShow(TObject*) {
     // The folders come first: the first box below runs the first message
     // loop, beneath which the first idle moment starts the collection that
     // the settings ask for (and opens their windows), and the collection
-    // files into the data folder. The box that says the folder was made
-    // still comes in its place, after the warnings.
+    // files into the data folder. The box that says the folder was made, or
+    // that it could not be made and why, comes in its place, after the
+    // warnings.
     std::error_code ec;
+    const std::string dataFolder = DBase->DataFolder;
     const bool dataFolderMissing =
-        !DBase->DataFolder.empty() && !std::filesystem::is_directory(DBase->DataFolder, ec);
+        !dataFolder.empty() && !std::filesystem::is_directory(dataFolder, ec);
+    std::error_code notMade;
     if (dataFolderMissing)
-        std::filesystem::create_directories(DBase->DataFolder, ec);
+        std::filesystem::create_directories(dataFolder, notMade);
     for (const char* folder : {"Program", "Tool"}) {
         const std::string path = ExeDir() + folder;
         if (!std::filesystem::is_directory(path, ec))
@@ -441,8 +454,18 @@ void TMain::FormShow(TObject*) {
     Timer1Timer(Timer1);
     ToolBar->SetVisible(MainMenu7_4->Checked());
     StatusBar->SetVisible(MainMenu7_5->Checked());
-    if (dataFolderMissing)
-        Msge->ShowInfoMessage(102);
+    if (!dataFolderMissing)
+        return;
+    if (!notMade) {
+        Msge->ShowInfoMessage(kDataFolderMade);
+        return;
+    }
+    const std::string reason = notMade.message();
+    if (Msge->Count() > kDataFolderNotMade)
+        Msge->ShowWarningMessageFmt(kDataFolderNotMade, dataFolder, reason);
+    else
+        Application->MessageBox(Format(kDataFolderNotMadeText, dataFolder, reason), "Warning",
+                                MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 void TMain::FormIdle(TObject*, bool&) {

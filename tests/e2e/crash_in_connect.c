@@ -9,6 +9,9 @@
  *          process)
  *   kill   sends itself SIGABRT with kill(), as `kill -ABRT` of a start
  *          that hangs does
+ *   kill-segv, kill-bus  send itself SIGSEGV or SIGBUS with kill(): a
+ *          fault's signal that no instruction raised, so nothing raises it
+ *          again
  *   trap   a breakpoint instruction (int3: SIGTRAP, raised by the kernel
  *          after the instruction)
  *   seccomp  a system call that a seccomp filter of its own traps (SIGSYS
@@ -97,8 +100,11 @@ static void Crash(const char* inside) {
         static char notAllocated[64];
         char* volatile pointer = notAllocated + 16;
         free(pointer);
-    } else if (strcmp(how, "kill") == 0) {
-        kill(getpid(), SIGABRT);
+    } else if (strncmp(how, "kill", 4) == 0) {
+        const char* sent = how + 4;
+        kill(getpid(), strcmp(sent, "-segv") == 0  ? SIGSEGV
+                       : strcmp(sent, "-bus") == 0 ? SIGBUS
+                                                   : SIGABRT);
         return; /* the signal was swallowed */
     } else if (strcmp(how, "trap") == 0) {
 #if defined(__x86_64__) || defined(__i386__)

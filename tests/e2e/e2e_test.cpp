@@ -1129,8 +1129,9 @@ TEST_F(EndToEnd, WhatTheToolkitSaysWhileItStartsIsSaidOnce) {
 // display. The stand-in's own end follows its report: the C library's words
 // on the bad free, or under the sanitizers the report of the one that
 // caught it. A fatal signal ends the start with that signal's status however
-// it came: sent, a fault, a trap that the kernel raises after the
-// instruction, a stack overflow, a memory error that the kernel tells of;
+// it came: sent (a fault's signal too, which no instruction raises again),
+// a fault, a trap that the kernel raises after the instruction, a stack
+// overflow, a memory error that the kernel tells of;
 // also in the check of the display, which runs in a thread of its own before
 // the toolkit starts.
 struct CrashCase {
@@ -1190,6 +1191,9 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{"Aborts", "abort", 128 + SIGABRT, "", 128 + SIGABRT, ""},
         CrashCase{"Exits", "exit", 1, "", 1, ""},
         CrashCase{"IsSentAnAbortByKill", "kill", 128 + SIGABRT, "", 128 + SIGABRT, ""},
+        CrashCase{"IsSentASegvByKill", "kill-segv", 128 + SIGSEGV, "", 1, "AddressSanitizer: SEGV"},
+        CrashCase{"IsSentABusErrorByKill", "kill-bus", 128 + SIGBUS, "", 1,
+                  "AddressSanitizer: BUS"},
         CrashCase{"FreesWhatItDidNotAllocate", "free", 128 + SIGABRT, "free(): invalid pointer", 1,
                   "AddressSanitizer: attempting free on address which was not malloc()-ed"},
         CrashCase{"HitsABreakpoint", "trap", 128 + SIGTRAP, "", 128 + SIGTRAP, ""},

@@ -110,9 +110,9 @@ TEST(LanguageFile, ShippedFilesHaveTheRequiredEntries) {
     EXPECT_NE(msge.Text(132).find(TDBase::kUnconfirmedResults), std::string::npos);
     EXPECT_NE(msge.Text(132).find(TDBase::kUnconfirmedWaves), std::string::npos);
     // Texts that the windows fill in with several values.
-    const std::map<int, std::string> several = {{112, "s"},    {114, "s"},  {115, "dd"},
-                                                {116, "dddd"}, {117, "s"},  {127, "ss"},
-                                                {128, "sss"},  {129, "ss"}, {130, "ss"}};
+    const std::map<int, std::string> several = {
+        {112, "s"},  {114, "s"},   {115, "dd"}, {116, "dddd"}, {117, "s"},
+        {127, "ss"}, {128, "sss"}, {129, "ss"}, {130, "ss"},   {133, "ss"}};
     for (const auto& [n, kinds] : several)
         EXPECT_TRUE(IsFormatOf(msge.Text(n), kinds)) << n;
     // The plain texts hold no conversion that could be mistaken for one.
@@ -175,6 +175,30 @@ TEST(MessageFile, LinesBecomeCaptionsAndTextsWithLineFeeds) {
     EXPECT_EQ(m.Text(5), "entry zero");
     EXPECT_EQ(m.Text(-1), "entry zero");
     EXPECT_EQ(m.Caption(500), "Zero");
+}
+
+// Two texts (a path and a reason) fill a text that takes them, in order and
+// as they are; one that does not take both has them on lines of their own.
+TEST(MessageFile, TwoTextsFillTheirConversionsOrFollowOnLinesOfTheirOwn) {
+    TempDir dir;
+    const std::string file = dir.Write("Message.gls", "Zero,\"entry zero\"\r\n"
+                                                      "Warning,\"In %s: %s.\"\r\n"
+                                                      "Warning,\"Only %s here\"\r\n"
+                                                      "Warning,\"Spindle %d failed\"\r\n"
+                                                      "Warning,\"Plain\"\r\n");
+    TMsge m(file);
+    ASSERT_EQ(m.Count(), 5);
+    const struct {
+        int n;
+        const char* expected;
+    } cases[] = {
+        {1, "In /a/100%d: gone%s."},
+        {2, "Only %s here\n/a/100%d\ngone%s"},
+        {3, "Spindle %d failed\n/a/100%d\ngone%s"},
+        {4, "Plain\n/a/100%d\ngone%s"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m.FormattedText(c.n, "/a/100%d", "gone%s"), c.expected) << c.n;
 }
 
 TEST(MessageFile, SingleLineOrMissingFileGivesAnEmptyTable) {

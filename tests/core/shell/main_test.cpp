@@ -17,10 +17,12 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include <QTimer>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -300,6 +302,107 @@ const StartBoxesCase kStartBoxesCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Start, StartBoxes, ::testing::ValuesIn(kStartBoxesCases),
                          [](const ::testing::TestParamInfo<StartBoxesCase>& info) {
+                             return info.param.name;
+                         });
+
+// A data folder that the start cannot make: the box in the place of the one
+// saying it was made names the folder and the system's reason, and says
+// that nothing collected can be filed meanwhile; the warnings still come
+// first. A message file from before that message has its text from the
+// program.
+enum class Unmakeable { ParentIsAFile, ParentIsReadOnly, NameTooLong };
+
+struct FolderNotMadeCase {
+    const char* name;
+    Unmakeable why;
+    bool noLink = false;         // the link cannot be opened (message 11) as well
+    bool oldMessageFile = false; // the message file ends before the message
+};
+
+void PrintTo(const FolderNotMadeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DataFolderNotMade : public MainTest,
+                          public ::testing::WithParamInterface<FolderNotMadeCase> {};
+
+TEST_P(DataFolderNotMade, IsSaidWithTheFolderAndTheReasonInsteadOfThatItWasMade) {
+    const FolderNotMadeCase& c = GetParam();
+    if (c.noLink)
+        WritePrivateProfileString("Communication", "LAN_IPAddress", "127.0.0",
+                                  TDBase::MainSettingsFile());
+    if (c.oldMessageFile) {
+        std::ifstream in(folder_->Dir() / "Message.gls");
+        std::string lines, line;
+        for (int n = 0; n < 133 && std::getline(in, line); ++n)
+            lines += line + "\n";
+        folder_->Write("Message.gls", lines);
+    }
+    fs::path data;
+    std::unique_ptr<ndtest::ReadOnlyFolder> readOnly;
+    switch (c.why) {
+    case Unmakeable::ParentIsAFile:
+        folder_->Write("Disk", "a file");
+        data = folder_->Dir() / "Disk" / "Data";
+        break;
+    case Unmakeable::ParentIsReadOnly:
+        fs::create_directories(folder_->Dir() / "Disk");
+        readOnly = std::make_unique<ndtest::ReadOnlyFolder>(folder_->Dir() / "Disk");
+        data = folder_->Dir() / "Disk" / "Data";
+        break;
+    case Unmakeable::NameTooLong:
+        data = folder_->Dir() / std::string(300, 'D') / "Data";
+        break;
+    }
+    WritePrivateProfileString("DataSave", "Folder", data.string(), TDBase::FolderSettingFile());
+    // What the system says when the folder is made by hand.
+    errno = 0;
+    ASSERT_NE(::mkdir(data.c_str(), 0777), 0);
+    const std::string reason = std::strerror(errno);
+
+    GTestSeam seam;
+    seam.Box(IDOK, "");
+    if (c.noLink)
+        seam.Box(IDOK, "");
+    // As the program starts: the run shows the main window.
+    main_ = new TMain(nullptr);
+    Application->SetMainForm(main_);
+    QTimer::singleShot(0, [] { Application->Exit(); });
+    Application->Run();
+    Application->SetMainForm(nullptr);
+
+    ASSERT_EQ(seam.Log.size(), c.noLink ? 2u : 1u);
+    if (c.noLink) {
+        EXPECT_EQ(seam.Log[0].text, Msge->Text(11));
+    }
+    const TScriptedSeam::Shown& box = seam.Log.back();
+    EXPECT_EQ(box.text.find(Msge->Text(102)), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("could not be created:\n" + data.string() + "\n"), std::string::npos)
+        << box.text;
+    EXPECT_NE(box.text.find("reason: " + reason + "\n"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("cannot be filed until this folder can be created or another data "
+                            "folder is chosen"),
+              std::string::npos)
+        << box.text;
+    if (!c.oldMessageFile) {
+        EXPECT_EQ(box.text, Msge->FormattedText(133, data.string(), reason));
+        EXPECT_EQ(box.caption, Msge->Caption(133));
+    }
+    EXPECT_EQ(box.flags & MB_ICONWARNING, MB_ICONWARNING);
+    std::error_code ec;
+    EXPECT_FALSE(fs::exists(data, ec));
+    EXPECT_TRUE(seam.Done());
+}
+
+const FolderNotMadeCase kFolderNotMadeCases[] = {
+    {"ItsParentIsAFile", Unmakeable::ParentIsAFile},
+    {"ItsParentIsReadOnly", Unmakeable::ParentIsReadOnly},
+    {"ItsNameIsTooLongAfterTheLinkFailed", Unmakeable::NameTooLong, true},
+    {"ItsParentIsAFileWithAnOldMessageFile", Unmakeable::ParentIsAFile, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Start, DataFolderNotMade, ::testing::ValuesIn(kFolderNotMadeCases),
+                         [](const ::testing::TestParamInfo<FolderNotMadeCase>& info) {
                              return info.param.name;
                          });
 
