@@ -377,10 +377,13 @@ TEST_F(LinkUdp, UnansweredWritesAreLoggedOnlyWhenAsked) {
 }
 
 TEST_F(LinkUdp, RepliesFromOtherAddressesAreDropped) {
-    // A stranger on 127.0.0.3 answers first with other data.
+    // A stranger on 127.0.0.3 answers first with other data. Its port is a
+    // test's own: one the kernel chose on that address could be the port
+    // another test is about to give its emulator's spindle 3.
     int stranger = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in from{};
     from.sin_family = AF_INET;
+    from.sin_port = htons(static_cast<uint16_t>(linktest::FreeUdpPort()));
     inet_pton(AF_INET, "127.0.0.3", &from.sin_addr);
     ASSERT_EQ(bind(stranger, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
     const int linkPort = port;

@@ -12,7 +12,6 @@
 #include <random>
 #include <string>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -28,59 +27,56 @@ inline constexpr const char* kEmulatorAddress = "127.0.0.2";
 // emulator is told to leave unanswered costs the time-out in full.
 inline constexpr int kLoopbackTimeoutMs = 1000;
 
-// The first port the kernel may give a socket that sends without being bound
-// (net.ipv4.ip_local_port_range; 32768 unless set otherwise).
-inline int FirstEphemeralPort() {
-    int first = 32768;
-    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
-        int low = 0;
-        if (std::fscanf(f, "%d", &low) == 1 && low > 0 && low <= 65535)
-            first = low;
-        std::fclose(f);
-    }
-    return first;
-}
+// The loopback address that holds the ports handed out to tests; nothing
+// else binds it.
+inline constexpr const char* kPortHolderAddress = "127.255.255.254";
 
-// A UDP port that nothing uses right now and that no other test process
-// holds; 0 when none could be had. Tests run side by side, and two of them
-// can be handed the same free port before either binds it: each port given
-// out is therefore reserved by an abstract unix socket named after it, which
-// this process keeps open until it ends (the kernel then releases it). The
-// port is taken below the kernel's ephemeral ports: a link that sends from an
-// unbound socket gets one of those, and would otherwise take the port between
-// this look and the emulator's bind.
+// A UDP port that nothing uses right now, held for this test process until it
+// ends; 0 when none could be had.
+//
+// Between this look and the emulator's bind, a socket that sends without
+// being bound (as a link's send socket does) in a test beside this one is
+// given a free port of the kernel's choosing, and where every port above 1023
+// is ephemeral that may be any port at all. The kernel never gives such a
+// socket a port that another socket has bound on any address: each port is
+// therefore held by a socket bound to it on kPortHolderAddress, which keeps
+// it, in every process, from those sockets and from a second test. The
+// emulator binds the same port on its own address (127.0.0.2, or one per
+// spindle) and a link on any address, both with SO_REUSEADDR: the holder
+// takes that option only once it is bound, so that another holder cannot join
+// it on its address. A socket that sets SO_REUSEADDR before its first send,
+// or binds port 0 on a given address, is not kept off: the tests do neither.
 inline int FreeUdpPort() {
-    const int last = FirstEphemeralPort() - 1;
-    const int first = std::max(1024, last - 11999);
-    if (last < first)
-        return 0;
+    const auto bound = [](const char* address, int port) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(port));
+        ::inet_pton(AF_INET, address, &sa.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0)
+            return fd;
+        ::close(fd);
+        return -1;
+    };
     std::mt19937 random(static_cast<unsigned>(::getpid()) ^
                         static_cast<unsigned>(std::random_device{}()));
     for (int attempt = 0; attempt < 256; ++attempt) {
-        const int port =
-            first + static_cast<int>(random() % static_cast<unsigned>(last - first + 1));
-        int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        if (fd < 0)
-            return 0;
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_ANY);
-        sa.sin_port = htons(static_cast<uint16_t>(port));
-        const bool unused = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-        ::close(fd);
-        if (!unused)
+        const int port = 1024 + static_cast<int>(random() % (65536u - 1024u));
+        // Unused on every address...
+        const int look = bound("0.0.0.0", port);
+        if (look < 0)
             continue;
-        int lock = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (lock < 0)
-            return 0;
-        sockaddr_un un{};
-        un.sun_family = AF_UNIX;
-        const std::string name = "nd-test-udp-" + std::to_string(port);
-        std::memcpy(un.sun_path + 1, name.data(), name.size());
-        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-        if (::bind(lock, reinterpret_cast<sockaddr*>(&un), size) == 0)
-            return port; // `lock` stays open: the reservation lasts as long as the process
-        ::close(lock);
+        ::close(look);
+        // ...and still so when held: a sender given it meanwhile fails this.
+        const int holder = bound(kPortHolderAddress, port);
+        if (holder < 0)
+            continue;
+        const int on = 1;
+        if (::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0)
+            return port; // `holder` stays open as long as the process
+        ::close(holder);
     }
     return 0;
 }
