@@ -18,6 +18,7 @@ namespace linktest {
 using ::TempDir;
 
 using ndtest::FreeUdpPort;
+using ndtest::HoldUdpPort;
 
 // Writes a settings file with the section "Communication" holding keys.
 inline void WriteSettings(const std::string& file, const std::map<std::string, std::string>& keys) {

@@ -362,6 +362,17 @@ TEST_P(FreeUdpPortIn, ServesTheEmulatorTests) {
 INSTANTIATE_TEST_SUITE_P(EphemeralPorts, FreeUdpPortIn, ::testing::ValuesIn(kRanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two tests that look at the same free port at once both find it unused; the
+// one that holds it first keeps it: the other's holder is refused.
+TEST(FreeUdpPort, IsHeldForOneTestOnly) {
+    const int port = linktest::FreeUdpPort();
+    ASSERT_GT(port, 0);
+    const int second = linktest::HoldUdpPort(port);
+    EXPECT_LT(second, 0) << "port " << port << " was held twice";
+    if (second >= 0)
+        close(second);
+}
+
 TEST(EmulatorFramer, FindsFramesInAByteStream) {
     emu::StreamFramer framer;
     auto a = emu::EncodeReadRequest(1, 0, 1, 'R', 10, 1);
