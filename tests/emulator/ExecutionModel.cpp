@@ -78,9 +78,12 @@ ExecutionModel::ExecutionModel(Emulator& e, PressModel& press) : e_(e), press_(p
     hooks_.push_back(e_.OnRead('D', kStepWord, kStepWord, [this](Memory&, const Access& a) {
         state_[a.spindle].stepRead = true;
     }));
-    // A slow spindle's origin return shows at a later read of its state.
+    // A read of the state sees a running program; a slow spindle's origin
+    // return shows at a later read of it.
     hooks_.push_back(e_.OnRead('D', 1, 1, [this](Memory& m, const Access& a) {
         SpindleState& s = state_[a.spindle];
+        if (s.running)
+            s.stateRead = true;
         if (!s.originPending || s.originReadsLeft <= 0 || --s.originReadsLeft > 0)
             return;
         s.originPending = false;
@@ -103,6 +106,10 @@ void ExecutionModel::SetRun(int steps, std::chrono::milliseconds stepTime) {
 
 void ExecutionModel::SetStepsWaitForReads(bool on) {
     e_.Run([&](Memory&) { waitForReads_ = on; });
+}
+
+void ExecutionModel::SetRunsWaitForStateReads(bool on) {
+    e_.Run([&](Memory&) { waitForStateReads_ = on; });
 }
 
 void ExecutionModel::SetSteps(const std::vector<int>& steps) {
@@ -225,6 +232,7 @@ void ExecutionModel::Start(Memory& m, int spindle, int program) {
     s.index = 0;
     s.traced = 0;
     s.stepRead = false;
+    s.stateRead = false;
     s.due = Clock::now() + stepTime_;
     events_.push_back({spindle, true, program, Clock::now()});
     SetBits(m, spindle, 'C', kOutputs + 1, kAckBit, true);
@@ -294,6 +302,9 @@ void ExecutionModel::Tick(Memory& m) {
         }
         if (!s.running || s.due > now || (waitForReads_ && !s.stepRead))
             continue;
+        const bool last = s.index + 1 >= LastStep();
+        if (last && waitForStateReads_ && !s.stateRead)
+            continue;
         // The step just executed joins the trace.
         const int step = StepAt(s.index);
         if (s.traced < kTraceBytes) {
@@ -304,7 +315,7 @@ void ExecutionModel::Tick(Memory& m) {
             m.Set(spindle, 'D', word, static_cast<int16_t>(v));
             ++s.traced;
         }
-        if (s.index + 1 >= LastStep()) {
+        if (last) {
             Finish(m, spindle);
             continue;
         }

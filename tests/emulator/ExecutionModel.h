@@ -102,6 +102,11 @@ public:
     // read, however late the reader comes: a test that follows the steps
     // sees each of them on a busy machine too.
     void SetStepsWaitForReads(bool on);
+    // Every run lasts at least until its busy state (D000001) was read while
+    // it ran, however late the reader comes: a window that watches a run
+    // through its state alone sees it busy on a busy machine too, and does
+    // not take a run that ended unseen for one that never began.
+    void SetRunsWaitForStateReads(bool on);
 
     // --- what happened ---
     bool Running(int spindle);
@@ -126,7 +131,8 @@ private:
         int originLate = 0;      // SetOriginLate
         int originReadsLeft = 0; // reads of D000001 until a late one shows
         bool busy = false, noAck = false, ignoreStop = false;
-        bool stepRead = false; // the current step was read
+        bool stepRead = false;  // the current step was read
+        bool stateRead = false; // D000001 was read while the run went on
         int completed = 0;
         int stops = 0;
         Outcome outcome;
@@ -151,6 +157,7 @@ private:
     std::vector<ExecutionEvent> events_;
     std::chrono::milliseconds stepTime_ = kDefaultStepTime;
     bool waitForReads_ = false;
+    bool waitForStateReads_ = false;
     std::vector<int> hooks_;
 };
 

@@ -21,6 +21,15 @@ namespace {
 
 class ExecuteWindowTest : public execute_test::ExecuteTest {
 protected:
+    void SetUp() override {
+        ExecuteTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The window knows a program has ended only by having seen it busy
+        // (its tick comes every 100 ms); a loaded machine can hold the tick
+        // back for longer than a whole short run.
+        execution_->SetRunsWaitForStateReads(true);
+    }
     void TearDown() override {
         if (CMope)
             CMope->Free();

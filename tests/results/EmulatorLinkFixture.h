@@ -12,6 +12,10 @@ namespace results_test {
 
 class EmulatorLinkTest : public ::testing::Test {
 protected:
+    EmulatorLinkTest() = default;
+    // The link's receive time-out in ms (ndtest::kLoopbackTimeoutMs unless
+    // given).
+    explicit EmulatorLinkTest(int readTimeoutMs) : folder_(1, readTimeoutMs) {}
     void SetUp() override {
         ASSERT_TRUE(emulator_.ListenUdp(folder_.Port(), "127.0.0.2"));
         store_ = std::make_unique<TDBase>();

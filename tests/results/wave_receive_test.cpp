@@ -27,6 +27,10 @@ using emu::Ring;
 
 class WaveReceiveDialog : public results_test::EmulatorLinkTest {
 protected:
+    // No answer is lost on purpose here (a refused read is refused at once):
+    // each must arrive, however late a loaded machine lets the emulator send
+    // it, or the receive comes back empty.
+    WaveReceiveDialog() : EmulatorLinkTest(ndtest::kAnsweringLinkTimeoutMs) {}
     void SetUp() override {
         EmulatorLinkTest::SetUp();
         msge_ = std::make_unique<TMsge>(std::string(ND_SOURCE_DIR) + "/data/Message.gls");

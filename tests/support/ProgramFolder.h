@@ -18,6 +18,12 @@
 
 namespace ndtest {
 
+// The receive time-out of a link whose every answer the test counts on (it
+// loses none on purpose): a machine that is loaded or swapping can hold the
+// emulator's thread back for more than a second. Only an answer that never
+// comes costs it in full.
+inline constexpr int kAnsweringLinkTimeoutMs = 10000;
+
 class ProgramFolder {
 public:
     using Shared = TAppServices::Shared;

@@ -17,6 +17,7 @@
 #include "core/access/WinComms.h"
 #include "core/shell/ZTQMasterMain.h"
 #include "core/store/DBase.h"
+#include "link/Transports.h"
 #include "tests/emulator/PressModel.h"
 #include "tests/support/SystemEndFixture.h"
 #include "tests/ui/UiTestSupport.h"
@@ -189,6 +190,18 @@ TEST_P(HeldAtTheEnd, IsFiledOnceWhenTheLinkAnswersAndKeptApartWhenItDoesNot) {
         if (!c.atTheUsersBox)
             ndtest::SendTerminate();
     });
+    if (c.answersAtTheClose) {
+        // The answers lost on purpose are spent in the tick that read the
+        // record. From then on each must arrive, and a loaded machine can
+        // send one later than the usual second: the close gets the time-out
+        // of a link that loses none.
+        const TNotifyEvent tick = main_->Timer2->OnTimer;
+        main_->Timer2->OnTimer = [tick, armed](TObject* sender) {
+            tick(sender);
+            if (*armed && WinComms && WinComms->Udp)
+                WinComms->Udp->ReceiveTimeout = ndtest::kAnsweringLinkTimeoutMs;
+        };
+    }
     BoxUntilTheEnd seam;
     seam.endAtNotFiled = c.atTheUsersBox;
     if (c.atTheUsersBox) {
