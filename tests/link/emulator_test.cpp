@@ -28,19 +28,31 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A socket bound to `port` on any address, as the link binds its receive
+// socket (SO_REUSEADDR); -1 where the bind fails.
+int BoundAsTheLinkBinds(int port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(static_cast<uint16_t>(port));
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0)
+        return fd;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+}
+
 class EmulatorUdp : public ::testing::Test {
 protected:
     void SetUp() override {
         port = linktest::FreeUdpPort();
         ASSERT_TRUE(emulator.ListenUdp(port));
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(static_cast<uint16_t>(port));
-        sa.sin_addr.s_addr = htonl(INADDR_ANY);
-        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        fd = BoundAsTheLinkBinds(port);
+        ASSERT_GE(fd, 0);
     }
     void TearDown() override { close(fd); }
 
@@ -322,16 +334,11 @@ TEST_P(FreeUdpPortIn, IsNeverOneASocketThatSendsUnboundIsGiven) {
             emu::Emulator emulator;
             if (!emulator.ListenUdpPerSpindle(port))
                 fail(which + ": the emulator cannot bind it");
-            const int receive = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-            int on = 1;
-            setsockopt(receive, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-            sockaddr_in any{};
-            any.sin_family = AF_INET;
-            any.sin_port = htons(static_cast<uint16_t>(port));
-            any.sin_addr.s_addr = htonl(INADDR_ANY);
-            if (bind(receive, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0)
+            const int receive = BoundAsTheLinkBinds(port);
+            if (receive < 0)
                 fail(which + ": a link cannot bind it: " + std::strerror(errno));
-            close(receive);
+            else
+                close(receive);
         }
         return failures == 0 ? 0 : 1;
     });
