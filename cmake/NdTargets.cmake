@@ -14,7 +14,7 @@ if(NOT DEFINED ND_TEST_TIMEOUT)
 endif()
 
 # nd_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [QT] [XVFB]
-#             [OWN_HEADERS])
+#             [OWN_HEADERS] [TIMEOUT <seconds>])
 #   One GoogleTest executable; its cases are listed to CTest one by one. ENV
 #   adds to the environment the test runs in. A widget test reads the
 #   precompiled headers that the widget tests share (nd_test_headers), unless
@@ -24,9 +24,12 @@ endif()
 #         test command runs it under Xvfb.
 #   Each case runs below the test guard (ND_TEST_GUARD, where it is set), so
 #   that nothing it started is left once it has ended, however it ended; CTest
-#   ends it after ND_TEST_TIMEOUT seconds.
+#   ends it after TIMEOUT seconds (ND_TEST_TIMEOUT unless given).
 function(nd_add_test name)
-    cmake_parse_arguments(T "QT;XVFB;OWN_HEADERS" "" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "QT;XVFB;OWN_HEADERS" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT ${ND_TEST_TIMEOUT})
+    endif()
     add_executable(${name} ${T_SOURCES})
     # The tests' own code is compiled without optimisation, in little more
     # than half the time; the libraries under test keep the build type's.
@@ -82,7 +85,7 @@ function(nd_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ${props} TIMEOUT ${ND_TEST_TIMEOUT})
+        PROPERTIES ${props} TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # nd_add_bench(<name> SOURCES <files...> LIBS <targets...>)

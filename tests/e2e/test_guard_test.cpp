@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -81,6 +82,17 @@ protected:
                                              "nd_add_test(leaving SOURCES leaving.cpp)\n");
     }
 
+    // Tells how long the step that ended now took: on a busy machine, which
+    // one it was that ran long.
+    void Took(const char* step) {
+        const auto now = std::chrono::steady_clock::now();
+        std::cout << step << " in "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count() /
+                         1000.0
+                  << " s" << std::endl;
+        last_ = now;
+    }
+
     void TearDown() override {
         for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_))
             ::kill(pid, SIGKILL);
@@ -88,6 +100,7 @@ protected:
 
     TempDir dir_;
     std::string mark_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
@@ -101,12 +114,18 @@ TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
         &status);
     ASSERT_EQ(status, 0) << built;
 
+    Took("configured and built");
+
+    // CTest is given a time of its own, so that a run that never ends still
+    // shows what it printed.
     const std::string ctest = (std::filesystem::path(ND_CMAKE).parent_path() / "ctest").string();
-    const std::string out =
-        Shell("env '" + mark_ + "' LEFT_DIR='" + dir_.Dir() + "' ND_MARKED_GRACE=1 '" + ctest +
-                  "' --test-dir '" + build + "' -j 3 --output-on-failure 2>&1",
-              &status);
+    const std::string out = Shell("env '" + mark_ + "' LEFT_DIR='" + dir_.Dir() +
+                                      "' ND_MARKED_GRACE=1 timeout -k 10 120 '" + ctest +
+                                      "' --test-dir '" + build + "' -j 3 --output-on-failure 2>&1",
+                                  &status);
+    Took("CTest ran");
     EXPECT_NE(status, 0) << out;
+    EXPECT_LT(status, 124) << "CTest did not end in time\n" << out;
     // CTest's line on a case ("1/3 Test #1: Leaving.Passes ....   Passed").
     auto result = [&](const std::string& name) {
         const size_t at = out.find(" " + name + " ");
@@ -126,6 +145,7 @@ TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
         },
         30s))
         << named;
+    Took("what the cases left was gone");
 }
 
 } // namespace
