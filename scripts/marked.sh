@@ -12,6 +12,13 @@
 #                                       it stopped, one a line, for a SIGCONT
 # ND_MARKED_GRACE: the seconds "end" gives them before SIGKILL (default 5).
 # Only the processes whose environment this user may read are seen.
+# Each signal goes to a number whose process still carries the mark, looked
+# at just before: a marked process that ends frees its number, which the
+# system gives again once the numbers have come round (after 32768 processes
+# by default, which a test suite starts within minutes).
+# For tests, ND_MARKED_PAUSE_AFTER_LOOK=FILE has the first look write the
+# numbers it found into FILE and wait until FILE is removed before it
+# signals them.
 set -u
 what=${1:-}
 mark=${2:-}
@@ -32,6 +39,26 @@ marked() {
         done
 }
 
+# Once, the seam of ND_MARKED_PAUSE_AFTER_LOOK (see the top): the numbers
+# of the look in $1.
+pause_after_look() {
+    local pause=${ND_MARKED_PAUSE_AFTER_LOOK:-}
+    [ -n "$pause" ] || return 0
+    ND_MARKED_PAUSE_AFTER_LOOK=
+    echo "$1" > "$pause"
+    while [ -e "$pause" ]; do sleep 0.05; done
+}
+
+# Sends the signals $2... to process $1 if it still carries the mark.
+send() {
+    local pid=$1 sig
+    shift
+    grep -qzxF -e "$mark" "/proc/$pid/environ" 2>/dev/null || return 1
+    for sig; do
+        kill "-$sig" "$pid" 2>/dev/null || return 1
+    done
+}
+
 # The state letter of process $1, empty when it has gone.
 state_of() {
     local stat
@@ -46,12 +73,14 @@ if [ "$what" = stop ]; then
     # process started before its parent stopped is stopped on the next look.
     for _ in $(seq 100); do
         more=0
-        for pid in $(marked); do
+        seen=$(marked)
+        pause_after_look "$seen"
+        for pid in $seen; do
             [ -z "${sent[$pid]:-}" ] || continue
             case $(state_of "$pid") in
             T | t | "") continue ;; # stopped by someone else, or gone
             esac
-            kill -STOP "$pid" 2>/dev/null && sent[$pid]=1 && echo "$pid"
+            send "$pid" STOP && sent[$pid]=1 && echo "$pid"
             more=1
         done
         [ "$more" = 1 ] || break
@@ -67,8 +96,11 @@ start=$SECONDS
 while :; do
     left=$(marked)
     [ -n "$left" ] || exit 0
+    pause_after_look "$left"
     if ((SECONDS - start >= grace)); then
-        kill -KILL $left 2>/dev/null
+        for pid in $left; do
+            send "$pid" KILL
+        done
         # A process that SIGKILL does not end within as long again (one held
         # in the kernel) is left: this answers all the same.
         ((SECONDS - start < 2 * grace + 1)) || exit 1
@@ -76,8 +108,7 @@ while :; do
         for pid in $left; do
             [ -z "${sent[$pid]:-}" ] || continue
             sent[$pid]=1
-            kill -TERM "$pid" 2>/dev/null
-            kill -CONT "$pid" 2>/dev/null
+            send "$pid" TERM CONT
         done
     fi
     sleep 0.1

@@ -1,0 +1,82 @@
+// scripts/marked.sh signals a marked process only while its number still
+// names that process: one that ends between the look and the signal frees
+// its number, which the system may give to another process, and that one
+// is neither ended nor stopped. The test frees the number and has it given
+// again in a process number space of its own (root, unshare), while the
+// script waits after its look (ND_MARKED_PAUSE_AFTER_LOOK).
+#include "tests/support/BuildPaths.h"
+#include "tests/support/Shell.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct MarkedRun {
+    const char* name;
+    const char* what; // marked.sh's verb
+};
+
+const MarkedRun kMarkedRuns[] = {{"End", "end"}, {"Stop", "stop"}};
+
+void PrintTo(const MarkedRun& run, std::ostream* out) {
+    *out << run.what;
+}
+
+class MarkedFreedNumber : public ::testing::TestWithParam<MarkedRun> {};
+
+TEST_P(MarkedFreedNumber, IsNotSignalledOnceAnotherProcessHasIt) {
+    if (::geteuid() != 0 || Shell("unshare --pid --fork --mount-proc true && echo yes") != "yes\n")
+        GTEST_SKIP() << "needs a process number space of its own (root, unshare)";
+    TempDir dir;
+    const std::string pause = dir / "paused";
+    const std::string result = dir / "result.txt";
+    const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
+    // The clock ticks since the start, as /proc/<pid>/stat counts a start.
+    const std::string ticks = "$(cut -d' ' -f1 /proc/uptime | tr -d .)";
+    std::string driver = "mark='ND_MARKED_TEST=" + dir.Dir() + "'\n";
+    driver += "env \"$mark\" sleep 600 &\nnumber=$!\n";
+    driver += "until grep -qzxF \"$mark\" /proc/$number/environ 2>/dev/null; do sleep 0.05; done\n";
+    driver += "ND_MARKED_PAUSE_AFTER_LOOK='" + pause + "' ND_MARKED_GRACE=30 '" + marked + "' " +
+              GetParam().what + " \"$mark\" > '" + dir / "said.txt" + "' &\nscript=$!\n";
+    driver += "until [ -s '" + pause + "' ]; do sleep 0.05; done\n";
+    driver += "grep -qx $number '" + pause + "' || echo unseen >> '" + result + "'\n";
+    driver += "started=$(cut -d' ' -f22 /proc/$number/stat)\n";
+    driver += "kill -KILL $number\nwait $number\n";
+    // Another start time than the marked one had, and its number.
+    driver += "until [ " + ticks + " -gt $started ]; do sleep 0.01; done\n";
+    driver += "echo $((number - 1)) > /proc/sys/kernel/ns_last_pid\n";
+    driver += "sleep 600 &\nother=$!\n";
+    driver += "rm '" + pause + "'\n";
+    driver += "wait $script\nstatus=$?\n";
+    driver += "state=$(cut -d' ' -f3 /proc/$other/stat 2>/dev/null)\n";
+    driver += "echo \"number $number other $other script $status state ${state:-gone}\" >> '" +
+              result + "'\n";
+    driver += "kill -KILL $other 2>/dev/null\nexit 0\n";
+    int status = -1;
+    const std::string out = Shell("timeout -k 5 90 unshare --pid --fork --mount-proc --kill-child "
+                                  "bash '" +
+                                      dir.Write("driver.sh", driver) + "' 2>&1 < /dev/null",
+                                  &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string said = dir.Read("result.txt");
+    EXPECT_EQ(said.find("unseen"), std::string::npos) << "the look did not find the process";
+    std::istringstream in(said.substr(said.find("number")));
+    std::string word, number, other, script, state;
+    in >> word >> number >> word >> other >> word >> script >> word >> state;
+    ASSERT_EQ(other, number) << said << out;
+    EXPECT_EQ(script, "0") << said;
+    // Neither ended nor stopped: sleeping.
+    EXPECT_EQ(state, "S") << said;
+    EXPECT_EQ(dir.Read("said.txt"), "") << "it said it stopped the other process";
+}
+
+INSTANTIATE_TEST_SUITE_P(Marked, MarkedFreedNumber, ::testing::ValuesIn(kMarkedRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
