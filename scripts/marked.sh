@@ -49,11 +49,16 @@ pause_after_look() {
     while [ -e "$pause" ]; do sleep 0.05; done
 }
 
-# Sends the signals $2... to process $1 if it still carries the mark.
+# Sends the signals $2... to process $1 if it still carries the mark (read
+# without a process of its own: the number is given again only meanwhile).
 send() {
-    local pid=$1 sig
+    local pid=$1 sig entries entry found=
     shift
-    grep -qzxF -e "$mark" "/proc/$pid/environ" 2>/dev/null || return 1
+    mapfile -d '' entries 2>/dev/null < "/proc/$pid/environ" || return 1
+    for entry in "${entries[@]}"; do
+        [ "$entry" != "$mark" ] || found=1
+    done
+    [ -n "$found" ] || return 1
     for sig; do
         kill "-$sig" "$pid" 2>/dev/null || return 1
     done
