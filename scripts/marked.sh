@@ -49,8 +49,8 @@ pause_after_look() {
     while [ -e "$pause" ]; do sleep 0.05; done
 }
 
-# Sends the signals $2... to process $1 if it still carries the mark (read
-# without a process of its own: the number is given again only meanwhile).
+# Sends the signals $2... to process $1 if it still carries the mark, read
+# by bash itself so that the signal follows the look within microseconds.
 send() {
     local pid=$1 sig entries entry found=
     shift
