@@ -50,8 +50,14 @@ TEST_P(MarkedFreedNumber, IsNotSignalledOnceAnotherProcessHasIt) {
     driver += "kill -KILL $number\nwait $number\n";
     // Another start time than the marked one had, and its number.
     driver += "until [ " + ticks + " -gt $started ]; do sleep 0.01; done\n";
-    driver += "echo $((number - 1)) > /proc/sys/kernel/ns_last_pid\n";
-    driver += "sleep 600 &\nother=$!\n";
+    // The script's own wait forks too, and may take the number first: the
+    // driver asks again until its process has it.
+    driver += "for _ in $(seq 2000); do\n";
+    driver += "  echo $((number - 1)) > /proc/sys/kernel/ns_last_pid\n";
+    driver += "  sleep 600 &\n  other=$!\n";
+    driver += "  [ $other != $number ] || break\n";
+    driver += "  kill -KILL $other\n  wait $other\n";
+    driver += "done\n";
     driver += "rm '" + pause + "'\n";
     driver += "wait $script\nstatus=$?\n";
     driver += "state=$(cut -d' ' -f3 /proc/$other/stat 2>/dev/null)\n";
