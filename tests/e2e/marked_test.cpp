@@ -17,6 +17,37 @@
 
 namespace {
 
+// Without the test's pause, "stop" stops a marked process and names it, and
+// "end" ends it although it is stopped, both without a word on the error
+// output.
+TEST(MarkedScript, StopsThenEndsAMarkedProcessSayingNothingElse) {
+    TempDir dir;
+    const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
+    std::string driver = "mark='ND_MARKED_TEST=" + dir.Dir() + "'\n";
+    driver += "env \"$mark\" sleep 600 &\nnumber=$!\n";
+    driver += "until grep -qzxF \"$mark\" /proc/$number/environ 2>/dev/null; do sleep 0.05; done\n";
+    driver += "stopped=$('" + marked + "' stop \"$mark\")\n";
+    driver += "state=$(cut -d' ' -f3 /proc/$number/stat)\n";
+    driver += "'" + marked + "' end \"$mark\"\nended=$?\n";
+    driver += "wait $number\n";
+    driver += "echo \"number $number stopped $stopped state $state ended $ended status $?\" >&3\n";
+    int status = -1;
+    const std::string said = Shell(
+        "env -u ND_MARKED_PAUSE_AFTER_LOOK ND_MARKED_GRACE=30 timeout -k 5 90 bash '" +
+            dir.Write("driver.sh", driver) + "' 3>&1 2>'" + dir / "errors.txt" + "' < /dev/null",
+        &status);
+    ASSERT_EQ(status, 0) << said;
+    std::istringstream in(said);
+    std::string word, number, stopped, state, ended, ends;
+    in >> word >> number >> word >> stopped >> word >> state >> word >> ended >> word >> ends;
+    EXPECT_EQ(stopped, number) << said;
+    EXPECT_EQ(state, "T") << said;
+    EXPECT_EQ(ended, "0") << said;
+    // Its SIGTERM ended it: 128 + 15.
+    EXPECT_EQ(ends, "143") << said;
+    EXPECT_EQ(dir.Read("errors.txt"), "");
+}
+
 struct MarkedRun {
     const char* name;
     const char* what; // marked.sh's verb
