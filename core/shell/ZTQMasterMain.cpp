@@ -77,7 +77,8 @@ constexpr int kDataFolderMade = 102;
 constexpr int kDataFolderNotMade = 133;
 constexpr const char* kDataFolderNotMadeText =
     "The data folder could not be created:\n%s\nThe system's reason: %s\nCollected results and "
-    "waves cannot be filed until this folder can be created or another data folder is chosen.";
+    "waves are filed only once this folder exists or another data folder is chosen: the program "
+    "does not create it later, so create it by hand or choose another data folder.";
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {

@@ -380,8 +380,8 @@ TEST_P(DataFolderNotMade, IsSaidWithTheFolderAndTheReasonInsteadOfThatItWasMade)
     EXPECT_NE(box.text.find("could not be created:\n" + data.string() + "\n"), std::string::npos)
         << box.text;
     EXPECT_NE(box.text.find("reason: " + reason + "\n"), std::string::npos) << box.text;
-    EXPECT_NE(box.text.find("cannot be filed until this folder can be created or another data "
-                            "folder is chosen"),
+    EXPECT_NE(box.text.find("filed only once this folder exists or another data folder is "
+                            "chosen: the program does not create it later"),
               std::string::npos)
         << box.text;
     if (!c.oldMessageFile) {
