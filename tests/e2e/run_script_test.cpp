@@ -1103,10 +1103,14 @@ protected:
             << background << "sleep 600 &\necho ready >> " << notes << "\nwait\n";
         const std::string helper = "'" + (tools_ / "helper").string() + "'";
         // The one started after the signal: a process that takes the
-        // signal however early it comes (it has it blocked from its start
-        // until it can note it), below one that ignores it and notes how
-        // the first ended. (A shell's child would ignore a signal that came
-        // before its program ran, as the shell that started it did.)
+        // signal however early it comes, below one that ignores it and
+        // notes how the first ended. It has the signal blocked from its
+        // start and takes it with sigwait, which finds it pending whenever
+        // it came: a handler with signal.pause() would miss one that came
+        // just before the pause began (the interpreter runs the handler
+        // only once the pause has ended). (A shell's child would ignore a
+        // signal that came before its program ran, as the shell that
+        // started it did.)
         std::ofstream(tools_ / "late")
             << "import os, signal, sys\n"
             << "names = {signal.SIGTERM: 'TERM', signal.SIGHUP: 'HUP', signal.SIGINT: 'INT'}\n"
@@ -1116,14 +1120,8 @@ protected:
             << "signal.pthread_sigmask(signal.SIG_BLOCK, names)\n"
             << "pid = os.fork()\n"
             << "if pid == 0:\n"
-            << "    def took(sig, _):\n"
-            << "        note('late ' + names[sig])\n"
-            << "        os._exit(1)\n"
-            << "    for sig in names:\n"
-            << "        signal.signal(sig, took)\n"
-            << "    signal.pthread_sigmask(signal.SIG_UNBLOCK, names)\n"
-            << "    while True:\n"
-            << "        signal.pause()\n"
+            << "    note('late ' + names[signal.sigwait(names)])\n"
+            << "    os._exit(1)\n"
             << "note('ended %d' % os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))\n";
         // On a signal: one more process, then a moment until it ends.
         // (The interpreter found at the build's configuration may lie where
