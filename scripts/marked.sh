@@ -3,13 +3,19 @@
 # process a stage of scripts/test.sh or a test case starts inherits its mark,
 # in whichever session or process group it moves to and whoever its parent
 # becomes, so this finds what a process tree or a process group would lose.
-#   scripts/marked.sh end NAME=VALUE    SIGTERM (and SIGCONT, so that a stopped
+#   scripts/marked.sh end NAME=VALUE [FOLDER]
+#                                       SIGTERM (and SIGCONT, so that a stopped
 #                                       one takes it) to each, once; SIGKILL to
 #                                       what is left after the grace; answers
-#                                       once none is left
+#                                       once none is left, having removed
+#                                       FOLDER (their temporary folder) with
+#                                       everything in it
 #   scripts/marked.sh stop NAME=VALUE   SIGSTOP to each, also to one started
 #                                       meanwhile; prints the numbers of those
-#                                       it stopped, one a line, for a SIGCONT
+#                                       it stopped, one a line, for "cont"
+#   scripts/marked.sh cont NAME=VALUE N...
+#                                       SIGCONT to each of the numbers N that
+#                                       still carries the mark
 # ND_MARKED_GRACE: the seconds "end" gives them before SIGKILL (default 5).
 # Only the processes whose environment this user may read are seen.
 # Each signal goes to a number whose process still carries the mark, looked
@@ -23,8 +29,8 @@ set -u
 what=${1:-}
 mark=${2:-}
 name=${mark%%=*}
-if [[ ! "$what" =~ ^(end|stop)$ || -z "$name" || "$name" = "$mark" ]]; then
-    echo "usage: scripts/marked.sh end|stop NAME=VALUE" >&2
+if [[ ! "$what" =~ ^(end|stop|cont)$ || -z "$name" || "$name" = "$mark" ]]; then
+    echo "usage: scripts/marked.sh end NAME=VALUE [FOLDER] | stop NAME=VALUE | cont NAME=VALUE N..." >&2
     exit 2
 fi
 
@@ -72,6 +78,14 @@ state_of() {
     echo "${stat%% *}"
 }
 
+if [ "$what" = cont ]; then
+    shift 2
+    for pid; do
+        [[ ! "$pid" =~ ^[0-9]+$ ]] || send "$pid" CONT
+    done
+    exit 0
+fi
+
 if [ "$what" = stop ]; then
     declare -A sent=()
     # Until a look finds nothing running that was not stopped yet: a
@@ -94,21 +108,41 @@ if [ "$what" = stop ]; then
     exit 0
 fi
 
+folder=${3:-}
+# The processes this signalled.
+declare -A sent=()
+# Once none is left (or none can be ended): what they wrote in their
+# temporary folder goes with them, and so does the lock file (and socket) of
+# an X server among them that was killed outright: a lock in /tmp that names
+# a process this signalled, which has gone (or is gone but for its status).
+finish() {
+    local lock pid
+    for lock in /tmp/.X*-lock; do
+        read -r pid 2>/dev/null < "$lock" || continue
+        if [[ "$pid" =~ ^[0-9]+$ && -n "${sent[$pid]:-}" && "$(state_of "$pid")" =~ ^Z?$ ]]; then
+            lock=${lock#/tmp/.X}
+            rm -f -- "/tmp/.X$lock" "/tmp/.X11-unix/X${lock%-lock}"
+        fi
+    done
+    [ -z "$folder" ] || rm -rf -- "$folder"
+    exit "$1"
+}
+
 grace=${ND_MARKED_GRACE:-5}
 [[ "$grace" =~ ^[0-9]+$ ]] || grace=5
-declare -A sent=()
 start=$SECONDS
 while :; do
     left=$(marked)
-    [ -n "$left" ] || exit 0
+    [ -n "$left" ] || finish 0
     pause_after_look "$left"
     if ((SECONDS - start >= grace)); then
         for pid in $left; do
+            sent[$pid]=1
             send "$pid" KILL
         done
         # A process that SIGKILL does not end within as long again (one held
         # in the kernel) is left: this answers all the same.
-        ((SECONDS - start < 2 * grace + 1)) || exit 1
+        ((SECONDS - start < 2 * grace + 1)) || finish 1
     else
         for pid in $left; do
             [ -z "${sent[$pid]:-}" ] || continue

@@ -1,9 +1,12 @@
 // scripts/marked.sh signals a marked process only while its number still
 // names that process: one that ends between the look and the signal frees
 // its number, which the system may give to another process, and that one
-// is neither ended nor stopped. The test frees the number and has it given
-// again in a process number space of its own (root, unshare), while the
-// script waits after its look (ND_MARKED_PAUSE_AFTER_LOOK).
+// is neither ended, stopped nor continued, also when it carries a mark of
+// the same name with another value (as the next test case whose guard got
+// the same number does). The test frees the number and has it given again
+// in a process number space of its own (root, unshare), while the script
+// waits after its look (ND_MARKED_PAUSE_AFTER_LOOK), or before it is told
+// the numbers to continue.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
@@ -11,26 +14,61 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// Without the test's pause, "stop" stops a marked process and names it, and
-// "end" ends it although it is stopped, both without a word on the error
-// output.
-TEST(MarkedScript, StopsThenEndsAMarkedProcessSayingNothingElse) {
+// An X display number that neither a lock file nor a socket names.
+int FreeDisplay(int from) {
+    namespace fs = std::filesystem;
+    int number = from;
+    while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
+           fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    return number;
+}
+
+// Without the test's pause, "stop" stops a marked process and names it,
+// "cont" continues it, and "end" ends it although it is stopped again, all
+// without a word on the error output; then "end" removes the folder it is
+// given, and the X lock file (with its socket) that names the process, as an
+// X server that was killed outright leaves it; a lock that names another
+// process that has gone stays. A process whose mark has the same name and
+// another value is none of theirs: it sleeps on, and "end" answers at once
+// all the same.
+TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
+    const std::string display = std::to_string(FreeDisplay(1000));
+    const std::string otherDisplay = std::to_string(FreeDisplay(std::stoi(display) + 1));
+    const std::string lock = "/tmp/.X" + display + "-lock";
+    const std::string otherLock = "/tmp/.X" + otherDisplay + "-lock";
+    // The socket's folder belongs to the X servers: only where it is.
+    const bool sockets = std::filesystem::is_directory("/tmp/.X11-unix");
+    const std::string socket = "/tmp/.X11-unix/X" + display;
     std::string driver = "mark='ND_MARKED_TEST=" + dir.Dir() + "'\n";
+    driver += "env \"${mark}other\" sleep 600 &\nother=$!\n";
     driver += "env \"$mark\" sleep 600 &\nnumber=$!\n";
     driver += "until grep -qzxF \"$mark\" /proc/$number/environ 2>/dev/null; do sleep 0.05; done\n";
+    // As an X server writes its lock.
+    driver += "printf '%10d\\n' $number > " + lock + "\n";
+    driver += "true &\ngone=$!\nwait $gone\nprintf '%10d\\n' $gone > " + otherLock + "\n";
+    if (sockets)
+        driver += ": > " + socket + "\n";
     driver += "stopped=$('" + marked + "' stop \"$mark\")\n";
     driver += "state=$(cut -d' ' -f3 /proc/$number/stat)\n";
-    driver += "'" + marked + "' end \"$mark\"\nended=$?\n";
-    driver += "wait $number\n";
-    driver += "echo \"number $number stopped $stopped state $state ended $ended status $?\" >&3\n";
+    driver += "'" + marked + "' cont \"$mark\" $stopped\n";
+    driver += "going=$(cut -d' ' -f3 /proc/$number/stat)\n";
+    driver += "kill -STOP $number\n";
+    driver += "'" + marked + "' end \"$mark\" '" + dir / "folder" + "'\nended=$?\n";
+    driver += "wait $number\nends=$?\n";
+    driver += "echo \"number $number stopped $stopped state $state going $going ended $ended "
+              "status $ends other $(cut -d' ' -f3 /proc/$other/stat)\" >&3\n";
+    driver += "kill -KILL $other\n";
+    dir.Write("folder/written/file.txt", "what a marked process wrote");
     int status = -1;
     const std::string said = Shell(
         "env -u ND_MARKED_PAUSE_AFTER_LOOK ND_MARKED_GRACE=30 timeout -k 5 90 bash '" +
@@ -38,22 +76,35 @@ TEST(MarkedScript, StopsThenEndsAMarkedProcessSayingNothingElse) {
         &status);
     ASSERT_EQ(status, 0) << said;
     std::istringstream in(said);
-    std::string word, number, stopped, state, ended, ends;
-    in >> word >> number >> word >> stopped >> word >> state >> word >> ended >> word >> ends;
+    std::string word, number, stopped, state, going, ended, ends, other;
+    in >> word >> number >> word >> stopped >> word >> state >> word >> going >> word >> ended >>
+        word >> ends >> word >> other;
     EXPECT_EQ(stopped, number) << said;
     EXPECT_EQ(state, "T") << said;
+    EXPECT_NE(going, "T") << said;
     EXPECT_EQ(ended, "0") << said;
     // Its SIGTERM ended it: 128 + 15.
     EXPECT_EQ(ends, "143") << said;
+    EXPECT_EQ(other, "S") << said;
+    EXPECT_FALSE(std::filesystem::exists(dir / "folder"));
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    EXPECT_FALSE(sockets && std::filesystem::exists(socket));
+    EXPECT_TRUE(std::filesystem::exists(otherLock));
+    std::filesystem::remove(lock);
+    std::filesystem::remove(socket);
+    std::filesystem::remove(otherLock);
     EXPECT_EQ(dir.Read("errors.txt"), "");
 }
 
 struct MarkedRun {
     const char* name;
-    const char* what; // marked.sh's verb
+    const char* what;  // marked.sh's verb
+    const char* state; // the other process's state once it has run
 };
 
-const MarkedRun kMarkedRuns[] = {{"End", "end"}, {"Stop", "stop"}};
+// "end" and "stop" have the number from their look, "cont" from its caller:
+// the other process sleeps, or stays stopped (its owner stopped it).
+const MarkedRun kMarkedRuns[] = {{"End", "end", "S"}, {"Stop", "stop", "S"}, {"Cont", "cont", "T"}};
 
 void PrintTo(const MarkedRun& run, std::ostream* out) {
     *out << run.what;
@@ -70,13 +121,18 @@ TEST_P(MarkedFreedNumber, IsNotSignalledOnceAnotherProcessHasIt) {
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
     // The clock ticks since the start, as /proc/<pid>/stat counts a start.
     const std::string ticks = "$(cut -d' ' -f1 /proc/uptime | tr -d .)";
+    const bool cont = std::string(GetParam().what) == "cont";
     std::string driver = "mark='ND_MARKED_TEST=" + dir.Dir() + "'\n";
     driver += "env \"$mark\" sleep 600 &\nnumber=$!\n";
     driver += "until grep -qzxF \"$mark\" /proc/$number/environ 2>/dev/null; do sleep 0.05; done\n";
-    driver += "ND_MARKED_PAUSE_AFTER_LOOK='" + pause + "' ND_MARKED_GRACE=30 '" + marked + "' " +
-              GetParam().what + " \"$mark\" > '" + dir / "said.txt" + "' &\nscript=$!\n";
-    driver += "until [ -s '" + pause + "' ]; do sleep 0.05; done\n";
-    driver += "grep -qx $number '" + pause + "' || echo unseen >> '" + result + "'\n";
+    const std::string run = "ND_MARKED_GRACE=30 '" + marked + "' " + GetParam().what +
+                            " \"$mark\"" + (cont ? " $number" : "") + " > '" + dir / "said.txt" +
+                            "'";
+    if (!cont) {
+        driver += "ND_MARKED_PAUSE_AFTER_LOOK='" + pause + "' " + run + " &\nscript=$!\n";
+        driver += "until [ -s '" + pause + "' ]; do sleep 0.05; done\n";
+        driver += "grep -qx $number '" + pause + "' || echo unseen >> '" + result + "'\n";
+    }
     driver += "started=$(cut -d' ' -f22 /proc/$number/stat)\n";
     driver += "kill -KILL $number\nwait $number\n";
     // Another start time than the marked one had, and its number.
@@ -85,12 +141,21 @@ TEST_P(MarkedFreedNumber, IsNotSignalledOnceAnotherProcessHasIt) {
     // driver asks again until its process has it.
     driver += "for _ in $(seq 2000); do\n";
     driver += "  echo $((number - 1)) > /proc/sys/kernel/ns_last_pid\n";
-    driver += "  sleep 600 &\n  other=$!\n";
+    driver += "  env \"${mark}other\" sleep 600 &\n  other=$!\n";
     driver += "  [ $other != $number ] || break\n";
     driver += "  kill -KILL $other\n  wait $other\n";
     driver += "done\n";
-    driver += "rm '" + pause + "'\n";
-    driver += "wait $script\nstatus=$?\n";
+    // It carries its mark, and its owner has stopped it.
+    driver += "until grep -qzxF \"${mark}other\" /proc/$other/environ 2>/dev/null; do sleep 0.05; "
+              "done\n";
+    if (cont) {
+        driver += "kill -STOP $other\n";
+        driver += "until [ \"$(cut -d' ' -f3 /proc/$other/stat)\" = T ]; do sleep 0.05; done\n";
+        driver += run + "\nstatus=$?\n";
+    } else {
+        driver += "rm '" + pause + "'\n";
+        driver += "wait $script\nstatus=$?\n";
+    }
     driver += "state=$(cut -d' ' -f3 /proc/$other/stat 2>/dev/null)\n";
     driver += "echo \"number $number other $other script $status state ${state:-gone}\" >> '" +
               result + "'\n";
@@ -108,8 +173,8 @@ TEST_P(MarkedFreedNumber, IsNotSignalledOnceAnotherProcessHasIt) {
     in >> word >> number >> word >> other >> word >> script >> word >> state;
     ASSERT_EQ(other, number) << said << out;
     EXPECT_EQ(script, "0") << said;
-    // Neither ended nor stopped: sleeping.
-    EXPECT_EQ(state, "S") << said;
+    // Neither ended, stopped nor continued.
+    EXPECT_EQ(state, GetParam().state) << said;
     EXPECT_EQ(dir.Read("said.txt"), "") << "it said it stopped the other process";
 }
 
