@@ -26,21 +26,26 @@ test_jobs=$((2 * jobs + 1))
 # signal), and then ends what carries the stage's mark, at once also while
 # the script waits for the stage. Should that process be killed, the script
 # ends them. A stage gets SIGINT and SIGQUIT back, which bash ignores in what
-# it starts in the background.
+# it starts in the background. Its temporary folder (TMPDIR) is its own, and
+# is removed with everything in it once nothing of the stage is left: the
+# mark's value names it.
 # (A command, not a function: started in the background, its number is that
 # of the session it makes.)
 marked="$root/scripts/marked.sh"
 own_session=(setsid setpriv --pdeathsig TERM bash -c '
     marked=$1 mark=$2
     shift 2
-    trap "trap - TERM; \"\$marked\" end \"\$mark\"; exit 143" TERM
-    env --default-signal=INT,QUIT "$mark" "$@" &
+    trap "trap - TERM; \"\$marked\" end \"\$mark\" \"\${mark#*=}\"; exit 143" TERM
+    env --default-signal=INT,QUIT "$mark" TMPDIR="${mark#*=}" "$@" &
     wait $!' stage "$marked")
 stages=0
-# A new stage's mark, in `mark`.
+# A new stage's mark, in `mark`: its value is the stage's temporary folder,
+# open to every user as /tmp is (tests run commands as other users).
 new_mark() {
+    local folder
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/nd-test-stage.XXXXXX") && chmod 1777 "$folder" || exit 1
     stages=$((stages + 1))
-    mark="ND_TEST_STAGE_$$_$stages=$EPOCHREALTIME"
+    mark="ND_TEST_STAGE_$$_$stages=$folder"
 }
 stage=
 stage_mark=
@@ -51,16 +56,23 @@ asan_mark=
 trap 'exit 131' QUIT
 # Ctrl+Z stops every process of the stages with the script, which the
 # terminal's signal does not reach in their sessions and process groups, and
-# fg (SIGCONT) goes on with those it stopped. What waits for a stage in its
-# session runs on, so that it can end the stage should the script be killed
-# while it is stopped.
+# fg (SIGCONT) goes on with those it stopped that still carry their stage's
+# mark. What waits for a stage in its session runs on, so that it can end the
+# stage should the script be killed while it is stopped. Until the stages go
+# on, another press of the key is this same stop: the key is ignored, also by
+# scripts/marked.sh, which the script waits for and which must not stop.
 stop_with_stages() {
-    local stopped=() mark
-    for mark in $stage_mark $asan_mark; do
-        stopped+=($("$marked" stop "$mark"))
+    trap '' TSTP
+    local -A stopped=()
+    local mark
+    for mark in "$stage_mark" "$asan_mark"; do
+        [ -z "$mark" ] || stopped[$mark]=$("$marked" stop "$mark")
     done
     kill -STOP $$
-    [ ${#stopped[@]} -eq 0 ] || kill -CONT "${stopped[@]}" 2>/dev/null || true
+    for mark in "${!stopped[@]}"; do
+        "$marked" cont "$mark" ${stopped[$mark]}
+    done
+    trap stop_with_stages TSTP
 }
 trap stop_with_stages TSTP
 # Waits for process $1 and answers its status; a signal the script traps
@@ -75,11 +87,14 @@ wait_for() {
         fi
     done
 }
-# Ends what is left of the stage in session $1 with mark $2 (its process that
-# waited for the rest may have been killed outright).
+# Ends what is left of the stage with mark $1 (its process that waited for
+# the rest may have been killed outright) and removes its temporary folder.
+# In the background, where the terminal's stop key stops it with the script
+# and fg goes on with it: what ends the script meanwhile (Ctrl+C, a hang-up,
+# timeout's SIGTERM to the script's group) leaves it to end the stage.
 end_stage() {
-    kill -TERM -- "-$1" 2>/dev/null || true
-    "$marked" end "$2" || true
+    env --ignore-signal=HUP,TERM "$marked" end "$1" "${1#*=}" &
+    wait_for $! || true
 }
 # Runs "$@" as a stage and answers its status.
 run_stage() {
@@ -89,7 +104,7 @@ run_stage() {
     stage=$!
     local status=0
     wait_for "$stage" || status=$?
-    end_stage "$stage" "$stage_mark"
+    end_stage "$stage_mark"
     stage= stage_mark=
     return "$status"
 }
@@ -157,7 +172,7 @@ fi
 echo "The sanitizer build (in build-asan/, beside the normal suite):"
 asan_status=0
 wait_for "$asan_build" || asan_status=$?
-end_stage "$asan_build" "$asan_mark"
+end_stage "$asan_mark"
 asan_build= asan_mark=
 cat "$asan_log"
 if [ "$asan_status" -ne 0 ]; then

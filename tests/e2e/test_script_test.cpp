@@ -6,11 +6,13 @@
 // ends every process of every stage it started, at once: nothing it started
 // builds or tests on once the script has gone, neither what a build runs in
 // a process group of its own (as ninja runs its compilers) nor what a test
-// leaves in a session of its own. Ctrl+Z stops them all with it. The tree
-// holds the real script (and scripts/marked.sh); the builds, xvfb-run and
-// ctest are stand-ins that note what they did and what ended them.
+// leaves in a session of its own, and each stage's temporary folder goes
+// with what it wrote there. Ctrl+Z stops them all with it. The tree holds
+// the real script (and scripts/marked.sh); the builds, xvfb-run and ctest
+// are stand-ins that note what they did and what ended them.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Processes.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Waiting.h"
 
@@ -26,7 +28,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,17 +76,22 @@ protected:
         // The builds: each notes that it started and builds until a file
         // holds its status, with a compiler in a session (and process
         // group) of its own, as ninja runs its jobs in groups of their own;
-        // the sanitizer one notes the signal that ends it. (The compiler
-        // starts before the trap is set: a signal that came while the
-        // shell's child had not yet become the compiler would be taken by
-        // the shell's trap there.)
+        // the sanitizer one notes the signal that ends it, and its session.
+        // Where the file `stubborn` is, the normal one leaves a process
+        // that ignores SIGTERM. (The compiler starts before the trap is set:
+        // a signal that came while the shell's child had not yet become the
+        // compiler would be taken by the shell's trap there.) Each stage,
+        // the suites too, notes its temporary folder and writes in it.
+        const std::string written = "echo \"$TMPDIR\" >> \"$dir/folders.txt\"\n"
+                                    ": > \"$TMPDIR/written.txt\"\n";
         Executable("scripts/setup.sh", R"sh(case "$1" in
 --ask) exit 0;;
 */build-asan)
     setsid sleep 600 &
     compiler=$!
     trap 'echo asan TERM >> "$dir/notes.txt"; exit 143' TERM
-    echo asan start >> "$dir/notes.txt"
+    cut -d' ' -f6 /proc/$$/stat > "$dir/asan-session"
+)sh" + written + R"sh(    echo asan start >> "$dir/notes.txt"
     while [ ! -e "$dir/asan-ends" ]; do sleep 0.1; done
     kill $compiler
     echo the sanitizer build compiled everything
@@ -90,7 +99,8 @@ protected:
 *)
     setsid sleep 600 &
     compiler=$!
-    echo build start >> "$dir/notes.txt"
+    [ ! -e "$dir/stubborn" ] || (trap '' TERM; exec sleep 600) &
+)sh" + written + R"sh(    echo build start >> "$dir/notes.txt"
     while [ ! -e "$dir/build-ends" ]; do sleep 0.1; done
     kill $compiler
     exit "$(cat "$dir/build-ends")";;
@@ -103,15 +113,15 @@ exec "$@"
         // or would have its tests' setup.sh take sudo's question for asked,
         // and runs until `NAME-suite` holds its status. Its test leaves a
         // process in a session of its own whose parent has gone, as a test's
-        // daemon would, and one that it stopped, which notes the SIGTERM
-        // that ends it.
+        // daemon would (its number in `daemon-NAME`), and one that it
+        // stopped, which notes the SIGTERM that ends it.
         Executable("bin/ctest", R"sh(name=$(basename "$2")
-(setsid sleep 600 &)
+(setsid sleep 600 & echo $! > "$dir/daemon.part" && mv "$dir/daemon.part" "$dir/daemon-$name")
 (setsid sh -c 'trap "echo held TERM >> \"\$1/notes.txt\"; exit 143" TERM
     echo $$ > "$1/held.part" && mv "$1/held.part" "$1/held"
     kill -STOP $$
     while :; do sleep 1; done' held "$dir" &)
-echo suite $name >> "$dir/notes.txt"
+)sh" + written + R"sh(echo suite $name >> "$dir/notes.txt"
 ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)
 [ $((0x$ignored & 6)) -eq 0 ] || echo suite $name ignores Ctrl+C >> "$dir/notes.txt"
 [ -z "${ND_SETUP_ASKED:-}" ] || echo suite $name runs setup.sh as asked >> "$dir/notes.txt"
@@ -138,9 +148,9 @@ exit "$(cat "$dir/$name-suite")"
     }
 
     // Starts the script in a process group of its own, its output in
-    // out.txt.
-    void Start() {
-        const std::string path = "PATH=" + dir_.Dir() + "bin:" + std::getenv("PATH");
+    // out.txt, with `vars` ("NAME=VALUE") in its environment too.
+    void Start(const std::vector<std::string>& vars = {}) {
+        const std::string path = Path();
         const std::string script = dir_.Dir() + "scripts/test.sh";
         const std::string out = dir_.Dir() + "out.txt";
         pid_ = ::fork();
@@ -152,6 +162,8 @@ exit "$(cat "$dir/$name-suite")"
             ::setrlimit(RLIMIT_CORE, &noCore);
             ::putenv(const_cast<char*>(mark_.c_str()));
             ::putenv(const_cast<char*>(path.c_str()));
+            for (const std::string& var : vars)
+                ::putenv(const_cast<char*>(var.c_str()));
             const int in = ::open("/dev/null", O_RDONLY);
             const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(in, 0);
@@ -162,6 +174,9 @@ exit "$(cat "$dir/$name-suite")"
         }
         ::setpgid(pid_, pid_);
     }
+
+    // PATH with the stand-ins first.
+    std::string Path() const { return "PATH=" + dir_.Dir() + "bin:" + std::getenv("PATH"); }
 
     bool Noted(const std::string& line) const {
         return ("\n" + dir_.Read("notes.txt")).find("\n" + line + "\n") != std::string::npos;
@@ -180,6 +195,21 @@ exit "$(cat "$dir/$name-suite")"
 
     // Whether a process the script started is left.
     bool Left() const { return !ndtest::ProcessesMarked(mark_).empty(); }
+    // Whether the stages' temporary folders were their own, in the
+    // script's, and are gone with what was written in them.
+    void ExpectFoldersGone() const {
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string own = std::string(tmp && *tmp ? tmp : "/tmp") + "/nd-test-stage.";
+        std::istringstream folders(dir_.Read("folders.txt"));
+        std::string folder;
+        int count = 0;
+        while (std::getline(folders, folder)) {
+            ++count;
+            EXPECT_EQ(folder.rfind(own, 0), 0u) << folder;
+            EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(folder); }, 30s)) << folder;
+        }
+        EXPECT_GT(count, 0);
+    }
     // Those processes, as "NAME (N, state S, group G)" lines.
     std::string Described() const {
         std::string said;
@@ -189,9 +219,45 @@ exit "$(cat "$dir/$name-suite")"
         return said;
     }
 
+    // Whether every process the script started is stopped (`stopped`) or
+    // none is, but what waits for a stage in its session (which runs on,
+    // to end the stage should the script be killed while it is stopped)
+    // and what a test stopped itself; at least `sleeps` of them are sleeps
+    // (the compilers, the suite's test's daemon). Stopped: in state T, or
+    // waiting (D) for a child that was stopped between its fork and its
+    // exec, as a shell's vfork child may be.
+    bool All(bool stopped, int sleeps) const {
+        const pid_t held = Held();
+        const auto processes = ndtest::ProcessesMarked(mark_);
+        int seen = 0;
+        for (const auto& [pid, name] : processes) {
+            // What waits for a stage: the leader of the stage's session.
+            if (pid == held || (name == "bash" && ndtest::StatNumberOf(pid, 3) == pid))
+                continue;
+            char state = ndtest::StateLetterOf(pid);
+            if (state == 'D' && stopped)
+                for (const auto& [child, childName] : processes)
+                    if (ndtest::ParentOf(child) == pid && ndtest::StateLetterOf(child) == 'T')
+                        state = 'T';
+            if ((state == 'T') != stopped)
+                return false;
+            if (name == "sleep")
+                ++seen;
+        }
+        return seen >= sleeps;
+    }
+
+    // Lets a look of scripts/marked.sh that waits (ND_MARKED_PAUSE_AFTER_LOOK
+    // set to `pause_`) go on; answers whether one waited.
+    bool Release() const {
+        std::error_code ec;
+        return std::filesystem::remove(pause_, ec);
+    }
+
     TempDir dir_;
     std::string mark_;
     pid_t pid_ = -1;
+    std::string pause_ = dir_ / "paused";
 };
 
 class TestScript : public TestScriptRun, public ::testing::WithParamInterface<TestEnding> {};
@@ -245,6 +311,7 @@ TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
     // Nothing it started is left: the sanitizer build ended by its signal
     // where it was not done.
     EXPECT_TRUE(WaitFor([&] { return !Left(); }, 30s)) << dir_.Read("notes.txt") << Described();
+    ExpectFoldersGone();
     EXPECT_EQ(Noted("asan TERM"), e.asanBuildIsEnded) << dir_.Read("notes.txt");
     // A stopped process of a suite's is continued to take its SIGTERM.
     EXPECT_EQ(Noted("held TERM"), e.stage == Stage::Testing) << dir_.Read("notes.txt");
@@ -320,35 +387,11 @@ TEST_P(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
         60s))
         << dir_.Read("out.txt");
     const pid_t held = Held();
-    // What waits for a stage: the leader of the stage's session.
-    auto waiter = [](pid_t pid, const std::string& name) {
-        return name == "bash" && ndtest::StatNumberOf(pid, 3) == pid;
-    };
-    // Stopped: in state T, or waiting (D) for a child that was stopped
-    // between its fork and its exec, as a shell's vfork child may be.
-    auto all = [&](bool stopped) {
-        const auto processes = ndtest::ProcessesMarked(mark_);
-        int seen = 0;
-        for (const auto& [pid, name] : processes) {
-            if (pid == held || waiter(pid, name))
-                continue;
-            char state = ndtest::StateLetterOf(pid);
-            if (state == 'D' && stopped)
-                for (const auto& [child, childName] : processes)
-                    if (ndtest::ParentOf(child) == pid && ndtest::StateLetterOf(child) == 'T')
-                        state = 'T';
-            if ((state == 'T') != stopped)
-                return false;
-            if (name == "sleep")
-                ++seen;
-        }
-        // The compilers, and the suite's test's daemon, are among them.
-        return seen >= (testing ? 2 : 1);
-    };
+    const int sleeps = testing ? 2 : 1;
     ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
-    EXPECT_TRUE(WaitFor([&] { return all(true); }, 30s)) << Described();
+    EXPECT_TRUE(WaitFor([&] { return All(true, sleeps); }, 30s)) << Described();
     ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
-    EXPECT_TRUE(WaitFor([&] { return all(false); }, 30s)) << Described();
+    EXPECT_TRUE(WaitFor([&] { return All(false, sleeps); }, 30s)) << Described();
     if (testing) {
         EXPECT_EQ(ndtest::StateLetterOf(held), 'T') << Described();
     }
@@ -374,6 +417,256 @@ INSTANTIATE_TEST_SUITE_P(Stages, TestScriptStopped,
                          ::testing::Values(Stage::Building, Stage::Testing), [](const auto& info) {
                              return std::string(info.param == Stage::Building ? "WhileBuilding"
                                                                               : "WhileTesting");
+                         });
+
+// Ctrl+Z pressed again while the stages are being stopped, or pressed while
+// what a finished stage left is being ended (a process that ignores
+// SIGTERM, here), leaves the script stopped with every process of its
+// stages (and with what ends that stage) until fg, which goes on with them
+// all: the run goes on, and Ctrl+C then ends it with nothing left. The
+// test holds scripts/marked.sh after its look (ND_MARKED_PAUSE_AFTER_LOOK)
+// to press the key at that moment, and lets each look that follows go at
+// once.
+enum class Press { TwiceInARow, WhileAStageIsBeingEnded };
+
+void PrintTo(Press press, std::ostream* os) {
+    *os << (press == Press::TwiceInARow ? "twice in a row" : "while a stage is being ended");
+}
+
+class TestScriptPressed : public TestScriptRun, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
+    const bool ending = GetParam() == Press::WhileAStageIsBeingEnded;
+    if (ending)
+        dir_.Write("stubborn", "");
+    ASSERT_NO_FATAL_FAILURE(Start({"ND_MARKED_PAUSE_AFTER_LOOK=" + pause_, "ND_MARKED_GRACE=1"}));
+    ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 60s)) << dir_.Read("out.txt");
+    if (ending) {
+        // The build ends: what it left is being ended once it was looked at.
+        Status("build-ends", "0");
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 60s))
+            << dir_.Read("out.txt");
+        ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
+    } else {
+        ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
+        // The build's processes were looked at, to be stopped.
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 60s))
+            << dir_.Read("out.txt");
+        ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
+    }
+    ASSERT_TRUE(Release());
+    // The compiler, or what the build left.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Release();
+            return All(true, 1) && ndtest::StateLetterOf(pid_) == 'T';
+        },
+        30s))
+        << Described() << dir_.Read("out.txt");
+
+    ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
+    if (!ending)
+        Status("build-ends", "0");
+    // The build's end, and both stages that follow it, start.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Release();
+            return Noted("asan start") && Noted("suite build");
+        },
+        60s))
+        << Described() << dir_.Read("out.txt");
+    EXPECT_TRUE(WaitFor([&] { return All(false, 2); }, 30s)) << Described();
+
+    ASSERT_EQ(::kill(-pid_, SIGINT), 0);
+    int status = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Release();
+            return ::waitpid(pid_, &status, WNOHANG) == pid_;
+        },
+        60s))
+        << Described() << dir_.Read("out.txt");
+    pid_ = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status << "\n"
+                                                                   << dir_.Read("out.txt");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Release();
+            return !Left();
+        },
+        30s))
+        << dir_.Read("notes.txt") << Described();
+    ExpectFoldersGone();
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlZ, TestScriptPressed,
+                         ::testing::Values(Press::TwiceInARow, Press::WhileAStageIsBeingEnded),
+                         [](const auto& info) {
+                             return std::string(info.param == Press::TwiceInARow
+                                                    ? "TwiceInARow"
+                                                    : "WhileAStageIsBeingEnded");
+                         });
+
+// What ends the script while it ends what a finished stage left (Ctrl+C, a
+// hang-up, timeout's SIGTERM to its group) leaves that to go on: nothing of
+// the stage is left, nor its temporary folder, the process that ignores
+// SIGTERM among them.
+class TestScriptEndedWhileEnding : public TestScriptRun,
+                                   public ::testing::WithParamInterface<int> {};
+
+TEST_P(TestScriptEndedWhileEnding, LeavesNothingOfTheStage) {
+    const int signal = GetParam();
+    dir_.Write("stubborn", "");
+    ASSERT_NO_FATAL_FAILURE(Start({"ND_MARKED_PAUSE_AFTER_LOOK=" + pause_, "ND_MARKED_GRACE=1"}));
+    ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 60s)) << dir_.Read("out.txt");
+    Status("build-ends", "0");
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 60s))
+        << dir_.Read("out.txt");
+    ASSERT_EQ(::kill(-pid_, signal), 0);
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 60s))
+        << Described() << dir_.Read("out.txt");
+    pid_ = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << "\n"
+                                                                   << dir_.Read("out.txt");
+    ASSERT_TRUE(Release());
+    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 30s)) << dir_.Read("notes.txt") << Described();
+    ExpectFoldersGone();
+    EXPECT_FALSE(Noted("asan start")) << dir_.Read("notes.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedWhileEnding,
+                         ::testing::Values(SIGINT, SIGHUP, SIGTERM), [](const auto& info) {
+                             return std::string(info.param == SIGINT   ? "CtrlC"
+                                                : info.param == SIGHUP ? "HangUp"
+                                                                       : "TimeoutsTerm");
+                         });
+
+// Each signal of the script goes to a process that still carries its
+// stage's mark, or to one it has not reaped yet. A number that was freed
+// is given to an outside process in a process number space of the test's
+// own (root, unshare), which is neither continued nor ended: fg after
+// Ctrl+Z does not continue it where a stopped process of a stage had the
+// number (that process was killed while the script was stopped; the
+// outside one was stopped by its owner), and the end of the sanitizer build
+// sends nothing to its group where the session that waited for the build
+// had the number (ended and reaped long before, as the build ends during
+// the normal suite).
+enum class Freed { ByAStoppedProcess, ByTheSanitizerBuildsSession };
+
+void PrintTo(Freed freed, std::ostream* os) {
+    *os << (freed == Freed::ByAStoppedProcess ? "by a stopped process"
+                                              : "by the sanitizer build's session");
+}
+
+class TestScriptFreedNumber : public TestScriptRun, public ::testing::WithParamInterface<Freed> {};
+
+TEST_P(TestScriptFreedNumber, IsNotSignalledOnceAnOutsideProcessHasIt) {
+    if (::geteuid() != 0 || Shell("unshare --pid --fork --mount-proc true && echo yes") != "yes\n")
+        GTEST_SKIP() << "needs a process number space of its own (root, unshare)";
+    const bool stopped = GetParam() == Freed::ByAStoppedProcess;
+    Status("build-ends", "0");
+    const std::string d = "'" + dir_.Dir() + "'";
+    // The driver is the first process of the number space: what it does not
+    // wait for ends as it ends.
+    std::string driver = R"sh(state() {
+    local s
+    s=$(cat /proc/$1/stat 2>/dev/null) || return 0
+    s=${s##*) }
+    echo "${s%% *}"
+}
+# Gives the number $1 to the process that "$2" starts in the background.
+take() {
+    for _ in $(seq 2000); do
+        echo $(($1 - 1)) > /proc/sys/kernel/ns_last_pid
+        eval "$2" &
+        other=$!
+        [ $other != $1 ] || return 0
+        kill -KILL $other
+        wait $other
+    done
+}
+# The numbers of the script's processes that are stopped.
+stopped() {
+    local f
+    for f in /proc/[0-9]*/environ; do
+        grep -qzxF "$mark" "$f" 2>/dev/null || continue
+        f=${f#/proc/}
+        [ "$(state ${f%/environ})" != T ] || echo ${f%/environ}
+    done
+}
+status() { echo "$2" > "$dir/$1.part" && mv "$dir/$1.part" "$dir/$1"; }
+)sh";
+    driver += "dir=" + d + "\nmark='" + mark_ + "'\n";
+    driver += "env \"$mark\" '" + Path() +
+              "' setsid bash \"$dir/scripts/test.sh\" > \"$dir/out.txt\" 2>&1 < /dev/null &\n";
+    driver += R"sh(script=$!
+until grep -qx "suite build" "$dir/notes.txt" 2>/dev/null && grep -qx "asan start" "$dir/notes.txt" &&
+    [ -s "$dir/daemon-build" ] && [ -s "$dir/held" ]; do sleep 0.05; done
+)sh";
+    if (stopped) {
+        driver += R"sh(number=$(cat "$dir/daemon-build")
+kill -TSTP -- -$script
+until [ "$(state $script)" = T ] && [ "$(state $number)" = T ]; do sleep 0.05; done
+going=$(stopped | grep -vx -e $number -e "$(cat "$dir/held")")
+kill -KILL $number
+until [ ! -e /proc/$number ]; do sleep 0.05; done
+take $number 'exec sleep 600'
+kill -STOP $other
+kill -CONT -- -$script
+# Once the script has gone on with the rest.
+until ! pgrep -f "marked.sh cont" > /dev/null && ! stopped | grep -qx -F "$going"; do sleep 0.05; done
+)sh";
+    } else {
+        driver += R"sh(number=$(cat "$dir/asan-session")
+status asan-ends 0
+until [ ! -e /proc/$number ]; do sleep 0.05; done
+# In a session and process group of its own, as a shell's job or ninja's.
+outside() {
+    exec setsid sh -c 'trap "echo outside TERM >> \"$0/notes.txt\"; exit 143" TERM
+        while :; do sleep 0.1; done' "$dir"
+}
+take $number outside
+status build-suite 0
+until grep -qx "suite build-asan" "$dir/notes.txt"; do sleep 0.05; done
+)sh";
+    }
+    driver += R"sh(s=$(state $other)
+echo "number $number other $other state ${s:-gone}" > "$dir/result.txt"
+status build-suite 0
+status asan-ends 0
+status build-asan-suite 0
+wait $script
+echo "script $?" >> "$dir/result.txt"
+)sh";
+    int status = -1;
+    const std::string out = Shell("timeout -k 5 120 unshare --pid --fork --mount-proc --kill-child "
+                                  "bash '" +
+                                      dir_.Write("driver.sh", driver) + "' 2>&1 < /dev/null",
+                                  &status);
+    ASSERT_EQ(status, 0) << out << dir_.Read("out.txt");
+    const std::string said = dir_.Read("result.txt");
+    std::istringstream in(said);
+    std::string word, number, other, state, script;
+    in >> word >> number >> word >> other >> word >> state >> word >> script;
+    ASSERT_EQ(other, number) << said << out;
+    // Still stopped by its owner, or still running.
+    if (stopped) {
+        EXPECT_EQ(state, "T") << said;
+    } else {
+        EXPECT_TRUE(state == "S" || state == "R") << said;
+    }
+    EXPECT_FALSE(Noted("outside TERM")) << dir_.Read("notes.txt");
+    EXPECT_EQ(script, "0") << said << dir_.Read("out.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Freed, TestScriptFreedNumber,
+                         ::testing::Values(Freed::ByAStoppedProcess,
+                                           Freed::ByTheSanitizerBuildsSession),
+                         [](const auto& info) {
+                             return std::string(info.param == Freed::ByAStoppedProcess
+                                                    ? "ByAStoppedProcess"
+                                                    : "ByTheSanitizerBuildsSession");
                          });
 
 } // namespace
