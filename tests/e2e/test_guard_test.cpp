@@ -1,9 +1,11 @@
 // Every test case runs below the test guard (nd_add_test): once the case has
 // ended, however it ended, nothing it started is left, also what it left in
 // a session of its own after its parent had gone (outside its process tree,
-// which is all CTest ends at a time-out), and what ignores SIGTERM. A small
-// project here adds its tests with the tree's own nd_add_test and runs them
-// with the real CTest: one passes, one times out, and each leaves a process.
+// which is all CTest ends at a time-out), and what ignores SIGTERM; nor is
+// what it wrote in its temporary folder, which is its own. A small project
+// here adds its tests with the tree's own nd_add_test and runs them with the
+// real CTest: one passes, one times out, and each leaves a process and
+// writes in its temporary folder.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Processes.h"
 #include "tests/support/Shell.h"
@@ -25,17 +27,23 @@ using namespace std::chrono_literals;
 using ndtest::WaitFor;
 
 // The project's test cases: each leaves a process (in a session of its own,
-// whose parent has gone) that notes its number in LEFT_DIR/<name>.
+// whose parent has gone) that notes its number in LEFT_DIR/<name>, and
+// writes in its temporary folder, which it notes in LEFT_DIR/<name>.folder.
 const char* const kLeavingProject = R"cpp(#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
 
 void Leave(const char* name, bool ignoringTerm) {
     const std::string file = std::string(std::getenv("LEFT_DIR")) + "/" + name;
+    const char* tmp = std::getenv("TMPDIR");
+    ASSERT_NE(tmp, nullptr);
+    std::ofstream(std::string(tmp) + "/written.txt") << name;
+    std::ofstream(file + ".folder") << tmp;
     const std::string command = std::string("(") + (ignoringTerm ? "trap '' TERM; " : "") +
                                 "setsid sh -c 'echo $$ > \"$0.part\" && mv \"$0.part\" \"$0\"; "
                                 "exec sleep 600' '" + file + "' &)";
@@ -146,6 +154,16 @@ TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
         30s))
         << named;
     Took("what the cases left was gone");
+    // Each case had a folder of its own, in the one CTest had, and it is
+    // gone with what was written in it.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string own = std::string(tmp && *tmp ? tmp : "/tmp") + "/nd-test-case.";
+    for (const char* left : {"passes", "ignores", "outlasts"}) {
+        const std::string folder = dir_.Read(std::string(left) + ".folder");
+        EXPECT_EQ(folder.rfind(own, 0), 0u) << left << " " << folder;
+        EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(folder); }, 30s))
+            << left << " " << folder;
+    }
 }
 
 } // namespace

@@ -3,11 +3,12 @@
  * becomes COMMAND (same process: CTest's time-out and signals reach the test
  * itself) with a mark of its own in its environment, which everything the
  * test starts inherits, in whichever session or process group it moves to
- * and whoever its parent becomes. A watcher in a session of its own, outside
- * the test's process tree, waits for the test's end however it comes (its
- * own end, a crash, CTest's SIGKILL at the time-out) and then runs
- * `MARKED end MARK` (scripts/marked.sh), which ends whatever of the test is
- * still there. */
+ * and whoever its parent becomes. The test's temporary folder (TMPDIR) is
+ * one of its own, which the mark's value names. A watcher in a session of its
+ * own, outside the test's process tree, waits for the test's end however it
+ * comes (its own end, a crash, CTest's SIGKILL at the time-out) and then runs
+ * `MARKED end MARK FOLDER` (scripts/marked.sh), which ends whatever of the
+ * test is still there and then removes the folder with what they wrote. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -16,12 +17,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-static void watch(pid_t test, int ready, const char* marked, const char* mark) {
+static void watch(pid_t test, int ready, const char* marked, const char* mark, const char* folder) {
     setsid();
     const int pidfd = (int)syscall(SYS_pidfd_open, test, 0);
     if (pidfd < 0)
@@ -47,8 +48,16 @@ static void watch(pid_t test, int ready, const char* marked, const char* mark) {
     while (poll(&p, 1, -1) < 0 && errno == EINTR) {
     }
     close(3);
-    execl(marked, marked, "end", mark, (char*)NULL);
+    execl(marked, marked, "end", mark, folder, (char*)NULL);
     _exit(127);
+}
+
+/* Before the watcher runs, nothing else removes the test's folder, which is
+ * still empty. */
+static int give_up(const char* what, const char* folder) {
+    perror(what);
+    rmdir(folder);
+    return 127;
 }
 
 int main(int argc, char** argv) {
@@ -57,23 +66,32 @@ int main(int argc, char** argv) {
         return 2;
     }
     /* A name of its own (the test's process), so that a test that starts a
-     * guarded test keeps both marks. */
-    static char mark[96];
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    snprintf(mark, sizeof mark, "ND_TEST_CASE_%d=%lld.%09ld", (int)getpid(), (long long)now.tv_sec,
-             now.tv_nsec);
+     * guarded test keeps both marks; its value, the test's folder, is
+     * unique while the folder exists. */
+    const char* tmp = getenv("TMPDIR");
+    if (!tmp || !*tmp)
+        tmp = "/tmp";
+    char* folder = NULL;
+    char* mark = NULL;
+    if (asprintf(&folder, "%s/nd-test-case.XXXXXX", tmp) < 0 || !mkdtemp(folder)) {
+        fprintf(stderr, "nd-test-guard: no temporary folder for the test in %s: %s\n", tmp,
+                strerror(errno));
+        return 127;
+    }
+    /* Open to every user as /tmp is: tests run commands as other users. */
+    if (chmod(folder, 01777) != 0)
+        return give_up("nd-test-guard: the temporary folder", folder);
+    if (asprintf(&mark, "ND_TEST_CASE_%d=%s", (int)getpid(), folder) < 0)
+        return give_up("nd-test-guard: the mark", folder);
 
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
-        perror("nd-test-guard: pipe");
-        return 127;
+        return give_up("nd-test-guard: pipe", folder);
     }
     const pid_t test = getpid();
     const pid_t between = fork();
     if (between < 0) {
-        perror("nd-test-guard: fork");
-        return 127;
+        return give_up("nd-test-guard: fork", folder);
     }
     if (between == 0) {
         /* The watcher is not the test's child: the test waits for nothing
@@ -81,7 +99,7 @@ int main(int argc, char** argv) {
         close(ready[0]);
         const pid_t watcher = fork();
         if (watcher == 0)
-            watch(test, ready[1], argv[1], mark);
+            watch(test, ready[1], argv[1], mark, folder);
         _exit(watcher < 0 ? 127 : 0);
     }
     close(ready[1]);
@@ -95,9 +113,10 @@ int main(int argc, char** argv) {
     close(ready[0]);
     if (got != 1) {
         fprintf(stderr, "nd-test-guard: the watcher of the test did not start\n");
+        rmdir(folder);
         return 127;
     }
-    if (putenv(mark) != 0) {
+    if (putenv(mark) != 0 || setenv("TMPDIR", folder, 1) != 0) {
         perror("nd-test-guard: putenv");
         return 127;
     }
