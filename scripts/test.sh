@@ -141,8 +141,11 @@ asan_args=(-DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON -DND_UNITY_REVERSED=ON -DND_ALO
 
 # Whoever must answer sudo's question for the packages answers it here, at
 # the terminal; the builds that follow ask nothing (ND_SETUP_ASKED, theirs
-# alone: the tests run setup.sh as a user would).
-"$root/scripts/setup.sh" --ask
+# alone: the tests run setup.sh as a user would). In the background with the
+# terminal as its input and Ctrl+C and Ctrl+\ back, as the script waits for
+# a stage: Ctrl+Z stops it with the script, and fg goes on with both.
+env --default-signal=INT,QUIT "$root/scripts/setup.sh" --ask <&0 &
+wait_for $! || exit
 setup=(env ND_SETUP_ASKED=1 "$root/scripts/setup.sh")
 if ! run_stage "${setup[@]}" "$root/build" "${normal_args[@]}"; then
     [ "${1:-}" = "--quick" ] || echo "The normal build failed: the sanitizer suite was skipped." >&2

@@ -84,8 +84,14 @@ protected:
         // the suites too, notes its temporary folder and writes in it.
         const std::string written = "echo \"$TMPDIR\" >> \"$dir/folders.txt\"\n"
                                     ": > \"$TMPDIR/written.txt\"\n";
+        // Where the file `asking` is, the question for the packages takes
+        // until `ask-ends` is there.
         Executable("scripts/setup.sh", R"sh(case "$1" in
---ask) exit 0;;
+--ask)
+    [ -e "$dir/asking" ] || exit 0
+    echo ask start >> "$dir/notes.txt"
+    while [ ! -e "$dir/ask-ends" ]; do sleep 0.1; done
+    exit 0;;
 */build-asan)
     setsid sleep 600 &
     compiler=$!
@@ -419,29 +425,41 @@ INSTANTIATE_TEST_SUITE_P(Stages, TestScriptStopped,
                                                                               : "WhileTesting");
                          });
 
-// Ctrl+Z pressed again while the stages are being stopped, or pressed while
+// Ctrl+Z pressed again while the stages are being stopped, pressed while
 // what a finished stage left is being ended (a process that ignores
-// SIGTERM, here), leaves the script stopped with every process of its
-// stages (and with what ends that stage) until fg, which goes on with them
-// all: the run goes on, and Ctrl+C then ends it with nothing left. The
-// test holds scripts/marked.sh after its look (ND_MARKED_PAUSE_AFTER_LOOK)
-// to press the key at that moment, and lets each look that follows go at
-// once.
-enum class Press { TwiceInARow, WhileAStageIsBeingEnded };
+// SIGTERM, here), or pressed while the question for the packages is asked,
+// leaves the script stopped with every process of its stages (and with what
+// ends that stage, or asks) until fg, which goes on with them all: the run
+// goes on, and Ctrl+C then ends it with nothing left. The test holds
+// scripts/marked.sh after its look (ND_MARKED_PAUSE_AFTER_LOOK) to press
+// the key at that moment, and lets each look that follows go at once.
+enum class Press { TwiceInARow, WhileAStageIsBeingEnded, WhileAsking };
+
+const char* NameOf(Press press) {
+    return press == Press::TwiceInARow               ? "TwiceInARow"
+           : press == Press::WhileAStageIsBeingEnded ? "WhileAStageIsBeingEnded"
+                                                     : "WhileAsking";
+}
 
 void PrintTo(Press press, std::ostream* os) {
-    *os << (press == Press::TwiceInARow ? "twice in a row" : "while a stage is being ended");
+    *os << NameOf(press);
 }
 
 class TestScriptPressed : public TestScriptRun, public ::testing::WithParamInterface<Press> {};
 
 TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
     const bool ending = GetParam() == Press::WhileAStageIsBeingEnded;
+    const bool asking = GetParam() == Press::WhileAsking;
     if (ending)
         dir_.Write("stubborn", "");
+    if (asking)
+        dir_.Write("asking", "");
     ASSERT_NO_FATAL_FAILURE(Start({"ND_MARKED_PAUSE_AFTER_LOOK=" + pause_, "ND_MARKED_GRACE=1"}));
-    ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 60s)) << dir_.Read("out.txt");
-    if (ending) {
+    ASSERT_TRUE(WaitFor([&] { return Noted(asking ? "ask start" : "build start"); }, 60s))
+        << dir_.Read("out.txt");
+    if (asking) {
+        ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
+    } else if (ending) {
         // The build ends: what it left is being ended once it was looked at.
         Status("build-ends", "0");
         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 60s))
@@ -454,17 +472,22 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
             << dir_.Read("out.txt");
         ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
     }
-    ASSERT_TRUE(Release());
-    // The compiler, or what the build left.
+    ASSERT_TRUE(asking || Release());
+    // The compiler, or what the build left (nothing started yet while
+    // asking).
     EXPECT_TRUE(WaitFor(
         [&] {
             Release();
-            return All(true, 1) && ndtest::StateLetterOf(pid_) == 'T';
+            return All(true, asking ? 0 : 1) && ndtest::StateLetterOf(pid_) == 'T';
         },
         30s))
         << Described() << dir_.Read("out.txt");
 
     ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
+    if (asking) {
+        EXPECT_TRUE(WaitFor([&] { return All(false, 0); }, 30s)) << Described();
+        Status("ask-ends", "");
+    }
     if (!ending)
         Status("build-ends", "0");
     // The build's end, and both stages that follow it, start.
@@ -500,12 +523,9 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlZ, TestScriptPressed,
-                         ::testing::Values(Press::TwiceInARow, Press::WhileAStageIsBeingEnded),
-                         [](const auto& info) {
-                             return std::string(info.param == Press::TwiceInARow
-                                                    ? "TwiceInARow"
-                                                    : "WhileAStageIsBeingEnded");
-                         });
+                         ::testing::Values(Press::TwiceInARow, Press::WhileAStageIsBeingEnded,
+                                           Press::WhileAsking),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 // What ends the script while it ends what a finished stage left (Ctrl+C, a
 // hang-up, timeout's SIGTERM to its group) leaves that to go on: nothing of
