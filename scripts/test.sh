@@ -88,13 +88,18 @@ wait_for() {
     done
 }
 # Ends what is left of the stage with mark $1 (its process that waited for
-# the rest may have been killed outright) and removes its temporary folder.
-# In the background, where the terminal's stop key stops it with the script
-# and fg goes on with it: what ends the script meanwhile (Ctrl+C, a hang-up,
-# timeout's SIGTERM to the script's group) leaves it to end the stage.
+# the rest may have been killed outright) and removes its temporary folder;
+# again should what ends it be killed. In the background, where the
+# terminal's stop key stops it with the script and fg goes on with it: what
+# ends the script meanwhile (Ctrl+C, a hang-up, timeout's SIGTERM to the
+# script's group) leaves it to end the stage.
 end_stage() {
-    env --ignore-signal=HUP,TERM "$marked" end "$1" "${1#*=}" &
-    wait_for $! || true
+    local status=129
+    while [ "$status" -gt 128 ]; do
+        status=0
+        env --ignore-signal=HUP,TERM "$marked" end "$1" "${1#*=}" &
+        wait_for $! || status=$?
+    done
 }
 # Runs "$@" as a stage and answers its status.
 run_stage() {

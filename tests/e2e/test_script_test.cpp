@@ -530,7 +530,8 @@ INSTANTIATE_TEST_SUITE_P(CtrlZ, TestScriptPressed,
 // What ends the script while it ends what a finished stage left (Ctrl+C, a
 // hang-up, timeout's SIGTERM to its group) leaves that to go on: nothing of
 // the stage is left, nor its temporary folder, the process that ignores
-// SIGTERM among them.
+// SIGTERM among them. Should what ends the stage be killed outright
+// (SIGKILL to it alone), the script ends the stage again before it goes on.
 class TestScriptEndedWhileEnding : public TestScriptRun,
                                    public ::testing::WithParamInterface<int> {};
 
@@ -542,24 +543,58 @@ TEST_P(TestScriptEndedWhileEnding, LeavesNothingOfTheStage) {
     Status("build-ends", "0");
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 60s))
         << dir_.Read("out.txt");
-    ASSERT_EQ(::kill(-pid_, signal), 0);
+    if (signal == SIGKILL) {
+        pid_t ender = 0;
+        for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_)) {
+            const std::string line =
+                ndtest::ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
+            if (line.find("/marked.sh" + std::string(1, '\0') + "end") != std::string::npos)
+                ender = pid;
+        }
+        ASSERT_GT(ender, 0) << Described();
+        ASSERT_EQ(::kill(ender, SIGKILL), 0);
+        // The sanitizer build and the normal suite start only once the
+        // build's stage has been ended.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                Release();
+                return Noted("asan start") && Noted("suite build");
+            },
+            60s))
+            << Described() << dir_.Read("out.txt");
+        ASSERT_EQ(::kill(-pid_, SIGINT), 0);
+    } else {
+        ASSERT_EQ(::kill(-pid_, signal), 0);
+    }
     int status = 0;
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 60s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Release();
+            return ::waitpid(pid_, &status, WNOHANG) == pid_;
+        },
+        60s))
         << Described() << dir_.Read("out.txt");
     pid_ = -1;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << "\n"
-                                                                   << dir_.Read("out.txt");
-    ASSERT_TRUE(Release());
-    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 30s)) << dir_.Read("notes.txt") << Described();
+    const int endedBy = signal == SIGKILL ? SIGINT : signal;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == endedBy) << status << "\n"
+                                                                    << dir_.Read("out.txt");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Release();
+            return !Left();
+        },
+        30s))
+        << dir_.Read("notes.txt") << Described();
     ExpectFoldersGone();
-    EXPECT_FALSE(Noted("asan start")) << dir_.Read("notes.txt");
+    EXPECT_EQ(Noted("asan start"), signal == SIGKILL) << dir_.Read("notes.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedWhileEnding,
-                         ::testing::Values(SIGINT, SIGHUP, SIGTERM), [](const auto& info) {
-                             return std::string(info.param == SIGINT   ? "CtrlC"
-                                                : info.param == SIGHUP ? "HangUp"
-                                                                       : "TimeoutsTerm");
+                         ::testing::Values(SIGINT, SIGHUP, SIGTERM, SIGKILL), [](const auto& info) {
+                             return std::string(info.param == SIGINT    ? "CtrlC"
+                                                : info.param == SIGHUP  ? "HangUp"
+                                                : info.param == SIGTERM ? "TimeoutsTerm"
+                                                                        : "KillDashNineOfTheEnder");
                          });
 
 // Each signal of the script goes to a process that still carries its
