@@ -76,13 +76,15 @@ stop_with_stages() {
 }
 trap stop_with_stages TSTP
 # Waits for process $1 and answers its status; a signal the script traps
-# interrupts `wait`, which then waits on.
+# interrupts `wait`, which then waits on. (`wait -p` names the process that
+# ended, and none when a signal interrupted it: once bash has reaped the
+# process, its number may name another one.)
 wait_for() {
-    local status
+    local status ended
     while :; do
         status=0
-        wait "$1" || status=$?
-        if [ "$status" -le 128 ] || ! kill -0 "$1" 2>/dev/null; then
+        wait -p ended "$1" || status=$?
+        if [ -n "${ended:-}" ] || [ "$status" -le 128 ]; then
             return "$status"
         fi
     done

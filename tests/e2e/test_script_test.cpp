@@ -606,12 +606,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedWhileEnding,
 // outside one was stopped by its owner), and the end of the sanitizer build
 // sends nothing to its group where the session that waited for the build
 // had the number (ended and reaped long before, as the build ends during
-// the normal suite).
-enum class Freed { ByAStoppedProcess, ByTheSanitizerBuildsSession };
+// the normal suite). Nor does the script take the outside process for the
+// one that waited for the sanitizer build, where that one was killed
+// outright before the build ended: it says that the build failed, and ends.
+enum class Freed {
+    ByAStoppedProcess,
+    ByTheSanitizerBuildsSession,
+    ByTheSanitizerBuildsKilledWaiter
+};
+
+const char* NameOf(Freed freed) {
+    return freed == Freed::ByAStoppedProcess             ? "ByAStoppedProcess"
+           : freed == Freed::ByTheSanitizerBuildsSession ? "ByTheSanitizerBuildsSession"
+                                                         : "ByTheSanitizerBuildsKilledWaiter";
+}
 
 void PrintTo(Freed freed, std::ostream* os) {
-    *os << (freed == Freed::ByAStoppedProcess ? "by a stopped process"
-                                              : "by the sanitizer build's session");
+    *os << NameOf(freed);
 }
 
 class TestScriptFreedNumber : public TestScriptRun, public ::testing::WithParamInterface<Freed> {};
@@ -638,7 +649,7 @@ take() {
         other=$!
         [ $other != $1 ] || return 0
         kill -KILL $other
-        wait $other
+        wait $other 2> /dev/null
     done
 }
 # The numbers of the script's processes that are stopped.
@@ -651,6 +662,11 @@ stopped() {
     done
 }
 status() { echo "$2" > "$dir/$1.part" && mv "$dir/$1.part" "$dir/$1"; }
+# In a session and process group of its own, as a shell's job or ninja's.
+outside() {
+    exec setsid sh -c 'trap "echo outside TERM >> \"$0/notes.txt\"; exit 143" TERM
+        while :; do sleep 0.1; done' "$dir"
+}
 )sh";
     driver += "dir=" + d + "\nmark='" + mark_ + "'\n";
     driver += "env \"$mark\" '" + Path() +
@@ -672,18 +688,24 @@ kill -CONT -- -$script
 # Once the script has gone on with the rest.
 until ! pgrep -f "marked.sh cont" > /dev/null && ! stopped | grep -qx -F "$going"; do sleep 0.05; done
 )sh";
-    } else {
+    } else if (GetParam() == Freed::ByTheSanitizerBuildsSession) {
         driver += R"sh(number=$(cat "$dir/asan-session")
 status asan-ends 0
 until [ ! -e /proc/$number ]; do sleep 0.05; done
-# In a session and process group of its own, as a shell's job or ninja's.
-outside() {
-    exec setsid sh -c 'trap "echo outside TERM >> \"$0/notes.txt\"; exit 143" TERM
-        while :; do sleep 0.1; done' "$dir"
-}
 take $number outside
 status build-suite 0
 until grep -qx "suite build-asan" "$dir/notes.txt"; do sleep 0.05; done
+)sh";
+    } else {
+        // The number is free once the build has ended too (its session had
+        // the number).
+        driver += R"sh(number=$(cat "$dir/asan-session")
+kill -KILL $number
+status asan-ends 0
+until grep -q "compiled everything" "$dir/build-asan/build-output.txt" 2>/dev/null; do sleep 0.05; done
+take $number outside
+status build-suite 0
+until grep -q "The sanitizer build failed." "$dir/out.txt"; do sleep 0.05; done
 )sh";
     }
     driver += R"sh(s=$(state $other)
@@ -712,16 +734,14 @@ echo "script $?" >> "$dir/result.txt"
         EXPECT_TRUE(state == "S" || state == "R") << said;
     }
     EXPECT_FALSE(Noted("outside TERM")) << dir_.Read("notes.txt");
-    EXPECT_EQ(script, "0") << said << dir_.Read("out.txt");
+    EXPECT_EQ(script, GetParam() == Freed::ByTheSanitizerBuildsKilledWaiter ? "1" : "0")
+        << said << dir_.Read("out.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Freed, TestScriptFreedNumber,
                          ::testing::Values(Freed::ByAStoppedProcess,
-                                           Freed::ByTheSanitizerBuildsSession),
-                         [](const auto& info) {
-                             return std::string(info.param == Freed::ByAStoppedProcess
-                                                    ? "ByAStoppedProcess"
-                                                    : "ByTheSanitizerBuildsSession");
-                         });
+                                           Freed::ByTheSanitizerBuildsSession,
+                                           Freed::ByTheSanitizerBuildsKilledWaiter),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 } // namespace
