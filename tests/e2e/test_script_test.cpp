@@ -260,6 +260,38 @@ exit "$(cat "$dir/$name-suite")"
         return std::filesystem::remove(pause_, ec);
     }
 
+    // Whether the sanitizer build and the normal suite run, letting each
+    // look that waits go on.
+    bool BothRun() const {
+        Release();
+        return Noted("asan start") && Noted("suite build");
+    }
+
+    // Waits for the script's end, letting each look that waits go on, and
+    // expects it ended by `signal`, with nothing of its stages left, nor
+    // their temporary folders.
+    void ExpectEndedBy(int signal) {
+        int status = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                Release();
+                return ::waitpid(pid_, &status, WNOHANG) == pid_;
+            },
+            60s))
+            << Described() << dir_.Read("out.txt");
+        pid_ = -1;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << "\n"
+                                                                       << dir_.Read("out.txt");
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                Release();
+                return !Left();
+            },
+            30s))
+            << dir_.Read("notes.txt") << Described();
+        ExpectFoldersGone();
+    }
+
     TempDir dir_;
     std::string mark_;
     pid_t pid_ = -1;
@@ -433,23 +465,21 @@ INSTANTIATE_TEST_SUITE_P(Stages, TestScriptStopped,
 // goes on, and Ctrl+C then ends it with nothing left. The test holds
 // scripts/marked.sh after its look (ND_MARKED_PAUSE_AFTER_LOOK) to press
 // the key at that moment, and lets each look that follows go at once.
-enum class Press { TwiceInARow, WhileAStageIsBeingEnded, WhileAsking };
+struct Pressed {
+    const char* name;
+    bool ending; // while what the build left is being ended
+    bool asking; // while the question for the packages is asked
+};
 
-const char* NameOf(Press press) {
-    return press == Press::TwiceInARow               ? "TwiceInARow"
-           : press == Press::WhileAStageIsBeingEnded ? "WhileAStageIsBeingEnded"
-                                                     : "WhileAsking";
+void PrintTo(const Pressed& p, std::ostream* os) {
+    *os << p.name;
 }
 
-void PrintTo(Press press, std::ostream* os) {
-    *os << NameOf(press);
-}
-
-class TestScriptPressed : public TestScriptRun, public ::testing::WithParamInterface<Press> {};
+class TestScriptPressed : public TestScriptRun, public ::testing::WithParamInterface<Pressed> {};
 
 TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
-    const bool ending = GetParam() == Press::WhileAStageIsBeingEnded;
-    const bool asking = GetParam() == Press::WhileAsking;
+    const bool ending = GetParam().ending;
+    const bool asking = GetParam().asking;
     if (ending)
         dir_.Write("stubborn", "");
     if (asking)
@@ -491,41 +521,18 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
     if (!ending)
         Status("build-ends", "0");
     // The build's end, and both stages that follow it, start.
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            Release();
-            return Noted("asan start") && Noted("suite build");
-        },
-        60s))
-        << Described() << dir_.Read("out.txt");
+    EXPECT_TRUE(WaitFor([&] { return BothRun(); }, 60s)) << Described() << dir_.Read("out.txt");
     EXPECT_TRUE(WaitFor([&] { return All(false, 2); }, 30s)) << Described();
 
     ASSERT_EQ(::kill(-pid_, SIGINT), 0);
-    int status = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            Release();
-            return ::waitpid(pid_, &status, WNOHANG) == pid_;
-        },
-        60s))
-        << Described() << dir_.Read("out.txt");
-    pid_ = -1;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status << "\n"
-                                                                   << dir_.Read("out.txt");
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            Release();
-            return !Left();
-        },
-        30s))
-        << dir_.Read("notes.txt") << Described();
-    ExpectFoldersGone();
+    ExpectEndedBy(SIGINT);
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlZ, TestScriptPressed,
-                         ::testing::Values(Press::TwiceInARow, Press::WhileAStageIsBeingEnded,
-                                           Press::WhileAsking),
-                         [](const auto& info) { return std::string(NameOf(info.param)); });
+                         ::testing::Values(Pressed{"TwiceInARow", false, false},
+                                           Pressed{"WhileAStageIsBeingEnded", true, false},
+                                           Pressed{"WhileAsking", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What ends the script while it ends what a finished stage left (Ctrl+C, a
 // hang-up, timeout's SIGTERM to its group) leaves that to go on: nothing of
@@ -555,38 +562,14 @@ TEST_P(TestScriptEndedWhileEnding, LeavesNothingOfTheStage) {
         ASSERT_EQ(::kill(ender, SIGKILL), 0);
         // The sanitizer build and the normal suite start only once the
         // build's stage has been ended.
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                Release();
-                return Noted("asan start") && Noted("suite build");
-            },
-            60s))
-            << Described() << dir_.Read("out.txt");
+        ASSERT_TRUE(WaitFor([&] { return BothRun(); }, 60s)) << Described() << dir_.Read("out.txt");
         ASSERT_EQ(::kill(-pid_, SIGINT), 0);
+        ExpectEndedBy(SIGINT);
     } else {
         ASSERT_EQ(::kill(-pid_, signal), 0);
+        ExpectEndedBy(signal);
+        EXPECT_FALSE(Noted("asan start")) << dir_.Read("notes.txt");
     }
-    int status = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            Release();
-            return ::waitpid(pid_, &status, WNOHANG) == pid_;
-        },
-        60s))
-        << Described() << dir_.Read("out.txt");
-    pid_ = -1;
-    const int endedBy = signal == SIGKILL ? SIGINT : signal;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == endedBy) << status << "\n"
-                                                                    << dir_.Read("out.txt");
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            Release();
-            return !Left();
-        },
-        30s))
-        << dir_.Read("notes.txt") << Described();
-    ExpectFoldersGone();
-    EXPECT_EQ(Noted("asan start"), signal == SIGKILL) << dir_.Read("notes.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedWhileEnding,
@@ -609,28 +592,57 @@ INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedWhileEnding,
 // the normal suite). Nor does the script take the outside process for the
 // one that waited for the sanitizer build, where that one was killed
 // outright before the build ended: it says that the build failed, and ends.
-enum class Freed {
-    ByAStoppedProcess,
-    ByTheSanitizerBuildsSession,
-    ByTheSanitizerBuildsKilledWaiter
+// How the driver frees a number of the script's and has it given to the
+// outside process (the number in `number`, the process in `other`), and how
+// the script ends then.
+struct Freed {
+    const char* name;
+    const char* steps;
+    const char* state;  // the outside process's, once the script went on
+    const char* script; // the script's status
 };
 
-const char* NameOf(Freed freed) {
-    return freed == Freed::ByAStoppedProcess             ? "ByAStoppedProcess"
-           : freed == Freed::ByTheSanitizerBuildsSession ? "ByTheSanitizerBuildsSession"
-                                                         : "ByTheSanitizerBuildsKilledWaiter";
+void PrintTo(const Freed& f, std::ostream* os) {
+    *os << f.name;
 }
 
-void PrintTo(Freed freed, std::ostream* os) {
-    *os << NameOf(freed);
-}
+const Freed kFreed[] = {{"ByAStoppedProcess", R"sh(number=$(cat "$dir/daemon-build")
+kill -TSTP -- -$script
+until [ "$(state $script)" = T ] && [ "$(state $number)" = T ]; do sleep 0.05; done
+going=$(stopped | grep -vx -e $number -e "$(cat "$dir/held")")
+kill -KILL $number
+until [ ! -e /proc/$number ]; do sleep 0.05; done
+take $number 'exec sleep 600'
+kill -STOP $other
+kill -CONT -- -$script
+# Once the script has gone on with the rest.
+until ! pgrep -f "marked.sh cont" > /dev/null && ! stopped | grep -qx -F "$going"; do sleep 0.05; done
+)sh",
+                         "T", "0"},
+                        {"ByTheSanitizerBuildsSession", R"sh(number=$(cat "$dir/asan-session")
+status asan-ends 0
+until [ ! -e /proc/$number ]; do sleep 0.05; done
+take $number outside
+status build-suite 0
+until grep -qx "suite build-asan" "$dir/notes.txt"; do sleep 0.05; done
+)sh",
+                         "S", "0"},
+                        // The number is free once the build has ended too (its session had it).
+                        {"ByTheSanitizerBuildsKilledWaiter", R"sh(number=$(cat "$dir/asan-session")
+kill -KILL $number
+status asan-ends 0
+until grep -q "compiled everything" "$dir/build-asan/build-output.txt" 2>/dev/null; do sleep 0.05; done
+take $number outside
+status build-suite 0
+until grep -q "The sanitizer build failed." "$dir/out.txt"; do sleep 0.05; done
+)sh",
+                         "S", "1"}};
 
 class TestScriptFreedNumber : public TestScriptRun, public ::testing::WithParamInterface<Freed> {};
 
 TEST_P(TestScriptFreedNumber, IsNotSignalledOnceAnOutsideProcessHasIt) {
     if (::geteuid() != 0 || Shell("unshare --pid --fork --mount-proc true && echo yes") != "yes\n")
         GTEST_SKIP() << "needs a process number space of its own (root, unshare)";
-    const bool stopped = GetParam() == Freed::ByAStoppedProcess;
     Status("build-ends", "0");
     const std::string d = "'" + dir_.Dir() + "'";
     // The driver is the first process of the number space: what it does not
@@ -675,39 +687,7 @@ outside() {
 until grep -qx "suite build" "$dir/notes.txt" 2>/dev/null && grep -qx "asan start" "$dir/notes.txt" &&
     [ -s "$dir/daemon-build" ] && [ -s "$dir/held" ]; do sleep 0.05; done
 )sh";
-    if (stopped) {
-        driver += R"sh(number=$(cat "$dir/daemon-build")
-kill -TSTP -- -$script
-until [ "$(state $script)" = T ] && [ "$(state $number)" = T ]; do sleep 0.05; done
-going=$(stopped | grep -vx -e $number -e "$(cat "$dir/held")")
-kill -KILL $number
-until [ ! -e /proc/$number ]; do sleep 0.05; done
-take $number 'exec sleep 600'
-kill -STOP $other
-kill -CONT -- -$script
-# Once the script has gone on with the rest.
-until ! pgrep -f "marked.sh cont" > /dev/null && ! stopped | grep -qx -F "$going"; do sleep 0.05; done
-)sh";
-    } else if (GetParam() == Freed::ByTheSanitizerBuildsSession) {
-        driver += R"sh(number=$(cat "$dir/asan-session")
-status asan-ends 0
-until [ ! -e /proc/$number ]; do sleep 0.05; done
-take $number outside
-status build-suite 0
-until grep -qx "suite build-asan" "$dir/notes.txt"; do sleep 0.05; done
-)sh";
-    } else {
-        // The number is free once the build has ended too (its session had
-        // the number).
-        driver += R"sh(number=$(cat "$dir/asan-session")
-kill -KILL $number
-status asan-ends 0
-until grep -q "compiled everything" "$dir/build-asan/build-output.txt" 2>/dev/null; do sleep 0.05; done
-take $number outside
-status build-suite 0
-until grep -q "The sanitizer build failed." "$dir/out.txt"; do sleep 0.05; done
-)sh";
-    }
+    driver += GetParam().steps;
     driver += R"sh(s=$(state $other)
 echo "number $number other $other state ${s:-gone}" > "$dir/result.txt"
 status build-suite 0
@@ -727,21 +707,14 @@ echo "script $?" >> "$dir/result.txt"
     std::string word, number, other, state, script;
     in >> word >> number >> word >> other >> word >> state >> word >> script;
     ASSERT_EQ(other, number) << said << out;
-    // Still stopped by its owner, or still running.
-    if (stopped) {
-        EXPECT_EQ(state, "T") << said;
-    } else {
-        EXPECT_TRUE(state == "S" || state == "R") << said;
-    }
+    // Still stopped by its owner, or still running (sleeping, or between
+    // two sleeps).
+    EXPECT_EQ(state == "R" ? "S" : state, GetParam().state) << said;
     EXPECT_FALSE(Noted("outside TERM")) << dir_.Read("notes.txt");
-    EXPECT_EQ(script, GetParam() == Freed::ByTheSanitizerBuildsKilledWaiter ? "1" : "0")
-        << said << dir_.Read("out.txt");
+    EXPECT_EQ(script, GetParam().script) << said << dir_.Read("out.txt");
 }
 
-INSTANTIATE_TEST_SUITE_P(Freed, TestScriptFreedNumber,
-                         ::testing::Values(Freed::ByAStoppedProcess,
-                                           Freed::ByTheSanitizerBuildsSession,
-                                           Freed::ByTheSanitizerBuildsKilledWaiter),
-                         [](const auto& info) { return std::string(NameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Freed, TestScriptFreedNumber, ::testing::ValuesIn(kFreed),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
