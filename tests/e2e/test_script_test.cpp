@@ -109,6 +109,7 @@ protected:
 )sh" + written + R"sh(    echo build start >> "$dir/notes.txt"
     while [ ! -e "$dir/build-ends" ]; do sleep 0.1; done
     kill $compiler
+    echo build end >> "$dir/notes.txt"
     exit "$(cat "$dir/build-ends")";;
 esac
 )sh");
@@ -225,6 +226,18 @@ exit "$(cat "$dir/$name-suite")"
         return said;
     }
 
+    // What waits for a stage: the leader of the stage's session.
+    static bool Waiter(pid_t pid, const std::string& name) {
+        return name == "bash" && ndtest::StatNumberOf(pid, 3) == pid;
+    }
+    // Whether something waits for a stage.
+    bool Waits() const {
+        for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_))
+            if (Waiter(pid, name))
+                return true;
+        return false;
+    }
+
     // Whether every process the script started is stopped (`stopped`) or
     // none is, but what waits for a stage in its session (which runs on,
     // to end the stage should the script be killed while it is stopped)
@@ -237,8 +250,7 @@ exit "$(cat "$dir/$name-suite")"
         const auto processes = ndtest::ProcessesMarked(mark_);
         int seen = 0;
         for (const auto& [pid, name] : processes) {
-            // What waits for a stage: the leader of the stage's session.
-            if (pid == held || (name == "bash" && ndtest::StatNumberOf(pid, 3) == pid))
+            if (pid == held || Waiter(pid, name))
                 continue;
             char state = ndtest::StateLetterOf(pid);
             if (state == 'D' && stopped)
@@ -467,8 +479,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, TestScriptStopped,
 // the key at that moment, and lets each look that follows go at once.
 struct Pressed {
     const char* name;
-    bool ending; // while what the build left is being ended
-    bool asking; // while the question for the packages is asked
+    bool ending;    // while what the build left is being ended
+    bool asking;    // while the question for the packages is asked
+    bool buildEnds; // the build ends while its processes are being stopped
 };
 
 void PrintTo(const Pressed& p, std::ostream* os) {
@@ -500,15 +513,24 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
         // The build's processes were looked at, to be stopped.
         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 60s))
             << dir_.Read("out.txt");
-        ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
+        if (GetParam().buildEnds) {
+            // Its stage ends before the script stops: nothing of it waits
+            // in its session any more.
+            Status("build-ends", "0");
+            ASSERT_TRUE(WaitFor([&] { return Noted("build end") && !Waits(); }, 60s))
+                << Described() << dir_.Read("out.txt");
+        } else {
+            ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
+        }
     }
     ASSERT_TRUE(asking || Release());
     // The compiler, or what the build left (nothing started yet while
-    // asking).
+    // asking, nothing left once the build has ended).
+    const int sleeps = asking || GetParam().buildEnds ? 0 : 1;
     EXPECT_TRUE(WaitFor(
         [&] {
             Release();
-            return All(true, asking ? 0 : 1) && ndtest::StateLetterOf(pid_) == 'T';
+            return All(true, sleeps) && ndtest::StateLetterOf(pid_) == 'T';
         },
         30s))
         << Described() << dir_.Read("out.txt");
@@ -529,9 +551,10 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlZ, TestScriptPressed,
-                         ::testing::Values(Pressed{"TwiceInARow", false, false},
-                                           Pressed{"WhileAStageIsBeingEnded", true, false},
-                                           Pressed{"WhileAsking", false, true}),
+                         ::testing::Values(Pressed{"TwiceInARow", false, false, false},
+                                           Pressed{"WhileAStageIsBeingEnded", true, false, false},
+                                           Pressed{"WhileAsking", false, true, false},
+                                           Pressed{"AsTheBuildEnds", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What ends the script while it ends what a finished stage left (Ctrl+C, a
