@@ -109,21 +109,11 @@ if [ "$what" = stop ]; then
 fi
 
 folder=${3:-}
-# The processes this signalled.
+# The processes that had their SIGTERM.
 declare -A sent=()
 # Once none is left (or none can be ended): what they wrote in their
-# temporary folder goes with them, and so does the lock file (and socket) of
-# an X server among them that was killed outright: a lock in /tmp that names
-# a process this signalled, which has gone (or is gone but for its status).
+# temporary folder goes with them.
 finish() {
-    local lock pid
-    for lock in /tmp/.X*-lock; do
-        read -r pid 2>/dev/null < "$lock" || continue
-        if [[ "$pid" =~ ^[0-9]+$ && -n "${sent[$pid]:-}" && "$(state_of "$pid")" =~ ^Z?$ ]]; then
-            lock=${lock#/tmp/.X}
-            rm -f -- "/tmp/.X$lock" "/tmp/.X11-unix/X${lock%-lock}"
-        fi
-    done
     [ -z "$folder" ] || rm -rf -- "$folder"
     exit "$1"
 }
@@ -137,7 +127,6 @@ while :; do
     pause_after_look "$left"
     if ((SECONDS - start >= grace)); then
         for pid in $left; do
-            sent[$pid]=1
             send "$pid" KILL
         done
         # A process that SIGKILL does not end within as long again (one held

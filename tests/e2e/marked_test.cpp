@@ -21,43 +21,18 @@
 
 namespace {
 
-// An X display number that neither a lock file nor a socket names.
-int FreeDisplay(int from) {
-    namespace fs = std::filesystem;
-    int number = from;
-    while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-           fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
-        ++number;
-    return number;
-}
-
 // Without the test's pause, "stop" stops a marked process and names it,
 // "cont" continues it, and "end" ends it although it is stopped again, all
 // without a word on the error output; then "end" removes the folder it is
-// given, and the X lock file (with its socket) that names the process, as an
-// X server that was killed outright leaves it; a lock that names another
-// process that has gone stays. A process whose mark has the same name and
-// another value is none of theirs: it sleeps on, and "end" answers at once
-// all the same.
+// given. A process whose mark has the same name and another value is none of
+// theirs: it sleeps on, and "end" answers at once all the same.
 TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
-    const std::string display = std::to_string(FreeDisplay(1000));
-    const std::string otherDisplay = std::to_string(FreeDisplay(std::stoi(display) + 1));
-    const std::string lock = "/tmp/.X" + display + "-lock";
-    const std::string otherLock = "/tmp/.X" + otherDisplay + "-lock";
-    // The socket's folder belongs to the X servers: only where it is.
-    const bool sockets = std::filesystem::is_directory("/tmp/.X11-unix");
-    const std::string socket = "/tmp/.X11-unix/X" + display;
     std::string driver = "mark='ND_MARKED_TEST=" + dir.Dir() + "'\n";
     driver += "env \"${mark}other\" sleep 600 &\nother=$!\n";
     driver += "env \"$mark\" sleep 600 &\nnumber=$!\n";
     driver += "until grep -qzxF \"$mark\" /proc/$number/environ 2>/dev/null; do sleep 0.05; done\n";
-    // As an X server writes its lock.
-    driver += "printf '%10d\\n' $number > " + lock + "\n";
-    driver += "true &\ngone=$!\nwait $gone\nprintf '%10d\\n' $gone > " + otherLock + "\n";
-    if (sockets)
-        driver += ": > " + socket + "\n";
     driver += "stopped=$('" + marked + "' stop \"$mark\")\n";
     driver += "state=$(cut -d' ' -f3 /proc/$number/stat)\n";
     driver += "'" + marked + "' cont \"$mark\" $stopped\n";
@@ -67,7 +42,8 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     driver += "wait $number\nends=$?\n";
     driver += "echo \"number $number stopped $stopped state $state going $going ended $ended "
               "status $ends other $(cut -d' ' -f3 /proc/$other/stat)\" >&3\n";
-    driver += "kill -KILL $other\n";
+    // Reaped here, where the shell says nothing of the job it killed.
+    driver += "{ kill -KILL $other; wait $other; } 2>/dev/null || true\n";
     dir.Write("folder/written/file.txt", "what a marked process wrote");
     int status = -1;
     const std::string said = Shell(
@@ -87,12 +63,6 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     EXPECT_EQ(ends, "143") << said;
     EXPECT_EQ(other, "S") << said;
     EXPECT_FALSE(std::filesystem::exists(dir / "folder"));
-    EXPECT_FALSE(std::filesystem::exists(lock));
-    EXPECT_FALSE(sockets && std::filesystem::exists(socket));
-    EXPECT_TRUE(std::filesystem::exists(otherLock));
-    std::filesystem::remove(lock);
-    std::filesystem::remove(socket);
-    std::filesystem::remove(otherLock);
     EXPECT_EQ(dir.Read("errors.txt"), "");
 }
 
