@@ -78,7 +78,9 @@ constexpr int kDataFolderNotMade = 133;
 constexpr const char* kDataFolderNotMadeText =
     "The data folder could not be created:\n%s\nThe system's reason: %s\nCollected results and "
     "waves are filed only once this folder exists or another data folder is chosen: the program "
-    "does not create it later, so create it by hand or choose another data folder.";
+    "does not create it later, so create it by hand or choose another data folder. Collection "
+    "waits meanwhile, and the controller keeps only its latest records: what it no longer holds "
+    "by then is lost.";
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {
