@@ -4,8 +4,9 @@
 // which is all CTest ends at a time-out), and what ignores SIGTERM; nor is
 // what it wrote in its temporary folder, which is its own. A small project
 // here adds its tests with the tree's own nd_add_test and runs them with the
-// real CTest: one passes, one times out, and each leaves a process and
-// writes in its temporary folder.
+// real CTest: two pass and one times out, each leaving a process, and one
+// passes and one aborts leaving nothing; each writes in its temporary folder,
+// and CTest tells how each ended.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Processes.h"
 #include "tests/support/Shell.h"
@@ -26,9 +27,10 @@ namespace {
 using namespace std::chrono_literals;
 using ndtest::WaitFor;
 
-// The project's test cases: each leaves a process (in a session of its own,
-// whose parent has gone) that notes its number in LEFT_DIR/<name>, and
-// writes in its temporary folder, which it notes in LEFT_DIR/<name>.folder.
+// The project's test cases: each writes in its temporary folder, which it
+// notes in LEFT_DIR/<name>.folder, and but one leaves a process (in a session
+// of its own, whose parent has gone) that notes its number in
+// LEFT_DIR/<name>.
 const char* const kLeavingProject = R"cpp(#include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,12 +40,16 @@ const char* const kLeavingProject = R"cpp(#include <gtest/gtest.h>
 
 namespace {
 
-void Leave(const char* name, bool ignoringTerm) {
-    const std::string file = std::string(std::getenv("LEFT_DIR")) + "/" + name;
+void Write(const char* name) {
     const char* tmp = std::getenv("TMPDIR");
     ASSERT_NE(tmp, nullptr);
     std::ofstream(std::string(tmp) + "/written.txt") << name;
-    std::ofstream(file + ".folder") << tmp;
+    std::ofstream(std::string(std::getenv("LEFT_DIR")) + "/" + name + ".folder") << tmp;
+}
+
+void Leave(const char* name, bool ignoringTerm) {
+    const std::string file = std::string(std::getenv("LEFT_DIR")) + "/" + name;
+    Write(name);
     const std::string command = std::string("(") + (ignoringTerm ? "trap '' TERM; " : "") +
                                 "setsid sh -c 'echo $$ > \"$0.part\" && mv \"$0.part\" \"$0\"; "
                                 "exec sleep 600' '" + file + "' &)";
@@ -56,6 +62,15 @@ void Leave(const char* name, bool ignoringTerm) {
 
 TEST(Leaving, Passes) {
     Leave("passes", false);
+}
+
+TEST(Leaving, PassesLeavingNothing) {
+    Write("nothing");
+}
+
+TEST(Leaving, AbortsLeavingNothing) {
+    Write("aborts");
+    std::abort();
 }
 
 TEST(Leaving, PassesLeavingOneThatIgnoresTerm) {
@@ -141,6 +156,9 @@ TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
     };
     EXPECT_NE(result("Leaving.OutlastsItsTime").find("Timeout"), std::string::npos) << out;
     EXPECT_NE(result("Leaving.Passes").find("Passed"), std::string::npos) << out;
+    EXPECT_NE(result("Leaving.PassesLeavingNothing").find("Passed"), std::string::npos) << out;
+    EXPECT_NE(result("Leaving.AbortsLeavingNothing").find("Subprocess aborted"), std::string::npos)
+        << out;
     for (const char* left : {"passes", "ignores", "outlasts"})
         EXPECT_GT(std::atoi(dir_.Read(left).c_str()), 0) << left << "\n" << out;
     std::string named;
@@ -158,7 +176,7 @@ TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
     // gone with what was written in it.
     const char* tmp = std::getenv("TMPDIR");
     const std::string own = std::string(tmp && *tmp ? tmp : "/tmp") + "/nd-test-case.";
-    for (const char* left : {"passes", "ignores", "outlasts"}) {
+    for (const char* left : {"passes", "ignores", "outlasts", "nothing", "aborts"}) {
         const std::string folder = dir_.Read(std::string(left) + ".folder");
         EXPECT_EQ(folder.rfind(own, 0), 0u) << left << " " << folder;
         EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(folder); }, 30s))
