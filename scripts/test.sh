@@ -58,9 +58,9 @@ trap 'exit 131' QUIT
 # terminal's signal does not reach in their sessions and process groups, and
 # fg (SIGCONT) goes on with those it stopped that still carry their stage's
 # mark. What waits for a stage in its session runs on, so that it can end the
-# stage should the script be killed while it is stopped. Until the stages go
-# on, another press of the key is this same stop: the key is ignored, also by
-# scripts/marked.sh, which the script waits for and which must not stop.
+# stage should the script be killed while it is stopped. Until fg, another
+# press of the key is this same stop; from fg on, it stops them all again.
+# scripts/marked.sh, which the script waits for, ignores it: it must not stop.
 stop_with_stages() {
     trap '' TSTP
     local -A stopped=()
@@ -69,10 +69,10 @@ stop_with_stages() {
         [ -z "$mark" ] || stopped[$mark]=$("$marked" stop "$mark")
     done
     kill -STOP $$
-    for mark in "${!stopped[@]}"; do
-        "$marked" cont "$mark" ${stopped[$mark]}
-    done
     trap stop_with_stages TSTP
+    for mark in "${!stopped[@]}"; do
+        env --ignore-signal=TSTP "$marked" cont "$mark" ${stopped[$mark]}
+    done
 }
 trap stop_with_stages TSTP
 # Waits for process $1 and answers its status; a signal the script traps

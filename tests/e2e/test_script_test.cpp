@@ -85,10 +85,11 @@ protected:
         const std::string written = "echo \"$TMPDIR\" >> \"$dir/folders.txt\"\n"
                                     ": > \"$TMPDIR/written.txt\"\n";
         // Where the file `asking` is, the question for the packages takes
-        // until `ask-ends` is there.
+        // until `ask-ends` is there, and notes what its input is.
         Executable("scripts/setup.sh", R"sh(case "$1" in
 --ask)
     [ -e "$dir/asking" ] || exit 0
+    echo "ask input $(readlink /proc/$$/fd/0)" >> "$dir/notes.txt"
     echo ask start >> "$dir/notes.txt"
     while [ ! -e "$dir/ask-ends" ]; do sleep 0.1; done
     exit 0;;
@@ -154,12 +155,14 @@ exit "$(cat "$dir/$name-suite")"
         ASSERT_EQ(::chmod(dir_.Write(name, text).c_str(), 0755), 0);
     }
 
-    // Starts the script in a process group of its own, its output in
-    // out.txt, with `vars` ("NAME=VALUE") in its environment too.
+    // Starts the script in a process group of its own, its input from
+    // input.txt (as from a terminal) and its output in out.txt, with `vars`
+    // ("NAME=VALUE") in its environment too.
     void Start(const std::vector<std::string>& vars = {}) {
         const std::string path = Path();
         const std::string script = dir_.Dir() + "scripts/test.sh";
         const std::string out = dir_.Dir() + "out.txt";
+        const std::string input = dir_.Write("input.txt", "");
         pid_ = ::fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
@@ -171,7 +174,7 @@ exit "$(cat "$dir/$name-suite")"
             ::putenv(const_cast<char*>(path.c_str()));
             for (const std::string& var : vars)
                 ::putenv(const_cast<char*>(var.c_str()));
-            const int in = ::open("/dev/null", O_RDONLY);
+            const int in = ::open(input.c_str(), O_RDONLY);
             const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(in, 0);
             ::dup2(fd, 1);
@@ -415,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Ctrl+Z while the normal build runs, or while the normal suite and the
 // sanitizer build run, stops every process of theirs with the script, though
 // they are in sessions and process groups of their own, and fg (SIGCONT to
-// the script's group) goes on with them: the run then ends as it would have.
+// the script's group) goes on with them, each time the key is pressed: the
+// run then ends as it would have.
 // What waits for a stage in its session runs on, holding nothing up; a
 // process a test stopped itself stays stopped.
 void PrintTo(Stage stage, std::ostream* os) {
@@ -438,10 +442,14 @@ TEST_P(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
         << dir_.Read("out.txt");
     const pid_t held = Held();
     const int sleeps = testing ? 2 : 1;
-    ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
-    EXPECT_TRUE(WaitFor([&] { return All(true, sleeps); }, 30s)) << Described();
-    ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
-    EXPECT_TRUE(WaitFor([&] { return All(false, sleeps); }, 30s)) << Described();
+    for (int time = 0; time < 2; ++time) {
+        ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
+        EXPECT_TRUE(
+            WaitFor([&] { return All(true, sleeps) && ndtest::StateLetterOf(pid_) == 'T'; }, 30s))
+            << Described();
+        ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
+        EXPECT_TRUE(WaitFor([&] { return All(false, sleeps); }, 30s)) << Described();
+    }
     if (testing) {
         EXPECT_EQ(ndtest::StateLetterOf(held), 'T') << Described();
     }
@@ -538,6 +546,8 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
     ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
     if (asking) {
         EXPECT_TRUE(WaitFor([&] { return All(false, 0); }, 30s)) << Described();
+        // It asks at the script's own input.
+        EXPECT_TRUE(Noted("ask input " + dir_ / "input.txt")) << dir_.Read("notes.txt");
         Status("ask-ends", "");
     }
     if (!ending)
@@ -621,7 +631,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedWhileEnding,
 struct Freed {
     const char* name;
     const char* steps;
-    const char* state;  // the outside process's, once the script went on
+    bool stopped;       // the outside process is still stopped by its owner,
+                        // or runs, once the script went on
     const char* script; // the script's status
 };
 
@@ -641,7 +652,7 @@ kill -CONT -- -$script
 # Once the script has gone on with the rest.
 until ! pgrep -f "marked.sh cont" > /dev/null && ! stopped | grep -qx -F "$going"; do sleep 0.05; done
 )sh",
-                         "T", "0"},
+                         true, "0"},
                         {"ByTheSanitizerBuildsSession", R"sh(number=$(cat "$dir/asan-session")
 status asan-ends 0
 until [ ! -e /proc/$number ]; do sleep 0.05; done
@@ -649,7 +660,7 @@ take $number outside
 status build-suite 0
 until grep -qx "suite build-asan" "$dir/notes.txt"; do sleep 0.05; done
 )sh",
-                         "S", "0"},
+                         false, "0"},
                         // The number is free once the build has ended too (its session had it).
                         {"ByTheSanitizerBuildsKilledWaiter", R"sh(number=$(cat "$dir/asan-session")
 kill -KILL $number
@@ -659,7 +670,7 @@ take $number outside
 status build-suite 0
 until grep -q "The sanitizer build failed." "$dir/out.txt"; do sleep 0.05; done
 )sh",
-                         "S", "1"}};
+                         false, "1"}};
 
 class TestScriptFreedNumber : public TestScriptRun, public ::testing::WithParamInterface<Freed> {};
 
@@ -730,9 +741,13 @@ echo "script $?" >> "$dir/result.txt"
     std::string word, number, other, state, script;
     in >> word >> number >> word >> other >> word >> state >> word >> script;
     ASSERT_EQ(other, number) << said << out;
-    // Still stopped by its owner, or still running (sleeping, or between
-    // two sleeps).
-    EXPECT_EQ(state == "R" ? "S" : state, GetParam().state) << said;
+    // Still stopped by its owner, or still running: at a sleep, between two,
+    // or waiting for one to start or end (D, as a busy machine shows it).
+    if (GetParam().stopped) {
+        EXPECT_EQ(state, "T") << said;
+    } else {
+        EXPECT_TRUE(state == "S" || state == "R" || state == "D") << said;
+    }
     EXPECT_FALSE(Noted("outside TERM")) << dir_.Read("notes.txt");
     EXPECT_EQ(script, GetParam().script) << said << dir_.Read("out.txt");
 }
