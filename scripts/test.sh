@@ -25,31 +25,30 @@ test_jobs=$((2 * jobs + 1))
 # stage in its session gets SIGTERM as the script ends (the parent-death
 # signal), and then ends what carries the stage's mark, at once also while
 # the script waits for the stage. Should that process be killed, the script
-# ends them. A stage gets SIGINT and SIGQUIT back, which bash ignores in what
-# it starts in the background. Its temporary folder (TMPDIR) is its own, and
-# is removed with everything in it once nothing of the stage is left: the
-# mark's value names it.
+# ends them; should the script end before that process has its parent-death
+# signal, that process ends at once. A stage gets SIGINT and SIGQUIT back,
+# which bash ignores in what it starts in the background. Its temporary
+# folder (TMPDIR, the mark's value) is its own, holds its status once it has
+# ended, and is removed with everything in it once nothing of it is left.
 # (A command, not a function: started in the background, its number is that
 # of the session it makes.)
 marked="$root/scripts/marked.sh"
 own_session=(setsid setpriv --pdeathsig TERM bash -c '
-    marked=$1 mark=$2
+    marked=$1 mark=$2 folder=${2#*=}
     shift 2
-    trap "trap - TERM; \"\$marked\" end \"\$mark\" \"\${mark#*=}\"; exit 143" TERM
-    env --default-signal=INT,QUIT "$mark" TMPDIR="${mark#*=}" "$@" &
-    wait $!' stage "$marked")
-stages=0
+    trap "trap - TERM; \"\$marked\" end \"\$mark\" \"\$folder\"; exit 143" TERM
+    [ "$PPID" = '$$' ] || exec rmdir -- "$folder"
+    env --default-signal=INT,QUIT "$mark" TMPDIR="$folder" "$@" &
+    wait $!
+    echo $? > "$folder/nd-stage-status"' stage "$marked")
 # A new stage's mark, in `mark`: its value is the stage's temporary folder,
 # open to every user as /tmp is (tests run commands as other users).
 new_mark() {
     local folder
     folder=$(mktemp -d "${TMPDIR:-/tmp}/nd-test-stage.XXXXXX") && chmod 1777 "$folder" || exit 1
-    stages=$((stages + 1))
-    mark="ND_TEST_STAGE_$$_$stages=$folder"
+    mark="ND_TEST_STAGE_$$_${folder##*.}=$folder"
 }
-stage=
 stage_mark=
-asan_build=
 asan_mark=
 # bash keeps SIGQUIT ignored for itself: Ctrl+\ ends the script with the
 # status a shell gives a command that signal ended.
@@ -76,17 +75,14 @@ stop_with_stages() {
 }
 trap stop_with_stages TSTP
 # Waits for process $1 and answers its status; a signal the script traps
-# interrupts `wait`, which then waits on. (`wait -p` names the process that
-# ended, and none when a signal interrupted it: once bash has reaped the
-# process, its number may name another one.)
+# interrupts `wait`, which then waits on (`wait -p` names the process that
+# ended, and none when a signal interrupted it).
 wait_for() {
     local status ended
     while :; do
         status=0
         wait -p ended "$1" || status=$?
-        if [ -n "${ended:-}" ] || [ "$status" -le 128 ]; then
-            return "$status"
-        fi
+        [ -z "${ended:-}" ] && [ "$status" -gt 128 ] || return "$status"
     done
 }
 # Ends what is left of the stage with mark $1 (its process that waited for
@@ -103,17 +99,23 @@ end_stage() {
         wait_for $! || status=$?
     done
 }
+# Waits for the stage with mark $2, whose process $1 waits for the rest, ends
+# it and answers the status that process left in its folder (bash keeps a
+# reaped child's status only until a child it forks gets the same number),
+# or 1 where it left none, killed outright.
+finish_stage() {
+    local status
+    wait_for "$1" || :
+    read -r status 2> /dev/null < "${2#*=}/nd-stage-status" || status=1
+    end_stage "$2"
+    return "$status"
+}
 # Runs "$@" as a stage and answers its status.
 run_stage() {
     new_mark
     stage_mark=$mark
     "${own_session[@]}" "$stage_mark" "$@" < /dev/null &
-    stage=$!
-    local status=0
-    wait_for "$stage" || status=$?
-    end_stage "$stage_mark"
-    stage= stage_mark=
-    return "$status"
+    finish_stage $! "$stage_mark"
 }
 
 run_suite() {
@@ -181,9 +183,7 @@ if ! run_suite "$root/build"; then
 fi
 echo "The sanitizer build (in build-asan/, beside the normal suite):"
 asan_status=0
-wait_for "$asan_build" || asan_status=$?
-end_stage "$asan_mark"
-asan_build= asan_mark=
+finish_stage "$asan_build" "$asan_mark" || asan_status=$?
 cat "$asan_log"
 if [ "$asan_status" -ne 0 ]; then
     echo "The sanitizer build failed." >&2

@@ -114,16 +114,27 @@ protected:
     exit "$(cat "$dir/build-ends")";;
 esac
 )sh");
+        // Where the file `hold-setpriv` is, what waits for a stage in its
+        // session notes its number in `setpriv-held` before it has its
+        // parent-death signal, and holds until that file is gone.
+        Executable("bin/setpriv", R"sh(if [ -e "$dir/hold-setpriv" ]; then
+    echo $$ > "$dir/setpriv-held.part" && mv "$dir/setpriv-held.part" "$dir/setpriv-held"
+    while [ -e "$dir/hold-setpriv" ]; do sleep 0.05; done
+fi
+exec "$(PATH=${PATH#*:} command -v setpriv)" "$@"
+)sh");
         Executable("bin/xvfb-run", R"sh(while [ $# -gt 0 ] && [ "$1" != ctest ]; do shift; done
 exec "$@"
 )sh");
-        // A suite notes whether it ignores Ctrl+C or Ctrl+\ (SIGINT, SIGQUIT)
-        // or would have its tests' setup.sh take sudo's question for asked,
-        // and runs until `NAME-suite` holds its status. Its test leaves a
+        // A suite notes its number in `ctest-NAME`, whether it ignores Ctrl+C
+        // or Ctrl+\ (SIGINT, SIGQUIT) or would have its tests' setup.sh take
+        // sudo's question for asked, and runs until `NAME-suite` holds its
+        // status. Its test leaves a
         // process in a session of its own whose parent has gone, as a test's
         // daemon would (its number in `daemon-NAME`), and one that it
         // stopped, which notes the SIGTERM that ends it.
         Executable("bin/ctest", R"sh(name=$(basename "$2")
+echo $$ > "$dir/ctest-$name"
 (setsid sleep 600 & echo $! > "$dir/daemon.part" && mv "$dir/daemon.part" "$dir/daemon-$name")
 (setsid sh -c 'trap "echo held TERM >> \"\$1/notes.txt\"; exit 143" TERM
     echo $$ > "$1/held.part" && mv "$1/held.part" "$1/held"
@@ -613,6 +624,36 @@ INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedWhileEnding,
                                                                         : "KillDashNineOfTheEnder");
                          });
 
+// What ends the script as a stage starts, before what waits for the stage
+// in its session has its parent-death signal (a hang-up, or kill -9 of the
+// script alone), ends that one too: the stage never starts, and nothing of
+// it is left.
+class TestScriptEndedAsAStageStarts : public TestScriptRun,
+                                      public ::testing::WithParamInterface<int> {};
+
+TEST_P(TestScriptEndedAsAStageStarts, StartsNothingOfIt) {
+    const int signal = GetParam();
+    dir_.Write("hold-setpriv", "");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "setpriv-held"); }, 60s))
+        << dir_.Read("out.txt");
+    ASSERT_EQ(::kill(signal == SIGHUP ? -pid_ : pid_, signal), 0);
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 60s))
+        << dir_.Read("out.txt");
+    pid_ = -1;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    std::filesystem::remove(dir_ / "hold-setpriv");
+    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 60s)) << Described();
+    EXPECT_FALSE(Noted("build start")) << dir_.Read("notes.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedAsAStageStarts, ::testing::Values(SIGHUP, SIGKILL),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGHUP ? "HangUp"
+                                                                     : "KillDashNineOfTheScript");
+                         });
+
 // Each signal of the script goes to a process that still carries its
 // stage's mark, or to one it has not reaped yet. A number that was freed
 // is given to an outside process in a process number space of the test's
@@ -625,6 +666,12 @@ INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedWhileEnding,
 // the normal suite). Nor does the script take the outside process for the
 // one that waited for the sanitizer build, where that one was killed
 // outright before the build ended: it says that the build failed, and ends.
+// Nor does it take the status of its own next child, what ends the normal
+// suite, for the sanitizer build's where that child got the number of what
+// waited for the build (which failed during the suite): it says that the
+// build failed. (The driver holds what waits for the suite until the suite
+// has ended, so that nothing else starts a process meanwhile, and holds that
+// child after its look.)
 // How the driver frees a number of the script's and has it given to the
 // outside process (the number in `number`, the process in `other`), and how
 // the script ends then.
@@ -634,6 +681,7 @@ struct Freed {
     bool stopped;       // the outside process is still stopped by its owner,
                         // or runs, once the script went on
     const char* script; // the script's status
+    const char* vars;   // the script's environment besides
 };
 
 void PrintTo(const Freed& f, std::ostream* os) {
@@ -652,7 +700,7 @@ kill -CONT -- -$script
 # Once the script has gone on with the rest.
 until ! pgrep -f "marked.sh cont" > /dev/null && ! stopped | grep -qx -F "$going"; do sleep 0.05; done
 )sh",
-                         true, "0"},
+                         true, "0", ""},
                         {"ByTheSanitizerBuildsSession", R"sh(number=$(cat "$dir/asan-session")
 status asan-ends 0
 until [ ! -e /proc/$number ]; do sleep 0.05; done
@@ -660,7 +708,7 @@ take $number outside
 status build-suite 0
 until grep -qx "suite build-asan" "$dir/notes.txt"; do sleep 0.05; done
 )sh",
-                         false, "0"},
+                         false, "0", ""},
                         // The number is free once the build has ended too (its session had it).
                         {"ByTheSanitizerBuildsKilledWaiter", R"sh(number=$(cat "$dir/asan-session")
 kill -KILL $number
@@ -670,7 +718,25 @@ take $number outside
 status build-suite 0
 until grep -q "The sanitizer build failed." "$dir/out.txt"; do sleep 0.05; done
 )sh",
-                         false, "1"}};
+                         false, "1", ""},
+                        {"ByWhatEndsTheNormalSuite", R"sh(other=none
+number=$(cat "$dir/asan-session")
+status asan-ends 1
+until [ ! -e /proc/$number ]; do sleep 0.05; done
+ctest=$(cat "$dir/ctest-build")
+waiter=$(parent $ctest)
+kill -STOP $waiter
+status build-suite 0
+until [ "$(state $ctest)" = Z ]; do sleep 0.05; done
+# Waits without a process of its own until that child has looked.
+mkfifo "$dir/tick"
+exec 3<> "$dir/tick"
+echo $((number - 1)) > /proc/sys/kernel/ns_last_pid
+kill -CONT $waiter
+until [ -s "$dir/paused" ]; do read -r -t 0.05 -u 3 || :; done
+! grep -qa marked.sh /proc/$number/cmdline || other=$number
+)sh",
+                         false, "1", "ND_MARKED_PAUSE_AFTER_LOOK=\"$dir/paused\""}};
 
 class TestScriptFreedNumber : public TestScriptRun, public ::testing::WithParamInterface<Freed> {};
 
@@ -686,6 +752,12 @@ TEST_P(TestScriptFreedNumber, IsNotSignalledOnceAnOutsideProcessHasIt) {
     s=$(cat /proc/$1/stat 2>/dev/null) || return 0
     s=${s##*) }
     echo "${s%% *}"
+}
+parent() {
+    local s
+    s=$(cat /proc/$1/stat)
+    set -- ${s##*) }
+    echo $2
 }
 # Gives the number $1 to the process that "$2" starts in the background.
 take() {
@@ -715,11 +787,13 @@ outside() {
 }
 )sh";
     driver += "dir=" + d + "\nmark='" + mark_ + "'\n";
-    driver += "env \"$mark\" '" + Path() +
-              "' setsid bash \"$dir/scripts/test.sh\" > \"$dir/out.txt\" 2>&1 < /dev/null &\n";
+    driver += "env \"$mark\" '" + Path() + "' " + GetParam().vars +
+              " setsid bash \"$dir/scripts/test.sh\" > \"$dir/out.txt\" 2>&1 < /dev/null &\n";
+    // Each look that waits (ND_MARKED_PAUSE_AFTER_LOOK) goes on, but for the
+    // row's own.
     driver += R"sh(script=$!
 until grep -qx "suite build" "$dir/notes.txt" 2>/dev/null && grep -qx "asan start" "$dir/notes.txt" &&
-    [ -s "$dir/daemon-build" ] && [ -s "$dir/held" ]; do sleep 0.05; done
+    [ -s "$dir/daemon-build" ] && [ -s "$dir/held" ]; do rm -f "$dir/paused"; sleep 0.05; done
 )sh";
     driver += GetParam().steps;
     driver += R"sh(s=$(state $other)
@@ -727,6 +801,7 @@ echo "number $number other $other state ${s:-gone}" > "$dir/result.txt"
 status build-suite 0
 status asan-ends 0
 status build-asan-suite 0
+until [[ "$(state $script)" =~ ^Z?$ ]]; do rm -f "$dir/paused"; sleep 0.05; done
 wait $script
 echo "script $?" >> "$dir/result.txt"
 )sh";
