@@ -70,12 +70,13 @@ send() {
     done
 }
 
-# The state letter of process $1, empty when it has gone.
+# The state letter of process $1 in `state`, empty when it has gone; read by
+# bash itself, as a look may find thousands of processes on a busy machine.
 state_of() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    local stat=
+    read -r -d '' stat 2>/dev/null < "/proc/$1/stat"
     stat=${stat##*) }
-    echo "${stat%% *}"
+    state=${stat%% *}
 }
 
 if [ "$what" = cont ]; then
@@ -96,7 +97,8 @@ if [ "$what" = stop ]; then
         pause_after_look "$seen"
         for pid in $seen; do
             [ -z "${sent[$pid]:-}" ] || continue
-            case $(state_of "$pid") in
+            state_of "$pid"
+            case $state in
             T | t | "") continue ;; # stopped by someone else, or gone
             esac
             send "$pid" STOP && sent[$pid]=1 && echo "$pid"

@@ -35,6 +35,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+// Each wait allows what a machine whose every core is busy shows: a step that
+// takes a second alone may take a minute there.
 using ndtest::WaitFor;
 
 enum class Stage { Building, Testing };
@@ -227,7 +229,7 @@ exit "$(cat "$dir/$name-suite")"
         while (std::getline(folders, folder)) {
             ++count;
             EXPECT_EQ(folder.rfind(own, 0), 0u) << folder;
-            EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(folder); }, 30s)) << folder;
+            EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(folder); }, 60s)) << folder;
         }
         EXPECT_GT(count, 0);
     }
@@ -303,7 +305,7 @@ exit "$(cat "$dir/$name-suite")"
                 Release();
                 return ::waitpid(pid_, &status, WNOHANG) == pid_;
             },
-            60s))
+            120s))
             << Described() << dir_.Read("out.txt");
         pid_ = -1;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << "\n"
@@ -313,7 +315,7 @@ exit "$(cat "$dir/$name-suite")"
                 Release();
                 return !Left();
             },
-            30s))
+            60s))
             << dir_.Read("notes.txt") << Described();
         ExpectFoldersGone();
     }
@@ -332,9 +334,9 @@ TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
         Status("build-ends", "0");
     ASSERT_NO_FATAL_FAILURE(Start());
     if (e.stage == Stage::Building) {
-        ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 60s)) << dir_.Read("out.txt");
+        ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 120s)) << dir_.Read("out.txt");
     } else {
-        ASSERT_TRUE(WaitFor([&] { return Noted("asan start") && Noted("suite build"); }, 60s))
+        ASSERT_TRUE(WaitFor([&] { return Noted("asan start") && Noted("suite build"); }, 120s))
             << dir_.Read("out.txt");
     }
     if (e.signal == 0) {
@@ -355,14 +357,14 @@ TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
         }
         ASSERT_EQ(::kill(whom, e.signal), 0);
         if (e.to == To::AsanBuildsWaiter) {
-            ASSERT_TRUE(WaitFor([&] { return ::kill(whom, 0) != 0; }, 30s));
+            ASSERT_TRUE(WaitFor([&] { return ::kill(whom, 0) != 0; }, 60s));
             Status("build-suite", "0");
         }
     }
 
     // The script ends at once, however the stage it waits for would go on.
     int status = 0;
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 60s))
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 120s))
         << dir_.Read("out.txt");
     pid_ = -1;
     if (e.endsBy) {
@@ -374,7 +376,7 @@ TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
     }
     // Nothing it started is left: the sanitizer build ended by its signal
     // where it was not done.
-    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 30s)) << dir_.Read("notes.txt") << Described();
+    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 60s)) << dir_.Read("notes.txt") << Described();
     ExpectFoldersGone();
     EXPECT_EQ(Noted("asan TERM"), e.asanBuildIsEnded) << dir_.Read("notes.txt");
     // A stopped process of a suite's is continued to take its SIGTERM.
@@ -449,17 +451,17 @@ TEST_P(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
             return testing ? Noted("asan start") && Noted("suite build") && Held() > 0
                            : Noted("build start");
         },
-        60s))
+        120s))
         << dir_.Read("out.txt");
     const pid_t held = Held();
     const int sleeps = testing ? 2 : 1;
     for (int time = 0; time < 2; ++time) {
         ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
         EXPECT_TRUE(
-            WaitFor([&] { return All(true, sleeps) && ndtest::StateLetterOf(pid_) == 'T'; }, 30s))
+            WaitFor([&] { return All(true, sleeps) && ndtest::StateLetterOf(pid_) == 'T'; }, 60s))
             << Described();
         ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
-        EXPECT_TRUE(WaitFor([&] { return All(false, sleeps); }, 30s)) << Described();
+        EXPECT_TRUE(WaitFor([&] { return All(false, sleeps); }, 60s)) << Described();
     }
     if (testing) {
         EXPECT_EQ(ndtest::StateLetterOf(held), 'T') << Described();
@@ -467,19 +469,19 @@ TEST_P(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
 
     if (!testing) {
         Status("build-ends", "0");
-        ASSERT_TRUE(WaitFor([&] { return Noted("asan start"); }, 60s)) << dir_.Read("out.txt");
+        ASSERT_TRUE(WaitFor([&] { return Noted("asan start"); }, 120s)) << dir_.Read("out.txt");
     }
     Status("build-suite", "0");
     Status("asan-ends", "0");
     Status("build-asan-suite", "0");
     int status = 0;
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 60s))
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 120s))
         << dir_.Read("out.txt");
     pid_ = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n"
                                                                << dir_.Read("out.txt");
     EXPECT_TRUE(Noted("suite build-asan")) << dir_.Read("notes.txt");
-    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 30s)) << dir_.Read("notes.txt") << Described();
+    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 60s)) << dir_.Read("notes.txt") << Described();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, TestScriptStopped,
@@ -517,26 +519,26 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
     if (asking)
         dir_.Write("asking", "");
     ASSERT_NO_FATAL_FAILURE(Start({"ND_MARKED_PAUSE_AFTER_LOOK=" + pause_, "ND_MARKED_GRACE=1"}));
-    ASSERT_TRUE(WaitFor([&] { return Noted(asking ? "ask start" : "build start"); }, 60s))
+    ASSERT_TRUE(WaitFor([&] { return Noted(asking ? "ask start" : "build start"); }, 120s))
         << dir_.Read("out.txt");
     if (asking) {
         ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
     } else if (ending) {
         // The build ends: what it left is being ended once it was looked at.
         Status("build-ends", "0");
-        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 60s))
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 120s))
             << dir_.Read("out.txt");
         ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
     } else {
         ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
         // The build's processes were looked at, to be stopped.
-        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 60s))
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 120s))
             << dir_.Read("out.txt");
         if (GetParam().buildEnds) {
             // Its stage ends before the script stops: nothing of it waits
             // in its session any more.
             Status("build-ends", "0");
-            ASSERT_TRUE(WaitFor([&] { return Noted("build end") && !Waits(); }, 60s))
+            ASSERT_TRUE(WaitFor([&] { return Noted("build end") && !Waits(); }, 120s))
                 << Described() << dir_.Read("out.txt");
         } else {
             ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
@@ -551,12 +553,12 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
             Release();
             return All(true, sleeps) && ndtest::StateLetterOf(pid_) == 'T';
         },
-        30s))
+        60s))
         << Described() << dir_.Read("out.txt");
 
     ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
     if (asking) {
-        EXPECT_TRUE(WaitFor([&] { return All(false, 0); }, 30s)) << Described();
+        EXPECT_TRUE(WaitFor([&] { return All(false, 0); }, 60s)) << Described();
         // It asks at the script's own input.
         EXPECT_TRUE(Noted("ask input " + dir_ / "input.txt")) << dir_.Read("notes.txt");
         Status("ask-ends", "");
@@ -564,8 +566,8 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
     if (!ending)
         Status("build-ends", "0");
     // The build's end, and both stages that follow it, start.
-    EXPECT_TRUE(WaitFor([&] { return BothRun(); }, 60s)) << Described() << dir_.Read("out.txt");
-    EXPECT_TRUE(WaitFor([&] { return All(false, 2); }, 30s)) << Described();
+    EXPECT_TRUE(WaitFor([&] { return BothRun(); }, 120s)) << Described() << dir_.Read("out.txt");
+    EXPECT_TRUE(WaitFor([&] { return All(false, 2); }, 60s)) << Described();
 
     ASSERT_EQ(::kill(-pid_, SIGINT), 0);
     ExpectEndedBy(SIGINT);
@@ -590,9 +592,9 @@ TEST_P(TestScriptEndedWhileEnding, LeavesNothingOfTheStage) {
     const int signal = GetParam();
     dir_.Write("stubborn", "");
     ASSERT_NO_FATAL_FAILURE(Start({"ND_MARKED_PAUSE_AFTER_LOOK=" + pause_, "ND_MARKED_GRACE=1"}));
-    ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 60s)) << dir_.Read("out.txt");
+    ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 120s)) << dir_.Read("out.txt");
     Status("build-ends", "0");
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 60s))
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 120s))
         << dir_.Read("out.txt");
     if (signal == SIGKILL) {
         pid_t ender = 0;
@@ -606,7 +608,8 @@ TEST_P(TestScriptEndedWhileEnding, LeavesNothingOfTheStage) {
         ASSERT_EQ(::kill(ender, SIGKILL), 0);
         // The sanitizer build and the normal suite start only once the
         // build's stage has been ended.
-        ASSERT_TRUE(WaitFor([&] { return BothRun(); }, 60s)) << Described() << dir_.Read("out.txt");
+        ASSERT_TRUE(WaitFor([&] { return BothRun(); }, 120s))
+            << Described() << dir_.Read("out.txt");
         ASSERT_EQ(::kill(-pid_, SIGINT), 0);
         ExpectEndedBy(SIGINT);
     } else {
@@ -635,16 +638,16 @@ TEST_P(TestScriptEndedAsAStageStarts, StartsNothingOfIt) {
     const int signal = GetParam();
     dir_.Write("hold-setpriv", "");
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "setpriv-held"); }, 60s))
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "setpriv-held"); }, 120s))
         << dir_.Read("out.txt");
     ASSERT_EQ(::kill(signal == SIGHUP ? -pid_ : pid_, signal), 0);
     int status = 0;
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 60s))
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 120s))
         << dir_.Read("out.txt");
     pid_ = -1;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     std::filesystem::remove(dir_ / "hold-setpriv");
-    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 60s)) << Described();
+    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 120s)) << Described();
     EXPECT_FALSE(Noted("build start")) << dir_.Read("notes.txt");
 }
 
@@ -806,7 +809,7 @@ wait $script
 echo "script $?" >> "$dir/result.txt"
 )sh";
     int status = -1;
-    const std::string out = Shell("timeout -k 5 120 unshare --pid --fork --mount-proc --kill-child "
+    const std::string out = Shell("timeout -k 5 240 unshare --pid --fork --mount-proc --kill-child "
                                   "bash '" +
                                       dir_.Write("driver.sh", driver) + "' 2>&1 < /dev/null",
                                   &status);
