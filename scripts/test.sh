@@ -76,12 +76,12 @@ stop_with_stages() {
 trap stop_with_stages TSTP
 # Waits for process $1 and answers its status; a signal the script traps
 # interrupts `wait`, which then waits on (`wait -p` names the process that
-# ended, and none when a signal interrupted it).
+# ended, and none when a signal interrupted it or $1 is no child any more).
 wait_for() {
     local status ended
     while :; do
         status=0
-        wait -p ended "$1" || status=$?
+        wait -p ended "$1" 2> /dev/null || status=$?
         [ -z "${ended:-}" ] && [ "$status" -gt 128 ] || return "$status"
     done
 }
