@@ -253,6 +253,26 @@ exit "$(cat "$dir/$name-suite")"
                 return true;
         return false;
     }
+    // Whether the script waits for a stage again after fg: asleep, with no
+    // child (not even one that has ended) but what waits for a stage. A press
+    // of Ctrl+Z in the moments it still goes on with the stages is forgotten
+    // by bash, which forgets a signal that comes while that signal's trap
+    // ends; a person presses the key again later than that.
+    bool WaitsAgain() const {
+        if (ndtest::StateLetterOf(pid_) != 'S')
+            return false;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string number = entry.path().filename().string();
+            if (number.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const pid_t pid = std::stoi(number);
+            std::string name = ndtest::ReadProcFile(entry.path() / "comm");
+            name = name.substr(0, name.find('\n'));
+            if (ndtest::ParentOf(pid) == pid_ && !Waiter(pid, name))
+                return false;
+        }
+        return true;
+    }
 
     // Whether every process the script started is stopped (`stopped`) or
     // none is, but what waits for a stage in its session (which runs on,
@@ -456,6 +476,7 @@ TEST_P(TestScriptStopped, StopsItsStagesWithItAndGoesOnWithThem) {
     const pid_t held = Held();
     const int sleeps = testing ? 2 : 1;
     for (int time = 0; time < 2; ++time) {
+        ASSERT_TRUE(WaitFor([&] { return WaitsAgain(); }, 120s)) << Described();
         ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
         EXPECT_TRUE(
             WaitFor([&] { return All(true, sleeps) && ndtest::StateLetterOf(pid_) == 'T'; }, 60s))
