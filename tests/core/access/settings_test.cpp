@@ -16,7 +16,20 @@ bool Is(const emu::Request& r, char area, uint32_t address) {
     return r.area == area && r.address == address;
 }
 
-class ExecutionAccessTest : public AccessTest {};
+class ExecutionAccessTest : public AccessTest {
+protected:
+    // Reads the spindle's step word through the link, as a window following a
+    // run does, until the run ends; false if it has not ended within 20 s.
+    bool FollowRun(TWinComms& c, int spindle) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (execution_->Running(spindle)) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            c.TransferStepTrace(spindle, 0);
+        }
+        return true;
+    }
+};
 
 // --- one spindle -------------------------------------------------------------
 
@@ -100,6 +113,9 @@ TEST_F(ExecutionAccessTest, ARunGoesThroughScriptedStepsAndEndsWithItsQueuedOutc
     TWinComms& c = Comms();
     execution_->SetSteps({2, 3, 7});
     execution_->SetRun(5, 30ms);
+    // Each step lasts until it was read: the run is at its first step however
+    // late this thread looks.
+    execution_->SetStepsWaitForReads(true);
     emulator_.Set(1, 'D', 9, 1); // a stop request left from an earlier run
     execution_->Queue(1, emu::Outcome::NgResult(0x48));
     ASSERT_EQ(c.StartProgram(1, 6, nullptr), 0);
@@ -107,7 +123,7 @@ TEST_F(ExecutionAccessTest, ARunGoesThroughScriptedStepsAndEndsWithItsQueuedOutc
     EXPECT_EQ(emulator_.Get(1, 'D', 9), 0);
     uint32_t flags = 0;
     EXPECT_EQ(c.ReadExecutionState(1, &flags), 1);
-    ASSERT_TRUE(execution_->WaitIdle(1, 20s));
+    ASSERT_TRUE(FollowRun(c, 1));
     EXPECT_EQ(Mem(1, 'D', 8598, 2), (Words{0x0607, 0}));
     EXPECT_EQ(c.ReadExecutionState(1, &flags), 0);
     EXPECT_EQ(flags, 0x48u);
@@ -120,7 +136,7 @@ TEST_F(ExecutionAccessTest, ARunGoesThroughScriptedStepsAndEndsWithItsQueuedOutc
     EXPECT_EQ(c.ReadProgramTitle(1, title), 6 * 65536);
     execution_->Queue(1, emu::Outcome::AlarmCode(0x0102));
     ASSERT_EQ(c.StartProgram(1, 4, nullptr), 0);
-    ASSERT_TRUE(execution_->WaitIdle(1, 20s));
+    ASSERT_TRUE(FollowRun(c, 1));
     EXPECT_EQ(c.ReadExecutionState(1, &flags), 0x01020002);
     EXPECT_EQ(flags, 0u);
     const auto events = execution_->Events();
@@ -153,6 +169,8 @@ TEST_F(ExecutionAccessTest, ErrorResetPulseStopsARunAndReportsFailedWrites) {
 TEST_F(ExecutionAccessTest, BroadcastStartSendsEachWriteThreeTimesAndChecksTheRuns) {
     TWinComms& c = Comms();
     execution_->SetRun(5, 50ms);
+    // A run lasts until the check has seen it running, however busy the machine.
+    execution_->SetRunsWaitForStateReads(true);
     int32_t programs[32] = {};
     programs[0] = 3;
     programs[4] = 31;
