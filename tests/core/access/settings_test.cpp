@@ -2,6 +2,7 @@
 // all of them, and the settings blocks of the settings windows, against the
 // emulator's execution and settings models.
 #include "tests/core/access/AccessFixture.h"
+#include "tests/support/Waiting.h"
 
 #include <chrono>
 #include <cstring>
@@ -21,13 +22,12 @@ protected:
     // Reads the spindle's step word through the link, as a window following a
     // run does, until the run ends; false if it has not ended within 20 s.
     bool FollowRun(TWinComms& c, int spindle) {
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (execution_->Running(spindle)) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            c.TransferStepTrace(spindle, 0);
-        }
-        return true;
+        return ndtest::WaitFor(
+            [&] {
+                c.TransferStepTrace(spindle, 0);
+                return !execution_->Running(spindle);
+            },
+            20s);
     }
 };
 
@@ -169,8 +169,6 @@ TEST_F(ExecutionAccessTest, ErrorResetPulseStopsARunAndReportsFailedWrites) {
 TEST_F(ExecutionAccessTest, BroadcastStartSendsEachWriteThreeTimesAndChecksTheRuns) {
     TWinComms& c = Comms();
     execution_->SetRun(5, 50ms);
-    // A run lasts until the check has seen it running, however busy the machine.
-    execution_->SetRunsWaitForStateReads(true);
     int32_t programs[32] = {};
     programs[0] = 3;
     programs[4] = 31;
