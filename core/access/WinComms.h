@@ -157,21 +157,35 @@ public:
     bool ReadRingIndexes(int spindle, int ring, int* write, int* read, int* wrapped = nullptr);
     // The ring words a ring accessor read on its way (before it moved the
     // read index): `seen` is false when it read none. The indexes are as the
-    // controller holds them, possibly outside the ring. `moved` is how far
-    // the accessor then moved the read index: 0 or 1, or -1 when the answer
-    // to its write was lost and the controller may hold either.
+    // controller holds them, possibly outside the ring. `moved` tells whether
+    // the accessor then moved the read index, to `next`: 0 not moved, 1
+    // moved, or -1 when the answer to its write was lost and the controller
+    // may hold either index.
     struct RingSeen {
         bool seen = false;
         int write = 0;
         int read = 0;
         int wrapped = 0;
         int moved = 0;
+        int next = -1;
     };
-    int ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen = nullptr);
+    // Asked by a receive once the ring's words are read and lie within the
+    // ring (and no record the accessor holds is to be settled first): true
+    // has it take the oldest record the controller still holds, the one at
+    // the write index, in place of the one at the read index. For a ring that
+    // went round past its read index, whose indexes tell only part of what it
+    // holds. That record is the next the controller writes over: it is taken
+    // only when the write index still stands on it once it has been read
+    // (otherwise the receive answers 1 and nothing moves), and the read index
+    // then follows it.
+    using RingLook = std::function<bool(const RingSeen&)>;
+    int ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen = nullptr,
+                      const RingLook& look = {});
     static bool DecodeResult(ResultRecord* record);
     static bool FilterResult(const ResultRecord* record, int kind);
     int ReceiveStoredResults(int spindle, ResultRecord* out, TComponent* owner, int newestCount);
-    int ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen = nullptr);
+    int ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen = nullptr,
+                    const RingLook& look = {});
     bool DecodeWave(WaveRecord* record) const;
     bool TransferWaveExtraChannels(int spindle, int* exp1, int direction, int* exp2);
     bool ReceiveStoredWaves(int spindle, WaveRecord* out, int ring, const uint8_t* select,
@@ -385,6 +399,10 @@ private:
     // back. 1: the controller holds the new index; 0: it does not; -1: the
     // read-back failed too.
     int ReadBackIndex(int spindle, const char* pointer, int next);
+    // After the oldest record of a ring was read: whether its indexes still
+    // stand as they did before (nothing was written meanwhile). False also
+    // when they cannot be read.
+    bool RingUnchanged(int spindle, const char* pointer, const short before[3]);
     // SettleHeld's exchanges for ring 0 or 1; the record is the caller's.
     bool SettleHeldIndex(int spindle, int ring);
     int FinishResult(ResultRecord* out);

@@ -263,6 +263,13 @@ int TWinComms::ReadBackIndex(int spindle, const char* pointer, int next) {
     return w[1] == next ? 1 : 0;
 }
 
+bool TWinComms::RingUnchanged(int spindle, const char* pointer, const short before[3]) {
+    // The controller writes a record and then moves its write index: one that
+    // still stands where it stood wrote nothing into the record read.
+    short w[3] = {};
+    return ReadWords(spindle, 1, w, pointer, 3) && w[0] == before[0] && w[1] == before[1];
+}
+
 int TWinComms::FinishResult(ResultRecord* out) {
     if (!DecodeResult(out))
         return 2;
@@ -271,7 +278,7 @@ int TWinComms::FinishResult(ResultRecord* out) {
     return 0;
 }
 
-int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen) {
+int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen, const RingLook& look) {
     if (seen)
         *seen = {};
     if (DebugReceiveFlg) {
@@ -283,8 +290,9 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen) {
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047210", 3))
         return 1;
+    const RingSeen words{true, w[0], w[1], w[2], 0, -1};
     if (seen)
-        *seen = {true, w[0], w[1], w[2], 0};
+        *seen = words;
     HeldRecord& held = heldResult_[spindle - 1];
     if (held.held) {
         // Settle the record held from an earlier tick first: the controller
@@ -303,12 +311,17 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen) {
     if (w[1] < 0 || w[1] >= NumeCount) {
         return WriteWords(spindle, 1, &w[0], "R047211", 1) ? 3 : 1;
     }
-    if (w[0] == w[1])
+    const bool oldest = look && look(words);
+    if (!oldest && w[0] == w[1])
         return 3;
-    const int i = w[1];
+    const int i = oldest ? w[0] : w[1];
     if (!ReadWords(spindle, i + 1, reinterpret_cast<short*>(out), "R050000", kResultWords))
         return 1;
+    if (oldest && !RingUnchanged(spindle, "R047210", w))
+        return 1; // written over while it was read, or not known: taken afresh next time
     short next = static_cast<short>(i == NumeCount - 1 ? 0 : i + 1);
+    if (seen)
+        seen->next = next;
     if (!WriteWords(spindle, 1, &next, "R047211", 1)) {
         // The write may have reached the controller with every answer lost.
         switch (ReadBackIndex(spindle, "R047210", next)) {
@@ -421,7 +434,7 @@ bool TWinComms::DecodeWave(WaveRecord* record) const {
     return true;
 }
 
-int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen) {
+int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen, const RingLook& look) {
     if (seen)
         *seen = {};
     if (!ValidSpindle(spindle))
@@ -429,8 +442,9 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen) {
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047213", 3))
         return 1;
+    const RingSeen words{true, w[0], w[1], w[2], 0, -1};
     if (seen)
-        *seen = {true, w[0], w[1], w[2], 0};
+        *seen = words;
     HeldRecord& held = heldWave_[spindle - 1];
     if (held.held) {
         // As for results: settle the held wave before anything new is read.
@@ -446,10 +460,11 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen) {
     }
     if (w[1] < 0 || w[1] >= WaveCount)
         return WriteWords(spindle, 1, &w[0], "R047214", 1) ? 3 : 1;
-    if (w[0] == w[1])
+    const bool oldest = look && look(words);
+    if (!oldest && w[0] == w[1])
         return 3;
     std::memset(out, 0, sizeof *out);
-    const int i = w[1];
+    const int i = oldest ? w[0] : w[1];
     const std::string address = Address(kWaveBase + kWaveWords * i);
     const CollectionEntry* e = EntryOf(spindle);
     int code = 0;
@@ -469,7 +484,13 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen) {
         if (!DecodeWave(out))
             code = 2;
     }
+    // A wave is read in many frames: the controller may have written part of
+    // it meanwhile.
+    if (oldest && !RingUnchanged(spindle, "R047213", w))
+        return 1;
     short next = static_cast<short>(i == WaveCount - 1 ? 0 : i + 1);
+    if (seen)
+        seen->next = next;
     if (!WriteWords(spindle, 1, &next, "R047214", 1)) {
         // A wave that is not to be filed needs no settling: read again or
         // not, nothing is kept of it.

@@ -246,11 +246,10 @@ void TCollectionPoll::NoteCopy(int kind, bool failed) {
         ShowWarning(87);
 }
 
-bool TCollectionPoll::StartedAgain(const RingWatch& w, int capacity,
-                                   const TWinComms::RingSeen& seen) {
+bool TCollectionPoll::StartedAgain(const RingWatch& w, const TWinComms::RingSeen& seen) {
     // The read index moves only by what this program moves it.
-    const int left = (w.read + (w.moved > 0 ? w.moved : 0)) % capacity;
-    const bool asLeft = seen.read == left || (w.moved < 0 && seen.read == (w.read + 1) % capacity);
+    const int left = w.moved > 0 ? w.next : w.read;
+    const bool asLeft = seen.read == left || (w.moved < 0 && seen.read == w.next);
     if (!asLeft)
         return true;
     // A running controller sets the wrapped word when its write index goes
@@ -258,16 +257,16 @@ bool TCollectionPoll::StartedAgain(const RingWatch& w, int capacity,
     return seen.wrapped == 0 && (w.wrapped != 0 || seen.write < w.write);
 }
 
-bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity,
-                            const TWinComms::RingSeen& seen) {
+TCollectionPoll::Seen TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity,
+                                             const TWinComms::RingSeen& seen) {
     RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
     const int write = seen.write;
     const int read = seen.read;
     if (capacity < 1 || write < 0 || write >= capacity || read < 0 || read >= capacity) {
         w.write = -1; // a confused ring (the accessor sets it right) is seen afresh
-        return false;
+        return {};
     }
-    if (w.write >= 0 && StartedAgain(w, capacity, seen)) {
+    if (w.write >= 0 && StartedAgain(w, seen)) {
         // Its indexes started again at 0 (the controller was switched off
         // and on): nothing can be told of what it wrote before, and its
         // records are collected from the indexes seen now, as at the start
@@ -275,38 +274,44 @@ bool TCollectionPoll::Watch(TDBase& store, int spindle, int kind, int capacity,
         w = RingWatch{};
         EndOverrun(spindle, kind);
     }
-    bool overran = false;
+    Seen now;
+    int unread = (write - read + capacity) % capacity; // as the indexes tell
     if (w.write >= 0) {
-        // The read index moves only by what this program reads, the write
-        // index by what the controller writes, modulo whole turns of the
-        // ring: so no count of what was written over is known. Only the
-        // wrapped word set since the last look tells of a turn: the write
-        // index went past the ring's end, from where it was to the end and
-        // on from 0 to where it is now (the whole way round and more when
-        // that is not below where it was).
-        const int unread = (w.write - w.read + capacity) % capacity;
+        // The read index moves only by what this program reads, one record
+        // at most between two looks; the write index by what the controller
+        // writes, modulo whole turns of the ring: so no count of what was
+        // written over is known. Only the wrapped word set since the last
+        // look tells of a turn: the write index went past the ring's end,
+        // from where it was to the end and on from 0 to where it is now (the
+        // whole way round and more when that is not below where it was).
         const bool firstWrap = w.wrapped == 0 && seen.wrapped != 0;
         const int written =
             firstWrap ? capacity - w.write + write : (write - w.write + capacity) % capacity;
-        const int taken = (read - w.read + capacity) % capacity;
-        const int total = unread + written - taken;
-        // The ring tells at most capacity - 1 unread records from an empty
-        // ring: one more, and the controller has written over records not
-        // yet read. Those it still tells are the newest.
-        overran = total >= capacity;
+        const int taken = w.moved != 0 && read == w.next ? 1 : 0;
+        const int total = w.unread - taken + written;
+        // The indexes tell at most capacity - 1 unread records from an empty
+        // ring, and the ring holds capacity records: one more unread, and its
+        // oldest is where the write index stands; more, and the controller
+        // has written over records not yet read.
+        now.full = total >= capacity;
+        now.overran = total > capacity;
+        if (now.full)
+            unread = capacity;
     }
     w.write = write;
     w.read = read;
     w.wrapped = seen.wrapped;
-    w.moved = seen.moved;
-    if (!overran)
-        return false;
+    w.moved = 0;
+    w.next = -1;
+    w.unread = unread;
+    if (!now.overran)
+        return now;
     overrun_[kind] = spindle;
     if (w.overrun)
-        return true; // one history line for each run of overruns
+        return now; // one history line for each run of overruns
     w.overrun = true;
     store.LogOperationText(HistoryCaption, spindle, OverrunHistoryText(kind));
-    return true;
+    return now;
 }
 
 void TCollectionPoll::WatchRing(TWinComms& comms, TDBase& store, int spindle, int kind) {
@@ -343,16 +348,28 @@ std::string TCollectionPoll::CollectKind(TWinComms& comms, TDBase& store, int sp
             h = Held{};
     } else {
         // The accessor reads the ring's indexes anyway: they are watched
-        // without a frame of their own.
+        // without a frame of their own, before it picks the record to read.
+        const int capacity = kind == 0 ? comms.NumeCount : comms.WaveCount;
         TWinComms::RingSeen seen;
-        outcome = kind == 0 ? comms.ReceiveResult(spindle, &result_, &seen)
-                            : comms.ReceiveWave(spindle, wave_.get(), &seen);
-        const bool overran =
-            seen.seen &&
-            Watch(store, spindle, kind, kind == 0 ? comms.NumeCount : comms.WaveCount, seen);
+        Seen look;
+        bool looked = false;
+        const TWinComms::RingLook fromOldest = [&](const TWinComms::RingSeen& words) {
+            looked = true;
+            look = Watch(store, spindle, kind, capacity, words);
+            return look.full;
+        };
+        outcome = kind == 0 ? comms.ReceiveResult(spindle, &result_, &seen, fromOldest)
+                            : comms.ReceiveWave(spindle, wave_.get(), &seen, fromOldest);
+        if (seen.seen) {
+            if (!looked)
+                look = Watch(store, spindle, kind, capacity, seen);
+            RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
+            w.moved = seen.moved;
+            w.next = seen.next;
+        }
         // The ring read to its end: an overrun found only now stays in view
         // until the next turn.
-        if (outcome == 3 && !overran)
+        if (outcome == 3 && !look.overran)
             EndOverrun(spindle, kind);
         if (outcome == 0) {
             filed = File(store, spindle, kind, false, mode);

@@ -46,7 +46,10 @@ public:
     // before they were read (the link did not keep up, or a record waited
     // to be filed), followed by the spindle number; shown until that ring
     // has been read to its end or its controller started again ("Main"
-    // "StatusRingOverrun" in the language file).
+    // "StatusRingOverrun" in the language file). Once its indexes cannot
+    // tell every record the ring holds, the ring is read on from the oldest
+    // record the controller still holds: what it wrote over is lost, and
+    // nothing else.
     static constexpr const char* kOverrunText = "Ring overrun";
     static std::string OverrunText(int spindle);
     // The operation history's line for a run of overruns of a spindle's
@@ -152,9 +155,20 @@ private:
     struct RingWatch {
         int write = -1; // -1: not seen since collection started
         int read = 0;
-        int wrapped = 0;      // the ring's wrapped word
-        int moved = 0;        // how far this program moved the read index at that look (-1: 0 or 1)
+        int wrapped = 0; // the ring's wrapped word
+        // Whether this program moved the read index at that look, to `next`
+        // (as TWinComms::RingSeen).
+        int moved = 0;
+        int next = -1;
+        // The records unread at that look, before the read index moved: up
+        // to the ring's size, which the indexes cannot tell from none.
+        int unread = 0;
         bool overrun = false; // a run of overruns: until the ring is read to its end
+    };
+    // What a look at a ring tells.
+    struct Seen {
+        bool full = false;    // its indexes cannot tell every record it holds
+        bool overran = false; // and it wrote over some that were unread
     };
     std::string ErrorText(const std::string& section, int code) const;
     void ShowAlarm(TWinComms& comms, int spindle, int code, uint32_t extra);
@@ -164,17 +178,17 @@ private:
     bool File(TDBase& store, int spindle, int kind, bool held, int mode);
     void Hold(int spindle, int kind, int mode);
     // Compares a ring's indexes with those seen last: when the records
-    // unread then and those written since reach the ring's size, the
-    // controller wrote over records not yet read (a wrapped word set since
-    // tells that the write index went past the ring's end, which may be the
-    // whole way round). The first overrun of a run writes a line in the
-    // operation history. A controller that started again since is no
-    // overrun: its ring is watched afresh from the indexes seen now. True
-    // when the ring overran.
-    bool Watch(TDBase& store, int spindle, int kind, int capacity, const TWinComms::RingSeen& seen);
+    // unread then and those written since reach the ring's size, the ring is
+    // full and its indexes no longer tell its unread records (a wrapped word
+    // set since tells that the write index went past the ring's end, which
+    // may be the whole way round); beyond its size, the controller wrote
+    // over records not yet read. The first overrun of a run writes a line in
+    // the operation history. A controller that started again since is no
+    // overrun: its ring is watched afresh from the indexes seen now.
+    Seen Watch(TDBase& store, int spindle, int kind, int capacity, const TWinComms::RingSeen& seen);
     // Whether the indexes seen now can only come from a controller that
     // started again since the look `w`.
-    static bool StartedAgain(const RingWatch& w, int capacity, const TWinComms::RingSeen& seen);
+    static bool StartedAgain(const RingWatch& w, const TWinComms::RingSeen& seen);
     // Reads the indexes of a ring whose record is held and watches them.
     void WatchRing(TWinComms& comms, TDBase& store, int spindle, int kind);
     // The spindle's ring was read to its end: its run of overruns is over.

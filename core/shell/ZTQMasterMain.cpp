@@ -79,8 +79,8 @@ constexpr const char* kDataFolderNotMadeText =
     "The data folder could not be created:\n%s\nThe system's reason: %s\nCollected results and "
     "waves are filed only once this folder exists or another data folder is chosen: the program "
     "does not create it later, so create it by hand or choose another data folder. Collection "
-    "waits meanwhile, and the controller keeps only its latest records: what it no longer holds "
-    "by then is lost.";
+    "waits meanwhile, and the controller keeps only its latest records: what it writes over "
+    "before collection resumes is lost.";
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {

@@ -384,7 +384,7 @@ TEST_P(DataFolderNotMade, IsSaidWithTheFolderAndTheReasonInsteadOfThatItWasMade)
                             "chosen: the program does not create it later"),
               std::string::npos)
         << box.text;
-    EXPECT_NE(box.text.find("what it no longer holds by then is lost."), std::string::npos)
+    EXPECT_NE(box.text.find("what it writes over before collection resumes is lost."), std::string::npos)
         << box.text;
     if (!c.oldMessageFile) {
         EXPECT_EQ(box.text, Msge->FormattedText(133, data.string(), reason));

@@ -10,12 +10,15 @@
 #include "platform/Strings.h"
 #include "tests/core/shell/PollFixture.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -449,7 +452,8 @@ TEST_F(PollTest, RecordsThatCouldNotBeFiledWaitAndAreFiledOnceWhenThereIsRoom) {
 
 // A wave ring that overruns while its spindle's wave waits to be filed loses
 // the records written over, and only those: the status bar says so until the
-// ring is read to its end, and nothing is filed twice.
+// ring is read to its end, every wave the ring still holds is filed from the
+// oldest on, and nothing is filed twice.
 TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWrittenOver) {
     constexpr int kRing = 5;
     model_ = std::make_unique<emu::PressModel>(emulator_, 3600, kRing);
@@ -459,7 +463,7 @@ TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWri
     std::vector<Produced> waves;
     for (int k = 0; k < 8; ++k)
         waves.push_back(MakeCycle(3, k));
-    for (int k : {0, 1, 7}) // what the day files are to hold
+    for (int k : {0, 1, 3, 4, 5, 6, 7}) // what the day files are to hold: 2 was written over
         Expect(waves[static_cast<size_t>(k)]);
     model_->Push(3, Ring::Waves, waves[0].wave);
     Tick();
@@ -482,8 +486,10 @@ TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWri
     Tick(); // the held wave is filed
     EXPECT_FALSE(poll_.Holds(3, 1));
     EXPECT_EQ(poll_.Panels[4], "Ring overrun 03");
-    Tick(); // what the ring still tells apart: the newest wave
-    EXPECT_EQ(poll_.Panels[4], "Ring overrun 03");
+    for (int k = 3; k < 8; ++k) { // what the ring still holds, from its oldest wave
+        Tick();
+        EXPECT_EQ(poll_.Panels[4], "Ring overrun 03") << k;
+    }
     Tick();
     EXPECT_EQ(poll_.Panels[4], "No data");
     ExpectDayFilesAsProduced({".ggd", ".ggi"});
@@ -647,15 +653,15 @@ TEST_F(PollTest, AControllerThatStartedAgainEndsTheRunOfOverrunsShown) {
     auto push = [&](int k) {
         model_->Push(11, Ring::Results, cycles[static_cast<size_t>(k)].result);
     };
-    for (int k : {0, 6, 7, 8}) // what the day file is to hold
+    for (int k : {0, 2, 7, 8}) // what the day file is to hold
         Expect(cycles[static_cast<size_t>(k)]);
     for (int k = 0; k < 3; ++k)
         push(k);
     Tick();
     EXPECT_EQ(poll_.Panels[3], "OK");
-    for (int k = 3; k < 7; ++k) // two unread and four more: written over
+    for (int k = 3; k < 7; ++k) // two unread and four more: one written over
         push(k);
-    Tick();
+    Tick(); // the oldest record the ring holds
     EXPECT_EQ(poll_.Panels[3], "Ring overrun 11");
     EXPECT_EQ(History().size(), 1u);
 
@@ -672,8 +678,9 @@ TEST_F(PollTest, AControllerThatStartedAgainEndsTheRunOfOverrunsShown) {
 
 // During a run of overruns the controller takes a read-index write whose
 // answers are all lost, and so is the read that would tell: its read index
-// has moved by one record more than the poll knew. That is no restart: the
-// run goes on being shown until the ring is read to its end.
+// has moved past the oldest record it held, where the poll could not tell
+// whether it had. That is no restart: the run goes on being shown until the
+// ring is read to its end, and what was read then is filed once.
 TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
     constexpr int kRing = 5;
     model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
@@ -687,26 +694,29 @@ TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
         for (int k = from; k < to; ++k)
             model_->Push(12, Ring::Results, cycles[static_cast<size_t>(k)].result);
     };
-    for (int k : {0, 6, 7, 8}) // what the day file is to hold
+    for (int k : {0, 2, 4, 5, 6, 7, 8}) // what the day file is to hold
         Expect(cycles[static_cast<size_t>(k)]);
     push(0, 3);
     Tick();
-    push(3, 7); // two unread and four more: written over
-    Tick();
+    push(3, 7); // two unread and four more: one written over
+    Tick();     // the oldest held, 2 in slot 2
     EXPECT_EQ(poll_.Panels[3], "Ring overrun 12");
-    push(7, 9);
-    // The state, the indexes and the record are read; the index write is
-    // taken without an answer, and the read-back is not answered either.
+    push(7, 9); // 3 in slot 3 written over
+    // The state, the indexes, the oldest record (4 in slot 4) and the
+    // indexes once more are read; the index write is taken without an
+    // answer, and the read-back is not answered either.
     emulator_.FaultWritesTo('R', 47211, emu::Fault::AppliedNoAnswer);
-    emulator_.Inject(emu::Fault::NoAnswer, 10, 'R', 3);
+    emulator_.Inject(emu::Fault::NoAnswer, 10, 'R', 4);
     Tick();
     emulator_.ClearFaults();
-    EXPECT_EQ(model_->Pointers(12, Ring::Results)[1], 3);
+    EXPECT_EQ(model_->Pointers(12, Ring::Results)[1], 0);
     EXPECT_EQ(poll_.Panels[3], "Ring overrun 12");
-    for (const char* shown : {"Ring overrun 12", "Ring overrun 12", "No data"}) {
+    for (int k = 4; k < 9; ++k) {
         Tick();
-        EXPECT_EQ(poll_.Panels[3], shown);
+        EXPECT_EQ(poll_.Panels[3], "Ring overrun 12") << k;
     }
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], "No data");
     EXPECT_EQ(History().size(), 1u);
     ExpectDayFilesAsProduced({".gnd"});
 }
@@ -717,8 +727,8 @@ TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
 // the one seen now, a whole turn or more when that one is not below the last.
 // Rings of 5 as the last turn left them (the wrapped word clear), then
 // records written: more than the ring had free is an overrun, shown and
-// noted for each ring; fewer is none. Either way what the ring still tells
-// apart is filed, each record once.
+// noted for each ring, and every record the ring still holds is filed; fewer
+// is none, and every record is filed. Each record once.
 TEST_F(PollTest, TheFirstWrapOfARingCountsWhatWasWrittenPastItsEnd) {
     constexpr int kRing = 5;
     model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
@@ -728,11 +738,11 @@ TEST_F(PollTest, TheFirstWrapOfARingCountsWhatWasWrittenPastItsEnd) {
         int spindle;
         int write, read; // as the last turn left the rings
         int written;     // records written since
-        int filed;       // of those, and of the unread ones, still told apart
+        int filed;       // of those, and of the unread ones, still held
         bool overrun;
     } cases[] = {
-        {3, 3, 1, 6, 3, true},  // seen next as (4, 1, wrapped): 2 unread, 6 written
-        {4, 2, 1, 5, 1, true},  // (2, 1, wrapped): 1 unread, 5 written
+        {3, 3, 1, 6, 5, true},  // seen next as (4, 1, wrapped): 2 unread, 6 written
+        {4, 2, 1, 5, 5, true},  // (2, 1, wrapped): 1 unread, 5 written
         {5, 3, 1, 2, 4, false}, // (0, 1, wrapped): 2 unread, 2 written
         {6, 4, 3, 3, 4, false}, // (2, 3, wrapped): 1 unread, 3 written
     };
@@ -804,13 +814,16 @@ TEST_F(PollTest, TheFirstWrapOfARingCountsWhatWasWrittenPastItsEnd) {
 }
 
 // A record that could not be filed waits, and nothing more is read from its
-// ring, while the controller writes over what was unread: the overrun is
-// shown and noted all the same, from the indexes alone. Rings of 5: one that
-// has gone round, whose waiting record was in its last slot, so that its read
+// ring, while the controller goes round it: from the indexes alone, a ring
+// whose unread records came to its size is seen to hold them all, and one
+// written past that is an overrun, shown and noted. Rings of 5: one that has
+// gone round, whose waiting record was in its last slot, so that its read
 // index is back at 0 (and its write index comes to 0 too: the ring looks
-// empty); and one that goes round for the first time while its record waits.
-// Once filed, the waiting records are in the day files, each once.
-TEST_F(PollTest, ARingThatOverrunsWhileItsRecordWaitsIsNotedWhereverItsIndexesStand) {
+// empty, or goes one further); and one that goes round for the first time
+// while its record waits (and ends where it was, or one further). Once
+// filed, the waiting records are in the day files, and after them every
+// record the ring holds, each once.
+TEST_F(PollTest, ARingThatGoesRoundWhileItsRecordWaitsIsSeenWhereverItsIndexesStand) {
     constexpr int kRing = 5;
     model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
     comms_->NumeCount = comms_->WaveCount = kRing;
@@ -821,9 +834,12 @@ TEST_F(PollTest, ARingThatOverrunsWhileItsRecordWaitsIsNotedWhereverItsIndexesSt
         int written;              // records written while it waits
         int nowWrite, nowRead;    // as the next turn finds them
         int day;                  // of January 2013: the cycles' day files
+        bool overrun;
     } cases[] = {
-        {7, 1, 4, 1, 4, 0, 0, 26}, // slot 4's record waits: 2 unread, 4 written
-        {8, 3, 2, 0, 5, 3, 3, 27}, // slot 2's record waits: 1 unread, 5 written
+        {7, 1, 4, 1, 4, 0, 0, 26, false}, // slot 4's record waits: 2 unread, 4 written
+        {8, 1, 4, 1, 5, 1, 0, 28, true},  // the same, 5 written
+        {9, 3, 2, 0, 5, 3, 3, 27, false}, // slot 2's record waits: 1 unread, 5 written
+        {10, 3, 2, 0, 6, 4, 3, 29, true}, // the same, 6 written
     };
     size_t lines = 0;
     int k = 0;
@@ -836,8 +852,11 @@ TEST_F(PollTest, ARingThatOverrunsWhileItsRecordWaitsIsNotedWhereverItsIndexesSt
             model_->SetPointers(c.spindle, ring, static_cast<int16_t>(c.read),
                                 static_cast<int16_t>(c.read), static_cast<int16_t>(c.wrapped));
         Push(Expect(MakeCycle(c.spindle, k++, c.day))); // the record to wait
-        while (model_->Pointers(c.spindle, Ring::Results)[0] != c.write)
-            Push(MakeCycle(c.spindle, k++, c.day));
+        std::vector<Produced> later;
+        while (model_->Pointers(c.spindle, Ring::Results)[0] != c.write) {
+            later.push_back(MakeCycle(c.spindle, k++, c.day));
+            Push(later.back());
+        }
         // The day files cannot be written while folders take their names
         // (the history can).
         const std::string day = Format("2013-01-%2.2d", c.day);
@@ -848,21 +867,30 @@ TEST_F(PollTest, ARingThatOverrunsWhileItsRecordWaitsIsNotedWhereverItsIndexesSt
         EXPECT_TRUE(poll_.Holds(c.spindle, 1));
         EXPECT_EQ(poll_.Panels[3], TCollectionPoll::kSaveErrorText);
         EXPECT_EQ(poll_.Panels[4], TCollectionPoll::kSaveErrorText);
-        for (int i = 0; i < c.written; ++i)
-            Push(MakeCycle(c.spindle, k++, c.day));
+        // Never a whole ring between two looks: the poll looks at the ring
+        // on each of its turns.
+        for (int i = 0; i < c.written; ++i) {
+            later.push_back(MakeCycle(c.spindle, k++, c.day));
+            Push(later.back());
+            if (i == kRing - 2)
+                Tick();
+        }
         for (Ring ring : {Ring::Results, Ring::Waves})
             ASSERT_EQ(model_->Pointers(c.spindle, ring),
                       (std::vector<int16_t>{static_cast<int16_t>(c.nowWrite),
                                             static_cast<int16_t>(c.nowRead), 1}));
+        for (size_t i = later.size() - kRing; i < later.size(); ++i)
+            Expect(later[i]); // what the ring holds
         Tick();
-        const std::string overrun = TCollectionPoll::OverrunText(c.spindle);
-        EXPECT_EQ(poll_.Panels[3], overrun);
-        EXPECT_EQ(poll_.Panels[4], overrun);
-        lines += 2;
+        const std::string shown = c.overrun ? TCollectionPoll::OverrunText(c.spindle)
+                                            : std::string(TCollectionPoll::kSaveErrorText);
+        EXPECT_EQ(poll_.Panels[3], shown);
+        EXPECT_EQ(poll_.Panels[4], shown);
+        lines += c.overrun ? 2 : 0;
         const auto history = History();
         ASSERT_EQ(history.size(), lines);
-        for (int kind = 0; kind < 2; ++kind) {
-            auto line = history[lines - 2 + static_cast<size_t>(kind)];
+        for (size_t kind = 0; c.overrun && kind < 2; ++kind) {
+            auto line = history[lines - 2 + kind];
             line[0].clear(); // the date
             EXPECT_EQ(line, (std::vector<std::string>{"", "Main", Format("%2.2d", c.spindle),
                                                       TCollectionPoll::kOverrunHistoryText[kind]}));
@@ -873,15 +901,230 @@ TEST_F(PollTest, ARingThatOverrunsWhileItsRecordWaitsIsNotedWhereverItsIndexesSt
         Tick(); // the waiting records are filed
         EXPECT_FALSE(poll_.Holds(c.spindle, 0));
         EXPECT_FALSE(poll_.Holds(c.spindle, 1));
-        EXPECT_EQ(poll_.Panels[3], overrun);
-        EXPECT_EQ(poll_.Panels[4], overrun);
-        Tick(); // nothing the ring tells apart is left
+        const std::string filed = c.overrun ? TCollectionPoll::OverrunText(c.spindle) : "OK";
+        for (int i = 0; i <= kRing; ++i) { // and then what the ring holds
+            EXPECT_EQ(poll_.Panels[3], filed) << i;
+            EXPECT_EQ(poll_.Panels[4], filed) << i;
+            Tick();
+        }
         EXPECT_EQ(poll_.Panels[3], "No data");
         EXPECT_EQ(poll_.Panels[4], "No data");
     }
     ExpectDayFilesAsProduced();
     EXPECT_EQ(History().size(), lines);
-    EXPECT_EQ(warnings_, (std::vector<int>{87, 87}));
+    EXPECT_EQ(warnings_, (std::vector<int>{87, 87, 87, 87}));
+}
+
+// What keeps the day files from taking records for a while, as a user meets
+// it: the data folder gone (renamed away), read-only, or a full disk.
+enum class Refusal { Missing, ReadOnly, Full };
+
+class RefusedFolder {
+public:
+    RefusedFolder(Refusal refusal, const fs::path& data) : data_(data), aside_(data) {
+        aside_ += ".away";
+        switch (refusal) {
+        case Refusal::Missing:
+            fs::rename(data_, aside_);
+            break;
+        case Refusal::ReadOnly:
+            readOnly_ = std::make_unique<ndtest::ReadOnlyFolder>(data_);
+            break;
+        case Refusal::Full:
+            full_ = std::make_unique<ndtest::FileSizeLimit>(1);
+            break;
+        }
+    }
+    ~RefusedFolder() {
+        if (!readOnly_ && !full_)
+            fs::rename(aside_, data_);
+    }
+    RefusedFolder(const RefusedFolder&) = delete;
+    RefusedFolder& operator=(const RefusedFolder&) = delete;
+
+private:
+    fs::path data_, aside_;
+    std::unique_ptr<ndtest::ReadOnlyFolder> readOnly_;
+    std::unique_ptr<ndtest::FileSizeLimit> full_;
+};
+
+// The data folder refuses the day files for a while (gone, read-only, or a
+// full disk) as a spindle goes on pressing: the first record read then waits,
+// nothing more is read from its rings, and the controller goes round them past
+// their read indexes, once or twice, and on by none, one, half or all but one
+// of its records. Some rows lose the link for a turn once the poll has seen
+// it, while the controller writes on. Once the folder takes records again,
+// the rings are read on from the oldest record the controller still holds:
+// the day files hold every record read before, then every record the rings
+// held, then every record written after, each once and in order. An overrun
+// is shown and noted only where a record was written over. Rings of 6.
+TEST_F(PollTest, ARingThatWentRoundWhileRecordsWaitedIsReadOnFromItsOldestRecord) {
+    constexpr int kRing = 6;
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    comms_->NumeCount = comms_->WaveCount = kRing;
+    poll_.HistoryCaption = "Main";
+    struct Case {
+        Refusal refusal;
+        int laps;      // whole turns written past the read index
+        int offset;    // and records beyond them
+        bool linkLost; // the last two of them written while the link is lost
+    };
+    std::vector<Case> cases;
+    for (Refusal refusal : {Refusal::Missing, Refusal::ReadOnly, Refusal::Full})
+        for (int laps : {1, 2})
+            for (int offset : {0, 1, kRing / 2, kRing - 1})
+                cases.push_back({refusal, laps, offset, offset == 1});
+    size_t lines = 0;
+    int spindle = 0;
+    for (const Case& c : cases) {
+        const int s = ++spindle;
+        SCOPED_TRACE(::testing::Message()
+                     << "spindle " << s << ", refusal " << static_cast<int>(c.refusal) << ", laps "
+                     << c.laps << ", offset " << c.offset);
+        store_->Receive = {};
+        Collect(s, 1, 0, 2, 0);
+        model_->SetState(s, 0x4000);
+        int k = 0;
+        auto produce = [&] {
+            const Produced p = MakeCycle(s, k++);
+            Push(p);
+            return p;
+        };
+        // Until both rings are read to their end (a full ring's indexes
+        // stand as an empty one's) and nothing waits.
+        auto drain = [&] {
+            auto drained = [&] {
+                return poll_.Panels[3] == "No data" && poll_.Panels[4] == "No data" &&
+                       poll_.HeldCount() == 0;
+            };
+            Tick();
+            for (int tick = 0; tick < 4 * kRing && !drained(); ++tick)
+                Tick();
+            EXPECT_TRUE(drained());
+            EXPECT_TRUE(Drained({s}));
+        };
+        for (int i = 0; i < 2; ++i)
+            Expect(produce()); // filed before
+        drain();
+
+        std::vector<Produced> written; // while records wait
+        const int count = c.laps * kRing + c.offset;
+        std::optional<Produced> waiting;
+        {
+            const RefusedFolder refused(c.refusal, folder_->Data());
+            waiting = produce();
+            Tick();
+            ASSERT_TRUE(poll_.Holds(s, 0));
+            ASSERT_TRUE(poll_.Holds(s, 1));
+            // The poll looks at the rings each turn: never a whole ring
+            // written between two looks.
+            const int looked = c.linkLost ? count - 2 : count;
+            while (static_cast<int>(written.size()) < looked) {
+                for (int i = 0; i < kRing - 1 && static_cast<int>(written.size()) < looked; ++i)
+                    written.push_back(produce());
+                Tick();
+            }
+            if (c.linkLost) {
+                emulator_.SilenceSpindle(s);
+                for (int i = 0; i < 2; ++i)
+                    written.push_back(produce());
+                Tick();
+                EXPECT_EQ(poll_.Panels[2], "Error");
+            }
+        }
+        if (c.linkLost)
+            emulator_.SilenceSpindle(s, -1);
+        Expect(*waiting);
+        for (Ring ring : {Ring::Results, Ring::Waves}) {
+            const auto p = model_->Pointers(s, ring);
+            ASSERT_EQ((p[0] - p[1] + kRing) % kRing, c.offset);
+        }
+        for (size_t i = written.size() - kRing; i < written.size(); ++i)
+            Expect(written[i]); // what the rings hold
+        const bool overrun = count > kRing;
+
+        Tick(); // the waiting records are filed
+        EXPECT_FALSE(poll_.Holds(s, 0));
+        EXPECT_FALSE(poll_.Holds(s, 1));
+        for (int i = 0; i < 2; ++i)
+            Tick();
+        for (int i = 0; i < 2; ++i)
+            Expect(produce()); // written after, while the rings are read
+        drain();
+        if (c.refusal == Refusal::Full) {
+            lines = History().size(); // the disk took a line or not
+            continue;
+        }
+        lines += overrun ? 2 : 0;
+        EXPECT_EQ(History().size(), lines);
+    }
+    ExpectDayFilesAsProduced();
+}
+
+// The controller writes a record over the oldest one it holds while the poll
+// reads that one, from a ring that went round while a record waited: the
+// result read whole just after the write, and the wave that the write cut
+// through, are not filed. The rings are read on from the oldest record the
+// controller holds then, and the day files hold each record once, whole and
+// in order.
+TEST_F(PollTest, ARecordWrittenOverWhileItIsReadIsNotFiled) {
+    constexpr int kRing = 6;
+    constexpr int kSpindle = 4;
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    comms_->NumeCount = comms_->WaveCount = kRing;
+    Collect(kSpindle, 1, 0, 2, 0);
+    model_->SetState(kSpindle, 0x4000);
+    int k = 0;
+    std::vector<Produced> written;
+    Push(Expect(MakeCycle(kSpindle, k++)));
+    Tick();
+    {
+        const RefusedFolder refused(Refusal::Missing, folder_->Data());
+        Push(Expect(MakeCycle(kSpindle, k++)));
+        Tick();
+        ASSERT_TRUE(poll_.Holds(kSpindle, 0));
+        for (int chunk : {kRing - 1, 2}) {
+            for (int i = 0; i < chunk; ++i) {
+                written.push_back(MakeCycle(kSpindle, k++));
+                Push(written.back());
+            }
+            Tick();
+        }
+    }
+    Tick(); // the waiting records are filed
+    ASSERT_FALSE(poll_.Holds(kSpindle, 0));
+    ASSERT_FALSE(poll_.Holds(kSpindle, 1));
+
+    // The oldest record of each ring is where its write index stands.
+    const int oldest = model_->Pointers(kSpindle, Ring::Results)[0];
+    ASSERT_EQ(model_->Pointers(kSpindle, Ring::Waves)[0], oldest);
+    written.push_back(MakeCycle(kSpindle, k++));
+    const Produced& over = written.back();
+    bool resultWritten = false, waveWritten = false;
+    const auto at = static_cast<uint32_t>(oldest);
+    const uint32_t result = emu::kResultBase + emu::kResultWords * at;
+    const int resultHook = emulator_.OnRead(
+        'R', result, result + emu::kResultWords - 1, [&](emu::Memory&, const emu::Access&) {
+            if (!std::exchange(resultWritten, true))
+                model_->Push(kSpindle, Ring::Results, over.result);
+        });
+    // Halfway through the wave's frames.
+    const uint32_t wave = emu::kWaveBase + emu::kWaveWords * at + emu::kWaveWords / 2;
+    const int waveHook = emulator_.OnRead('R', wave, wave, [&](emu::Memory&, const emu::Access&) {
+        if (!std::exchange(waveWritten, true))
+            model_->Push(kSpindle, Ring::Waves, over.wave);
+    });
+    Tick();
+    emulator_.Remove(resultHook);
+    emulator_.Remove(waveHook);
+    EXPECT_TRUE(resultWritten);
+    EXPECT_TRUE(waveWritten);
+    for (size_t i = written.size() - kRing; i < written.size(); ++i)
+        Expect(written[i]); // what the rings hold now
+    for (int tick = 0; tick < 4 * kRing && !Drained({kSpindle}); ++tick)
+        Tick();
+    EXPECT_TRUE(Drained({kSpindle}));
+    ExpectDayFilesAsProduced();
 }
 
 // A spindle whose controller never gets a whole ring ahead of the link (up to
