@@ -721,6 +721,41 @@ TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
     ExpectDayFilesAsProduced({".gnd"});
 }
 
+// A read-index write that the controller never took, with its answer and
+// the read-back that would tell both lost, leaves its record unread: once the
+// ring has filled up behind it (its indexes stand as an empty ring's), that
+// record is read again as the oldest the ring holds, and every record is
+// filed once, in order.
+TEST_F(PollTest, AReadIndexWriteNeverTakenLeavesItsRecordToReadFromAFullRing) {
+    constexpr int kRing = 5;
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    comms_->NumeCount = kRing;
+    Collect(13, 1, 0, 0, 0);
+    model_->SetState(13, 0x4000);
+    std::vector<Produced> cycles;
+    for (int k = 0; k < kRing; ++k)
+        cycles.push_back(Expect(MakeCycle(13, k)));
+    auto push = [&](int from, int to) {
+        for (int k = from; k < to; ++k)
+            model_->Push(13, Ring::Results, cycles[static_cast<size_t>(k)].result);
+    };
+    push(0, 2);
+    // The state, the indexes and the record are read; the index write is
+    // lost, and so is the read-back.
+    emulator_.FaultWritesTo('R', 47211, emu::Fault::NoAnswer);
+    emulator_.Inject(emu::Fault::NoAnswer, 10, 'R', 3);
+    Tick();
+    emulator_.ClearFaults();
+    ASSERT_EQ(model_->Pointers(13, Ring::Results)[1], 0);
+    push(2, kRing);
+    ASSERT_EQ(model_->Pointers(13, Ring::Results), (std::vector<int16_t>{0, 0, 1}));
+    for (int tick = 0; tick < 3 * kRing && poll_.Panels[3] != "No data"; ++tick)
+        Tick();
+    EXPECT_EQ(poll_.Panels[3], "No data");
+    ExpectDayFilesAsProduced({".gnd"});
+    EXPECT_TRUE(History().empty()); // nothing was written over
+}
+
 // The wrapped word set between two turns of a spindle tells that the
 // controller's write index went past the ring's end since: what was written
 // reaches from the write index seen last to the ring's end and on from 0 to
