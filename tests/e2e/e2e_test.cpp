@@ -595,6 +595,107 @@ TEST_F(EndToEnd, CollectsBeneathAFileWarningTheStartShowsBeforeItMadeTheDataFold
     CollectBeneathTheStartsBox("File error");
 }
 
+// The data folder cannot be made as the program starts (a file has its
+// name): the box saying so stays up while collection goes on beneath it. The
+// first cycle read on each spindle waits in the program, and the controller
+// goes round its rings (of 6) past their read indexes and on by two. Once the
+// user has made the folder, the program files what waited, then every record
+// the rings hold, oldest first, and then what is pressed after, each once and
+// in order, with the box still up: what is lost is what was written over.
+TEST_F(EndToEnd, FilesWhatTheRingsHoldOnceTheFolderTheStartsBoxNamesIsMade) {
+    constexpr int kRing = 6;
+    const int port = ndtest::FreeUdpPort();
+    ASSERT_TRUE(emulator_.ListenUdp(port, ndtest::kEmulatorAddress));
+    Install(ndtest::LoopbackLinkSection(port, 2) +
+            "[TWinComms]\r\nZTQ_ZTQNumeCount=6\r\nZTQ_ZTQWaveCount=6\r\n");
+    fs::remove(dir_ / "Data");
+    WriteFile(dir_ / "Data", "x");
+    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
+    for (int s : kSpindles)
+        model_->SetState(s, 0x4000);
+    Start({}, dir_ / "errors.txt");
+    X11Windows x;
+    ASSERT_TRUE(x.Open());
+    ASSERT_TRUE(WaitFor([&] { return x.Find("Warning") != 0; }, 20s))
+        << "no box says that the data folder could not be made";
+    ASSERT_TRUE(WaitFor([&] { return StateWasRead(); }, 20s)) << "no collection beneath the box";
+    // How often the poll has looked at a spindle's result ring.
+    auto looks = [&](int s) {
+        int n = 0;
+        for (const auto& e : emulator_.Log())
+            n += e.valid && e.request.command == 'R' && e.request.spindle == s &&
+                 e.request.area == 'R' && e.request.address == emu::kResultPointer;
+        return n;
+    };
+    auto looked = [&] {
+        std::map<int, int> before;
+        for (int s : kSpindles)
+            before[s] = looks(s);
+        return WaitFor(
+            [&] {
+                for (int s : kSpindles)
+                    if (looks(s) <= before[s])
+                        return false;
+                return true;
+            },
+            30s);
+    };
+    ProduceCycle(0);
+    ASSERT_TRUE(WaitFor([&] { return Drained(); }, 30s)) << "the first cycles were not read";
+    int k = 1;
+    while (k <= kRing + 2) { // never a whole ring between two looks
+        for (int i = 0; i < kRing - 1 && k <= kRing + 2; ++i)
+            ProduceCycle(k++);
+        ASSERT_TRUE(looked());
+    }
+    fs::remove(dir_ / "Data");
+    fs::create_directory(dir_ / "Data");
+    const std::vector<int> filed{0, 3, 4, 5, 6, 7, 8, 9, 10}; // 1 and 2 were written over
+    auto filedBytes = [&](const char* extension) {
+        std::error_code ec;
+        uintmax_t bytes = 0;
+        for (const auto& e : fs::directory_iterator(dir_ / "Data", ec))
+            if (e.path().extension() == extension)
+                bytes += fs::file_size(e.path(), ec);
+        return bytes;
+    };
+    auto filedUpTo = [&](size_t n) {
+        return WaitFor(
+            [&] { return filedBytes(".gnd") == 2 * n * 120 && filedBytes(".ggi") == 2 * n * 136; },
+            30s);
+    };
+    EXPECT_TRUE(filedUpTo(filed.size() - 2)) << filedBytes(".gnd") << " bytes of results, "
+                                             << filedBytes(".ggi") << " bytes of the wave index";
+    ProduceCycle(k++);
+    ProduceCycle(k++);
+    EXPECT_TRUE(filedUpTo(filed.size())) << filedBytes(".gnd") << " bytes of results, "
+                                         << filedBytes(".ggi") << " bytes of the wave index";
+    EXPECT_NE(x.Find("Warning"), 0u) << "the box is no longer up";
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(30s), 0) << "the program did not end normally";
+
+    std::map<int, std::vector<std::string>> results, waves;
+    for (const auto& e : fs::directory_iterator(dir_ / "Data")) {
+        const std::string bytes = ReadFile(e.path());
+        const size_t size = e.path().extension() == ".gnd" ? 120 : 136;
+        if (e.path().extension() != ".gnd" && e.path().extension() != ".ggi")
+            continue;
+        for (size_t at = 0; at + size <= bytes.size(); at += size)
+            (size == 120 ? results : waves)[static_cast<uint8_t>(bytes[at + 1])].push_back(
+                bytes.substr(at, 120));
+    }
+    for (int s : kSpindles) {
+        SCOPED_TRACE(s);
+        ASSERT_EQ(results[s].size(), filed.size());
+        ASSERT_EQ(waves[s].size(), filed.size());
+        for (size_t i = 0; i < filed.size(); ++i) {
+            const auto c = static_cast<size_t>(filed[i]);
+            EXPECT_EQ(results[s][i], DecodedBytes(results_[s][c], 60)) << "cycle " << c;
+            EXPECT_EQ(waves[s][i], DecodedBytes(waves_[s][c], 60)) << "cycle " << c;
+        }
+    }
+}
+
 // Records read while the data folder refuses them wait in the program, one
 // result and one wave per spindle. SIGTERM tries the folder once more: one
 // that takes writes again gets every record exactly once; one that still
