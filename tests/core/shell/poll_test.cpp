@@ -114,6 +114,25 @@ protected:
         model_->Push(p.spindle, Ring::Results, p.result);
         model_->Push(p.spindle, Ring::Waves, p.wave);
     }
+    // Results alone collected on the spindle, from a result ring of `ring`
+    // records; `count` cycles of it made, none written yet.
+    std::vector<Produced> ResultsOnly(int spindle, int ring, int count) {
+        model_ = std::make_unique<emu::PressModel>(emulator_, ring, ring);
+        comms_->NumeCount = ring;
+        Collect(spindle, 1, 0, 0, 0);
+        model_->SetState(spindle, 0x4000);
+        std::vector<Produced> cycles;
+        for (int k = 0; k < count; ++k)
+            cycles.push_back(MakeCycle(spindle, k));
+        return cycles;
+    }
+    // Writes the results of cycles from .. to - 1 into their spindle's ring.
+    void PushResults(const std::vector<Produced>& cycles, int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const Produced& p = cycles[static_cast<size_t>(k)];
+            model_->Push(p.spindle, Ring::Results, p.result);
+        }
+    }
     fs::path Expected() const { return folder_->Dir() / "Expected"; }
     // The operation history's lines, each as its four fields.
     std::vector<std::vector<std::string>> History() const {
@@ -642,32 +661,19 @@ TEST_F(PollTest, AControllerThatStartedAgainIsNoOverrunAndItsNewRecordsAreFiled)
 // is noted once and shown until the restart, not over the new records, which
 // are filed.
 TEST_F(PollTest, AControllerThatStartedAgainEndsTheRunOfOverrunsShown) {
-    constexpr int kRing = 5;
-    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
-    comms_->NumeCount = kRing;
-    Collect(11, 1, 0, 0, 0);
-    model_->SetState(11, 0x4000);
-    std::vector<Produced> cycles;
-    for (int k = 0; k < 9; ++k)
-        cycles.push_back(MakeCycle(11, k));
-    auto push = [&](int k) {
-        model_->Push(11, Ring::Results, cycles[static_cast<size_t>(k)].result);
-    };
+    const std::vector<Produced> cycles = ResultsOnly(11, 5, 9);
     for (int k : {0, 2, 7, 8}) // what the day file is to hold
         Expect(cycles[static_cast<size_t>(k)]);
-    for (int k = 0; k < 3; ++k)
-        push(k);
+    PushResults(cycles, 0, 3);
     Tick();
     EXPECT_EQ(poll_.Panels[3], "OK");
-    for (int k = 3; k < 7; ++k) // two unread and four more: one written over
-        push(k);
-    Tick(); // the oldest record the ring holds
+    PushResults(cycles, 3, 7); // two unread and four more: one written over
+    Tick();                    // the oldest record the ring holds
     EXPECT_EQ(poll_.Panels[3], "Ring overrun 11");
     EXPECT_EQ(History().size(), 1u);
 
     model_->SetPointers(11, Ring::Results, 0, 0, 0);
-    push(7);
-    push(8);
+    PushResults(cycles, 7, 9);
     for (const char* shown : {"OK", "OK", "No data"}) {
         Tick();
         EXPECT_EQ(poll_.Panels[3], shown);
@@ -682,18 +688,8 @@ TEST_F(PollTest, AControllerThatStartedAgainEndsTheRunOfOverrunsShown) {
 // whether it had. That is no restart: the run goes on being shown until the
 // ring is read to its end, and what was read then is filed once.
 TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
-    constexpr int kRing = 5;
-    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
-    comms_->NumeCount = kRing;
-    Collect(12, 1, 0, 0, 0);
-    model_->SetState(12, 0x4000);
-    std::vector<Produced> cycles;
-    for (int k = 0; k < 9; ++k)
-        cycles.push_back(MakeCycle(12, k));
-    auto push = [&](int from, int to) {
-        for (int k = from; k < to; ++k)
-            model_->Push(12, Ring::Results, cycles[static_cast<size_t>(k)].result);
-    };
+    const std::vector<Produced> cycles = ResultsOnly(12, 5, 9);
+    auto push = [&](int from, int to) { PushResults(cycles, from, to); };
     for (int k : {0, 2, 4, 5, 6, 7, 8}) // what the day file is to hold
         Expect(cycles[static_cast<size_t>(k)]);
     push(0, 3);
@@ -728,18 +724,10 @@ TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
 // filed once, in order.
 TEST_F(PollTest, AReadIndexWriteNeverTakenLeavesItsRecordToReadFromAFullRing) {
     constexpr int kRing = 5;
-    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
-    comms_->NumeCount = kRing;
-    Collect(13, 1, 0, 0, 0);
-    model_->SetState(13, 0x4000);
-    std::vector<Produced> cycles;
-    for (int k = 0; k < kRing; ++k)
-        cycles.push_back(Expect(MakeCycle(13, k)));
-    auto push = [&](int from, int to) {
-        for (int k = from; k < to; ++k)
-            model_->Push(13, Ring::Results, cycles[static_cast<size_t>(k)].result);
-    };
-    push(0, 2);
+    const std::vector<Produced> cycles = ResultsOnly(13, kRing, kRing);
+    for (const Produced& p : cycles)
+        Expect(p);
+    PushResults(cycles, 0, 2);
     // The state, the indexes and the record are read; the index write is
     // lost, and so is the read-back.
     emulator_.FaultWritesTo('R', 47211, emu::Fault::NoAnswer);
@@ -747,7 +735,7 @@ TEST_F(PollTest, AReadIndexWriteNeverTakenLeavesItsRecordToReadFromAFullRing) {
     Tick();
     emulator_.ClearFaults();
     ASSERT_EQ(model_->Pointers(13, Ring::Results)[1], 0);
-    push(2, kRing);
+    PushResults(cycles, 2, kRing);
     ASSERT_EQ(model_->Pointers(13, Ring::Results), (std::vector<int16_t>{0, 0, 1}));
     for (int tick = 0; tick < 3 * kRing && poll_.Panels[3] != "No data"; ++tick)
         Tick();
