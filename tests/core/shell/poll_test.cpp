@@ -114,6 +114,12 @@ protected:
         model_->Push(p.spindle, Ring::Results, p.result);
         model_->Push(p.spindle, Ring::Waves, p.wave);
     }
+    // Result and wave rings of `ring` records each, in the controller and as
+    // the link knows them.
+    void SmallRings(int ring) {
+        model_ = std::make_unique<emu::PressModel>(emulator_, ring, ring);
+        comms_->NumeCount = comms_->WaveCount = ring;
+    }
     // Results alone collected on the spindle, from a result ring of `ring`
     // records; `count` cycles of it made, none written yet.
     std::vector<Produced> ResultsOnly(int spindle, int ring, int count) {
@@ -602,8 +608,7 @@ TEST_F(PollTest, ARingWrittenOverBetweenTwoTurnsIsShownAndNotedOncePerRun) {
 // once.
 TEST_F(PollTest, AControllerThatStartedAgainIsNoOverrunAndItsNewRecordsAreFiled) {
     constexpr int kRing = 5;
-    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
-    comms_->NumeCount = comms_->WaveCount = kRing;
+    SmallRings(kRing);
     poll_.HistoryCaption = "Main";
     struct Case {
         int spindle;
@@ -754,8 +759,7 @@ TEST_F(PollTest, AReadIndexWriteNeverTakenLeavesItsRecordToReadFromAFullRing) {
 // is none, and every record is filed. Each record once.
 TEST_F(PollTest, TheFirstWrapOfARingCountsWhatWasWrittenPastItsEnd) {
     constexpr int kRing = 5;
-    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
-    comms_->NumeCount = comms_->WaveCount = kRing;
+    SmallRings(kRing);
     poll_.HistoryCaption = "Main";
     struct Case {
         int spindle;
@@ -848,8 +852,7 @@ TEST_F(PollTest, TheFirstWrapOfARingCountsWhatWasWrittenPastItsEnd) {
 // record the ring holds, each once.
 TEST_F(PollTest, ARingThatGoesRoundWhileItsRecordWaitsIsSeenWhereverItsIndexesStand) {
     constexpr int kRing = 5;
-    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
-    comms_->NumeCount = comms_->WaveCount = kRing;
+    SmallRings(kRing);
     poll_.HistoryCaption = "Main";
     struct Case {
         int spindle;
@@ -983,8 +986,7 @@ private:
 // is shown and noted only where a record was written over. Rings of 6.
 TEST_F(PollTest, ARingThatWentRoundWhileRecordsWaitedIsReadOnFromItsOldestRecord) {
     constexpr int kRing = 6;
-    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
-    comms_->NumeCount = comms_->WaveCount = kRing;
+    SmallRings(kRing);
     poll_.HistoryCaption = "Main";
     struct Case {
         Refusal refusal;
@@ -1093,8 +1095,7 @@ TEST_F(PollTest, ARingThatWentRoundWhileRecordsWaitedIsReadOnFromItsOldestRecord
 TEST_F(PollTest, ARecordWrittenOverWhileItIsReadIsNotFiled) {
     constexpr int kRing = 6;
     constexpr int kSpindle = 4;
-    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
-    comms_->NumeCount = comms_->WaveCount = kRing;
+    SmallRings(kRing);
     Collect(kSpindle, 1, 0, 2, 0);
     model_->SetState(kSpindle, 0x4000);
     int k = 0;
@@ -1155,8 +1156,7 @@ TEST_F(PollTest, ARecordWrittenOverWhileItIsReadIsNotFiled) {
 // times) shows no overrun and notes none, and every record is filed once.
 TEST_F(PollTest, RingsThatStayWithinTheirSizeOverALongRunShowNoOverrun) {
     constexpr int kRing = 5;
-    model_ = std::make_unique<emu::PressModel>(emulator_, kRing, kRing);
-    comms_->NumeCount = comms_->WaveCount = kRing;
+    SmallRings(kRing);
     Collect(6, 1, 0, 2, 0);
     model_->SetState(6, 0x4000);
     // Cycles made before each turn: the unread ones go up to four, a full
