@@ -262,4 +262,26 @@ TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "outside/within/kept.txt"));
 }
 
+// Nor does the removal cross into another file system mounted in the case's
+// folder (in a mount namespace of the test's own: root, unshare): what is
+// there stays, once all else of the folder has gone.
+TEST_F(TestGuard, RemovesNothingOfAFileSystemMountedInTheCasesFolder) {
+    if (::geteuid() != 0 || Shell("unshare --mount true && echo yes") != "yes\n")
+        GTEST_SKIP() << "needs a mount namespace of its own (root, unshare)";
+    const std::string driver = dir_.Write("driver.sh", R"sh(guard=$1 marked=$2 note=$3
+"$guard" "$marked" sh -c 'mkdir "$TMPDIR/m" && mount -t tmpfs none "$TMPDIR/m" &&
+    echo kept > "$TMPDIR/m/kept.txt" && : > "$TMPDIR/written.txt" && echo "$TMPDIR" > "$0"' "$note"
+folder=$(cat "$note")
+until [ "$(ls -A "$folder")" = m ]; do sleep 0.05; done
+cat "$folder/m/kept.txt"
+umount "$folder/m"
+rm -r "$folder"
+)sh");
+    const std::string said =
+        Shell("timeout -k 5 120 unshare --mount sh '" + driver + "' '" + std::string(ND_RUNTIME) +
+              "/nd-test-guard' '" + std::string(ND_SOURCE_DIR) + "/scripts/marked.sh' '" +
+              dir_ / "folder" + "' 2>&1 < /dev/null");
+    EXPECT_EQ(said, "kept\n");
+}
+
 } // namespace

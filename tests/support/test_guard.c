@@ -52,6 +52,9 @@ static void watch(int told, const char* marked, const char* mark, const char* fo
     while ((got = read(3, &c, 1)) < 0 && errno == EINTR) {
     }
     close(3);
+    /* A folder the case left empty needs no walk through it. */
+    if (got == 1 && rmdir(folder) == 0)
+        _exit(0);
     if (got == 1)
         execlp("rm", "rm", "-rf", "--one-file-system", "--", folder, (char*)NULL);
     else
