@@ -230,7 +230,11 @@ TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
         [&] {
             named.clear();
             for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_))
-                named += name + " (" + std::to_string(pid) + ")\n";
+                named += name + " (" + std::to_string(pid) + ", parent " +
+                         std::to_string(ndtest::ParentOf(pid)) + "): " +
+                         ndtest::ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline") + " " +
+                         ndtest::ReadProcFile("/proc/" + std::to_string(pid) + "/environ") +
+                         "\n";
             return named.empty();
         },
         30s))
