@@ -231,9 +231,9 @@ TEST_F(TestGuard, NothingACaseStartedOutlivesItHoweverItEnded) {
             named.clear();
             for (const auto& [pid, name] : ndtest::ProcessesMarked(mark_))
                 named += name + " (" + std::to_string(pid) + ", parent " +
-                         std::to_string(ndtest::ParentOf(pid)) + "): " +
-                         ndtest::ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline") + " " +
-                         ndtest::ReadProcFile("/proc/" + std::to_string(pid) + "/environ") +
+                         std::to_string(ndtest::ParentOf(pid)) +
+                         "): " + ndtest::ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline") +
+                         " " + ndtest::ReadProcFile("/proc/" + std::to_string(pid) + "/environ") +
                          "\n";
             return named.empty();
         },
