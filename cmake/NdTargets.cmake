@@ -82,10 +82,12 @@ function(nd_add_test name)
         endif()
     endif()
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ND_ENV} ${env} ${guard})
+    # A case whose output says it failed fails, whatever status reaches CTest
+    # through the guard.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ${props} TIMEOUT ${T_TIMEOUT})
+        PROPERTIES ${props} TIMEOUT ${T_TIMEOUT} FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 endfunction()
 
 # nd_add_bench(<name> SOURCES <files...> LIBS <targets...>)

@@ -6,7 +6,7 @@
 #   scripts/marked.sh end NAME=VALUE [FOLDER]
 #                                       SIGTERM (and SIGCONT, so that a stopped
 #                                       one takes it) to each, once; SIGKILL to
-#                                       what is left after the grace; answers
+#                                       each the grace after that; answers
 #                                       once none is left, having removed
 #                                       FOLDER (their temporary folder) with
 #                                       everything in it
@@ -16,15 +16,15 @@
 #   scripts/marked.sh cont NAME=VALUE N...
 #                                       SIGCONT to each of the numbers N that
 #                                       still carries the mark
-# ND_MARKED_GRACE: the seconds "end" gives them before SIGKILL (default 5).
+# ND_MARKED_GRACE: seconds from each SIGTERM of "end" to SIGKILL (default 5).
 # Only the processes whose environment this user may read are seen.
 # Each signal goes to a number whose process still carries the mark, looked
 # at just before: a marked process that ends frees its number, which the
 # system gives again once the numbers have come round (after 32768 processes
 # by default, which a test suite starts within minutes).
 # For tests, ND_MARKED_PAUSE_AFTER_LOOK=FILE has the first look write the
-# numbers it found into FILE and wait until FILE is removed before it
-# signals them.
+# numbers it found (or, for "cont", was given) into FILE and wait until FILE
+# is removed before it signals them.
 set -u
 what=${1:-}
 mark=${2:-}
@@ -37,12 +37,7 @@ fi
 # The numbers of the marked processes (one that has ended has no
 # environment left to read, and is not among them).
 marked() {
-    local file
-    grep -lzxF -e "$mark" /proc/[0-9]*/environ 2>/dev/null |
-        while IFS= read -r file; do
-            file=${file#/proc/}
-            echo "${file%/environ}"
-        done
+    grep -lzxF -e "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
 }
 
 # Once, the seam of ND_MARKED_PAUSE_AFTER_LOOK (see the top): the numbers
@@ -81,6 +76,7 @@ state_of() {
 
 if [ "$what" = cont ]; then
     shift 2
+    pause_after_look "$*"
     for pid; do
         [[ ! "$pid" =~ ^[0-9]+$ ]] || send "$pid" CONT
     done
@@ -111,35 +107,36 @@ if [ "$what" = stop ]; then
 fi
 
 folder=${3:-}
-# The processes that had their SIGTERM.
+# When each process had its SIGTERM, in hundredths of a second since the
+# system started: its grace counts from there, however long a look takes.
 declare -A sent=()
 # Once none is left (or none can be ended): what they wrote in their
 # temporary folder goes with them.
 finish() {
-    [ -z "$folder" ] || rm -rf -- "$folder"
+    [ -z "$folder" ] || rm -rf --one-file-system -- "$folder"
     exit "$1"
 }
 
 grace=${ND_MARKED_GRACE:-5}
 [[ "$grace" =~ ^[0-9]+$ ]] || grace=5
-start=$SECONDS
 while :; do
     left=$(marked)
     [ -n "$left" ] || finish 0
     pause_after_look "$left"
-    if ((SECONDS - start >= grace)); then
-        for pid in $left; do
-            send "$pid" KILL
-        done
-        # A process that SIGKILL does not end within as long again (one held
-        # in the kernel) is left: this answers all the same.
-        ((SECONDS - start < 2 * grace + 1)) || finish 1
-    else
-        for pid in $left; do
-            [ -z "${sent[$pid]:-}" ] || continue
-            sent[$pid]=1
+    read -r now _ < /proc/uptime
+    now=$((10#${now/./}))
+    held=
+    for pid in $left; do
+        if [ -z "${sent[$pid]:-}" ]; then
+            sent[$pid]=$now
             send "$pid" TERM CONT
-        done
-    fi
+        elif ((now - sent[$pid] >= 100 * grace)); then
+            send "$pid" KILL
+        fi
+        # One that SIGKILL does not end within as long again (held in the
+        # kernel) is left: this answers all the same.
+        ((now - sent[$pid] > 200 * grace + 100)) || held=1
+    done
+    [ -n "$held" ] || finish 1
     sleep 0.1
 done

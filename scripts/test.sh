@@ -23,21 +23,24 @@ test_jobs=$((2 * jobs + 1))
 # end, a failure, Ctrl+C, Ctrl+\, a hang-up, kill, timeout, or kill -9) ends
 # every process of every stage it started: the process that waits for the
 # stage in its session gets SIGTERM as the script ends (the parent-death
-# signal), and then ends what carries the stage's mark, at once also while
-# the script waits for the stage. Should that process be killed, the script
-# ends them; should the script end before that process has its parent-death
-# signal, that process ends at once. A stage gets SIGINT and SIGQUIT back,
-# which bash ignores in what it starts in the background. Its temporary
-# folder (TMPDIR, the mark's value) is its own, holds its status once it has
-# ended, and is removed with everything in it once nothing of it is left.
-# (A command, not a function: started in the background, its number is that
-# of the session it makes.)
+# signal), and then ends what carries the stage's mark (what waits for a
+# suite, that of the sanitizer build too, `also`, which may have ended before
+# the suite), at once also while the script waits for the stage. Should that
+# process be killed, the script ends them; should the script end before that
+# process has its parent-death signal, that process ends at once. A stage
+# gets SIGINT and SIGQUIT back, which bash ignores in what it starts in the
+# background. Its temporary folder (TMPDIR, the mark's value) is its own,
+# holds its status once it has ended (in a file made before the folder was
+# opened to every user), and goes with everything in it once nothing of it
+# is left. (A command, not a function: started in the background, its
+# number is that of the session it makes.)
 marked="$root/scripts/marked.sh"
 own_session=(setsid setpriv --pdeathsig TERM bash -c '
-    marked=$1 mark=$2 folder=${2#*=}
-    shift 2
-    trap "trap - TERM; \"\$marked\" end \"\$mark\" \"\$folder\"; exit 143" TERM
-    [ "$PPID" = '$$' ] || exec rmdir -- "$folder"
+    marked=$1 mark=$2 also=$3 folder=${2#*=}
+    shift 3
+    trap "trap - TERM; \"\$marked\" end \"\$mark\" \"\$folder\"
+        [ -z \"\$also\" ] || \"\$marked\" end \"\$also\" \"\${also#*=}\"; exit 143" TERM
+    [ "$PPID" = '$$' ] || exec rm -rf -- "$folder"
     env --default-signal=INT,QUIT "$mark" TMPDIR="$folder" "$@" &
     wait $!
     echo $? > "$folder/nd-stage-status"' stage "$marked")
@@ -45,11 +48,11 @@ own_session=(setsid setpriv --pdeathsig TERM bash -c '
 # open to every user as /tmp is (tests run commands as other users).
 new_mark() {
     local folder
-    folder=$(mktemp -d "${TMPDIR:-/tmp}/nd-test-stage.XXXXXX") && chmod 1777 "$folder" || exit 1
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/nd-test-stage.XXXXXX") &&
+        install -m 600 /dev/null "$folder/nd-stage-status" && chmod 1777 "$folder" || exit 1
     mark="ND_TEST_STAGE_$$_${folder##*.}=$folder"
 }
-stage_mark=
-asan_mark=
+stage_mark= asan_mark=
 # bash keeps SIGQUIT ignored for itself: Ctrl+\ ends the script with the
 # status a shell gives a command that signal ended.
 trap 'exit 131' QUIT
@@ -114,7 +117,7 @@ finish_stage() {
 run_stage() {
     new_mark
     stage_mark=$mark
-    "${own_session[@]}" "$stage_mark" "$@" < /dev/null &
+    "${own_session[@]}" "$stage_mark" "$asan_mark" "$@" < /dev/null &
     finish_stage $! "$stage_mark"
 }
 
@@ -152,8 +155,9 @@ asan_args=(-DCMAKE_UNITY_BUILD=OFF -DND_UNITY=ON -DND_UNITY_REVERSED=ON -DND_ALO
 # the terminal; the builds that follow ask nothing (ND_SETUP_ASKED, theirs
 # alone: the tests run setup.sh as a user would). In the background with the
 # terminal as its input and Ctrl+C and Ctrl+\ back, as the script waits for
-# a stage: Ctrl+Z stops it with the script, and fg goes on with both.
-env --default-signal=INT,QUIT "$root/scripts/setup.sh" --ask <&0 &
+# a stage: Ctrl+Z stops it with the script, and fg goes on with both; it ends
+# as the script ends (else it would take the next line typed as its answer).
+setpriv --pdeathsig TERM env --default-signal=INT,QUIT "$root/scripts/setup.sh" --ask <&0 &
 wait_for $! || exit
 setup=(env ND_SETUP_ASKED=1 "$root/scripts/setup.sh")
 if ! run_stage "${setup[@]}" "$root/build" "${normal_args[@]}"; then
@@ -166,27 +170,27 @@ if [ "${1:-}" = "--quick" ]; then
 fi
 
 # The sanitizer build compiles while the normal suite runs, at a lower
-# priority: the suite's tests wait much of their time on timers and the
-# emulator's answers, and the compilers take the processors meanwhile. Its
-# output goes to a file that follows the suite's.
+# priority (its session's too, where the system shares the processors among
+# sessions first, autogroups): the suite's tests wait much of their time on
+# timers and the emulator's answers, and the compilers take the processors
+# meanwhile. Its output goes to a file that follows the suite's.
 mkdir -p "$root/build-asan"
 asan_log="$root/build-asan/build-output.txt"
 new_mark
 asan_mark=$mark
-"${own_session[@]}" "$asan_mark" nice -n 10 "${setup[@]}" "$root/build-asan" "${asan_args[@]}" \
+"${own_session[@]}" "$asan_mark" "" sh -c '{ echo 10 > /proc/self/autogroup; } 2> /dev/null
+    exec nice -n 10 "$@"' nice "${setup[@]}" "$root/build-asan" "${asan_args[@]}" \
     > "$asan_log" 2>&1 < /dev/null &
 asan_build=$!
 
 if ! run_suite "$root/build"; then
     echo "The normal suite failed: the sanitizer suite was skipped." >&2
+    end_stage "$asan_mark"
     exit 1
 fi
 echo "The sanitizer build (in build-asan/, beside the normal suite):"
 asan_status=0
 finish_stage "$asan_build" "$asan_mark" || asan_status=$?
 cat "$asan_log"
-if [ "$asan_status" -ne 0 ]; then
-    echo "The sanitizer build failed." >&2
-    exit 1
-fi
+[ "$asan_status" -eq 0 ] || { echo "The sanitizer build failed." >&2; exit 1; }
 run_suite "$root/build-asan"

@@ -22,10 +22,11 @@
 namespace {
 
 // Without the test's pause, "stop" stops a marked process and names it,
-// "cont" continues it, and "end" ends it although it is stopped again, all
-// without a word on the error output; then "end" removes the folder it is
-// given. A process whose mark has the same name and another value is none of
-// theirs: it sleeps on, and "end" answers at once all the same.
+// "cont" continues it, and "end" ends it by SIGTERM although it is stopped
+// again and its first look took longer than the grace (held by the test, as
+// a busy machine holds it), all without a word on the error output; then
+// "end" removes the folder it is given. A process whose mark has the same name and another value is
+// none of theirs: it sleeps on, and "end" answers at once all the same.
 TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
@@ -38,7 +39,11 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     driver += "'" + marked + "' cont \"$mark\" $stopped\n";
     driver += "going=$(cut -d' ' -f3 /proc/$number/stat)\n";
     driver += "kill -STOP $number\n";
-    driver += "'" + marked + "' end \"$mark\" '" + dir / "folder" + "'\nended=$?\n";
+    const std::string paused = dir / "paused";
+    driver += "ND_MARKED_PAUSE_AFTER_LOOK='" + paused + "' '" + marked + "' end \"$mark\" '" +
+              dir / "folder" + "' &\nender=$!\n";
+    driver += "until [ -s '" + paused + "' ]; do sleep 0.05; done\nsleep 3\nrm '" + paused + "'\n";
+    driver += "wait $ender\nended=$?\n";
     driver += "wait $number\nends=$?\n";
     driver += "echo \"number $number stopped $stopped state $state going $going ended $ended "
               "status $ends other $(cut -d' ' -f3 /proc/$other/stat)\" >&3\n";
@@ -47,7 +52,7 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     dir.Write("folder/written/file.txt", "what a marked process wrote");
     int status = -1;
     const std::string said = Shell(
-        "env -u ND_MARKED_PAUSE_AFTER_LOOK ND_MARKED_GRACE=30 timeout -k 5 90 bash '" +
+        "env -u ND_MARKED_PAUSE_AFTER_LOOK ND_MARKED_GRACE=2 timeout -k 5 90 bash '" +
             dir.Write("driver.sh", driver) + "' 3>&1 2>'" + dir / "errors.txt" + "' < /dev/null",
         &status);
     ASSERT_EQ(status, 0) << said;

@@ -39,7 +39,11 @@ using namespace std::chrono_literals;
 // takes a second alone may take a minute there.
 using ndtest::WaitFor;
 
-enum class Stage { Building, Testing };
+// The stage the script is ended in: while the question for the packages is
+// asked, while the normal build runs, while the normal suite and the
+// sanitizer build run, or once that build ended (leaving a process of its
+// own) while the normal suite runs on.
+enum class Stage { Asking, Building, Testing, Tested };
 
 // Whom the signal goes to: the script alone, its process group (as a
 // terminal or timeout sends it), or the process that waits for the normal
@@ -102,7 +106,7 @@ protected:
     cut -d' ' -f6 /proc/$$/stat > "$dir/asan-session"
 )sh" + written + R"sh(    echo asan start >> "$dir/notes.txt"
     while [ ! -e "$dir/asan-ends" ]; do sleep 0.1; done
-    kill $compiler
+    [ -e "$dir/asan-leaves" ] || kill $compiler
     echo the sanitizer build compiled everything
     exit "$(cat "$dir/asan-ends")";;
 *)
@@ -117,9 +121,14 @@ protected:
 esac
 )sh");
         // Where the file `hold-setpriv` is, what waits for a stage in its
-        // session notes its number in `setpriv-held` before it has its
-        // parent-death signal, and holds until that file is gone.
-        Executable("bin/setpriv", R"sh(if [ -e "$dir/hold-setpriv" ]; then
+        // session notes its number in `setpriv-held` (and the stage's folder
+        // among the folders) before it has its parent-death signal, and
+        // holds until that file is gone.
+        Executable("bin/setpriv", R"sh(for arg; do
+    case $arg in ND_TEST_STAGE_*) folder=${folder:-${arg#*=}} ;; esac
+done
+if [ -e "$dir/hold-setpriv" ] && [ -n "${folder:-}" ]; then
+    echo "$folder" >> "$dir/folders.txt"
     echo $$ > "$dir/setpriv-held.part" && mv "$dir/setpriv-held.part" "$dir/setpriv-held"
     while [ -e "$dir/hold-setpriv" ]; do sleep 0.05; done
 fi
@@ -350,14 +359,34 @@ class TestScript : public TestScriptRun, public ::testing::WithParamInterface<Te
 
 TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
     const TestEnding& e = GetParam();
-    if (e.stage == Stage::Testing)
+    const bool testing = e.stage == Stage::Testing || e.stage == Stage::Tested;
+    if (testing)
         Status("build-ends", "0");
+    if (e.stage == Stage::Asking)
+        dir_.Write("asking", "");
+    if (e.stage == Stage::Tested)
+        dir_.Write("asan-leaves", "");
     ASSERT_NO_FATAL_FAILURE(Start());
-    if (e.stage == Stage::Building) {
-        ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 120s)) << dir_.Read("out.txt");
+    if (!testing) {
+        ASSERT_TRUE(WaitFor(
+            [&] { return Noted(e.stage == Stage::Asking ? "ask start" : "build start"); }, 120s))
+            << dir_.Read("out.txt");
     } else {
         ASSERT_TRUE(WaitFor([&] { return Noted("asan start") && Noted("suite build"); }, 120s))
             << dir_.Read("out.txt");
+    }
+    if (e.stage == Stage::Tested) {
+        // The sanitizer build ends, and what waited for it in its session
+        // (its leader) has gone.
+        Status("asan-ends", "0");
+        const pid_t waiter = std::atoi(dir_.Read("asan-session").c_str());
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const char state = ndtest::StateLetterOf(waiter);
+                return state == '\0' || state == 'Z';
+            },
+            120s))
+            << Described();
     }
     if (e.signal == 0) {
         // The normal suite ends; the sanitizer build ends (after it, where
@@ -397,10 +426,11 @@ TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
     // Nothing it started is left: the sanitizer build ended by its signal
     // where it was not done.
     EXPECT_TRUE(WaitFor([&] { return !Left(); }, 60s)) << dir_.Read("notes.txt") << Described();
-    ExpectFoldersGone();
+    if (e.stage != Stage::Asking)
+        ExpectFoldersGone();
     EXPECT_EQ(Noted("asan TERM"), e.asanBuildIsEnded) << dir_.Read("notes.txt");
     // A stopped process of a suite's is continued to take its SIGTERM.
-    EXPECT_EQ(Noted("held TERM"), e.stage == Stage::Testing) << dir_.Read("notes.txt");
+    EXPECT_EQ(Noted("held TERM"), testing) << dir_.Read("notes.txt");
     const std::string out = dir_.Read("out.txt");
     if (e.said) {
         EXPECT_NE(out.find(e.said), std::string::npos) << out;
@@ -411,7 +441,7 @@ TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
         EXPECT_EQ(dir_.Read("notes.txt").find(wrong), std::string::npos) << dir_.Read("notes.txt");
     // The sanitizer build starts only after the normal build, and its suite
     // runs only after both builds and the normal suite passed.
-    EXPECT_EQ(Noted("asan start"), e.stage == Stage::Testing) << dir_.Read("notes.txt");
+    EXPECT_EQ(Noted("asan start"), testing) << dir_.Read("notes.txt");
     EXPECT_EQ(Noted("suite build-asan"), e.signal == 0 && e.suite == 0 && e.asanBuild == 0)
         << dir_.Read("notes.txt");
 }
@@ -445,7 +475,20 @@ INSTANTIATE_TEST_SUITE_P(
         TestEnding{"KillOfTheScriptWhileBuilding", Stage::Building, SIGTERM, To::Script, 0, 0, 0,
                    SIGTERM, false, nullptr},
         TestEnding{"KillDashNineOfTheScriptWhileBuilding", Stage::Building, SIGKILL, To::Script, 0,
-                   0, 0, SIGKILL, false, nullptr}),
+                   0, 0, SIGKILL, false, nullptr},
+        // The question for the packages ends with the script.
+        TestEnding{"KillWhileAsking", Stage::Asking, SIGTERM, To::Script, 0, 0, 0, SIGTERM, false,
+                   nullptr},
+        TestEnding{"KillDashNineWhileAsking", Stage::Asking, SIGKILL, To::Script, 0, 0, 0, SIGKILL,
+                   false, nullptr},
+        // What the sanitizer build left, and its folder, go however the
+        // script ends before it has ended that stage itself.
+        TestEnding{"TheNormalSuiteFailsOnceTheSanitizerBuildEnded", Stage::Tested, 0, To::Script, 1,
+                   -1, 1, 0, false, "The normal suite failed: the sanitizer suite was skipped."},
+        TestEnding{"CtrlCOnceTheSanitizerBuildEnded", Stage::Tested, SIGINT, To::Group, 0, -1, 0,
+                   SIGINT, false, nullptr},
+        TestEnding{"KillDashNineOfTheScriptAloneOnceTheSanitizerBuildEnded", Stage::Tested, SIGKILL,
+                   To::Script, 0, -1, 0, SIGKILL, false, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ctrl+Z while the normal build runs, or while the normal suite and the
@@ -524,6 +567,7 @@ struct Pressed {
     bool ending;    // while what the build left is being ended
     bool asking;    // while the question for the packages is asked
     bool buildEnds; // the build ends while its processes are being stopped
+    bool afterFg;   // pressed again while fg goes on with the stages
 };
 
 void PrintTo(const Pressed& p, std::ostream* os) {
@@ -578,6 +622,21 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
         << Described() << dir_.Read("out.txt");
 
     ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
+    if (GetParam().afterFg) {
+        // The stages are being continued: the key stops them all again.
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(pause_); }, 120s))
+            << Described() << dir_.Read("out.txt");
+        ASSERT_EQ(::kill(-pid_, SIGTSTP), 0);
+        ASSERT_TRUE(Release());
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                Release();
+                return All(true, 1) && ndtest::StateLetterOf(pid_) == 'T';
+            },
+            60s))
+            << Described() << dir_.Read("out.txt");
+        ASSERT_EQ(::kill(-pid_, SIGCONT), 0);
+    }
     if (asking) {
         EXPECT_TRUE(WaitFor([&] { return All(false, 0); }, 60s)) << Described();
         // It asks at the script's own input.
@@ -595,10 +654,12 @@ TEST_P(TestScriptPressed, StaysStoppedUntilFgAndEndsByCtrlC) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlZ, TestScriptPressed,
-                         ::testing::Values(Pressed{"TwiceInARow", false, false, false},
-                                           Pressed{"WhileAStageIsBeingEnded", true, false, false},
-                                           Pressed{"WhileAsking", false, true, false},
-                                           Pressed{"AsTheBuildEnds", false, false, true}),
+                         ::testing::Values(Pressed{"TwiceInARow", false, false, false, false},
+                                           Pressed{"WhileAStageIsBeingEnded", true, false, false,
+                                                   false},
+                                           Pressed{"WhileAsking", false, true, false, false},
+                                           Pressed{"AsTheBuildEnds", false, false, true, false},
+                                           Pressed{"AsFgGoesOn", false, false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What ends the script while it ends what a finished stage left (Ctrl+C, a
@@ -651,7 +712,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedWhileEnding,
 // What ends the script as a stage starts, before what waits for the stage
 // in its session has its parent-death signal (a hang-up, or kill -9 of the
 // script alone), ends that one too: the stage never starts, and nothing of
-// it is left.
+// it is left, nor its folder.
 class TestScriptEndedAsAStageStarts : public TestScriptRun,
                                       public ::testing::WithParamInterface<int> {};
 
@@ -670,6 +731,7 @@ TEST_P(TestScriptEndedAsAStageStarts, StartsNothingOfIt) {
     std::filesystem::remove(dir_ / "hold-setpriv");
     EXPECT_TRUE(WaitFor([&] { return !Left(); }, 120s)) << Described();
     EXPECT_FALSE(Noted("build start")) << dir_.Read("notes.txt");
+    ExpectFoldersGone();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedAsAStageStarts, ::testing::Values(SIGHUP, SIGKILL),
@@ -677,6 +739,37 @@ INSTANTIATE_TEST_SUITE_P(Ways, TestScriptEndedAsAStageStarts, ::testing::Values(
                              return std::string(info.param == SIGHUP ? "HangUp"
                                                                      : "KillDashNineOfTheScript");
                          });
+
+// A stage's status is only what waited for it wrote: another user (here
+// nobody, as root can be that user) who put a file of their own in the
+// stage's folder first, open to every user as it is, finds the name taken.
+// Their FIFO in its place would take what the waiter wrote and give the
+// script a "0" for the failed build.
+TEST_F(TestScriptRun, TakesAStagesStatusOnlyFromWhatWaitedForIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs another user (root, setpriv)";
+    for (const char* name : {"build-suite", "asan-ends", "build-asan-suite"})
+        Status(name, "0");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitFor([&] { return Noted("build start"); }, 120s)) << dir_.Read("out.txt");
+    std::string folder = dir_.Read("folders.txt");
+    folder = folder.substr(0, folder.find('\n'));
+    Shell("env '" + mark_ +
+          "' setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'mkfifo \"$0\" || exit 0\n"
+          "{ cat \"$0\"; echo 0 > \"$0\"; } > /dev/null 2>&1 &' '" +
+          folder + "/nd-stage-status' 2>&1 < /dev/null");
+    Status("build-ends", "1");
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 120s))
+        << dir_.Read("out.txt");
+    pid_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n"
+                                                               << dir_.Read("out.txt");
+    EXPECT_NE(dir_.Read("out.txt").find("The normal build failed"), std::string::npos)
+        << dir_.Read("out.txt");
+    EXPECT_FALSE(Noted("asan start")) << dir_.Read("notes.txt");
+    EXPECT_TRUE(WaitFor([&] { return !Left(); }, 60s)) << Described();
+}
 
 // Each signal of the script goes to a process that still carries its
 // stage's mark, or to one it has not reaped yet. A number that was freed

@@ -6,18 +6,18 @@
  * (TMPDIR) is one of its own, which the mark's value names. The guard is the
  * case's subreaper: every process of the case whose parent ends becomes its
  * child, so that once the test has ended the guard knows that nothing of the
- * case is left when it has no child left, and then removes the folder and
- * ends with the test's status (by its signal too). CTest's time-out ends the
- * guard's whole process tree, the test and all it left among them. A watcher
- * in a session of its own, outside that tree, runs `MARKED end MARK FOLDER`
- * (scripts/marked.sh) unless the guard told it that nothing was left: it
- * ends whatever of the case is still there, however the guard ended (a
- * case that left something, CTest's SIGKILL), and then removes the folder
- * with what they wrote. */
+ * case is left when it has no child left, tells so, and ends with the test's
+ * status (by its signal too). CTest's time-out ends the guard's whole process
+ * tree, the test and all it left among them. A watcher in a session of its
+ * own, outside that tree, removes the folder as `rm -rf --one-file-system`
+ * does once told that nothing was left (relative to each open folder,
+ * following no link: the folder is open to every user); else it runs
+ * `MARKED end MARK FOLDER` (scripts/marked.sh), which ends whatever of the
+ * case is still there, however the guard ended (a case that left something,
+ * CTest's SIGKILL), and then removes the folder with what they wrote. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,7 +30,7 @@
 
 /* Waits for a byte from the guard on `told`, which comes once the case left
  * nothing; an end of file without it (the guard ended otherwise) has what is
- * left ended. */
+ * left ended. Either way the folder goes. */
 static void watch(int told, const char* marked, const char* mark, const char* folder) {
     setsid();
     /* Nothing of the test's: CTest reads its output until every copy of
@@ -51,18 +51,15 @@ static void watch(int told, const char* marked, const char* mark, const char* fo
     ssize_t got;
     while ((got = read(3, &c, 1)) < 0 && errno == EINTR) {
     }
-    if (got == 1)
-        _exit(0);
     close(3);
-    execl(marked, marked, "end", mark, folder, (char*)NULL);
+    /* A folder the case left empty needs no walk through it. */
+    if (got == 1 && rmdir(folder) == 0)
+        _exit(0);
+    if (got == 1)
+        execlp("rm", "rm", "-rf", "--one-file-system", "--", folder, (char*)NULL);
+    else
+        execl(marked, marked, "end", mark, folder, (char*)NULL);
     _exit(127);
-}
-
-static int remove_one(const char* path, const struct stat* st, int flag, struct FTW* at) {
-    (void)st;
-    (void)flag;
-    (void)at;
-    return remove(path) != 0 && errno != ENOENT;
 }
 
 /* Before the watcher runs, nothing else removes the test's folder, which is
@@ -147,11 +144,9 @@ int main(int argc, char** argv) {
     }
     while ((ended = waitpid(-1, NULL, WNOHANG)) > 0) {
     }
-    if (ended < 0 && errno == ECHILD) {
-        /* Nothing of the case is left. */
-        nftw(folder, remove_one, 16, FTW_DEPTH | FTW_PHYS);
+    /* Nothing of the case is left. */
+    if (ended < 0 && errno == ECHILD)
         (void)!write(told[1], "n", 1);
-    }
     if (WIFSIGNALED(status)) {
         /* Ends by the test's signal, without a core file of its own. */
         const struct rlimit none = {0, 0};
