@@ -34,10 +34,48 @@ if [[ ! "$what" =~ ^(end|stop|cont)$ || -z "$name" || "$name" = "$mark" ]]; then
     exit 2
 fi
 
-# The numbers of the marked processes (one that has ended has no
-# environment left to read, and is not among them).
+# The numbers of the marked processes. One that has ended has no
+# environment left to read, and is not among them; nor, for a moment, has
+# one that starts a program, until the system has set up its new one (whose
+# start and end its stat shows, 0 till then). One that reads empty is read
+# again, each time after its stat, until it reads, or its stat says it has
+# none to read: it has gone, is a zombie or a kernel thread, or its
+# environment is set up and empty.
 marked() {
-    grep -lzxF -e "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
+    awk -v mark="$mark" '
+    function look(file,   entry, got) { # entries read, -1 if none may be
+        n = found = 0
+        while ((got = getline entry < file) > 0) {
+            n++
+            if (entry == mark)
+                found = 1
+        }
+        close(file)
+        return got < 0 ? -1 : n
+    }
+    function fields(file,   line) { # of its stat, from the state on
+        RS = "\n"
+        getline line < file
+        close(file)
+        RS = "\0"
+        return split(substr(line, match(line, /\) [^)]*$/) + 2), f, " ")
+    }
+    BEGIN {
+        RS = "\0"
+        for (i = 1; i < ARGC; i++) {
+            stat = ARGV[i]
+            sub(/environ$/, "stat", stat)
+            for (try = 0; !look(ARGV[i]) && try++ < 100;) {
+                if (fields(stat) < 49 || f[1] ~ /[ZX]/ || int(f[7] / 2097152) % 2 ||
+                    (f[48] && f[48] == f[49]))
+                    break
+                if (!f[48])
+                    system("sleep 0.01")
+            }
+            if (found)
+                print substr(ARGV[i], 7, length(ARGV[i]) - 14)
+        }
+    }' /proc/[0-9]*/environ 2>/dev/null
 }
 
 # Once, the seam of ND_MARKED_PAUSE_AFTER_LOOK (see the top): the numbers
@@ -128,14 +166,13 @@ while :; do
     held=
     for pid in $left; do
         if [ -z "${sent[$pid]:-}" ]; then
-            sent[$pid]=$now
-            send "$pid" TERM CONT
+            send "$pid" TERM CONT && sent[$pid]=$now
         elif ((now - sent[$pid] >= 100 * grace)); then
             send "$pid" KILL
         fi
         # One that SIGKILL does not end within as long again (held in the
         # kernel) is left: this answers all the same.
-        ((now - sent[$pid] > 200 * grace + 100)) || held=1
+        ((now - ${sent[$pid]:-$now} > 200 * grace + 100)) || held=1
     done
     [ -n "$held" ] || finish 1
     sleep 0.1

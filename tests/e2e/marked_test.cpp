@@ -71,6 +71,38 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     EXPECT_EQ(dir.Read("errors.txt"), "");
 }
 
+// A process that starts one program after another (a script that runs
+// itself again) has, each time for a moment, no environment to read: a look
+// that reads it then must not take it for gone. "end" ends it and "stop"
+// stops it, each of twenty times.
+TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
+    TempDir dir;
+    const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
+    const std::string again = dir.Write("again.sh", "#!/bin/sh\nexec \"$0\"\n");
+    std::filesystem::permissions(again, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    std::string driver = "for what in end stop; do for i in $(seq 20); do\n";
+    driver += "  mark=\"ND_MARKED_TEST=" + dir.Dir() + "$i\"\n";
+    driver += "  env \"$mark\" '" + again + "' &\n  number=$!\n";
+    driver += "  sleep 0.05\n";
+    driver += "  '" + marked + "' $what \"$mark\" > /dev/null\n";
+    driver += "  state=$(cut -d' ' -f3 /proc/$number/stat 2>/dev/null)\n";
+    driver += "  kill -KILL $number 2>/dev/null\n  wait $number 2>/dev/null\n";
+    driver += "  echo \"$what ${state:-gone}\"\n";
+    driver += "done; done\n";
+    int status = -1;
+    const std::string said =
+        Shell("env -u ND_MARKED_PAUSE_AFTER_LOOK ND_MARKED_GRACE=2 timeout -k 5 200 bash '" +
+                  dir.Write("driver.sh", driver) + "' 2>&1 < /dev/null",
+              &status);
+    ASSERT_EQ(status, 0) << said;
+    std::string expected;
+    for (const char* line : {"end gone\n", "stop T\n"})
+        for (int i = 0; i < 20; ++i)
+            expected += line;
+    EXPECT_EQ(said, expected);
+}
+
 struct MarkedRun {
     const char* name;
     const char* what;  // marked.sh's verb
