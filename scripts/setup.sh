@@ -68,8 +68,11 @@ if [ ${#missing[@]} -gt 0 ]; then
             echo "Installing: ${missing[*]}"
             # sudo asks for the password here, once; an account that may not
             # use sudo (or a wrong password) gets the same advice as no sudo
-            # at all.
-            if ! sudo -v; then
+            # at all. It ends as this script ends, else it would take the next
+            # line typed as a password try: the system sends the relay SIGTERM
+            # then, which it passes on (sudo itself, started as root, keeps no
+            # such signal).
+            if ! setpriv --pdeathsig TERM timeout --foreground 0 sudo -v; then
                 ask_administrator
             fi
         fi

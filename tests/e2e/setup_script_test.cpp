@@ -5,16 +5,25 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
 namespace {
+
+using namespace std::chrono_literals;
+using ndtest::WaitFor;
 
 struct RefusingSudo {
     const char* what;
@@ -158,6 +167,47 @@ TEST_F(SetupScriptAsked, TheInstallThatFollowsAsksNothingAndNeedsNoTerminal) {
     EXPECT_NE(refused.find("Ask an administrator to run:"), std::string::npos) << refused;
     const std::string calls = dir_.Read("log/sudo.log");
     EXPECT_EQ(calls.substr(calls.rfind("-n true")), "-n true\n") << calls;
+}
+
+// The question ends with the script that asks it: killed outright (kill -9)
+// while sudo waits for its answer at the terminal, the script has SIGTERM
+// from the system (as scripts/test.sh and scripts/run.sh start it), and sudo
+// ends with it, before the next line typed there reaches it. The terminal's
+// shell stays.
+TEST_F(SetupScriptAsked, TheQuestionEndsWithTheScriptThatAsksIt) {
+    if (::geteuid() == 0 && Shell("command -v setpriv | wc -l") != "1\n")
+        GTEST_SKIP() << "needs setpriv to run the script as a plain user";
+    dir_.Write("bin/sudo", "#!/bin/sh\nlog=\"$(dirname \"$0\")/../log\"\n"
+                           "[ \"$1\" = -v ] || exit 1\n"
+                           "echo $$ > \"$log/asking\"\n"
+                           "read answer < /dev/tty\n"
+                           "echo \"answered $answer\" >> \"$log/sudo.log\"\n");
+    const std::string log = dir_.Dir() + "log/";
+    const std::string driver = dir_.Write(
+        "driver.sh",
+        "bash -c 'echo $$ > \"$0/log/parent\"; setpriv --pdeathsig TERM env PATH=\"$0/bin:$PATH\" "
+        "bash \"$0/scripts/setup.sh\" --ask <&0 & wait' '" +
+            dir_.Dir() + "'\nuntil [ -e '" + log + "done' ]; do sleep 0.1; done\n: > '" + log +
+            "ended'\n");
+    std::string command = "script -qec \"bash '" + driver + "'\" /dev/null";
+    if (::geteuid() == 0)
+        command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+    // (Its input ends with the driver: script(1) would type the end of a
+    // file on the terminal.)
+    Shell("{ until [ -e '" + log + "ended' ]; do sleep 0.1; done; } | timeout -k 5 120 " + command +
+          " > '" + dir_.Dir() + "out.txt' 2>&1 &");
+    ASSERT_TRUE(WaitFor(
+        [&] { return !dir_.Read("log/asking").empty() && !dir_.Read("log/parent").empty(); }, 60s))
+        << dir_.Read("out.txt");
+    const int parent = std::atoi(dir_.Read("log/parent").c_str());
+    const int sudo = std::atoi(dir_.Read("log/asking").c_str());
+    ASSERT_GT(parent, 0);
+    ASSERT_EQ(::kill(parent, SIGKILL), 0) << std::strerror(errno);
+    EXPECT_TRUE(WaitFor([&] { return ::kill(sudo, 0) != 0; }, 30s)) << "sudo still asks";
+    ::kill(sudo, SIGKILL);
+    dir_.Write("log/done", "");
+    // The terminal's shell was there all along.
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(log + "ended"); }, 60s));
 }
 
 } // namespace
