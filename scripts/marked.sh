@@ -36,27 +36,22 @@ fi
 
 # The numbers of the marked processes. One that has ended has no
 # environment left to read, and is not among them; nor, for a moment, has
-# one that starts a program, until the system has set up its new one (whose
-# start and end its stat shows, 0 till then). One that reads empty is read
-# again, each time after its stat, until it reads, or its stat says it has
-# none to read: it has gone, is a zombie or a kernel thread, or its
-# environment is set up and empty.
+# one that starts a program: its stat shows its new one's start and end as 0
+# until the system has set it up. One that reads empty is read again, each
+# time after its stat, until it reads or its stat says there is none to read
+# (it has gone, is a zombie or a kernel thread, or has an empty environment).
 marked() {
     awk -v mark="$mark" '
     function look(file,   entry, got) { # entries read, -1 if none may be
-        n = found = 0
-        while ((got = getline entry < file) > 0) {
-            n++
-            if (entry == mark)
-                found = 1
-        }
+        for (n = found = 0; (got = getline entry < file) > 0; n++)
+            found = found || entry == mark
         close(file)
         return got < 0 ? -1 : n
     }
-    function fields(file,   line) { # of its stat, from the state on
+    function fields(stat,   line) { # those after the name, in f
         RS = "\n"
-        getline line < file
-        close(file)
+        getline line < stat
+        close(stat)
         RS = "\0"
         return split(substr(line, match(line, /\) [^)]*$/) + 2), f, " ")
     }
@@ -65,13 +60,12 @@ marked() {
         for (i = 1; i < ARGC; i++) {
             stat = ARGV[i]
             sub(/environ$/, "stat", stat)
-            for (try = 0; !look(ARGV[i]) && try++ < 100;) {
-                if (fields(stat) < 49 || f[1] ~ /[ZX]/ || int(f[7] / 2097152) % 2 ||
-                    (f[48] && f[48] == f[49]))
-                    break
+            # (f: the state, its flags 7th, a kernel thread 0x200000; the
+            # start and end of the environment 48th and 49th)
+            for (try = 0; !look(ARGV[i]) && try++ < 100 && fields(stat) > 48 && f[1] !~ /[ZX]/ &&
+                 int(f[7] / 2097152) % 2 == 0 && !(f[48] && f[48] == f[49]);)
                 if (!f[48])
                     system("sleep 0.01")
-            }
             if (found)
                 print substr(ARGV[i], 7, length(ARGV[i]) - 14)
         }
