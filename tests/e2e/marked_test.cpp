@@ -74,17 +74,20 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
 // A process that starts one program after another (a script that runs
 // itself again) has, each time for a moment, no environment to read: a look
 // that reads it then must not take it for gone. "end" ends it and "stop"
-// stops it, each of twenty times.
+// stops it once it runs, each of twelve times (a look that took it for gone
+// missed it about one time in three).
 TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
     const std::string again = dir.Write("again.sh", "#!/bin/sh\nexec \"$0\"\n");
     std::filesystem::permissions(again, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
-    std::string driver = "for what in end stop; do for i in $(seq 20); do\n";
+    const int times = 12;
+    std::string driver =
+        "for what in end stop; do for i in $(seq " + std::to_string(times) + "); do\n";
     driver += "  mark=\"ND_MARKED_TEST=" + dir.Dir() + "$i\"\n";
     driver += "  env \"$mark\" '" + again + "' &\n  number=$!\n";
-    driver += "  sleep 0.05\n";
+    driver += "  until [ \"$(cat /proc/$number/comm)\" = again.sh ]; do sleep 0.01; done\n";
     driver += "  '" + marked + "' $what \"$mark\" > /dev/null\n";
     driver += "  state=$(cut -d' ' -f3 /proc/$number/stat 2>/dev/null)\n";
     driver += "  kill -KILL $number 2>/dev/null\n  wait $number 2>/dev/null\n";
@@ -98,7 +101,7 @@ TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
     ASSERT_EQ(status, 0) << said;
     std::string expected;
     for (const char* line : {"end gone\n", "stop T\n"})
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < times; ++i)
             expected += line;
     EXPECT_EQ(said, expected);
 }
