@@ -72,17 +72,18 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
 }
 
 // A process that starts one program after another (a script that runs
-// itself again) has, each time for a moment, no environment to read: a look
-// that reads it then must not take it for gone. "end" ends it and "stop"
-// stops it once it runs, each of twelve times (a look that took it for gone
-// missed it about one time in three).
+// itself again) has, each time for a moment, no environment to read. A look
+// that reads it then must not take it for gone (it did about one time in
+// three), nor may the check of its mark before a signal let that signal go
+// unsent (about one time in ten). "end" ends it by its SIGTERM and "stop"
+// stops it once it runs, each of 24 times.
 TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
     const std::string again = dir.Write("again.sh", "#!/bin/sh\nexec \"$0\"\n");
     std::filesystem::permissions(again, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
-    const int times = 12;
+    const int times = 24;
     std::string driver =
         "for what in end stop; do for i in $(seq " + std::to_string(times) + "); do\n";
     driver += "  mark=\"ND_MARKED_TEST=" + dir.Dir() + "$i\"\n";
@@ -91,7 +92,7 @@ TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
     driver += "  '" + marked + "' $what \"$mark\" > /dev/null\n";
     driver += "  state=$(cut -d' ' -f3 /proc/$number/stat 2>/dev/null)\n";
     driver += "  kill -KILL $number 2>/dev/null\n  wait $number 2>/dev/null\n";
-    driver += "  echo \"$what ${state:-gone}\"\n";
+    driver += "  echo \"$what ${state:-gone} $?\"\n";
     driver += "done; done\n";
     int status = -1;
     const std::string said =
@@ -100,7 +101,9 @@ TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
               &status);
     ASSERT_EQ(status, 0) << said;
     std::string expected;
-    for (const char* line : {"end gone\n", "stop T\n"})
+    // "end" ended each by its SIGTERM (128 + 15), also when its first
+    // signal met it starting a program; the driver killed each it stopped.
+    for (const char* line : {"end gone 143\n", "stop T 137\n"})
         for (int i = 0; i < times; ++i)
             expected += line;
     EXPECT_EQ(said, expected);
