@@ -160,7 +160,9 @@ public:
     // controller holds them, possibly outside the ring. `moved` tells whether
     // the accessor then moved the read index, to `next`: 0 not moved, 1
     // moved, or -1 when the answer to its write was lost and the controller
-    // may hold either index.
+    // may hold either index. `during`: the records the controller wrote while
+    // the record was read, as a second look at the indexes told (-1: no
+    // second look was taken, or it could not tell).
     struct RingSeen {
         bool seen = false;
         int write = 0;
@@ -168,17 +170,27 @@ public:
         int wrapped = 0;
         int moved = 0;
         int next = -1;
+        int during = -1;
     };
     // Asked by a receive once the ring's words are read and lie within the
-    // ring (and no record the accessor holds is to be settled first): true
-    // has it take the oldest record the controller still holds, the one at
-    // the write index, in place of the one at the read index. For a ring that
-    // went round past its read index, whose indexes tell only part of what it
-    // holds. That record is the next the controller writes over: it is taken
-    // only when the write index still stands on it once it has been read
-    // (otherwise the receive answers 1 and nothing moves), and the read index
-    // then follows it.
-    using RingLook = std::function<bool(const RingSeen&)>;
+    // ring (and no record the accessor holds is to be settled first): the
+    // slot to read, or -1 for the one at the read index. For a ring that went
+    // round past its read index, whose indexes tell only part of what it
+    // holds, or one whose controller writes faster than the link reads. The
+    // read index then follows the slot read.
+    //
+    // Every record read from a ring, wherever it lies, is taken only when
+    // the controller cannot have written into its slot while it was read:
+    // the controller writes the slot at its write index, in parts for all
+    // the link can tell, and moves the index once the record is whole. So
+    // the slot at the write index is never read (the receive answers 3), and
+    // a slot that lies d records on from the write index seen before the
+    // read is taken only when a second look at the indexes after it finds
+    // fewer than d records written meanwhile (otherwise the receive answers
+    // 1 and nothing moves). A slot more than half the ring on needs no
+    // second look: the controller would have to write half its ring while
+    // one record is read.
+    using RingLook = std::function<int(const RingSeen&)>;
     int ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen = nullptr,
                       const RingLook& look = {});
     static bool DecodeResult(ResultRecord* record);
@@ -399,10 +411,13 @@ private:
     // back. 1: the controller holds the new index; 0: it does not; -1: the
     // read-back failed too.
     int ReadBackIndex(int spindle, const char* pointer, int next);
-    // After the oldest record of a ring was read: whether its indexes still
-    // stand as they did before (nothing was written meanwhile). False also
-    // when they cannot be read.
-    bool RingUnchanged(int spindle, const char* pointer, const short before[3]);
+    // The slot a receive reads (see RingLook), or -1 when there is none.
+    static int SlotToRead(const short words[3], int capacity, const RingLook& look);
+    // After slot `slot` of a ring was read: whether the record read is whole
+    // and still there, as RingLook tells (the second look, where one is
+    // needed, goes into `seen`).
+    bool StillThere(int spindle, const char* pointer, const short before[3], int capacity, int slot,
+                    RingSeen* seen);
     // SettleHeld's exchanges for ring 0 or 1; the record is the caller's.
     bool SettleHeldIndex(int spindle, int ring);
     int FinishResult(ResultRecord* out);

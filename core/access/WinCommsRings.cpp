@@ -263,11 +263,38 @@ int TWinComms::ReadBackIndex(int spindle, const char* pointer, int next) {
     return w[1] == next ? 1 : 0;
 }
 
-bool TWinComms::RingUnchanged(int spindle, const char* pointer, const short before[3]) {
-    // The controller writes a record and then moves its write index: one that
-    // still stands where it stood wrote nothing into the record read.
+int TWinComms::SlotToRead(const short words[3], int capacity, const RingLook& look) {
+    int slot = words[1];
+    if (look) {
+        const int picked = look(RingSeen{true, words[0], words[1], words[2], 0, -1, -1});
+        if (picked >= 0 && picked < capacity)
+            slot = picked;
+    }
+    // Nothing unread, or only the slot the controller writes next.
+    return slot == words[0] ? -1 : slot;
+}
+
+bool TWinComms::StillThere(int spindle, const char* pointer, const short before[3], int capacity,
+                           int slot, RingSeen* seen) {
+    const int write = before[0];
+    const int ahead = (slot - write + capacity) % capacity;
+    if (ahead > capacity / 2)
+        return true; // out of the controller's reach while one record is read
     short w[3] = {};
-    return ReadWords(spindle, 1, w, pointer, 3) && w[0] == before[0] && w[1] == before[1];
+    if (!ReadWords(spindle, 1, w, pointer, 3))
+        return false;
+    // The read index moves only by this program: one that moved, or a write
+    // index outside the ring, tells nothing of what was written.
+    if (w[1] != before[1] || w[0] < 0 || w[0] >= capacity)
+        return false;
+    // A wrapped word set meanwhile: the write index went past the ring's end.
+    const int written = before[2] == 0 && w[2] != 0 ? capacity - write + w[0]
+                                                    : (w[0] - write + capacity) % capacity;
+    if (seen)
+        seen->during = written;
+    // The controller wrote the slots from the write index seen before up to
+    // the one it stands on now, and may be writing that one.
+    return written < ahead;
 }
 
 int TWinComms::FinishResult(ResultRecord* out) {
@@ -290,9 +317,8 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen, con
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047210", 3))
         return 1;
-    const RingSeen words{true, w[0], w[1], w[2], 0, -1};
     if (seen)
-        *seen = words;
+        *seen = RingSeen{true, w[0], w[1], w[2], 0, -1, -1};
     HeldRecord& held = heldResult_[spindle - 1];
     if (held.held) {
         // Settle the record held from an earlier tick first: the controller
@@ -311,14 +337,13 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen, con
     if (w[1] < 0 || w[1] >= NumeCount) {
         return WriteWords(spindle, 1, &w[0], "R047211", 1) ? 3 : 1;
     }
-    const bool oldest = look && look(words);
-    if (!oldest && w[0] == w[1])
+    const int i = SlotToRead(w, NumeCount, look);
+    if (i < 0)
         return 3;
-    const int i = oldest ? w[0] : w[1];
     if (!ReadWords(spindle, i + 1, reinterpret_cast<short*>(out), "R050000", kResultWords))
         return 1;
-    if (oldest && !RingUnchanged(spindle, "R047210", w))
-        return 1; // written over while it was read, or not known: taken afresh next time
+    if (!StillThere(spindle, "R047210", w, NumeCount, i, seen))
+        return 1; // written into while it was read, or not known: nothing moves
     short next = static_cast<short>(i == NumeCount - 1 ? 0 : i + 1);
     if (seen)
         seen->next = next;
@@ -442,9 +467,8 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen, const R
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, "R047213", 3))
         return 1;
-    const RingSeen words{true, w[0], w[1], w[2], 0, -1};
     if (seen)
-        *seen = words;
+        *seen = RingSeen{true, w[0], w[1], w[2], 0, -1, -1};
     HeldRecord& held = heldWave_[spindle - 1];
     if (held.held) {
         // As for results: settle the held wave before anything new is read.
@@ -460,11 +484,10 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen, const R
     }
     if (w[1] < 0 || w[1] >= WaveCount)
         return WriteWords(spindle, 1, &w[0], "R047214", 1) ? 3 : 1;
-    const bool oldest = look && look(words);
-    if (!oldest && w[0] == w[1])
+    const int i = SlotToRead(w, WaveCount, look);
+    if (i < 0)
         return 3;
     std::memset(out, 0, sizeof *out);
-    const int i = oldest ? w[0] : w[1];
     const std::string address = Address(kWaveBase + kWaveWords * i);
     const CollectionEntry* e = EntryOf(spindle);
     int code = 0;
@@ -486,7 +509,7 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen, const R
     }
     // A wave is read in many frames: the controller may have written part of
     // it meanwhile.
-    if (oldest && !RingUnchanged(spindle, "R047213", w))
+    if (!StillThere(spindle, "R047213", w, WaveCount, i, seen))
         return 1;
     short next = static_cast<short>(i == WaveCount - 1 ? 0 : i + 1);
     if (seen)

@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -277,24 +278,26 @@ TCollectionPoll::Seen TCollectionPoll::Watch(TDBase& store, int spindle, int kin
     Seen now;
     int unread = (write - read + capacity) % capacity; // as the indexes tell
     if (w.write >= 0) {
-        // The read index moves only by what this program reads, one record
-        // at most between two looks; the write index by what the controller
-        // writes, modulo whole turns of the ring: so no count of what was
-        // written over is known. Only the wrapped word set since the last
-        // look tells of a turn: the write index went past the ring's end,
-        // from where it was to the end and on from 0 to where it is now (the
-        // whole way round and more when that is not below where it was).
+        // The read index moves only by what this program reads; the write
+        // index by what the controller writes, modulo whole turns of the
+        // ring: so no count of what was written over is known. Only the
+        // wrapped word set since the last look tells of a turn: the write
+        // index went past the ring's end, from where it was to the end and on
+        // from 0 to where it is now (the whole way round and more when that
+        // is not below where it was).
         const bool firstWrap = w.wrapped == 0 && seen.wrapped != 0;
         const int written =
             firstWrap ? capacity - w.write + write : (write - w.write + capacity) % capacity;
-        const int taken = w.moved != 0 && read == w.next ? 1 : 0;
-        const int total = w.unread - taken + written;
+        // Unread after the last look: what lay beyond the slot then read,
+        // once the controller took the read index past it.
+        const bool taken = w.moved != 0 && read == w.next;
+        const int total = (taken ? (w.write - w.next + capacity) % capacity : w.unread) + written;
         // The indexes tell at most capacity - 1 unread records from an empty
         // ring, and the ring holds capacity records: one more unread, and its
-        // oldest is where the write index stands; more, and the controller
-        // has written over records not yet read.
+        // oldest is in the slot the controller writes next, which is never
+        // read; more, and the controller has written over records not yet
+        // read. Either way records are lost.
         now.full = total >= capacity;
-        now.overran = total > capacity;
         if (now.full)
             unread = capacity;
     }
@@ -304,14 +307,39 @@ TCollectionPoll::Seen TCollectionPoll::Watch(TDBase& store, int spindle, int kin
     w.moved = 0;
     w.next = -1;
     w.unread = unread;
-    if (!now.overran)
-        return now;
+    if (now.full)
+        Overran(store, spindle, kind);
+    return now;
+}
+
+void TCollectionPoll::Overran(TDBase& store, int spindle, int kind) {
+    RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
     overrun_[kind] = spindle;
     if (w.overrun)
-        return now; // one history line for each run of overruns
+        return; // one history line for each run of overruns
     w.overrun = true;
     store.LogOperationText(HistoryCaption, spindle, OverrunHistoryText(kind));
-    return now;
+}
+
+int TCollectionPoll::SlotToRead(TDBase& store, int spindle, int kind, int capacity,
+                                const TWinComms::RingSeen& seen, bool full) {
+    // The indexes lie within the ring (TWinComms::RingLook).
+    const RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
+    const int write = seen.write;
+    const int read = seen.read;
+    // As many records on from the write index as the controller wrote
+    // while the last record was read: those it is expected to write while
+    // this one is read (up to the newest record).
+    const int ahead = std::max(0, std::min(w.during, capacity - 2));
+    if (!full) {
+        // The record at the read index, unless the controller is expected to
+        // write into its slot while it is read.
+        if (read == write || (read - write + capacity) % capacity > ahead)
+            return -1;
+        Overran(store, spindle, kind); // what lies before the slot read is given up
+    }
+    // The oldest record that will still be there once read.
+    return (write + 1 + ahead) % capacity;
 }
 
 void TCollectionPoll::WatchRing(TWinComms& comms, TDBase& store, int spindle, int kind) {
@@ -336,45 +364,50 @@ void TCollectionPoll::EndOverrun(int spindle, int kind) {
 }
 
 std::string TCollectionPoll::CollectKind(TWinComms& comms, TDBase& store, int spindle, int kind,
-                                         int mode) {
+                                         bool receive, int mode) {
     Held& h = held_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
     int outcome = 0;
     bool filed = false;
     if (h.held) {
-        // Nothing more is read from this ring until its record is filed.
-        WatchRing(comms, store, spindle, kind);
         filed = File(store, spindle, kind, true, h.waveMode);
         if (filed)
-            h = Held{};
-    } else {
+            h = Held{}; // and the ring is read on in this turn
+        else
+            WatchRing(comms, store, spindle, kind); // nothing more is read from it
+    }
+    if (!h.held && receive) {
         // The accessor reads the ring's indexes anyway: they are watched
         // without a frame of their own, before it picks the record to read.
         const int capacity = kind == 0 ? comms.NumeCount : comms.WaveCount;
         TWinComms::RingSeen seen;
         Seen look;
         bool looked = false;
-        const TWinComms::RingLook fromOldest = [&](const TWinComms::RingSeen& words) {
+        const TWinComms::RingLook pick = [&](const TWinComms::RingSeen& words) {
             looked = true;
             look = Watch(store, spindle, kind, capacity, words);
-            return look.full;
+            return SlotToRead(store, spindle, kind, capacity, words, look.full);
         };
-        outcome = kind == 0 ? comms.ReceiveResult(spindle, &result_, &seen, fromOldest)
-                            : comms.ReceiveWave(spindle, wave_.get(), &seen, fromOldest);
+        outcome = kind == 0 ? comms.ReceiveResult(spindle, &result_, &seen, pick)
+                            : comms.ReceiveWave(spindle, wave_.get(), &seen, pick);
         if (seen.seen) {
             if (!looked)
                 look = Watch(store, spindle, kind, capacity, seen);
             RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
             w.moved = seen.moved;
             w.next = seen.next;
+            w.during = seen.during;
         }
         // The ring read to its end: an overrun found only now stays in view
         // until the next turn.
-        if (outcome == 3 && !look.overran)
+        if (outcome == 3 && !look.full)
             EndOverrun(spindle, kind);
         if (outcome == 0) {
-            filed = File(store, spindle, kind, false, mode);
-            if (!filed)
+            const bool now = File(store, spindle, kind, false, mode);
+            if (!now)
                 Hold(spindle, kind, mode);
+            filed = filed || now;
+        } else if (filed) {
+            outcome = 0; // the record that waited was filed
         }
     }
     if (filed)
@@ -427,11 +460,12 @@ void TCollectionPoll::CollectTick(TWinComms& comms, TDBase& store) {
     const CollectionEntry entry = store.Receive.Entry[s - 1];
     // A held record is filed whatever the switches say now: it was collected.
     DoRepaint();
-    Panels[3] = entry.NumReceive != 0 || Holds(s, 0) ? CollectKind(comms, store, s, 0, 0)
-                                                     : CollectOutcomeName(4);
+    Panels[3] = entry.NumReceive != 0 || Holds(s, 0)
+                    ? CollectKind(comms, store, s, 0, entry.NumReceive != 0, 0)
+                    : CollectOutcomeName(4);
     DoRepaint();
     Panels[4] = entry.WaveReceive != 0 || Holds(s, 1)
-                    ? CollectKind(comms, store, s, 1, entry.WaveReceive)
+                    ? CollectKind(comms, store, s, 1, entry.WaveReceive != 0, entry.WaveReceive)
                     : CollectOutcomeName(4);
     DoRepaint();
 }

@@ -42,21 +42,24 @@ public:
     // when there is none.
     static constexpr const char* kSaveErrorText = "Save error";
     static std::string SaveErrorText();
-    // Panel 3 / 4 when the controller wrote over records of a spindle's ring
-    // before they were read (the link did not keep up, or a record waited
-    // to be filed), followed by the spindle number; shown until that ring
-    // has been read to its end or its controller started again ("Main"
-    // "StatusRingOverrun" in the language file). Once its indexes cannot
-    // tell every record the ring holds, the ring is read on from the oldest
-    // record the controller still holds: what it wrote over is lost, and
-    // nothing else.
+    // Panel 3 / 4 when records of a spindle's ring were lost before they
+    // were read (the link did not keep up, or a record waited to be filed),
+    // followed by the spindle number; shown until that ring has been read to
+    // its end or its controller started again ("Main" "StatusRingOverrun" in
+    // the language file). Once its indexes cannot tell every record the ring
+    // holds, the ring is read on from the oldest record that will still be
+    // there once read: never the one in the slot the controller writes next,
+    // and, where the controller wrote records while the last one was read,
+    // as many further on. What is lost is what the controller wrote over
+    // before it could be read and the records so passed; never a record
+    // twice, torn or out of order.
     static constexpr const char* kOverrunText = "Ring overrun";
     static std::string OverrunText(int spindle);
     // The operation history's line for a run of overruns of a spindle's
-    // result ring (kind 0) or wave ring (kind 1): message 89 or 90; these
-    // texts when the message table has none. The line gives no count: the
-    // indexes tell that the ring went round past what was unread, not how
-    // many times.
+    // result ring (kind 0) or wave ring (kind 1), however few records it
+    // lost: message 89 or 90; these texts when the message table has none.
+    // The line gives no count: the indexes tell that the ring went round
+    // past what was unread, not how many times.
     static constexpr int kOverrunHistoryMessage[2] = {89, 90};
     static constexpr const char* kOverrunHistoryText[2] = {
         "Ring overrun: results were written over before they were collected.",
@@ -105,12 +108,12 @@ public:
     // True while a result / a wave of some spindle waits to be filed. A
     // record that could not be filed is held for its spindle and ring, no
     // further record is read from that ring, and the spindle's turns try to
-    // file it again until that succeeds. A filed record whose CSV copy could
-    // not be written is not held: its kind shows the save error text until
-    // a copy of that kind is written again (or CSV saving of it is switched
-    // off). Message 87 is shown once for each run of failures: from the
-    // first record held or copy refused to the time nothing waits and no
-    // copy is refused.
+    // file it again until that succeeds; the turn that files it reads on
+    // from the ring. A filed record whose CSV copy could not be written is
+    // not held: its kind shows the save error text until a copy of that
+    // kind is written again (or CSV saving of it is switched off). Message
+    // 87 is shown once for each run of failures: from the first record held
+    // or copy refused to the time nothing waits and no copy is refused.
     bool ResultSaveFailing() const { return AnyHeld(0); }
     bool WaveSaveFailing() const { return AnyHeld(1); }
     bool Holds(int spindle, int kind) const;
@@ -163,29 +166,41 @@ private:
         // The records unread at that look, before the read index moved: up
         // to the ring's size, which the indexes cannot tell from none.
         int unread = 0;
+        // The records the controller wrote while the last record was read,
+        // as its second look told (TWinComms::RingSeen::during).
+        int during = -1;
         bool overrun = false; // a run of overruns: until the ring is read to its end
     };
     // What a look at a ring tells.
     struct Seen {
-        bool full = false;    // its indexes cannot tell every record it holds
-        bool overran = false; // and it wrote over some that were unread
+        // Its indexes cannot tell every record it holds: its oldest is in
+        // the slot the controller writes next, or was written over.
+        bool full = false;
     };
     std::string ErrorText(const std::string& section, int code) const;
     void ShowAlarm(TWinComms& comms, int spindle, int code, uint32_t extra);
     // One result (kind 0) or wave (kind 1) of the spindle: the held record
-    // filed again, or the next record read and filed. The panel text.
-    std::string CollectKind(TWinComms& comms, TDBase& store, int spindle, int kind, int mode);
+    // filed again, and (with `receive`, the kind's switch on) the next
+    // record read and filed. The panel text.
+    std::string CollectKind(TWinComms& comms, TDBase& store, int spindle, int kind, bool receive,
+                            int mode);
     bool File(TDBase& store, int spindle, int kind, bool held, int mode);
     void Hold(int spindle, int kind, int mode);
     // Compares a ring's indexes with those seen last: when the records
     // unread then and those written since reach the ring's size, the ring is
     // full and its indexes no longer tell its unread records (a wrapped word
     // set since tells that the write index went past the ring's end, which
-    // may be the whole way round); beyond its size, the controller wrote
-    // over records not yet read. The first overrun of a run writes a line in
-    // the operation history. A controller that started again since is no
-    // overrun: its ring is watched afresh from the indexes seen now.
+    // may be the whole way round): an overrun. A controller that started
+    // again since is no overrun: its ring is watched afresh from the indexes
+    // seen now.
     Seen Watch(TDBase& store, int spindle, int kind, int capacity, const TWinComms::RingSeen& seen);
+    // Records of the ring were lost: shown, and the first overrun of a run
+    // writes a line in the operation history.
+    void Overran(TDBase& store, int spindle, int kind);
+    // The slot to read from the ring as the indexes `seen` stand (see
+    // kOverrunText; -1: the one at the read index).
+    int SlotToRead(TDBase& store, int spindle, int kind, int capacity,
+                   const TWinComms::RingSeen& seen, bool full);
     // Whether the indexes seen now can only come from a controller that
     // started again since the look `w`.
     static bool StartedAgain(const RingWatch& w, const TWinComms::RingSeen& seen);

@@ -601,7 +601,8 @@ TEST_F(EndToEnd, CollectsBeneathAFileWarningTheStartShowsBeforeItMadeTheDataFold
 // goes round its rings (of 6) past their read indexes and on by two. Once the
 // user has made the folder, the program files what waited, then every record
 // the rings hold, oldest first, and then what is pressed after, each once and
-// in order, with the box still up: what is lost is what was written over.
+// in order, with the box still up: what is lost is what was written over and
+// the oldest record, in the slot the controller writes next.
 TEST_F(EndToEnd, FilesWhatTheRingsHoldOnceTheFolderTheStartsBoxNamesIsMade) {
     constexpr int kRing = 6;
     const int port = ndtest::FreeUdpPort();
@@ -650,7 +651,8 @@ TEST_F(EndToEnd, FilesWhatTheRingsHoldOnceTheFolderTheStartsBoxNamesIsMade) {
     }
     fs::remove(dir_ / "Data");
     fs::create_directory(dir_ / "Data");
-    const std::vector<int> filed{0, 3, 4, 5, 6, 7, 8, 9, 10}; // 1 and 2 were written over
+    // 1 and 2 were written over, and 3 is in the slot written next.
+    const std::vector<int> filed{0, 4, 5, 6, 7, 8, 9, 10};
     auto filedBytes = [&](const char* extension) {
         std::error_code ec;
         uintmax_t bytes = 0;

@@ -1,5 +1,7 @@
 #include "tests/emulator/PressModel.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 
 namespace emu {
@@ -188,6 +190,23 @@ void PressModel::Push(int spindle, Ring ring, const std::vector<int16_t>& words)
             m.Set(spindle, 'R', l.pointer + 2, 1);
         }
         m.Set(spindle, 'R', l.pointer, W(next));
+    });
+}
+
+void PressModel::PushPart(int spindle, Ring ring, const std::vector<int16_t>& words, size_t from,
+                          size_t to) {
+    RingLayout l = Layout(ring);
+    e_.Run([&](Memory& m) {
+        int w = m.Get(spindle, 'R', l.pointer);
+        if (w < 0 || w >= l.capacity)
+            w = 0;
+        const size_t end = std::min({to, words.size(), static_cast<size_t>(l.words)});
+        if (from >= end)
+            return;
+        const std::vector<int16_t> part(words.begin() + static_cast<std::ptrdiff_t>(from),
+                                        words.begin() + static_cast<std::ptrdiff_t>(end));
+        m.SetWords(spindle, 'R',
+                   l.base + l.words * static_cast<uint32_t>(w) + static_cast<uint32_t>(from), part);
     });
 }
 

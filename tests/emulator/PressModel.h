@@ -101,6 +101,11 @@ public:
     std::vector<int16_t> Pointers(int spindle, Ring ring);
     // Stores a record at the write index and advances it (wrapping).
     void Push(int spindle, Ring ring, const std::vector<int16_t>& words);
+    // Stores words [from, to) of a record into the slot at the write index
+    // and leaves the index where it stands: a controller that writes a record
+    // in parts, and moves the index once the last part is in (Push).
+    void PushPart(int spindle, Ring ring, const std::vector<int16_t>& words, size_t from,
+                  size_t to);
 
     // --- producer ---
     // The 60 words of a result of the cycle.

@@ -93,8 +93,8 @@ protected:
         return Produced{spindle, emu::PressModel::ResultWords(c), emu::PressModel::WaveWords(c)};
     }
     // The cycle as the day files must hold it, filed the same way into the
-    // folder "Expected".
-    const Produced& Expect(const Produced& p) {
+    // folder "Expected" (its result, its wave, or both).
+    const Produced& Expect(const Produced& p, bool result = true, bool wave = true) {
         ResultRecord r{};
         std::memcpy(&r, p.result.data(), sizeof r);
         EXPECT_TRUE(TWinComms::DecodeResult(&r));
@@ -105,9 +105,13 @@ protected:
         if (std::find(days_.begin(), days_.end(), day) == days_.end())
             days_.push_back(day);
         fs::create_directories(Expected());
-        EXPECT_TRUE(store_->WriteDataBlock((Expected() / (day + ".gnd")).string(), &r, sizeof r,
-                                           TDBase::kAppend));
-        EXPECT_TRUE(store_->SaveWave((Expected() / (day + ".ggd")).string(), *w, 2));
+        if (result) {
+            EXPECT_TRUE(store_->WriteDataBlock((Expected() / (day + ".gnd")).string(), &r, sizeof r,
+                                               TDBase::kAppend));
+        }
+        if (wave) {
+            EXPECT_TRUE(store_->SaveWave((Expected() / (day + ".ggd")).string(), *w, 2));
+        }
         return p;
     }
     void Push(const Produced& p) {
@@ -140,6 +144,21 @@ protected:
         }
     }
     fs::path Expected() const { return folder_->Dir() / "Expected"; }
+    // The spindle's records in a day file of results (".gnd") or of wave
+    // index entries (".ggi"), by their cycle k (MakeCycle), in file order.
+    std::vector<int> FiledCycles(const std::string& day, const std::string& ext,
+                                 int spindle) const {
+        const std::string bytes = mainwin::ReadFile(folder_->Data() / (day + ext));
+        const size_t size = ext == ".gnd" ? sizeof(ResultRecord) : sizeof(WaveIndexRecord);
+        std::vector<int> out;
+        for (size_t at = 0; at + size <= bytes.size(); at += size) {
+            ResultRecord r{};
+            std::memcpy(&r, bytes.data() + at, sizeof r);
+            if (r.Spindle == spindle)
+                out.push_back(r.Index - 100);
+        }
+        return out;
+    }
     // The operation history's lines, each as its four fields.
     std::vector<std::vector<std::string>> History() const {
         std::vector<std::string> lines;
@@ -476,9 +495,11 @@ TEST_F(PollTest, RecordsThatCouldNotBeFiledWaitAndAreFiledOnceWhenThereIsRoom) {
 }
 
 // A wave ring that overruns while its spindle's wave waits to be filed loses
-// the records written over, and only those: the status bar says so until the
-// ring is read to its end, every wave the ring still holds is filed from the
-// oldest on, and nothing is filed twice.
+// the records written over and the one in the slot the controller writes
+// next, and only those: the status bar says so until the ring is read to its
+// end, every other wave the ring still holds is filed from the oldest on, the
+// first of them in the turn that files the waiting wave, and nothing is filed
+// twice.
 TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWrittenOver) {
     constexpr int kRing = 5;
     model_ = std::make_unique<emu::PressModel>(emulator_, 3600, kRing);
@@ -488,7 +509,9 @@ TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWri
     std::vector<Produced> waves;
     for (int k = 0; k < 8; ++k)
         waves.push_back(MakeCycle(3, k));
-    for (int k : {0, 1, 3, 4, 5, 6, 7}) // what the day files are to hold: 2 was written over
+    // What the day files are to hold: 2 was written over, and 3 is in the
+    // slot the controller writes next.
+    for (int k : {0, 1, 4, 5, 6, 7})
         Expect(waves[static_cast<size_t>(k)]);
     model_->Push(3, Ring::Waves, waves[0].wave);
     Tick();
@@ -508,10 +531,10 @@ TEST_F(PollTest, ARingThatOverrunsWhileARecordWaitsIsShownAndLosesOnlyWhatWasWri
         Tick();
         EXPECT_EQ(poll_.Panels[4], "Ring overrun 03");
     }
-    Tick(); // the held wave is filed
+    Tick(); // the held wave is filed, and then 4
     EXPECT_FALSE(poll_.Holds(3, 1));
     EXPECT_EQ(poll_.Panels[4], "Ring overrun 03");
-    for (int k = 3; k < 8; ++k) { // what the ring still holds, from its oldest wave
+    for (int k = 5; k < 8; ++k) { // what the ring still holds
         Tick();
         EXPECT_EQ(poll_.Panels[4], "Ring overrun 03") << k;
     }
@@ -667,13 +690,13 @@ TEST_F(PollTest, AControllerThatStartedAgainIsNoOverrunAndItsNewRecordsAreFiled)
 // are filed.
 TEST_F(PollTest, AControllerThatStartedAgainEndsTheRunOfOverrunsShown) {
     const std::vector<Produced> cycles = ResultsOnly(11, 5, 9);
-    for (int k : {0, 2, 7, 8}) // what the day file is to hold
+    for (int k : {0, 3, 7, 8}) // what the day file is to hold
         Expect(cycles[static_cast<size_t>(k)]);
     PushResults(cycles, 0, 3);
     Tick();
     EXPECT_EQ(poll_.Panels[3], "OK");
-    PushResults(cycles, 3, 7); // two unread and four more: one written over
-    Tick();                    // the oldest record the ring holds
+    PushResults(cycles, 3, 7); // two unread and four more: 1 written over
+    Tick();                    // past 2, in the slot the controller writes next, to 3
     EXPECT_EQ(poll_.Panels[3], "Ring overrun 11");
     EXPECT_EQ(History().size(), 1u);
 
@@ -695,24 +718,24 @@ TEST_F(PollTest, AControllerThatStartedAgainEndsTheRunOfOverrunsShown) {
 TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
     const std::vector<Produced> cycles = ResultsOnly(12, 5, 9);
     auto push = [&](int from, int to) { PushResults(cycles, from, to); };
-    for (int k : {0, 2, 4, 5, 6, 7, 8}) // what the day file is to hold
+    for (int k : {0, 3, 5, 6, 7, 8}) // what the day file is to hold
         Expect(cycles[static_cast<size_t>(k)]);
     push(0, 3);
     Tick();
-    push(3, 7); // two unread and four more: one written over
-    Tick();     // the oldest held, 2 in slot 2
+    push(3, 7); // two unread and four more: 1 written over
+    Tick();     // past 2, in the slot the controller writes next, to 3
     EXPECT_EQ(poll_.Panels[3], "Ring overrun 12");
-    push(7, 9); // 3 in slot 3 written over
-    // The state, the indexes, the oldest record (4 in slot 4) and the
-    // indexes once more are read; the index write is taken without an
+    push(7, 9); // 4 is in the slot the controller writes next
+    // The state, the indexes, the oldest readable record (5 in slot 0) and
+    // the indexes once more are read; the index write is taken without an
     // answer, and the read-back is not answered either.
     emulator_.FaultWritesTo('R', 47211, emu::Fault::AppliedNoAnswer);
     emulator_.Inject(emu::Fault::NoAnswer, 10, 'R', 4);
     Tick();
     emulator_.ClearFaults();
-    EXPECT_EQ(model_->Pointers(12, Ring::Results)[1], 0);
+    EXPECT_EQ(model_->Pointers(12, Ring::Results)[1], 1);
     EXPECT_EQ(poll_.Panels[3], "Ring overrun 12");
-    for (int k = 4; k < 9; ++k) {
+    for (int k = 5; k < 9; ++k) {
         Tick();
         EXPECT_EQ(poll_.Panels[3], "Ring overrun 12") << k;
     }
@@ -725,13 +748,14 @@ TEST_F(PollTest, AReadIndexWriteWithItsAnswersLostIsNoRestart) {
 // A read-index write that the controller never took, with its answer and
 // the read-back that would tell both lost, leaves its record unread: once the
 // ring has filled up behind it (its indexes stand as an empty ring's), that
-// record is read again as the oldest the ring holds, and every record is
-// filed once, in order.
-TEST_F(PollTest, AReadIndexWriteNeverTakenLeavesItsRecordToReadFromAFullRing) {
+// record is the oldest the ring holds, in the slot the controller writes
+// next. It is not read again but given up, shown and noted as an overrun, and
+// every other record is filed once, in order.
+TEST_F(PollTest, AReadIndexWriteNeverTakenLeavesItsRecordToAFullRing) {
     constexpr int kRing = 5;
     const std::vector<Produced> cycles = ResultsOnly(13, kRing, kRing);
-    for (const Produced& p : cycles)
-        Expect(p);
+    for (size_t k = 1; k < cycles.size(); ++k)
+        Expect(cycles[k]);
     PushResults(cycles, 0, 2);
     // The state, the indexes and the record are read; the index write is
     // lost, and so is the read-back.
@@ -742,11 +766,13 @@ TEST_F(PollTest, AReadIndexWriteNeverTakenLeavesItsRecordToReadFromAFullRing) {
     ASSERT_EQ(model_->Pointers(13, Ring::Results)[1], 0);
     PushResults(cycles, 2, kRing);
     ASSERT_EQ(model_->Pointers(13, Ring::Results), (std::vector<int16_t>{0, 0, 1}));
+    Tick();
+    EXPECT_EQ(poll_.Panels[3], "Ring overrun 13");
     for (int tick = 0; tick < 3 * kRing && poll_.Panels[3] != "No data"; ++tick)
         Tick();
     EXPECT_EQ(poll_.Panels[3], "No data");
     ExpectDayFilesAsProduced({".gnd"});
-    EXPECT_TRUE(History().empty()); // nothing was written over
+    EXPECT_EQ(History().size(), 1u);
 }
 
 // The wrapped word set between two turns of a spindle tells that the
@@ -755,8 +781,9 @@ TEST_F(PollTest, AReadIndexWriteNeverTakenLeavesItsRecordToReadFromAFullRing) {
 // the one seen now, a whole turn or more when that one is not below the last.
 // Rings of 5 as the last turn left them (the wrapped word clear), then
 // records written: more than the ring had free is an overrun, shown and
-// noted for each ring, and every record the ring still holds is filed; fewer
-// is none, and every record is filed. Each record once.
+// noted for each ring, and every record the ring still holds is filed but the
+// one in the slot the controller writes next; fewer is none, and every record
+// is filed. Each record once.
 TEST_F(PollTest, TheFirstWrapOfARingCountsWhatWasWrittenPastItsEnd) {
     constexpr int kRing = 5;
     SmallRings(kRing);
@@ -768,8 +795,8 @@ TEST_F(PollTest, TheFirstWrapOfARingCountsWhatWasWrittenPastItsEnd) {
         int filed;       // of those, and of the unread ones, still held
         bool overrun;
     } cases[] = {
-        {3, 3, 1, 6, 5, true},  // seen next as (4, 1, wrapped): 2 unread, 6 written
-        {4, 2, 1, 5, 5, true},  // (2, 1, wrapped): 1 unread, 5 written
+        {3, 3, 1, 6, 4, true},  // seen next as (4, 1, wrapped): 2 unread, 6 written
+        {4, 2, 1, 5, 4, true},  // (2, 1, wrapped): 1 unread, 5 written
         {5, 3, 1, 2, 4, false}, // (0, 1, wrapped): 2 unread, 2 written
         {6, 4, 3, 3, 4, false}, // (2, 3, wrapped): 1 unread, 3 written
     };
@@ -842,14 +869,15 @@ TEST_F(PollTest, TheFirstWrapOfARingCountsWhatWasWrittenPastItsEnd) {
 
 // A record that could not be filed waits, and nothing more is read from its
 // ring, while the controller goes round it: from the indexes alone, a ring
-// whose unread records came to its size is seen to hold them all, and one
-// written past that is an overrun, shown and noted. Rings of 5: one that has
-// gone round, whose waiting record was in its last slot, so that its read
+// whose unread records came to its size is seen to hold them all, its oldest
+// in the slot the controller writes next, which is given up: an overrun as
+// much as a record written past that, shown and noted. Rings of 5: one that
+// has gone round, whose waiting record was in its last slot, so that its read
 // index is back at 0 (and its write index comes to 0 too: the ring looks
 // empty, or goes one further); and one that goes round for the first time
 // while its record waits (and ends where it was, or one further). Once
 // filed, the waiting records are in the day files, and after them every
-// record the ring holds, each once.
+// record the ring holds but its oldest, each once.
 TEST_F(PollTest, ARingThatGoesRoundWhileItsRecordWaitsIsSeenWhereverItsIndexesStand) {
     constexpr int kRing = 5;
     SmallRings(kRing);
@@ -860,12 +888,11 @@ TEST_F(PollTest, ARingThatGoesRoundWhileItsRecordWaitsIsSeenWhereverItsIndexesSt
         int written;              // records written while it waits
         int nowWrite, nowRead;    // as the next turn finds them
         int day;                  // of January 2013: the cycles' day files
-        bool overrun;
     } cases[] = {
-        {7, 1, 4, 1, 4, 0, 0, 26, false}, // slot 4's record waits: 2 unread, 4 written
-        {8, 1, 4, 1, 5, 1, 0, 28, true},  // the same, 5 written
-        {9, 3, 2, 0, 5, 3, 3, 27, false}, // slot 2's record waits: 1 unread, 5 written
-        {10, 3, 2, 0, 6, 4, 3, 29, true}, // the same, 6 written
+        {7, 1, 4, 1, 4, 0, 0, 26},  // slot 4's record waits: 2 unread, 4 written
+        {8, 1, 4, 1, 5, 1, 0, 28},  // the same, 5 written
+        {9, 3, 2, 0, 5, 3, 3, 27},  // slot 2's record waits: 1 unread, 5 written
+        {10, 3, 2, 0, 6, 4, 3, 29}, // the same, 6 written
     };
     size_t lines = 0;
     int k = 0;
@@ -905,17 +932,16 @@ TEST_F(PollTest, ARingThatGoesRoundWhileItsRecordWaitsIsSeenWhereverItsIndexesSt
             ASSERT_EQ(model_->Pointers(c.spindle, ring),
                       (std::vector<int16_t>{static_cast<int16_t>(c.nowWrite),
                                             static_cast<int16_t>(c.nowRead), 1}));
-        for (size_t i = later.size() - kRing; i < later.size(); ++i)
-            Expect(later[i]); // what the ring holds
+        for (size_t i = later.size() - kRing + 1; i < later.size(); ++i)
+            Expect(later[i]); // what the ring holds but its oldest
         Tick();
-        const std::string shown = c.overrun ? TCollectionPoll::OverrunText(c.spindle)
-                                            : std::string(TCollectionPoll::kSaveErrorText);
-        EXPECT_EQ(poll_.Panels[3], shown);
-        EXPECT_EQ(poll_.Panels[4], shown);
-        lines += c.overrun ? 2 : 0;
+        const std::string overrun = TCollectionPoll::OverrunText(c.spindle);
+        EXPECT_EQ(poll_.Panels[3], overrun);
+        EXPECT_EQ(poll_.Panels[4], overrun);
+        lines += 2;
         const auto history = History();
         ASSERT_EQ(history.size(), lines);
-        for (size_t kind = 0; c.overrun && kind < 2; ++kind) {
+        for (size_t kind = 0; kind < 2; ++kind) {
             auto line = history[lines - 2 + kind];
             line[0].clear(); // the date
             EXPECT_EQ(line, (std::vector<std::string>{"", "Main", Format("%2.2d", c.spindle),
@@ -924,13 +950,12 @@ TEST_F(PollTest, ARingThatGoesRoundWhileItsRecordWaitsIsSeenWhereverItsIndexesSt
         for (const char* ext : {".gnd", ".ggd"})
             fs::remove(folder_->Data() / (day + ext));
 
-        Tick(); // the waiting records are filed
+        Tick(); // the waiting records are filed, and the ring is read on
         EXPECT_FALSE(poll_.Holds(c.spindle, 0));
         EXPECT_FALSE(poll_.Holds(c.spindle, 1));
-        const std::string filed = c.overrun ? TCollectionPoll::OverrunText(c.spindle) : "OK";
-        for (int i = 0; i <= kRing; ++i) { // and then what the ring holds
-            EXPECT_EQ(poll_.Panels[3], filed) << i;
-            EXPECT_EQ(poll_.Panels[4], filed) << i;
+        for (int i = 0; i < kRing - 1; ++i) { // and then what the ring holds
+            EXPECT_EQ(poll_.Panels[3], overrun) << i;
+            EXPECT_EQ(poll_.Panels[4], overrun) << i;
             Tick();
         }
         EXPECT_EQ(poll_.Panels[3], "No data");
@@ -980,10 +1005,12 @@ private:
 // their read indexes, once or twice, and on by none, one, half or all but one
 // of its records. Some rows lose the link for a turn once the poll has seen
 // it, while the controller writes on. Once the folder takes records again,
-// the rings are read on from the oldest record the controller still holds:
-// the day files hold every record read before, then every record the rings
-// held, then every record written after, each once and in order. An overrun
-// is shown and noted only where a record was written over. Rings of 6.
+// the turn that files the waiting records reads on from the oldest record
+// that will still be there once read, and a press before the next turn
+// costs nothing more: the day files hold every record read before, then
+// every record the rings held but the one in the slot the controller wrote
+// next, then every record written after, each once and in order. Each run
+// of overruns is shown and noted. Rings of 6.
 TEST_F(PollTest, ARingThatWentRoundWhileRecordsWaitedIsReadOnFromItsOldestRecord) {
     constexpr int kRing = 6;
     SmallRings(kRing);
@@ -1064,91 +1091,206 @@ TEST_F(PollTest, ARingThatWentRoundWhileRecordsWaitedIsReadOnFromItsOldestRecord
             const auto p = model_->Pointers(s, ring);
             ASSERT_EQ((p[0] - p[1] + kRing) % kRing, c.offset);
         }
-        for (size_t i = written.size() - kRing; i < written.size(); ++i)
-            Expect(written[i]); // what the rings hold
-        const bool overrun = count > kRing;
+        for (size_t i = written.size() - kRing + 1; i < written.size(); ++i)
+            Expect(written[i]); // what the rings hold but their oldest
 
-        Tick(); // the waiting records are filed
+        Tick(); // the waiting records are filed, and the rings are read on
         EXPECT_FALSE(poll_.Holds(s, 0));
         EXPECT_FALSE(poll_.Holds(s, 1));
-        for (int i = 0; i < 2; ++i)
-            Tick();
-        for (int i = 0; i < 2; ++i)
-            Expect(produce()); // written after, while the rings are read
+        EXPECT_EQ(poll_.Panels[3], TCollectionPoll::OverrunText(s));
+        EXPECT_EQ(poll_.Panels[4], TCollectionPoll::OverrunText(s));
+        // Written after, while the rings are read: the first before the
+        // next turn, into the slot the last turn gave up.
+        Expect(produce());
+        Tick();
+        Tick();
+        Expect(produce());
         drain();
         if (c.refusal == Refusal::Full) {
             lines = History().size(); // the disk took a line or not
             continue;
         }
-        lines += overrun ? 2 : 0;
+        lines += 2;
         EXPECT_EQ(History().size(), lines);
     }
     ExpectDayFilesAsProduced();
 }
 
-// The controller writes a record over the oldest one it holds while the poll
-// reads that one, from a ring that went round while a record waited: the
-// result read whole just after the write, and the wave that the write cut
-// through, are not filed. The rings are read on from the oldest record the
-// controller holds then, and the day files hold each record once, whole and
-// in order.
-TEST_F(PollTest, ARecordWrittenOverWhileItIsReadIsNotFiled) {
-    constexpr int kRing = 6;
-    constexpr int kSpindle = 4;
-    SmallRings(kRing);
-    Collect(kSpindle, 1, 0, 2, 0);
-    model_->SetState(kSpindle, 0x4000);
-    int k = 0;
-    std::vector<Produced> written;
-    Push(Expect(MakeCycle(kSpindle, k++)));
-    Tick();
-    {
-        const RefusedFolder refused(Refusal::Missing, folder_->Data());
-        Push(Expect(MakeCycle(kSpindle, k++)));
-        Tick();
-        ASSERT_TRUE(poll_.Holds(kSpindle, 0));
-        for (int chunk : {kRing - 1, 2}) {
-            for (int i = 0; i < chunk; ++i) {
-                written.push_back(MakeCycle(kSpindle, k++));
-                Push(written.back());
-            }
-            Tick();
-        }
-    }
-    Tick(); // the waiting records are filed
-    ASSERT_FALSE(poll_.Holds(kSpindle, 0));
-    ASSERT_FALSE(poll_.Holds(kSpindle, 1));
+// Where the poll stands against a ring as the controller writes into it
+// while a record is read.
+enum class RingState {
+    Far,   // one record unread: its slot lies far from the write index
+    Half,  // three unread: half the ring from the write index
+    Short, // one short of full: the slot read is the next one written
+    Full,  // full: the oldest record is in the slot written next
+};
+// Where in the read of a record the controller writes.
+enum class Into {
+    Start,  // between the look at the indexes and the record's first frame
+    Middle, // before the frame that holds the record's middle word
+};
+// What the second look at the indexes, after the record's frames, gets.
+enum class SecondLook {
+    Answered,
+    Unanswered,
+    OutsideRing,  // a write index outside the ring
+    StartedAgain, // the indexes of a controller that started again
+};
 
-    // The oldest record of each ring is where its write index stands.
-    const int oldest = model_->Pointers(kSpindle, Ring::Results)[0];
-    ASSERT_EQ(model_->Pointers(kSpindle, Ring::Waves)[0], oldest);
-    written.push_back(MakeCycle(kSpindle, k++));
-    const Produced& over = written.back();
-    bool resultWritten = false, waveWritten = false;
-    const auto at = static_cast<uint32_t>(oldest);
-    const uint32_t result = emu::kResultBase + emu::kResultWords * at;
-    const int resultHook = emulator_.OnRead(
-        'R', result, result + emu::kResultWords - 1, [&](emu::Memory&, const emu::Access&) {
-            if (!std::exchange(resultWritten, true))
-                model_->Push(kSpindle, Ring::Results, over.result);
-        });
-    // Halfway through the wave's frames.
-    const uint32_t wave = emu::kWaveBase + emu::kWaveWords * at + emu::kWaveWords / 2;
-    const int waveHook = emulator_.OnRead('R', wave, wave, [&](emu::Memory&, const emu::Access&) {
-        if (!std::exchange(waveWritten, true))
-            model_->Push(kSpindle, Ring::Waves, over.wave);
-    });
-    Tick();
-    emulator_.Remove(resultHook);
-    emulator_.Remove(waveHook);
-    EXPECT_TRUE(resultWritten);
-    EXPECT_TRUE(waveWritten);
-    for (size_t i = written.size() - kRing; i < written.size(); ++i)
-        Expect(written[i]); // what the rings hold now
-    for (int tick = 0; tick < 4 * kRing && !Drained({kSpindle}); ++tick)
+// The controller writes into its ring while the poll reads a record from it:
+// a burst of whole records, then maybe the first half of the next one (its
+// rest and the write index follow after the turn), and the second look at
+// the indexes may go unanswered, find the write index outside the ring, or
+// find the controller started again (its records kept). A
+// record is filed only where its slot cannot have been written meanwhile:
+// one whose slot lies far from the write index is filed as read, one the
+// controller may have written into is not filed and nothing moves, and the
+// next read begins as many records on from the oldest readable one as were
+// written during the last read (the slot the controller writes next is
+// never read). The day files hold each record filed once, whole and in
+// order, and the operation history notes a run of overruns where records
+// were lost to the controller. Each ring of 6 on its own, after two records
+// read (0 and 1); record numbers as written.
+TEST_F(PollTest, ARecordIsFiledOnlyWhereItsSlotCannotHaveBeenWrittenWhileItWasRead) {
+    constexpr int kRing = 6;
+    SmallRings(kRing);
+    poll_.HistoryCaption = "Main";
+    using enum Ring;
+    using enum RingState;
+    using enum Into;
+    using enum SecondLook;
+    struct Case {
+        Ring ring;
+        RingState state;
+        Into into;
+        int burst; // whole records written there
+        bool part; // and the first half of the next one
+        SecondLook look;
+        std::vector<int> filed; // after 0 and 1, in this order
+        bool noted;             // an overrun in the operation history
+    } cases[] = {
+        // One unread: a burst cannot reach its slot while it is read.
+        {Results, Far, Start, 2, false, Answered, {2, 3, 4}, false},
+        {Waves, Far, Start, 5, false, Answered, {2, 3, 4, 5, 6, 7}, false},
+        // 2..4 unread: 2 is filed; the controller wrote two records while it
+        // was read, so the next read goes past 3, which it is to write next.
+        {Results, Half, Start, 2, false, Answered, {2, 4, 5, 6}, true},
+        // The burst reaches the slot read, and a record is begun in it.
+        {Waves, Half, Start, 3, true, Answered, {7, 8}, true},
+        // 2..6 unread: the read of 2 is dropped, 2 lost to the burst, and
+        // the next read begins as many on from the oldest readable one.
+        {Results, Short, Start, 2, false, Answered, {6, 7, 8}, true},
+        {Waves, Short, Start, 2, false, Answered, {6, 7, 8}, true},
+        {Results, Short, Start, 5, false, Answered, {11}, true},
+        {Waves, Short, Start, 5, false, Answered, {11}, true},
+        // A record begun in the slot written next is no harm; one begun in
+        // the slot read is.
+        {Waves, Short, Start, 0, true, Answered, {2, 3, 4, 5, 6, 7}, false},
+        {Results, Short, Start, 1, true, Answered, {5, 6, 7, 8}, true},
+        {Waves, Short, Start, 1, true, Answered, {5, 6, 7, 8}, true},
+        // A second look that tells nothing: nothing moves.
+        {Results, Short, Start, 2, false, Unanswered, {4, 5, 6, 7, 8}, true},
+        {Waves, Short, Start, 2, false, Unanswered, {4, 5, 6, 7, 8}, true},
+        // The next look repairs the ring (its records are gone with that).
+        {Results, Short, Start, 0, false, OutsideRing, {}, false},
+        // The next look sees the ring afresh, with nothing unread.
+        {Results, Half, Start, 0, false, StartedAgain, {}, false},
+        // 2 read, then full with 3 in the slot written next: the oldest
+        // readable is 4.
+        {Results, Full, Start, 0, true, Answered, {2, 4, 5, 6, 7, 8, 9}, true},
+        {Results, Full, Start, 2, false, Answered, {2, 8, 9, 10}, true},
+        {Waves, Full, Start, 5, false, Answered, {2, 13}, true},
+        {Waves, Full, Middle, 1, false, Answered, {2, 6, 7, 8, 9}, true},
+        // Cut through halfway.
+        {Waves, Full, Middle, 2, false, Answered, {2, 8, 9, 10}, true},
+    };
+    // The frames a wave of four channels is read in (the link carries up to
+    // 490 words a frame): the second look follows them.
+    constexpr int kWaveFrames = (emu::kWaveWords + 489) / 490;
+    size_t lines = 0;
+    int spindle = 0;
+    for (const Case& c : cases) {
+        const int s = ++spindle;
+        const bool waves = c.ring == Waves;
+        SCOPED_TRACE(::testing::Message() << "spindle " << s << (waves ? ", waves" : ", results"));
+        store_->Receive = {};
+        Collect(s, waves ? 0 : 1, 0, waves ? 2 : 0, 0);
+        model_->SetState(s, 0x4000);
+        const size_t panel = waves ? 4 : 3;
+        std::vector<Produced> cycles;
+        auto write = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                cycles.push_back(MakeCycle(s, static_cast<int>(cycles.size()), 25));
+                model_->Push(s, c.ring, waves ? cycles.back().wave : cycles.back().result);
+            }
+        };
+        auto drain = [&] {
+            Tick();
+            for (int tick = 0; tick < 4 * kRing && poll_.Panels[panel] != "No data"; ++tick)
+                Tick();
+            ASSERT_EQ(poll_.Panels[panel], "No data");
+        };
+        model_->SetPointers(s, c.ring, 0, 0, 0);
+        write(2);
+        drain();
+        switch (c.state) {
+        case Far:
+            write(1);
+            break;
+        case Half:
+            write(kRing / 2);
+            break;
+        case Short:
+            write(kRing - 1);
+            break;
+        case Full:
+            write(kRing - 1);
+            Tick(); // 2 is read
+            write(2);
+            break;
+        }
+        const emu::RingLayout layout = model_->Layout(c.ring);
+        bool wrote = false;
+        const int hook = emulator_.OnRead(
+            'R', layout.base, layout.base + layout.words * kRing - 1,
+            [&](emu::Memory& m, const emu::Access& a) {
+                const uint32_t at = (a.address - layout.base) % layout.words;
+                const uint32_t middle = layout.words / 2;
+                const bool here =
+                    c.into == Start ? at == 0
+                                    : at <= middle && middle < at + static_cast<uint32_t>(a.count);
+                if (a.spindle != s || !here || std::exchange(wrote, true))
+                    return;
+                write(c.burst);
+                if (c.part) {
+                    cycles.push_back(MakeCycle(s, static_cast<int>(cycles.size()), 25));
+                    const auto& next = waves ? cycles.back().wave : cycles.back().result;
+                    model_->PushPart(s, c.ring, next, 0, next.size() / 2);
+                }
+                if (c.look == OutsideRing)
+                    m.Set(s, 'R', layout.pointer,
+                          static_cast<int16_t>(m.Get(s, 'R', layout.pointer) + kRing));
+                if (c.look == StartedAgain)
+                    m.SetWords(s, 'R', layout.pointer, {0, 0, 0});
+            });
+        if (c.look == Unanswered) // after the state, the indexes and the record
+            emulator_.Inject(emu::Fault::NoAnswer, 1, 'R', 2 + (waves ? kWaveFrames : 1));
         Tick();
-    EXPECT_TRUE(Drained({kSpindle}));
-    ExpectDayFilesAsProduced();
+        emulator_.Remove(hook);
+        ASSERT_TRUE(wrote);
+        if (c.part)
+            model_->Push(s, c.ring, waves ? cycles.back().wave : cycles.back().result);
+        drain();
+        std::vector<int> filed{0, 1};
+        filed.insert(filed.end(), c.filed.begin(), c.filed.end());
+        EXPECT_EQ(FiledCycles("2013-01-25", waves ? ".ggi" : ".gnd", s), filed);
+        for (int k : filed)
+            Expect(cycles[static_cast<size_t>(k)], !waves, waves);
+        lines += c.noted ? 1 : 0;
+        EXPECT_EQ(History().size(), lines);
+    }
+    ExpectDayFilesAsProduced({".gnd", ".ggd", ".ggi"});
+    EXPECT_TRUE(warnings_.empty());
 }
 
 // A spindle whose controller never gets a whole ring ahead of the link (up to
