@@ -1293,6 +1293,69 @@ TEST_F(PollTest, ARecordIsFiledOnlyWhereItsSlotCannotHaveBeenWrittenWhileItWasRe
     EXPECT_TRUE(warnings_.empty());
 }
 
+// The controller presses faster than the link reads a wave: a press every 9
+// or 13 of the frames the link reads from the spindle (a wave takes 19: the
+// look at the indexes, 17 frames of the wave and the second look), each
+// written in two halves 3 frames apart. From a ring of 6, the poll files a
+// wave in at least 80 % of its turns, each whole, once and in order, the
+// newest last.
+TEST_F(PollTest, PressingFasterThanAWaveIsReadFilesAWaveAboutEveryTurn) {
+    constexpr int kRing = 6;
+    constexpr int kTurns = 60;
+    SmallRings(kRing);
+    struct Case {
+        int spindle;
+        int every; // frames from one press to the next
+    } cases[] = {{3, 9}, {4, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.every);
+        store_->Receive = {};
+        Collect(c.spindle, 0, 0, 2, 0);
+        model_->SetState(c.spindle, 0x4000);
+        std::vector<Produced> cycles;
+        int frames = 0;
+        bool pressing = true;
+        auto halves = [&](int phase) {
+            const std::vector<int16_t>& wave = cycles.back().wave;
+            if (phase == 0)
+                model_->PushPart(c.spindle, Ring::Waves, wave, 0, wave.size() / 2);
+            else
+                model_->Push(c.spindle, Ring::Waves, wave);
+        };
+        const int hook = emulator_.OnRead(
+            'R', 0, emu::kAddressLimit - 1, [&](emu::Memory&, const emu::Access& a) {
+                if (a.spindle != c.spindle || !pressing)
+                    return;
+                const int phase = frames++ % c.every;
+                if (phase == 0)
+                    cycles.push_back(MakeCycle(c.spindle, static_cast<int>(cycles.size()), 25));
+                if (phase == 0 || phase == 3)
+                    halves(phase);
+            });
+        for (int turn = 0; turn < kTurns; ++turn)
+            Tick();
+        emulator_.Run([&](emu::Memory&) {
+            pressing = false;
+            if (frames % c.every != 0 && frames % c.every <= 3)
+                halves(3); // the press under way ends
+        });
+        emulator_.Remove(hook);
+        const size_t filed = FiledCycles("2013-01-25", ".ggi", c.spindle).size();
+        EXPECT_GE(filed, kTurns * 8 / 10);
+        EXPECT_GT(cycles.size(), filed * 3 / 2); // it did press faster
+        for (int tick = 0; tick < 4 * kRing && !Drained({c.spindle}); ++tick)
+            Tick();
+        const std::vector<int> got = FiledCycles("2013-01-25", ".ggi", c.spindle);
+        EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+        EXPECT_EQ(std::adjacent_find(got.begin(), got.end()), got.end());
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back(), static_cast<int>(cycles.size()) - 1);
+        for (int k : got)
+            Expect(cycles[static_cast<size_t>(k)], false, true);
+    }
+    ExpectDayFilesAsProduced({".ggd", ".ggi"});
+}
+
 // A spindle whose controller never gets a whole ring ahead of the link (up to
 // a full ring between two turns, the indexes wrapping around the ring many
 // times) shows no overrun and notes none, and every record is filed once.
