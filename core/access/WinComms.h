@@ -187,9 +187,11 @@ public:
     // a slot that lies d records on from the write index seen before the
     // read is taken only when a second look at the indexes after it finds
     // fewer than d records written meanwhile (otherwise the receive answers
-    // 1 and nothing moves). A slot more than half the ring on needs no
-    // second look: the controller would have to write half its ring while
-    // one record is read.
+    // 1 and nothing moves). The record at the read index, more than half
+    // the ring on, needs no second look: the controller would have to write
+    // half its ring while one record is read. One the look picked always
+    // does (even where it is the one at the read index): the controller was
+    // writing faster than the link read.
     using RingLook = std::function<int(const RingSeen&)>;
     int ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen = nullptr,
                       const RingLook& look = {});
@@ -411,13 +413,14 @@ private:
     // back. 1: the controller holds the new index; 0: it does not; -1: the
     // read-back failed too.
     int ReadBackIndex(int spindle, const char* pointer, int next);
-    // The slot a receive reads (see RingLook), or -1 when there is none.
-    static int SlotToRead(const short words[3], int capacity, const RingLook& look);
+    // The slot a receive reads (see RingLook), or -1 when there is none;
+    // `picked`: the look picked it.
+    static int SlotToRead(const short words[3], int capacity, const RingLook& look, bool* picked);
     // After slot `slot` of a ring was read: whether the record read is whole
     // and still there, as RingLook tells (the second look, where one is
     // needed, goes into `seen`).
     bool StillThere(int spindle, const char* pointer, const short before[3], int capacity, int slot,
-                    RingSeen* seen);
+                    bool picked, RingSeen* seen);
     // SettleHeld's exchanges for ring 0 or 1; the record is the caller's.
     bool SettleHeldIndex(int spindle, int ring);
     int FinishResult(ResultRecord* out);

@@ -263,22 +263,24 @@ int TWinComms::ReadBackIndex(int spindle, const char* pointer, int next) {
     return w[1] == next ? 1 : 0;
 }
 
-int TWinComms::SlotToRead(const short words[3], int capacity, const RingLook& look) {
+int TWinComms::SlotToRead(const short words[3], int capacity, const RingLook& look, bool* picked) {
     int slot = words[1];
+    *picked = false;
     if (look) {
-        const int picked = look(RingSeen{true, words[0], words[1], words[2], 0, -1, -1});
-        if (picked >= 0 && picked < capacity)
-            slot = picked;
+        const int answer = look(RingSeen{true, words[0], words[1], words[2], 0, -1, -1});
+        *picked = answer >= 0 && answer < capacity;
+        if (*picked)
+            slot = answer;
     }
     // Nothing unread, or only the slot the controller writes next.
     return slot == words[0] ? -1 : slot;
 }
 
 bool TWinComms::StillThere(int spindle, const char* pointer, const short before[3], int capacity,
-                           int slot, RingSeen* seen) {
+                           int slot, bool picked, RingSeen* seen) {
     const int write = before[0];
     const int ahead = (slot - write + capacity) % capacity;
-    if (ahead > capacity / 2)
+    if (!picked && ahead > capacity / 2)
         return true; // out of the controller's reach while one record is read
     short w[3] = {};
     if (!ReadWords(spindle, 1, w, pointer, 3))
@@ -337,12 +339,13 @@ int TWinComms::ReceiveResult(int spindle, ResultRecord* out, RingSeen* seen, con
     if (w[1] < 0 || w[1] >= NumeCount) {
         return WriteWords(spindle, 1, &w[0], "R047211", 1) ? 3 : 1;
     }
-    const int i = SlotToRead(w, NumeCount, look);
+    bool picked = false;
+    const int i = SlotToRead(w, NumeCount, look, &picked);
     if (i < 0)
         return 3;
     if (!ReadWords(spindle, i + 1, reinterpret_cast<short*>(out), "R050000", kResultWords))
         return 1;
-    if (!StillThere(spindle, "R047210", w, NumeCount, i, seen))
+    if (!StillThere(spindle, "R047210", w, NumeCount, i, picked, seen))
         return 1; // written into while it was read, or not known: nothing moves
     short next = static_cast<short>(i == NumeCount - 1 ? 0 : i + 1);
     if (seen)
@@ -484,7 +487,8 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen, const R
     }
     if (w[1] < 0 || w[1] >= WaveCount)
         return WriteWords(spindle, 1, &w[0], "R047214", 1) ? 3 : 1;
-    const int i = SlotToRead(w, WaveCount, look);
+    bool picked = false;
+    const int i = SlotToRead(w, WaveCount, look, &picked);
     if (i < 0)
         return 3;
     std::memset(out, 0, sizeof *out);
@@ -509,7 +513,7 @@ int TWinComms::ReceiveWave(int spindle, WaveRecord* out, RingSeen* seen, const R
     }
     // A wave is read in many frames: the controller may have written part of
     // it meanwhile.
-    if (!StillThere(spindle, "R047213", w, WaveCount, i, seen))
+    if (!StillThere(spindle, "R047213", w, WaveCount, i, picked, seen))
         return 1;
     short next = static_cast<short>(i == WaveCount - 1 ? 0 : i + 1);
     if (seen)

@@ -327,10 +327,9 @@ int TCollectionPoll::SlotToRead(TDBase& store, int spindle, int kind, int capaci
     const RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
     const int write = seen.write;
     const int read = seen.read;
-    // As many records on from the write index as the controller wrote
-    // while the last record was read: those it is expected to write while
-    // this one is read (up to the newest record).
-    const int ahead = std::max(0, std::min(w.during, capacity - 2));
+    // The records the controller is expected to write while this one is
+    // read (up to the newest record).
+    const int ahead = std::max(0, std::min(w.ahead, capacity - 2));
     if (!full) {
         // The record at the read index, unless the controller is expected to
         // write into its slot while it is read.
@@ -395,7 +394,9 @@ std::string TCollectionPoll::CollectKind(TWinComms& comms, TDBase& store, int sp
             RingWatch& w = watch_[static_cast<size_t>(spindle - 1)][static_cast<size_t>(kind)];
             w.moved = seen.moved;
             w.next = seen.next;
-            w.during = seen.during;
+            // A press whose count during a read varies by one (a read that
+            // spans two presses or three) keeps the higher.
+            w.ahead = seen.during > 0 ? std::clamp(w.ahead, seen.during, seen.during + 1) : 0;
         }
         // The ring read to its end: an overrun found only now stays in view
         // until the next turn.

@@ -166,9 +166,11 @@ private:
         // The records unread at that look, before the read index moved: up
         // to the ring's size, which the indexes cannot tell from none.
         int unread = 0;
-        // The records the controller wrote while the last record was read,
-        // as its second look told (TWinComms::RingSeen::during).
-        int during = -1;
+        // The records the controller is expected to write while the next
+        // record is read: as many as it wrote while the last one was read
+        // (TWinComms::RingSeen::during), or one more where the one before
+        // saw more; none where that read saw none or took no second look.
+        int ahead = 0;
         bool overrun = false; // a run of overruns: until the ring is read to its end
     };
     // What a look at a ring tells.

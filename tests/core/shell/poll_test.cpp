@@ -1123,6 +1123,9 @@ enum class RingState {
     Half,  // three unread: half the ring from the write index
     Short, // one short of full: the slot read is the next one written
     Full,  // full: the oldest record is in the slot written next
+    // Full, the controller having written three records while the last one
+    // was read: the next read lies four on from the write index.
+    Outrun,
 };
 // Where in the read of a record the controller writes.
 enum class Into {
@@ -1203,6 +1206,13 @@ TEST_F(PollTest, ARecordIsFiledOnlyWhereItsSlotCannotHaveBeenWrittenWhileItWasRe
         {Waves, Full, Middle, 1, false, Answered, {2, 6, 7, 8, 9}, true},
         // Cut through halfway.
         {Waves, Full, Middle, 2, false, Answered, {2, 8, 9, 10}, true},
+        // The read of 2 dropped, 7..9 written meanwhile, 8 is read next,
+        // more than half the ring from the write index: the second look
+        // still counts what the burst wrote and passes 8, then 9 is passed
+        // as the read before; where the burst reaches 8's slot, the next read
+        // goes further.
+        {Waves, Outrun, Start, 2, false, Answered, {8, 10, 11}, true},
+        {Waves, Outrun, Start, 4, true, Answered, {14}, true},
     };
     // The frames a wave of four channels is read in (the link carries up to
     // 490 words a frame): the second look follows them.
@@ -1230,6 +1240,43 @@ TEST_F(PollTest, ARecordIsFiledOnlyWhereItsSlotCannotHaveBeenWrittenWhileItWasRe
                 Tick();
             ASSERT_EQ(poll_.Panels[panel], "No data");
         };
+        // One turn while the controller writes `burst` records and maybe
+        // part of the next (finished after the turn) into its ring at `into`
+        // of the record's read, and the second look gets `look`.
+        const emu::RingLayout layout = model_->Layout(c.ring);
+        auto underRead = [&](int burst, bool part, Into into, SecondLook look) {
+            bool wrote = false;
+            const int hook = emulator_.OnRead(
+                'R', layout.base, layout.base + layout.words * kRing - 1,
+                [&](emu::Memory& m, const emu::Access& a) {
+                    const uint32_t at = (a.address - layout.base) % layout.words;
+                    const uint32_t middle = layout.words / 2;
+                    const bool here =
+                        into == Start
+                            ? at == 0
+                            : at <= middle && middle < at + static_cast<uint32_t>(a.count);
+                    if (a.spindle != s || !here || std::exchange(wrote, true))
+                        return;
+                    write(burst);
+                    if (part) {
+                        cycles.push_back(MakeCycle(s, static_cast<int>(cycles.size()), 25));
+                        const auto& next = waves ? cycles.back().wave : cycles.back().result;
+                        model_->PushPart(s, c.ring, next, 0, next.size() / 2);
+                    }
+                    if (look == OutsideRing)
+                        m.Set(s, 'R', layout.pointer,
+                              static_cast<int16_t>(m.Get(s, 'R', layout.pointer) + kRing));
+                    if (look == StartedAgain)
+                        m.SetWords(s, 'R', layout.pointer, {0, 0, 0});
+                });
+            if (look == Unanswered) // after the state, the indexes and the record
+                emulator_.Inject(emu::Fault::NoAnswer, 1, 'R', 2 + (waves ? kWaveFrames : 1));
+            Tick();
+            emulator_.Remove(hook);
+            EXPECT_TRUE(wrote);
+            if (part)
+                model_->Push(s, c.ring, waves ? cycles.back().wave : cycles.back().result);
+        };
         model_->SetPointers(s, c.ring, 0, 0, 0);
         write(2);
         drain();
@@ -1241,6 +1288,7 @@ TEST_F(PollTest, ARecordIsFiledOnlyWhereItsSlotCannotHaveBeenWrittenWhileItWasRe
             write(kRing / 2);
             break;
         case Short:
+        case Outrun:
             write(kRing - 1);
             break;
         case Full:
@@ -1249,37 +1297,9 @@ TEST_F(PollTest, ARecordIsFiledOnlyWhereItsSlotCannotHaveBeenWrittenWhileItWasRe
             write(2);
             break;
         }
-        const emu::RingLayout layout = model_->Layout(c.ring);
-        bool wrote = false;
-        const int hook = emulator_.OnRead(
-            'R', layout.base, layout.base + layout.words * kRing - 1,
-            [&](emu::Memory& m, const emu::Access& a) {
-                const uint32_t at = (a.address - layout.base) % layout.words;
-                const uint32_t middle = layout.words / 2;
-                const bool here =
-                    c.into == Start ? at == 0
-                                    : at <= middle && middle < at + static_cast<uint32_t>(a.count);
-                if (a.spindle != s || !here || std::exchange(wrote, true))
-                    return;
-                write(c.burst);
-                if (c.part) {
-                    cycles.push_back(MakeCycle(s, static_cast<int>(cycles.size()), 25));
-                    const auto& next = waves ? cycles.back().wave : cycles.back().result;
-                    model_->PushPart(s, c.ring, next, 0, next.size() / 2);
-                }
-                if (c.look == OutsideRing)
-                    m.Set(s, 'R', layout.pointer,
-                          static_cast<int16_t>(m.Get(s, 'R', layout.pointer) + kRing));
-                if (c.look == StartedAgain)
-                    m.SetWords(s, 'R', layout.pointer, {0, 0, 0});
-            });
-        if (c.look == Unanswered) // after the state, the indexes and the record
-            emulator_.Inject(emu::Fault::NoAnswer, 1, 'R', 2 + (waves ? kWaveFrames : 1));
-        Tick();
-        emulator_.Remove(hook);
-        ASSERT_TRUE(wrote);
-        if (c.part)
-            model_->Push(s, c.ring, waves ? cycles.back().wave : cycles.back().result);
+        if (c.state == Outrun)
+            underRead(3, false, Start, Answered); // 2 is not filed
+        underRead(c.burst, c.part, c.into, c.look);
         drain();
         std::vector<int> filed{0, 1};
         filed.insert(filed.end(), c.filed.begin(), c.filed.end());
@@ -1297,7 +1317,7 @@ TEST_F(PollTest, ARecordIsFiledOnlyWhereItsSlotCannotHaveBeenWrittenWhileItWasRe
 // or 13 of the frames the link reads from the spindle (a wave takes 19: the
 // look at the indexes, 17 frames of the wave and the second look), each
 // written in two halves 3 frames apart. From a ring of 6, the poll files a
-// wave in at least 80 % of its turns, each whole, once and in order, the
+// wave in at least 90 % of its turns, each whole, once and in order, the
 // newest last.
 TEST_F(PollTest, PressingFasterThanAWaveIsReadFilesAWaveAboutEveryTurn) {
     constexpr int kRing = 6;
@@ -1341,8 +1361,8 @@ TEST_F(PollTest, PressingFasterThanAWaveIsReadFilesAWaveAboutEveryTurn) {
         });
         emulator_.Remove(hook);
         const size_t filed = FiledCycles("2013-01-25", ".ggi", c.spindle).size();
-        EXPECT_GE(filed, kTurns * 8 / 10);
-        EXPECT_GT(cycles.size(), filed * 3 / 2); // it did press faster
+        EXPECT_GE(filed, kTurns * 9 / 10);
+        EXPECT_GT(cycles.size(), kTurns * 5 / 4); // it did press faster
         for (int tick = 0; tick < 4 * kRing && !Drained({c.spindle}); ++tick)
             Tick();
         const std::vector<int> got = FiledCycles("2013-01-25", ".ggi", c.spindle);
