@@ -80,7 +80,8 @@ constexpr const char* kDataFolderNotMadeText =
     "waves are filed only once this folder exists or another data folder is chosen: the program "
     "does not create it later, so create it by hand or choose another data folder. Collection "
     "waits meanwhile, and the controller keeps only its latest records: what it writes over "
-    "before collection resumes is lost.";
+    "before collection resumes is lost, and so is the oldest record it still holds then, the next "
+    "it writes over.";
 
 // The default tool bar: menu item names, "-" for a separator.
 const char* const kDefaultToolBar[] = {

@@ -384,7 +384,9 @@ TEST_P(DataFolderNotMade, IsSaidWithTheFolderAndTheReasonInsteadOfThatItWasMade)
                             "chosen: the program does not create it later"),
               std::string::npos)
         << box.text;
-    EXPECT_NE(box.text.find("what it writes over before collection resumes is lost."), std::string::npos)
+    EXPECT_NE(box.text.find("what it writes over before collection resumes is lost, and so is the "
+                            "oldest record it still holds then, the next it writes over."),
+              std::string::npos)
         << box.text;
     if (!c.oldMessageFile) {
         EXPECT_EQ(box.text, Msge->FormattedText(133, data.string(), reason));
