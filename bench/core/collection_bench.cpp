@@ -21,6 +21,17 @@
 // failed.
 // The windows that show collected records (monitors) cost extra time on the
 // program's thread and are not part of this figure.
+//
+// Collection from a full ring (BM_FullRing): one spindle presses faster than,
+// as fast as, or slower than the link reads (a press every 0.5, 1 or 2 turns
+// of the poll, a turn being a tick that files a result and a wave and the
+// 400 ms after it), into rings of 6 results and 6 waves, for a minute. The
+// counters give, per minute of pressing, the waves pressed, the waves filed
+// and the turns the link had (what it can read at most: one wave a turn),
+// and of the whole run the waves pressed, filed and lost. BM_FullRingAt120ms
+// is the same with a pause of 120 ms after each frame and a press every
+// second, for 140 s. Every filed wave must be one pressed, once and in the
+// order pressed, else the run fails.
 #include "bench/support/BenchFolder.h"
 #include "core/access/WinComms.h"
 #include "core/shell/CollectionPoll.h"
@@ -37,6 +48,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,17 +72,28 @@ double Seconds(Clock::duration d) {
 
 // The program's collection objects in a fresh folder, against a fresh
 // emulator whose spindles 1..n stand ready.
+// With `ring`, both rings hold that many records (in the controller and as
+// the program knows them); with `pauseMs`, the link pauses that long after
+// each frame.
 struct Collector {
-    explicit Collector(int spindles) : count(spindles) {
+    explicit Collector(int spindles, int ring = 0, int pauseMs = -1) : count(spindles) {
         const std::string ini = TDBase::MainSettingsFile();
         const int port = ndtest::FreeUdpPort();
         // Only the link's address and port: everything else is its default.
         WritePrivateProfileString("Communication", "Mode", "1", ini);
         WritePrivateProfileString("Communication", "LAN_IPAddress", ndtest::kEmulatorAddress, ini);
         WritePrivateProfileString("Communication", "LAN_PortNumber", std::to_string(port), ini);
+        if (pauseMs >= 0)
+            WritePrivateProfileString("Communication", "PacketSleepInterval",
+                                      std::to_string(pauseMs), ini);
+        if (ring > 0) {
+            WritePrivateProfileString("TWinComms", "ZTQ_ZTQNumeCount", std::to_string(ring), ini);
+            WritePrivateProfileString("TWinComms", "ZTQ_ZTQWaveCount", std::to_string(ring), ini);
+        }
         if (!emulator.ListenUdp(port, ndtest::kEmulatorAddress))
             std::abort();
-        model = std::make_unique<emu::PressModel>(emulator);
+        model = ring > 0 ? std::make_unique<emu::PressModel>(emulator, ring, ring)
+                         : std::make_unique<emu::PressModel>(emulator);
         store = std::make_unique<TDBase>();
         DBase = store.get();
         for (int s = 1; s <= count; ++s) {
@@ -181,8 +205,8 @@ struct Collector {
 };
 
 // The mean time of a tick that files a result and a wave.
-double BusyTickSeconds(int spindles) {
-    Collector c(spindles);
+double BusyTickSeconds(int spindles, int ring = 0, int pauseMs = -1) {
+    Collector c(spindles, ring, pauseMs);
     double total = 0;
     constexpr int kTicks = 8;
     for (int k = 0; k < kTicks; ++k) {
@@ -290,6 +314,98 @@ void BM_CollectionCapacity(benchmark::State& state) {
         state.counters["cycles_per_s"] = spindles * 1000.0 / kept;
     }
 }
+
+// The cycle numbers of the waves in the day's wave index files, in the order
+// filed (one spindle).
+std::vector<int> FiledWaves(const fs::path& dir) {
+    std::vector<int> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().extension() != ".ggi")
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        WaveIndexRecord r{};
+        while (in.read(reinterpret_cast<char*>(&r), sizeof r))
+            out.push_back(r.Result.Index);
+    }
+    return out;
+}
+
+void FullRing(benchmark::State& state, int pauseMs, Clock::duration period, Clock::duration length,
+              double turn) {
+    constexpr int kRing = 6;
+    Collector c(1, kRing, pauseMs);
+    long turns = 0;
+    auto tick = [&] {
+        c.Tick();
+        ++turns;
+        std::this_thread::sleep_for(kTimerInterval);
+    };
+    tick(); // the rings are seen
+    turns = 0;
+    c.StartPressing(std::chrono::duration_cast<std::chrono::milliseconds>(period));
+    const auto start = Clock::now();
+    while (Clock::now() - start < length)
+        tick();
+    c.StopPressing();
+    const double minutes = Seconds(Clock::now() - start) / 60;
+    const long pressingTurns = turns;
+    const long pressed = c.cycles;
+    const auto whilePressing = static_cast<long>(FiledWaves(c.folder.dir).size());
+    const auto drainEnd = Clock::now() + 60s;
+    while (!c.Drained() && Clock::now() < drainEnd)
+        tick();
+    const std::vector<int> filed = FiledWaves(c.folder.dir);
+    // The producer numbers its cycles 1, 2, ...: each filed once, in order.
+    bool ordered =
+        std::adjacent_find(filed.begin(), filed.end(), std::greater_equal<int>()) == filed.end();
+    ordered = ordered && (filed.empty() || (filed.front() >= 1 && filed.back() <= pressed));
+    std::fprintf(stderr,
+                 "  press every %.2f s, pause %d ms, turn %.2f s: pressed %ld, filed %zu (%ld "
+                 "while pressing), lost %ld; per minute %.1f pressed, %.1f filed, %.1f turns%s\n",
+                 Seconds(period), pauseMs, turn, pressed, filed.size(), whilePressing,
+                 pressed - static_cast<long>(filed.size()), pressed / minutes,
+                 whilePressing / minutes, pressingTurns / minutes, ordered ? "" : " OUT OF ORDER");
+    if (!ordered) {
+        state.SkipWithError("a wave filed twice or out of order");
+        return;
+    }
+    state.SetIterationTime(Seconds(period));
+    state.counters["turn_ms"] = turn * 1000;
+    state.counters["pressed"] = static_cast<double>(pressed);
+    state.counters["filed"] = static_cast<double>(filed.size());
+    state.counters["lost"] = static_cast<double>(pressed - static_cast<long>(filed.size()));
+    state.counters["pressed_per_min"] = pressed / minutes;
+    state.counters["filed_per_min"] = whilePressing / minutes;
+    state.counters["turns_per_min"] = pressingTurns / minutes;
+}
+
+// Arguments: the pause after each frame (ms) and the press period in
+// hundredths of a turn.
+void BM_FullRing(benchmark::State& state) {
+    const int pauseMs = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const double turn = BusyTickSeconds(1, 6, pauseMs) + Seconds(kTimerInterval);
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(turn * static_cast<double>(state.range(1)) / 100));
+        FullRing(state, pauseMs, period, 60s, turn);
+    }
+}
+
+void BM_FullRingAt120ms(benchmark::State& state) {
+    for (auto _ : state) {
+        const double turn = BusyTickSeconds(1, 6, 120) + Seconds(kTimerInterval);
+        FullRing(state, 120, 1s, 140s, turn);
+    }
+}
+
+BENCHMARK(BM_FullRing)
+    ->Args({20, 50})
+    ->Args({20, 100})
+    ->Args({20, 200})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRingAt120ms)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_CollectionCapacity)
     ->Arg(1)
