@@ -72,22 +72,25 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
 }
 
 // A process that starts one program after another (a script that runs
-// itself again) has, each time for a moment, no environment to read. A look
-// that reads it then must not take it for gone (it did about one time in
-// three), nor may the check of its mark before a signal let that signal go
-// unsent (about one time in ten). "end" ends it by its SIGTERM and "stop"
-// stops it once it runs, each of 24 times.
+// itself again) has, each time for a moment, no environment to read, then
+// an empty one while the system fills it in, and a read of it in parts that
+// began before ends short. A look that reads it then must not take it for
+// gone, nor may the check of its mark before a signal let that signal go
+// unsent. Its environment is large (1000 entries, 1 MB, the mark at its end
+// as a stage's is: perl passes it on in its order), so that each of those
+// moments is met often. "end" ends it by its SIGTERM and "stop" stops it
+// once it runs, each of 24 times.
 TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
-    const std::string again = dir.Write("again.sh", "#!/bin/sh\nexec \"$0\"\n");
+    const std::string again = dir.Write("again.sh", "#!/usr/bin/perl\nexec { $0 } $0;\n");
     std::filesystem::permissions(again, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
     const int times = 24;
-    std::string driver =
-        "for what in end stop; do for i in $(seq " + std::to_string(times) + "); do\n";
+    std::string driver = "pad=$(seq -f \"ND_MARKED_PAD_%g=$(printf %0900d 0)\" 1000)\n";
+    driver += "for what in end stop; do for i in $(seq " + std::to_string(times) + "); do\n";
     driver += "  mark=\"ND_MARKED_TEST=" + dir.Dir() + "$i\"\n";
-    driver += "  env \"$mark\" '" + again + "' &\n  number=$!\n";
+    driver += "  env $pad \"$mark\" '" + again + "' &\n  number=$!\n";
     driver += "  until [ \"$(cat /proc/$number/comm)\" = again.sh ]; do sleep 0.01; done\n";
     driver += "  '" + marked + "' $what \"$mark\" > /dev/null\n";
     driver += "  state=$(cut -d' ' -f3 /proc/$number/stat 2>/dev/null)\n";
