@@ -139,9 +139,9 @@ folder=${3:-}
 # system started: its grace counts from there, however long a look takes.
 declare -A sent=()
 # Once none is left (or none can be ended): what they wrote in their
-# temporary folder goes with them.
+# temporary folder goes with them, what is mounted there stays, unsaid.
 finish() {
-    [ -z "$folder" ] || rm -rf --one-file-system -- "$folder"
+    [ -z "$folder" ] || rm -rf --one-file-system -- "$folder" 2> /dev/null
     exit "$1"
 }
 

@@ -112,6 +112,27 @@ TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
     EXPECT_EQ(said, expected);
 }
 
+// "end" removes its folder without crossing into a file system mounted in
+// it (in a mount namespace of the test's own: root, unshare), whose files
+// stay, and says nothing of them: the guard's watcher keeps them unsaid too.
+TEST(MarkedScript, EndKeepsAFileSystemMountedInItsFolderUnsaid) {
+    if (::geteuid() != 0 || Shell("unshare --mount true && echo yes") != "yes\n")
+        GTEST_SKIP() << "needs a mount namespace of its own (root, unshare)";
+    TempDir dir;
+    dir.Write("folder/written/file.txt", "what a marked process wrote");
+    const std::string folder = dir / "folder";
+    const std::string driver = dir.Write(
+        "driver.sh",
+        "mkdir \"$1/m\" && mount -t tmpfs none \"$1/m\" && echo kept > \"$1/m/kept.txt\"\n"
+        "\"$2\" end ND_MARKED_TEST=\"$1\" \"$1\" 2> \"$3\"\n"
+        "ls -A \"$1\"\ncat \"$1/m/kept.txt\"\numount \"$1/m\"\n");
+    const std::string said =
+        Shell("timeout -k 5 90 unshare --mount sh '" + driver + "' '" + folder + "' '" +
+              ND_SOURCE_DIR + "/scripts/marked.sh' '" + dir / "errors.txt" + "' 2>&1 < /dev/null");
+    EXPECT_EQ(said, "m\nkept\n");
+    EXPECT_EQ(dir.Read("errors.txt"), "");
+}
+
 struct MarkedRun {
     const char* name;
     const char* what;  // marked.sh's verb
