@@ -25,8 +25,11 @@ namespace {
 // "cont" continues it, and "end" ends it by SIGTERM although it is stopped
 // again and its first look took longer than the grace (held by the test, as
 // a busy machine holds it), all without a word on the error output; then
-// "end" removes the folder it is given. A process whose mark has the same name and another value is
-// none of theirs: it sleeps on, and "end" answers at once all the same.
+// "end" removes the folder it is given. A marked process that takes its
+// SIGTERM and goes on has SIGKILL no sooner than the grace after that
+// SIGTERM, whenever the look that found it began. A process whose mark has
+// the same name and another value is none of theirs: it sleeps on, and
+// "end" answers at once all the same.
 TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
@@ -39,27 +42,37 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     driver += "'" + marked + "' cont \"$mark\" $stopped\n";
     driver += "going=$(cut -d' ' -f3 /proc/$number/stat)\n";
     driver += "kill -STOP $number\n";
+    // A marked process that takes SIGTERM and goes on, noting when it came
+    // (ready once it does).
+    driver += "mkfifo '" + dir / "held" + "'\n";
+    driver += "env \"$mark\" bash -c 'trap \"echo \\$EPOCHREALTIME > termed\" TERM; : > ready\n"
+              "    while :; do read -r -t 600 <> held; done' &\nstubborn=$!\n";
+    driver += "until [ -e ready ]; do sleep 0.05; done\n";
     const std::string paused = dir / "paused";
     driver += "ND_MARKED_PAUSE_AFTER_LOOK='" + paused + "' '" + marked + "' end \"$mark\" '" +
               dir / "folder" + "' &\nender=$!\n";
     driver += "until [ -s '" + paused + "' ]; do sleep 0.05; done\nsleep 3\nrm '" + paused + "'\n";
+    driver += "{ wait $stubborn; killed=$?; } 2>/dev/null\ndied=$EPOCHREALTIME\n";
     driver += "wait $ender\nended=$?\n";
     driver += "wait $number\nends=$?\n";
     driver += "echo \"number $number stopped $stopped state $state going $going ended $ended "
-              "status $ends other $(cut -d' ' -f3 /proc/$other/stat)\" >&3\n";
+              "status $ends other $(cut -d' ' -f3 /proc/$other/stat) termed $(cat termed) died "
+              "$died killed $killed\" >&3\n";
     // Reaped here, where the shell says nothing of the job it killed.
     driver += "{ kill -KILL $other; wait $other; } 2>/dev/null || true\n";
     dir.Write("folder/written/file.txt", "what a marked process wrote");
     int status = -1;
     const std::string said = Shell(
-        "env -u ND_MARKED_PAUSE_AFTER_LOOK ND_MARKED_GRACE=2 timeout -k 5 90 bash '" +
+        "cd '" + dir.Dir() +
+            "' && env -u ND_MARKED_PAUSE_AFTER_LOOK LC_ALL=C ND_MARKED_GRACE=2 "
+            "timeout -k 5 90 bash '" +
             dir.Write("driver.sh", driver) + "' 3>&1 2>'" + dir / "errors.txt" + "' < /dev/null",
         &status);
     ASSERT_EQ(status, 0) << said;
     std::istringstream in(said);
-    std::string word, number, stopped, state, going, ended, ends, other;
+    std::string word, number, stopped, state, going, ended, ends, other, termed, died, killed;
     in >> word >> number >> word >> stopped >> word >> state >> word >> going >> word >> ended >>
-        word >> ends >> word >> other;
+        word >> ends >> word >> other >> word >> termed >> word >> died >> word >> killed;
     EXPECT_EQ(stopped, number) << said;
     EXPECT_EQ(state, "T") << said;
     EXPECT_NE(going, "T") << said;
@@ -67,6 +80,11 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     // Its SIGTERM ended it: 128 + 15.
     EXPECT_EQ(ends, "143") << said;
     EXPECT_EQ(other, "S") << said;
+    // SIGKILL (128 + 9) ended the one that took its SIGTERM, the grace (2 s)
+    // after that SIGTERM, less what its note of it took.
+    EXPECT_EQ(killed, "137") << said;
+    ASSERT_FALSE(died.empty() || termed.empty()) << said;
+    EXPECT_GT(std::stod(died) - std::stod(termed), 1.5) << said;
     EXPECT_FALSE(std::filesystem::exists(dir / "folder"));
     EXPECT_EQ(dir.Read("errors.txt"), "");
 }
