@@ -39,9 +39,10 @@ fi
 # one that starts a program: its stat shows the new one's start and end as
 # 0 until the system sets it up, then as the same until it is filled in, and
 # a read in parts that began before ends short. One whose mark was not found
-# is read again, each time after its stat, until it read as many bytes as
-# its stat names (an empty one never has, and is read 100 times) or its stat
-# says there is none to read (it has gone, is a zombie or a kernel thread).
+# is read again, each time after its stat (10 ms later where it read
+# empty), until it read as many bytes as its stat names (an empty one never
+# has: a second in all) or its stat says there is none to read (it has
+# gone, is a zombie or a kernel thread).
 marked() {
     LC_ALL=C awk -v mark="$mark" '
     function look(file,   entry, got) { # bytes read, -1 if none may be
@@ -66,7 +67,7 @@ marked() {
             # start and end of the environment 48th and 49th)
             for (try = 0; look(ARGV[i]) >= 0 && !found && try++ < 100 && fields(stat) > 48 &&
                  f[1] !~ /[ZX]/ && int(f[7] / 2097152) % 2 == 0 && !(n && n == f[49] - f[48]);)
-                if (!f[48])
+                if (!n)
                     system("sleep 0.01")
             if (found)
                 print substr(ARGV[i], 7, length(ARGV[i]) - 14)
