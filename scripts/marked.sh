@@ -36,14 +36,17 @@ fi
 
 # The numbers of the marked processes. One that has ended has no
 # environment left to read, and is not among them; nor, for a moment, has
-# one that starts a program: its stat shows its new one's start and end as 0
-# until the system has set it up. One that reads empty is read again, each
-# time after its stat, until it reads or its stat says there is none to read
-# (it has gone, is a zombie or a kernel thread, or has an empty environment).
+# one that starts a program: its stat shows the new one's start and end as
+# 0 until the system sets it up, then as the same until it is filled in, and
+# a read in parts that began before ends short. One whose mark was not found
+# is read again, each time after its stat (10 ms later where it read
+# empty), until it read as many bytes as its stat names (an empty one never
+# has: a second in all) or its stat says there is none to read (it has
+# gone, is a zombie or a kernel thread).
 marked() {
-    awk -v mark="$mark" '
-    function look(file,   entry, got) { # entries read, -1 if none may be
-        for (n = found = 0; (got = getline entry < file) > 0; n++)
+    LC_ALL=C awk -v mark="$mark" '
+    function look(file,   entry, got) { # bytes read, -1 if none may be
+        for (n = found = 0; (got = getline entry < file) > 0; n += length(entry) + 1)
             found = found || entry == mark
         close(file)
         return got < 0 ? -1 : n
@@ -62,9 +65,9 @@ marked() {
             sub(/environ$/, "stat", stat)
             # (f: the state, its flags 7th, a kernel thread 0x200000; the
             # start and end of the environment 48th and 49th)
-            for (try = 0; !look(ARGV[i]) && try++ < 100 && fields(stat) > 48 && f[1] !~ /[ZX]/ &&
-                 int(f[7] / 2097152) % 2 == 0 && !(f[48] && f[48] == f[49]);)
-                if (!f[48])
+            for (try = 0; look(ARGV[i]) >= 0 && !found && try++ < 100 && fields(stat) > 48 &&
+                 f[1] !~ /[ZX]/ && int(f[7] / 2097152) % 2 == 0 && !(n && n == f[49] - f[48]);)
+                if (!n)
                     system("sleep 0.01")
             if (found)
                 print substr(ARGV[i], 7, length(ARGV[i]) - 14)
@@ -97,15 +100,6 @@ send() {
     done
 }
 
-# The state letter of process $1 in `state`, empty when it has gone; read by
-# bash itself, as a look may find thousands of processes on a busy machine.
-state_of() {
-    local stat=
-    read -r -d '' stat 2>/dev/null < "/proc/$1/stat"
-    stat=${stat##*) }
-    state=${stat%% *}
-}
-
 if [ "$what" = cont ]; then
     shift 2
     pause_after_look "$*"
@@ -125,8 +119,11 @@ if [ "$what" = stop ]; then
         pause_after_look "$seen"
         for pid in $seen; do
             [ -z "${sent[$pid]:-}" ] || continue
-            state_of "$pid"
-            case $state in
+            # Its state, read by bash itself: a look may find thousands.
+            state=
+            read -r -d '' state 2>/dev/null < "/proc/$pid/stat"
+            state=${state##*) }
+            case ${state%% *} in
             T | t | "") continue ;; # stopped by someone else, or gone
             esac
             send "$pid" STOP && sent[$pid]=1 && echo "$pid"
@@ -143,9 +140,9 @@ folder=${3:-}
 # system started: its grace counts from there, however long a look takes.
 declare -A sent=()
 # Once none is left (or none can be ended): what they wrote in their
-# temporary folder goes with them.
+# temporary folder goes with them, what is mounted there stays, unsaid.
 finish() {
-    [ -z "$folder" ] || rm -rf --one-file-system -- "$folder"
+    [ -z "$folder" ] || rm -rf --one-file-system -- "$folder" 2> /dev/null
     exit "$1"
 }
 

@@ -44,13 +44,13 @@ own_session=(setsid setpriv --pdeathsig TERM bash -c '
     env --default-signal=INT,QUIT "$mark" TMPDIR="$folder" "$@" &
     wait $!
     echo $? > "$folder/nd-stage-status"' stage "$marked")
-# A new stage's mark, in `mark`: its value is the stage's temporary folder,
-# open to every user as /tmp is (tests run commands as other users).
+# A new stage's mark, in the variable $1: its value is the stage's temporary
+# folder, open to every user as /tmp is (tests run commands as other users).
 new_mark() {
     local folder
     folder=$(mktemp -d "${TMPDIR:-/tmp}/nd-test-stage.XXXXXX") &&
         install -m 600 /dev/null "$folder/nd-stage-status" && chmod 1777 "$folder" || exit 1
-    mark="ND_TEST_STAGE_$$_${folder##*.}=$folder"
+    printf -v "$1" %s "ND_TEST_STAGE_$$_${folder##*.}=$folder"
 }
 stage_mark= asan_mark=
 # bash keeps SIGQUIT ignored for itself: Ctrl+\ ends the script with the
@@ -115,8 +115,7 @@ finish_stage() {
 }
 # Runs "$@" as a stage and answers its status.
 run_stage() {
-    new_mark
-    stage_mark=$mark
+    new_mark stage_mark
     "${own_session[@]}" "$stage_mark" "$asan_mark" "$@" < /dev/null &
     finish_stage $! "$stage_mark"
 }
@@ -171,16 +170,17 @@ fi
 
 # The sanitizer build compiles while the normal suite runs, at a lower
 # priority (its session's too, where the system shares the processors among
-# sessions first, autogroups): the suite's tests wait much of their time on
-# timers and the emulator's answers, and the compilers take the processors
-# meanwhile. Its output goes to a file that follows the suite's.
+# sessions first, autogroups, else a line says so): the suite's tests wait
+# much of their time on timers and the emulator's answers, and the compilers
+# take the processors meanwhile. Its output, in a file, follows the suite's.
 mkdir -p "$root/build-asan"
 asan_log="$root/build-asan/build-output.txt"
-new_mark
-asan_mark=$mark
-"${own_session[@]}" "$asan_mark" "" sh -c '{ echo 10 > /proc/self/autogroup; } 2> /dev/null
-    exec nice -n 10 "$@"' nice "${setup[@]}" "$root/build-asan" "${asan_args[@]}" \
-    > "$asan_log" 2>&1 < /dev/null &
+new_mark asan_mark
+"${own_session[@]}" "$asan_mark" "" sh -c '[ ! -e /proc/self/autogroup ] ||
+    echo 10 2> /dev/null > /proc/self/autogroup ||
+    echo "The sanitizer build competes with the normal suite at full share." >&3
+    exec nice -n 10 "$@" 3>&-' nice "${setup[@]}" "$root/build-asan" "${asan_args[@]}" \
+    3>&2 > "$asan_log" 2>&1 < /dev/null &
 asan_build=$!
 
 if ! run_suite "$root/build"; then

@@ -25,8 +25,11 @@ namespace {
 // "cont" continues it, and "end" ends it by SIGTERM although it is stopped
 // again and its first look took longer than the grace (held by the test, as
 // a busy machine holds it), all without a word on the error output; then
-// "end" removes the folder it is given. A process whose mark has the same name and another value is
-// none of theirs: it sleeps on, and "end" answers at once all the same.
+// "end" removes the folder it is given. A marked process that takes its
+// SIGTERM and goes on has SIGKILL no sooner than the grace after that
+// SIGTERM, whenever the look that found it began. A process whose mark has
+// the same name and another value is none of theirs: it sleeps on, and
+// "end" answers at once all the same.
 TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
@@ -39,27 +42,37 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     driver += "'" + marked + "' cont \"$mark\" $stopped\n";
     driver += "going=$(cut -d' ' -f3 /proc/$number/stat)\n";
     driver += "kill -STOP $number\n";
+    // A marked process that takes SIGTERM and goes on, noting when it came
+    // (ready once it does).
+    driver += "mkfifo '" + dir / "held" + "'\n";
+    driver += "env \"$mark\" bash -c 'trap \"echo \\$EPOCHREALTIME > termed\" TERM; : > ready\n"
+              "    while :; do read -r -t 600 <> held; done' &\nstubborn=$!\n";
+    driver += "until [ -e ready ]; do sleep 0.05; done\n";
     const std::string paused = dir / "paused";
     driver += "ND_MARKED_PAUSE_AFTER_LOOK='" + paused + "' '" + marked + "' end \"$mark\" '" +
               dir / "folder" + "' &\nender=$!\n";
     driver += "until [ -s '" + paused + "' ]; do sleep 0.05; done\nsleep 3\nrm '" + paused + "'\n";
+    driver += "{ wait $stubborn; killed=$?; } 2>/dev/null\ndied=$EPOCHREALTIME\n";
     driver += "wait $ender\nended=$?\n";
     driver += "wait $number\nends=$?\n";
     driver += "echo \"number $number stopped $stopped state $state going $going ended $ended "
-              "status $ends other $(cut -d' ' -f3 /proc/$other/stat)\" >&3\n";
+              "status $ends other $(cut -d' ' -f3 /proc/$other/stat) termed $(cat termed) died "
+              "$died killed $killed\" >&3\n";
     // Reaped here, where the shell says nothing of the job it killed.
     driver += "{ kill -KILL $other; wait $other; } 2>/dev/null || true\n";
     dir.Write("folder/written/file.txt", "what a marked process wrote");
     int status = -1;
     const std::string said = Shell(
-        "env -u ND_MARKED_PAUSE_AFTER_LOOK ND_MARKED_GRACE=2 timeout -k 5 90 bash '" +
+        "cd '" + dir.Dir() +
+            "' && env -u ND_MARKED_PAUSE_AFTER_LOOK LC_ALL=C ND_MARKED_GRACE=2 "
+            "timeout -k 5 90 bash '" +
             dir.Write("driver.sh", driver) + "' 3>&1 2>'" + dir / "errors.txt" + "' < /dev/null",
         &status);
     ASSERT_EQ(status, 0) << said;
     std::istringstream in(said);
-    std::string word, number, stopped, state, going, ended, ends, other;
+    std::string word, number, stopped, state, going, ended, ends, other, termed, died, killed;
     in >> word >> number >> word >> stopped >> word >> state >> word >> going >> word >> ended >>
-        word >> ends >> word >> other;
+        word >> ends >> word >> other >> word >> termed >> word >> died >> word >> killed;
     EXPECT_EQ(stopped, number) << said;
     EXPECT_EQ(state, "T") << said;
     EXPECT_NE(going, "T") << said;
@@ -67,27 +80,35 @@ TEST(MarkedScript, StopsContinuesThenEndsAMarkedProcessSayingNothingElse) {
     // Its SIGTERM ended it: 128 + 15.
     EXPECT_EQ(ends, "143") << said;
     EXPECT_EQ(other, "S") << said;
+    // SIGKILL (128 + 9) ended the one that took its SIGTERM, the grace (2 s)
+    // after that SIGTERM, less what its note of it took.
+    EXPECT_EQ(killed, "137") << said;
+    ASSERT_FALSE(died.empty() || termed.empty()) << said;
+    EXPECT_GT(std::stod(died) - std::stod(termed), 1.5) << said;
     EXPECT_FALSE(std::filesystem::exists(dir / "folder"));
     EXPECT_EQ(dir.Read("errors.txt"), "");
 }
 
 // A process that starts one program after another (a script that runs
-// itself again) has, each time for a moment, no environment to read. A look
-// that reads it then must not take it for gone (it did about one time in
-// three), nor may the check of its mark before a signal let that signal go
-// unsent (about one time in ten). "end" ends it by its SIGTERM and "stop"
-// stops it once it runs, each of 24 times.
+// itself again) has, each time for a moment, no environment to read, then
+// an empty one while the system fills it in, and a read of it in parts that
+// began before ends short. A look that reads it then must not take it for
+// gone, nor may the check of its mark before a signal let that signal go
+// unsent. Its environment is large (1000 entries, 1 MB, the mark at its end
+// as a stage's is: perl passes it on in its order), so that each of those
+// moments is met often. "end" ends it by its SIGTERM and "stop" stops it
+// once it runs, each of 24 times.
 TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
-    const std::string again = dir.Write("again.sh", "#!/bin/sh\nexec \"$0\"\n");
+    const std::string again = dir.Write("again.sh", "#!/usr/bin/perl\nexec { $0 } $0;\n");
     std::filesystem::permissions(again, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
     const int times = 24;
-    std::string driver =
-        "for what in end stop; do for i in $(seq " + std::to_string(times) + "); do\n";
+    std::string driver = "pad=$(seq -f \"ND_MARKED_PAD_%g=$(printf %0900d 0)\" 1000)\n";
+    driver += "for what in end stop; do for i in $(seq " + std::to_string(times) + "); do\n";
     driver += "  mark=\"ND_MARKED_TEST=" + dir.Dir() + "$i\"\n";
-    driver += "  env \"$mark\" '" + again + "' &\n  number=$!\n";
+    driver += "  env $pad \"$mark\" '" + again + "' &\n  number=$!\n";
     driver += "  until [ \"$(cat /proc/$number/comm)\" = again.sh ]; do sleep 0.01; done\n";
     driver += "  '" + marked + "' $what \"$mark\" > /dev/null\n";
     driver += "  state=$(cut -d' ' -f3 /proc/$number/stat 2>/dev/null)\n";
@@ -107,6 +128,27 @@ TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
         for (int i = 0; i < times; ++i)
             expected += line;
     EXPECT_EQ(said, expected);
+}
+
+// "end" removes its folder without crossing into a file system mounted in
+// it (in a mount namespace of the test's own: root, unshare), whose files
+// stay, and says nothing of them: the guard's watcher keeps them unsaid too.
+TEST(MarkedScript, EndKeepsAFileSystemMountedInItsFolderUnsaid) {
+    if (::geteuid() != 0 || Shell("unshare --mount true && echo yes") != "yes\n")
+        GTEST_SKIP() << "needs a mount namespace of its own (root, unshare)";
+    TempDir dir;
+    dir.Write("folder/written/file.txt", "what a marked process wrote");
+    const std::string folder = dir / "folder";
+    const std::string driver = dir.Write(
+        "driver.sh",
+        "mkdir \"$1/m\" && mount -t tmpfs none \"$1/m\" && echo kept > \"$1/m/kept.txt\"\n"
+        "\"$2\" end ND_MARKED_TEST=\"$1\" \"$1\" 2> \"$3\"\n"
+        "ls -A \"$1\"\ncat \"$1/m/kept.txt\"\numount \"$1/m\"\n");
+    const std::string said =
+        Shell("timeout -k 5 90 unshare --mount sh '" + driver + "' '" + folder + "' '" +
+              ND_SOURCE_DIR + "/scripts/marked.sh' '" + dir / "errors.txt" + "' 2>&1 < /dev/null");
+    EXPECT_EQ(said, "m\nkept\n");
+    EXPECT_EQ(dir.Read("errors.txt"), "");
 }
 
 struct MarkedRun {

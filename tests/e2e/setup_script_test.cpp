@@ -172,16 +172,18 @@ TEST_F(SetupScriptAsked, TheInstallThatFollowsAsksNothingAndNeedsNoTerminal) {
 // The question ends with the script that asks it: killed outright (kill -9)
 // while sudo waits for its answer at the terminal, the script has SIGTERM
 // from the system (as scripts/test.sh and scripts/run.sh start it), and sudo
-// ends with it, before the next line typed there reaches it. The terminal's
-// shell stays.
+// ends with it, before the next line typed there reaches it. Until then sudo
+// has the terminal's lines: a wrong answer, after which it asks again. The
+// terminal's shell stays.
 TEST_F(SetupScriptAsked, TheQuestionEndsWithTheScriptThatAsksIt) {
     if (::geteuid() == 0 && Shell("command -v setpriv | wc -l") != "1\n")
         GTEST_SKIP() << "needs setpriv to run the script as a plain user";
     dir_.Write("bin/sudo", "#!/bin/sh\nlog=\"$(dirname \"$0\")/../log\"\n"
                            "[ \"$1\" = -v ] || exit 1\n"
                            "echo $$ > \"$log/asking\"\n"
-                           "read answer < /dev/tty\n"
-                           "echo \"answered $answer\" >> \"$log/sudo.log\"\n");
+                           "while read answer < /dev/tty; do\n"
+                           "    echo \"answered $answer\" >> \"$log/sudo.log\"\n"
+                           "done\n");
     const std::string log = dir_.Dir() + "log/";
     const std::string driver = dir_.Write(
         "driver.sh",
@@ -192,16 +194,24 @@ TEST_F(SetupScriptAsked, TheQuestionEndsWithTheScriptThatAsksIt) {
     std::string command = "script -qec \"bash '" + driver + "'\" /dev/null";
     if (::geteuid() == 0)
         command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+    // What is typed at its terminal: a wrong answer once the test says so.
     // (Its input ends with the driver: script(1) would type the end of a
     // file on the terminal.)
-    Shell("{ until [ -e '" + log + "ended' ]; do sleep 0.1; done; } | timeout -k 5 120 " + command +
-          " > '" + dir_.Dir() + "out.txt' 2>&1 &");
+    const std::string typing = "until [ -e '" + log +
+                               "typed' ]; do sleep 0.1; done; echo wrong\n"
+                               "until [ -e '" +
+                               log + "ended' ]; do sleep 0.1; done";
+    Shell("{ " + typing + "; } | timeout -k 5 120 " + command + " > '" + dir_.Dir() +
+          "out.txt' 2>&1 &");
     ASSERT_TRUE(WaitFor(
         [&] { return !dir_.Read("log/asking").empty() && !dir_.Read("log/parent").empty(); }, 60s))
         << dir_.Read("out.txt");
     const int parent = std::atoi(dir_.Read("log/parent").c_str());
     const int sudo = std::atoi(dir_.Read("log/asking").c_str());
     ASSERT_GT(parent, 0);
+    dir_.Write("log/typed", "");
+    EXPECT_TRUE(WaitFor([&] { return dir_.Read("log/sudo.log") == "answered wrong\n"; }, 60s))
+        << dir_.Read("log/sudo.log") << dir_.Read("out.txt");
     ASSERT_EQ(::kill(parent, SIGKILL), 0) << std::strerror(errno);
     EXPECT_TRUE(WaitFor([&] { return ::kill(sudo, 0) != 0; }, 30s)) << "sudo still asks";
     ::kill(sudo, SIGKILL);

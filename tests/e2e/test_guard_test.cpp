@@ -4,12 +4,12 @@
 // which is all CTest ends at a time-out), and what ignores SIGTERM; nor is
 // what it wrote in its temporary folder, which is its own. A small project
 // here adds its tests with the tree's own nd_add_test and runs them with the
-// real CTest: cases pass, fail, abort or time out, leaving a process or
-// nothing; each writes in its temporary folder, and CTest tells how each
-// ended. Only where a case left something does the guard's watcher (in a
-// session of its own, holding nothing of the case's: CTest would wait for
-// it) have scripts/marked.sh end it; a link the case made to a folder outside
-// its own is removed, not followed.
+// real CTest: cases pass, fail (also by their exit status alone), abort or
+// time out, leaving a process or nothing; each writes in its temporary
+// folder, and CTest tells how each ended. Only where a case left something
+// does the guard's watcher (in a session of its own, holding nothing of the
+// case's: CTest would wait for it) have scripts/marked.sh end it; a link the
+// case made to a folder outside its own is removed, not followed.
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Processes.h"
 #include "tests/support/Shell.h"
@@ -36,6 +36,7 @@ using ndtest::WaitFor;
 // of its own, whose parent has gone) that notes its number in
 // LEFT_DIR/<name>.
 const char* const kLeavingProject = R"cpp(#include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -98,6 +99,18 @@ TEST(Leaving, PassesLinkingOutside) {
               0);
 }
 
+// Fails by its status alone, as a sanitizer's exit does, with a child that
+// has ended and that it never reaped.
+TEST(Leaving, ExitsFailingWithAChildItNeverReaped) {
+    Write("unreaped");
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    siginfo_t ended;
+    ASSERT_EQ(::waitid(P_PID, child, &ended, WEXITED | WNOWAIT), 0);
+    std::_Exit(3);
+}
+
 TEST(Leaving, OutlastsItsTime) {
     Leave("outlasts", false);
     for (;;)
@@ -122,6 +135,7 @@ const Guarded kGuarded[] = {
     {"fails", "Leaving.FailsLeavingNothing", "Failed", false},
     {"failsleaving", "Leaving.FailsLeavingOne", "Failed", true},
     {"links", "Leaving.PassesLinkingOutside", "Passed", false},
+    {"unreaped", "Leaving.ExitsFailingWithAChildItNeverReaped", "Failed", false},
     {"outlasts", "Leaving.OutlastsItsTime", "Timeout", true},
 };
 

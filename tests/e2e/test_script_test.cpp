@@ -39,6 +39,10 @@ using namespace std::chrono_literals;
 // takes a second alone may take a minute there.
 using ndtest::WaitFor;
 
+// The line that says that the sanitizer build's session keeps its share.
+const char* const kFullShare =
+    "The sanitizer build competes with the normal suite at full share.\n";
+
 // The stage the script is ended in: while the question for the packages is
 // asked, while the normal build runs, while the normal suite and the
 // sanitizer build run, or once that build ended (leaving a process of its
@@ -82,7 +86,8 @@ protected:
         // The builds: each notes that it started and builds until a file
         // holds its status, with a compiler in a session (and process
         // group) of its own, as ninja runs its jobs in groups of their own;
-        // the sanitizer one notes the signal that ends it, and its session.
+        // the sanitizer one notes the signal that ends it, its session, and
+        // the priority that session has.
         // Where the file `stubborn` is, the normal one leaves a process
         // that ignores SIGTERM. (The compiler starts before the trap is set:
         // a signal that came while the shell's child had not yet become the
@@ -104,6 +109,7 @@ protected:
     compiler=$!
     trap 'echo asan TERM >> "$dir/notes.txt"; exit 143' TERM
     cut -d' ' -f6 /proc/$$/stat > "$dir/asan-session"
+    echo "asan $(cut -d' ' -f2- /proc/$$/autogroup 2>/dev/null)" >> "$dir/notes.txt"
 )sh" + written + R"sh(    echo asan start >> "$dir/notes.txt"
     while [ ! -e "$dir/asan-ends" ]; do sleep 0.1; done
     [ -e "$dir/asan-leaves" ] || kill $compiler
@@ -179,8 +185,9 @@ exit "$(cat "$dir/$name-suite")"
 
     // Starts the script in a process group of its own, its input from
     // input.txt (as from a terminal) and its output in out.txt, with `vars`
-    // ("NAME=VALUE") in its environment too.
-    void Start(const std::vector<std::string>& vars = {}) {
+    // ("NAME=VALUE") in its environment too; where `readOnlyProc`, in a mount
+    // namespace of its own whose /proc may not be written.
+    void Start(const std::vector<std::string>& vars = {}, bool readOnlyProc = false) {
         const std::string path = Path();
         const std::string script = dir_.Dir() + "scripts/test.sh";
         const std::string out = dir_.Dir() + "out.txt";
@@ -201,6 +208,10 @@ exit "$(cat "$dir/$name-suite")"
             ::dup2(in, 0);
             ::dup2(fd, 1);
             ::dup2(fd, 2);
+            if (readOnlyProc)
+                ::execlp("unshare", "unshare", "--mount", "sh", "-c",
+                         "mount -o remount,bind,ro /proc && exec bash \"$0\"", script.c_str(),
+                         static_cast<char*>(nullptr));
             ::execlp("bash", "bash", script.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -434,6 +445,13 @@ TEST_P(TestScript, EndsWhatItStartedAsItEnds) {
     const std::string out = dir_.Read("out.txt");
     if (e.said) {
         EXPECT_NE(out.find(e.said), std::string::npos) << out;
+    }
+    // The sanitizer build's session had the lower priority, or a line says
+    // that it could not (as a user who is not root is told where the system
+    // refused a write that came within 0.1 s of another).
+    if (testing && std::filesystem::exists("/proc/self/autogroup")) {
+        EXPECT_NE(Noted("asan nice 10"), out.find(kFullShare) != std::string::npos)
+            << dir_.Read("notes.txt") << out;
     }
     // A suite's tests take Ctrl+C and Ctrl+\ as they would at a terminal,
     // and run setup.sh as a user would.
@@ -769,6 +787,28 @@ TEST_F(TestScriptRun, TakesAStagesStatusOnlyFromWhatWaitedForIt) {
         << dir_.Read("out.txt");
     EXPECT_FALSE(Noted("asan start")) << dir_.Read("notes.txt");
     EXPECT_TRUE(WaitFor([&] { return !Left(); }, 60s)) << Described();
+}
+
+// Where the sanitizer build's session cannot be given its lower priority
+// (/proc may not be written, as in some containers: here in a mount
+// namespace of the test's own, root, unshare), one line says so, once, and
+// the run goes on.
+TEST_F(TestScriptRun, SaysOnceThatTheSanitizerBuildCompetesAtFullShare) {
+    if (::geteuid() != 0 || Shell("unshare --mount true && echo yes") != "yes\n")
+        GTEST_SKIP() << "needs a mount namespace of its own (root, unshare)";
+    for (const char* name : {"build-ends", "build-suite", "asan-ends", "build-asan-suite"})
+        Status(name, "0");
+    ASSERT_NO_FATAL_FAILURE(Start({}, true));
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 120s))
+        << dir_.Read("out.txt");
+    pid_ = -1;
+    const std::string out = dir_.Read("out.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+    const size_t said = out.find(kFullShare);
+    ASSERT_NE(said, std::string::npos) << out;
+    EXPECT_EQ(out.find(kFullShare, said + 1), std::string::npos) << out;
+    EXPECT_TRUE(Noted("suite build-asan")) << dir_.Read("notes.txt");
 }
 
 // Each signal of the script goes to a process that still carries its
