@@ -111,23 +111,23 @@ fi
 
 if [ "$what" = stop ]; then
     declare -A sent=()
-    # Until a look finds nothing running that was not stopped yet: a
-    # process started before its parent stopped is stopped on the next look.
+    # Until a look finds none unstopped: one started before its parent stopped
+    # is stopped on the next look, one sent SIGSTOP once it has taken it.
     for _ in $(seq 100); do
         more=0
         seen=$(marked)
         pause_after_look "$seen"
         for pid in $seen; do
-            [ -z "${sent[$pid]:-}" ] || continue
             # Its state, read by bash itself: a look may find thousands.
             state=
             read -r -d '' state 2>/dev/null < "/proc/$pid/stat"
             state=${state##*) }
             case ${state%% *} in
-            T | t | "") continue ;; # stopped by someone else, or gone
+            T | t | "") continue ;; # stopped (also by someone else), or gone
             esac
-            send "$pid" STOP && sent[$pid]=1 && echo "$pid"
             more=1
+            [ -z "${sent[$pid]:-}" ] || continue
+            send "$pid" STOP && sent[$pid]=1 && echo "$pid"
         done
         [ "$more" = 1 ] || break
         sleep 0.05

@@ -130,6 +130,33 @@ TEST(MarkedScript, EndsOrStopsAProcessThatIsStartingAProgram) {
     EXPECT_EQ(said, expected);
 }
 
+// A process takes its SIGSTOP only once the system gives it a processor,
+// which on a busy machine may be seconds later: "stop" answers only once
+// each has taken it. Here each sleeps at the lowest priority (SCHED_IDLE)
+// on a processor that two busy loops of the row's own share, where it
+// waited from 30 ms to 3 s for one; "stop" is asked 4 times.
+TEST(MarkedScript, StopAnswersOnlyOnceEachProcessHasTakenItsSigstop) {
+    TempDir dir;
+    const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
+    std::string driver = "cpu=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')\n";
+    driver += "for _ in 1 2; do taskset -c $cpu sh -c 'while :; do :; done' & busy=\"$busy $!\"; "
+              "done\n";
+    driver += "for i in 1 2 3 4; do\n";
+    driver += "  mark=\"ND_MARKED_TEST=" + dir.Dir() + "$i\"\n";
+    driver += "  env \"$mark\" taskset -c $cpu chrt --idle 0 sleep 600 &\n  number=$!\n";
+    driver += "  until [ \"$(cat /proc/$number/comm)\" = sleep ]; do sleep 0.01; done\n";
+    driver += "  '" + marked + "' stop \"$mark\" > /dev/null\n";
+    driver += "  echo \"stop $(cut -d' ' -f3 /proc/$number/stat)\"\n";
+    driver += "  kill -KILL $number\n  wait $number 2>/dev/null\n";
+    driver += "done\nkill $busy\n";
+    int status = -1;
+    const std::string said = Shell("env -u ND_MARKED_PAUSE_AFTER_LOOK timeout -k 5 200 bash '" +
+                                       dir.Write("driver.sh", driver) + "' 2>&1 < /dev/null",
+                                   &status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "stop T\nstop T\nstop T\nstop T\n");
+}
+
 // "end" removes its folder without crossing into a file system mounted in
 // it (in a mount namespace of the test's own: root, unshare), whose files
 // stay, and says nothing of them: the guard's watcher keeps them unsaid too.
