@@ -40,9 +40,9 @@ fi
 # 0 until the system sets it up, then as the same until it is filled in, and
 # a read in parts that began before ends short. One whose mark was not found
 # is read again, each time after its stat (10 ms later where it read
-# empty), until it read as many bytes as its stat names (an empty one never
-# has: a second in all) or its stat says there is none to read (it has
-# gone, is a zombie or a kernel thread).
+# empty), until it read as many bytes as its stat names or its stat says
+# there is none to read (it has gone, is a zombie or a kernel thread, or
+# it read empty and is not running: a program is started while running).
 marked() {
     LC_ALL=C awk -v mark="$mark" '
     function look(file,   entry, got) { # bytes read, -1 if none may be
@@ -66,7 +66,8 @@ marked() {
             # (f: the state, its flags 7th, a kernel thread 0x200000; the
             # start and end of the environment 48th and 49th)
             for (try = 0; look(ARGV[i]) >= 0 && !found && try++ < 100 && fields(stat) > 48 &&
-                 f[1] !~ /[ZX]/ && int(f[7] / 2097152) % 2 == 0 && !(n && n == f[49] - f[48]);)
+                 (n ? f[1] !~ /[ZX]/ : f[1] ~ /[RD]/) && int(f[7] / 2097152) % 2 == 0 &&
+                 !(n && n == f[49] - f[48]);)
                 if (!n)
                     system("sleep 0.01")
             if (found)
@@ -136,9 +137,10 @@ if [ "$what" = stop ]; then
 fi
 
 folder=${3:-}
-# When each process had its SIGTERM, in hundredths of a second since the
-# system started: its grace counts from there, however long a look takes.
-declare -A sent=()
+# When each process had its SIGTERM and its first SIGKILL, in hundredths of a
+# second since the system started: its grace and the time it has to end after
+# that SIGKILL count from there, however long a look takes.
+declare -A sent=() killed=()
 # Once none is left (or none can be ended): what they wrote in their
 # temporary folder goes with them, what is mounted there stays, unsaid.
 finish() {
@@ -159,11 +161,11 @@ while :; do
         if [ -z "${sent[$pid]:-}" ]; then
             send "$pid" TERM CONT && sent[$pid]=$now
         elif ((now - sent[$pid] >= 100 * grace)); then
-            send "$pid" KILL
+            send "$pid" KILL && killed[$pid]=${killed[$pid]:-$now}
         fi
         # One that SIGKILL does not end within as long again (held in the
         # kernel) is left: this answers all the same.
-        ((now - ${sent[$pid]:-$now} > 200 * grace + 100)) || held=1
+        ((now - ${killed[$pid]:-$now} > 100 * grace + 100)) || held=1
     done
     [ -n "$held" ] || finish 1
     sleep 0.1
