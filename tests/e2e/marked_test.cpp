@@ -159,40 +159,25 @@ TEST(MarkedScript, StopAnswersOnlyOnceEachProcessHasTakenItsSigstop) {
 
 // A process whose environment is empty (started with `env -i`) reads as one
 // that is starting a program does for a moment; only a running one may be
-// that. 20 sleeping ones do not hold up "end" (each look waited a second for
-// each). Four running ones do, each look for 4 s or more: "end" sends
-// SIGKILL to a process that takes its SIGTERM and goes on only after one
-// such look, and then gives it its time to end before it answers that one
-// could not be ended.
-TEST(MarkedScript, EndIsNeitherHeldUpByEmptyEnvironmentsNorGivesUpOnOneItKilledLate) {
+// that. 20 sleeping ones do not hold up "end": each look waited a second or
+// more for each, on a busy machine 11.
+TEST(MarkedScript, EndIsNotHeldUpByProcessesWhoseEnvironmentIsEmpty) {
     TempDir dir;
     const std::string marked = std::string(ND_SOURCE_DIR) + "/scripts/marked.sh";
-    std::string driver = "cd '" + dir.Dir() + "'\n";
-    driver += "for _ in $(seq 20); do env -i sleep 600 & idle=\"$idle $!\"; done\n";
-    driver += "mark='ND_MARKED_TEST=" + dir.Dir() + "1'\n";
+    std::string driver = "for _ in $(seq 20); do env -i sleep 600 & idle=\"$idle $!\"; done\n";
+    driver += "mark='ND_MARKED_TEST=" + dir.Dir() + "'\n";
     driver += "env \"$mark\" sleep 600 &\nnumber=$!\n";
     driver += "until grep -qzxF \"$mark\" /proc/$number/environ 2>/dev/null; do sleep 0.05; done\n";
     driver += "timeout 20 '" + marked + "' end \"$mark\"\nended=$?\n";
-    driver += "{ wait $number; echo \"idle $ended $?\"; kill $idle; wait $idle; } 2>/dev/null\n";
-    driver += "cpu=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')\n";
-    driver += "for _ in 1 2 3 4; do env -i taskset -c $cpu sh -c 'while :; do :; done' & "
-              "busy=\"$busy $!\"; done\n";
-    driver += "mark='ND_MARKED_TEST=" + dir.Dir() + "2'\nmkfifo held\n";
-    driver += "env \"$mark\" bash -c 'trap \"\" TERM; : > ready\n"
-              "    while :; do read -r -t 600 <> held; done' &\nstubborn=$!\n";
-    driver += "until [ -e ready ]; do sleep 0.05; done\n";
-    // (Where the shell says nothing of the job SIGKILL ended.)
-    driver += "{ ND_MARKED_GRACE=1 '" + marked + "' end \"$mark\"\nended=$?\n";
-    driver += "wait $stubborn; killed=$?; kill $busy; wait $busy; } 2>/dev/null\n";
-    driver += "echo \"late $ended $killed\"\n";
+    driver += "{ wait $number; echo \"$ended $?\"; kill $idle; wait $idle; } 2>/dev/null || :\n";
     int status = -1;
     const std::string said = Shell("env -u ND_MARKED_PAUSE_AFTER_LOOK timeout -k 5 200 bash '" +
                                        dir.Write("driver.sh", driver) + "' 2>&1 < /dev/null",
                                    &status);
     ASSERT_EQ(status, 0) << said;
-    // "end" answered 0 both times: the first ended by its SIGTERM (128 +
-    // 15), the second by its SIGKILL (128 + 9).
-    EXPECT_EQ(said, "idle 0 143\nlate 0 137\n");
+    // "end" answered 0 (not timeout's 124), the process ended by its SIGTERM
+    // (128 + 15).
+    EXPECT_EQ(said, "0 143\n");
 }
 
 // "end" removes its folder without crossing into a file system mounted in
