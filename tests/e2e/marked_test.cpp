@@ -21,6 +21,17 @@
 
 namespace {
 
+// Runs the script `driver` with no pause after marked.sh's looks, for 200 s
+// at most, which must end with 0: answers what it wrote, errors too.
+std::string RunDriver(TempDir& dir, const std::string& driver) {
+    int status = -1;
+    const std::string said = Shell("env -u ND_MARKED_PAUSE_AFTER_LOOK timeout -k 5 200 bash '" +
+                                       dir.Write("driver.sh", driver) + "' 2>&1 < /dev/null",
+                                   &status);
+    EXPECT_EQ(status, 0) << said;
+    return said;
+}
+
 // Without the test's pause, "stop" stops a marked process and names it,
 // "cont" continues it, and "end" ends it by SIGTERM although it is stopped
 // again and its first look took longer than the grace (held by the test, as
@@ -149,12 +160,7 @@ TEST(MarkedScript, StopAnswersOnlyOnceEachProcessHasTakenItsSigstop) {
     driver += "  echo \"stop $(cut -d' ' -f3 /proc/$number/stat)\"\n";
     driver += "  kill -KILL $number\n  wait $number 2>/dev/null\n";
     driver += "done\nkill $busy\n";
-    int status = -1;
-    const std::string said = Shell("env -u ND_MARKED_PAUSE_AFTER_LOOK timeout -k 5 200 bash '" +
-                                       dir.Write("driver.sh", driver) + "' 2>&1 < /dev/null",
-                                   &status);
-    ASSERT_EQ(status, 0) << said;
-    EXPECT_EQ(said, "stop T\nstop T\nstop T\nstop T\n");
+    EXPECT_EQ(RunDriver(dir, driver), "stop T\nstop T\nstop T\nstop T\n");
 }
 
 // A process whose environment is empty (started with `env -i`) reads as one
@@ -170,14 +176,9 @@ TEST(MarkedScript, EndIsNotHeldUpByProcessesWhoseEnvironmentIsEmpty) {
     driver += "until grep -qzxF \"$mark\" /proc/$number/environ 2>/dev/null; do sleep 0.05; done\n";
     driver += "timeout 20 '" + marked + "' end \"$mark\"\nended=$?\n";
     driver += "{ wait $number; echo \"$ended $?\"; kill $idle; wait $idle; } 2>/dev/null || :\n";
-    int status = -1;
-    const std::string said = Shell("env -u ND_MARKED_PAUSE_AFTER_LOOK timeout -k 5 200 bash '" +
-                                       dir.Write("driver.sh", driver) + "' 2>&1 < /dev/null",
-                                   &status);
-    ASSERT_EQ(status, 0) << said;
     // "end" answered 0 (not timeout's 124), the process ended by its SIGTERM
     // (128 + 15).
-    EXPECT_EQ(said, "0 143\n");
+    EXPECT_EQ(RunDriver(dir, driver), "0 143\n");
 }
 
 // "end" removes its folder without crossing into a file system mounted in
